@@ -1,0 +1,36 @@
+// Inside the kit: the per-pixel source pipeline and blend of every draw call.
+//
+// A draw produces spans of sampled texels (premultiplied) for a run of target pixels and hands
+// them here. The pipeline, in order: transparency flag off -> alpha 255; brightness; vertex
+// colour; blend parameter; coverage (mask and anti-aliasing); then the blend mode's equation.
+// Every step rounds with Div255. SIMD and scalar paths give identical results.
+#pragma once
+
+#include <cstdint>
+
+inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+struct BlendSetup {
+  int mode = 0;         // KitBlendMode
+  uint32_t param = 255; // P
+  uint32_t brightR = 255, brightG = 255, brightB = 255;
+  bool trans = true;        // transparency flag
+  bool targetAlpha = true;  // false: the target keeps alpha 255
+};
+
+// Makes the setup from the current draw state, the transparency flag and the current target.
+BlendSetup MakeBlendSetup(bool transFlag);
+
+// Blends n texels (premultiplied 0xAARRGGBB) into dst.
+// vertexColors: null, or n straight colours 0xAARRGGBB (primitives).
+// coverage: null, or n coverages 0..255 (mask, anti-aliasing).
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup,
+               const uint32_t* vertexColors = nullptr, const uint8_t* coverage = nullptr);
+
+// Blends one solid premultiplied colour over n pixels (boxes, lines, circles).
+void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
+                    const uint8_t* coverage = nullptr);
+
+// The scalar reference of one pixel; the fast paths must match it bit for bit.
+uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup,
+                             uint32_t vertexColor = 0xFFFFFFFF, uint32_t coverage = 255);

@@ -1,0 +1,17 @@
+// Per-call counters and the last arguments of each kit call (read by tests).
+#pragma once
+
+#include <initializer_list>
+
+enum class KitCall : int {
+  MakeScreen, MakeGraph, SetDrawScreen, ClearDrawScreen, LoadGraph, DeleteGraph,
+  DerivationGraph, GetDrawScreenGraph,
+  SetDrawBlendMode, SetDrawBright, SetDrawArea, SetDrawMode,
+  DrawGraph, DrawRectGraph, DrawExtendGraph, DrawRectExtendGraph, DrawRotaGraph, DrawRotaGraph3,
+  DrawModiGraph, DrawRectModiGraph, DrawPrimitive2D, DrawPrimitiveIndexed2D, DrawBox, DrawLineAA,
+  DrawCircleAA,
+  Count
+};
+
+// Counts one call and keeps its arguments (up to 16).
+void KitLogCall(KitCall call, std::initializer_list<double> args);
