@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 enum class KitCall : int {
   MakeScreen, MakeGraph, SetDrawScreen, ClearDrawScreen, LoadGraph, DeleteGraph,
@@ -15,3 +16,8 @@ enum class KitCall : int {
 
 // Counts one call and keeps its arguments (up to 16).
 void KitLogCall(KitCall call, std::initializer_list<double> args);
+
+// Inside the kit: reading and resetting the log (the test hooks use these).
+void KitCallLogReset();
+int KitCallLogCount(KitCall call);
+std::vector<double> KitCallLogLastArgs(KitCall call);

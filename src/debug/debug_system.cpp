@@ -1,0 +1,15 @@
+#include "debug/debug_system.h"
+
+#include "app/log.h"
+
+CDebugSystem* g_debugSystem = nullptr;
+
+void CDebugSystem::AppendLog(std::string_view text) {
+  logText.append(text);
+}
+
+void CDebugSystem::ShowLog() {
+  AppendLog(g_pendingLogText);
+  g_pendingLogText.clear();
+  logWindowOpen = true;
+}

@@ -1,0 +1,19 @@
+// The debug system's LOG window, as far as logging needs it so far.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CDebugSystem {
+ public:
+  // Adds text to the LOG window's panel.
+  void AppendLog(std::string_view text);
+  // Moves the pending log text into the LOG window and brings the window forward.
+  void ShowLog();
+
+  std::string logText;
+  bool logWindowOpen = false;
+};
+
+// Null while no debug system exists.
+extern CDebugSystem* g_debugSystem;

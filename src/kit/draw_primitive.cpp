@@ -1,0 +1,98 @@
+// Triangle lists of kit vertices, textured by a graph or untextured (opaque white).
+#include <cstdint>
+
+#include "kit/blend.h"
+#include "kit/call_log.h"
+#include "kit/draw.h"
+#include "kit/graph_store.h"
+#include "kit/raster.h"
+#include "kit/sampler.h"
+
+namespace {
+
+struct PrimitiveContext {
+  const Graph* target = nullptr;
+  SampleSource src;
+  bool textured = false;
+  KitRect area{};
+  int drawMode = kDrawNearest;
+  BlendSetup setup;
+};
+
+// False for a bad graph (other than -1), no target or an unknown primitive kind.
+bool MakePrimitiveContext(int primitiveType, int graph, int transFlag, PrimitiveContext* ctx) {
+  if (primitiveType != kPrimTriangleList) return false;
+  ctx->target = CurrentTarget();
+  if (!ctx->target) return false;
+  if (graph == -1) {
+    MakeWhiteSampleSource(&ctx->src);
+  } else {
+    const Graph* g = FindGraph(graph);
+    if (!g || !PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx->target, &ctx->src)) {
+      return false;
+    }
+    ctx->textured = true;
+  }
+  const DrawState& state = CurrentDrawState();
+  ctx->area = state.area;
+  ctx->drawMode = state.drawMode;
+  ctx->setup = MakeBlendSetup(transFlag != 0);
+  return true;
+}
+
+ShadedVertex ToShaded(const VERTEX2D& v, const SampleSource& src) {
+  ShadedVertex s;
+  s.x = v.x;
+  s.y = v.y;
+  s.u = double(v.u) * src.width;
+  s.v = double(v.v) * src.height;
+  s.r = v.r;
+  s.g = v.g;
+  s.b = v.b;
+  s.a = v.a;
+  return s;
+}
+
+void DrawTriangle(const PrimitiveContext& ctx, const VERTEX2D& a, const VERTEX2D& b,
+                  const VERTEX2D& c) {
+  const ShadedVertex tri[3] = {ToShaded(a, ctx.src), ToShaded(b, ctx.src), ToShaded(c, ctx.src)};
+  DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.textured, ctx.drawMode, ctx.setup);
+}
+
+}  // namespace
+
+int DrawPrimitive2D(const VERTEX2D* vertices, int vertexCount, int primitiveType, int graph,
+                    int transFlag) {
+  KitLogCall(KitCall::DrawPrimitive2D,
+             {double(vertexCount), double(primitiveType), double(graph), double(transFlag)});
+  PrimitiveContext ctx;
+  if (vertexCount < 0 || (vertexCount > 0 && !vertices) ||
+      !MakePrimitiveContext(primitiveType, graph, transFlag, &ctx)) {
+    return -1;
+  }
+  // A trailing vertex or two that make no whole triangle are ignored.
+  for (int i = 0; i + 2 < vertexCount; i += 3) {
+    DrawTriangle(ctx, vertices[i], vertices[i + 1], vertices[i + 2]);
+  }
+  return 0;
+}
+
+int DrawPrimitiveIndexed2D(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
+                           int indexCount, int primitiveType, int graph, int transFlag) {
+  KitLogCall(KitCall::DrawPrimitiveIndexed2D,
+             {double(vertexCount), double(indexCount), double(primitiveType), double(graph),
+              double(transFlag)});
+  PrimitiveContext ctx;
+  if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && !vertices) ||
+      (indexCount > 0 && !indices) ||
+      !MakePrimitiveContext(primitiveType, graph, transFlag, &ctx)) {
+    return -1;
+  }
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
+    // A triangle naming a vertex past the list is skipped; the rest still draw.
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    DrawTriangle(ctx, vertices[i0], vertices[i1], vertices[i2]);
+  }
+  return 0;
+}

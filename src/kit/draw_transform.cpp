@@ -1,0 +1,188 @@
+// The stretched, rotated and free-transform draws of graphs.
+#include <cmath>
+#include <cstdint>
+
+#include "kit/blend.h"
+#include "kit/call_log.h"
+#include "kit/draw.h"
+#include "kit/graph_store.h"
+#include "kit/raster.h"
+#include "kit/sampler.h"
+
+namespace {
+
+// Where texel position (s, t) of the source rectangle lands: x = a s + b t + c, y = d s + e t + f.
+struct Placement {
+  double a, b, c, d, e, f;
+  RasterPoint At(double s, double t) const { return {a * s + b * t + c, d * s + e * t + f}; }
+};
+
+// The target position -> texel map of a placement; false when it flattens the image or is not
+// finite.
+bool InvertPlacement(const Placement& p, TextureMap* map) {
+  const double det = p.a * p.e - p.b * p.d;
+  if (det == 0 || !std::isfinite(det)) return false;
+  map->u = {p.e / det, -p.b / det, (p.b * p.f - p.e * p.c) / det};
+  map->v = {-p.d / det, p.a / det, (p.d * p.c - p.a * p.f) / det};
+  for (const AffineFn* fn : {&map->u, &map->v}) {
+    if (!std::isfinite(fn->fx) || !std::isfinite(fn->fy) || !std::isfinite(fn->f0)) return false;
+  }
+  return true;
+}
+
+// The source rectangle of a draw with its target, state and blend; ok false on a bad graph,
+// a rectangle outside it, or no target.
+struct DrawContext {
+  const Graph* target = nullptr;
+  SampleSource src;
+  KitRect area{};
+  int drawMode = kDrawNearest;
+  BlendSetup setup;
+  bool ok = false;
+
+  DrawContext(int graph, int transFlag, const int* rect) {
+    const Graph* g = FindGraph(graph);
+    target = CurrentTarget();
+    if (!g || !target) return;
+    const int x = rect ? rect[0] : 0, y = rect ? rect[1] : 0;
+    const int w = rect ? rect[2] : g->width, h = rect ? rect[3] : g->height;
+    if (!PrepareSampleSource(*g, x, y, w, h, target, &src)) return;
+    const DrawState& state = CurrentDrawState();
+    area = state.area;
+    drawMode = state.drawMode;
+    setup = MakeBlendSetup(transFlag != 0);
+    ok = true;
+  }
+};
+
+int DrawPlaced(DrawContext& ctx, const Placement& p) {
+  if (!ctx.ok) return -1;
+  TextureMap map;
+  if (!InvertPlacement(p, &map)) return 0;  // nothing to see
+  const double w = ctx.src.width, h = ctx.src.height;
+  const RasterPoint quad[4] = {p.At(0, 0), p.At(w, 0), p.At(w, h), p.At(0, h)};
+  DrawTexturedQuad(*ctx.target, ctx.area, quad, map, ctx.src, ctx.drawMode, ctx.setup);
+  return 0;
+}
+
+// Image point (px, py) at (x, y), scaled by (sx, sy), then turned clockwise by angle; turn first
+// mirrors the image about its vertical centre line.
+Placement RotatedPlacement(double x, double y, double px, double py, double sx, double sy,
+                           double angle, double width, bool turn) {
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  Placement p;
+  p.a = cs * sx;
+  p.b = -sn * sy;
+  p.d = sn * sx;
+  p.e = cs * sy;
+  p.c = x - p.a * px - p.b * py;
+  p.f = y - p.d * px - p.e * py;
+  if (turn) {  // s -> width - s
+    p.c += p.a * width;
+    p.f += p.d * width;
+    p.a = -p.a;
+    p.d = -p.d;
+  }
+  return p;
+}
+
+Placement ExtendPlacement(int x1, int y1, int x2, int y2, int width, int height) {
+  Placement p{};
+  p.a = (double(x2) - x1) / width;
+  p.c = x1;
+  p.e = (double(y2) - y1) / height;
+  p.f = y1;
+  return p;
+}
+
+int DrawModi(DrawContext& ctx, const int* xy) {
+  if (!ctx.ok) return -1;
+  const RasterPoint tl{double(xy[0]), double(xy[1])}, tr{double(xy[2]), double(xy[3])};
+  const RasterPoint br{double(xy[4]), double(xy[5])}, bl{double(xy[6]), double(xy[7])};
+  const double w = ctx.src.width, h = ctx.src.height;
+  // Two affine triangles (TL, TR, BR) and (TL, BR, BL), each mapping its corners exactly.
+  const RasterPoint first[3] = {tl, tr, br};
+  const RasterPoint second[3] = {tl, br, bl};
+  const double u1[3] = {0, w, w}, v1[3] = {0, 0, h};
+  const double u2[3] = {0, w, 0}, v2[3] = {0, h, h};
+  TextureMap m1, m2;
+  const bool ok1 = SolveAffine(first, u1, &m1.u) && SolveAffine(first, v1, &m1.v);
+  const bool ok2 = SolveAffine(second, u2, &m2.u) && SolveAffine(second, v2, &m2.v);
+  const bool parallelogram = int64_t{xy[0]} + xy[4] == int64_t{xy[2]} + xy[6] &&
+                             int64_t{xy[1]} + xy[5] == int64_t{xy[3]} + xy[7];
+  if (parallelogram && ok1) {
+    // One map serves both halves, so each row goes through in one span.
+    const RasterPoint quad[4] = {tl, tr, br, bl};
+    DrawTexturedQuad(*ctx.target, ctx.area, quad, m1, ctx.src, ctx.drawMode, ctx.setup);
+    return 0;
+  }
+  if (ok1) DrawTexturedTriangle(*ctx.target, ctx.area, first, m1, ctx.src, ctx.drawMode, ctx.setup);
+  if (ok2) {
+    DrawTexturedTriangle(*ctx.target, ctx.area, second, m2, ctx.src, ctx.drawMode, ctx.setup);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DrawExtendGraph(int x1, int y1, int x2, int y2, int graph, int transFlag) {
+  KitLogCall(KitCall::DrawExtendGraph,
+             {double(x1), double(y1), double(x2), double(y2), double(graph), double(transFlag)});
+  DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok) return -1;
+  return DrawPlaced(ctx, ExtendPlacement(x1, y1, x2, y2, ctx.src.width, ctx.src.height));
+}
+
+int DrawRectExtendGraph(int x1, int y1, int x2, int y2, int srcX, int srcY, int width, int height,
+                        int graph, int transFlag) {
+  KitLogCall(KitCall::DrawRectExtendGraph,
+             {double(x1), double(y1), double(x2), double(y2), double(srcX), double(srcY),
+              double(width), double(height), double(graph), double(transFlag)});
+  const int rect[4] = {srcX, srcY, width, height};
+  DrawContext ctx(graph, transFlag, rect);
+  if (!ctx.ok) return -1;
+  return DrawPlaced(ctx, ExtendPlacement(x1, y1, x2, y2, width, height));
+}
+
+int DrawRotaGraph(int x, int y, double rate, double angle, int graph, int transFlag, int turnFlag) {
+  KitLogCall(KitCall::DrawRotaGraph, {double(x), double(y), rate, angle, double(graph),
+                                      double(transFlag), double(turnFlag)});
+  DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok || !std::isfinite(rate) || !std::isfinite(angle)) return -1;
+  const double w = ctx.src.width, h = ctx.src.height;
+  return DrawPlaced(ctx, RotatedPlacement(x, y, w / 2, h / 2, rate, rate, angle, w, turnFlag != 0));
+}
+
+int DrawRotaGraph3(int x, int y, int cx, int cy, double rateX, double rateY, double angle,
+                   int graph, int transFlag, int turnFlag) {
+  KitLogCall(KitCall::DrawRotaGraph3, {double(x), double(y), double(cx), double(cy), rateX, rateY,
+                                       angle, double(graph), double(transFlag), double(turnFlag)});
+  DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok || !std::isfinite(rateX) || !std::isfinite(rateY) || !std::isfinite(angle)) {
+    return -1;
+  }
+  return DrawPlaced(
+      ctx, RotatedPlacement(x, y, cx, cy, rateX, rateY, angle, ctx.src.width, turnFlag != 0));
+}
+
+int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int graph,
+                  int transFlag) {
+  KitLogCall(KitCall::DrawModiGraph,
+             {double(x1), double(y1), double(x2), double(y2), double(x3), double(y3), double(x4),
+              double(y4), double(graph), double(transFlag)});
+  DrawContext ctx(graph, transFlag, nullptr);
+  const int xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+  return DrawModi(ctx, xy);
+}
+
+int DrawRectModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int srcX,
+                      int srcY, int width, int height, int graph, int transFlag) {
+  KitLogCall(KitCall::DrawRectModiGraph,
+             {double(x1), double(y1), double(x2), double(y2), double(x3), double(y3), double(x4),
+              double(y4), double(srcX), double(srcY), double(width), double(height), double(graph),
+              double(transFlag)});
+  const int rect[4] = {srcX, srcY, width, height};
+  DrawContext ctx(graph, transFlag, rect);
+  const int xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+  return DrawModi(ctx, xy);
+}

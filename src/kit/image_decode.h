@@ -1,0 +1,30 @@
+// Inside the kit: PNG and JPEG decoding into straight RGBA, with bounds for untrusted files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Images larger than this are refused before any pixel memory is taken.
+constexpr int64_t kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{64} << 20;
+
+inline bool ImageSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  // Straight colours, bytes R, G, B, A in memory order; width * height, row-major.
+  std::vector<uint32_t> pixels;
+};
+
+bool IsPngData(const uint8_t* data, size_t size);
+bool IsJpegData(const uint8_t* data, size_t size);
+
+// Each gives false and a reason on failure; `out` is then empty.
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);

@@ -1,0 +1,94 @@
+// LoadGraph: images read through the kit's file source into new graphs.
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/blend.h"
+#include "kit/call_log.h"
+#include "kit/file.h"
+#include "kit/graph.h"
+#include "kit/graph_store.h"
+#include "kit/image_decode.h"
+#include "kit/system.h"
+
+namespace {
+
+bool HasMovieExtension(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  if (!dot || std::strpbrk(dot, "/\\")) return false;
+  std::string extension;
+  for (const char* c = dot + 1; *c; ++c) {
+    extension += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  for (const char* movie : {"ogv", "mpg", "mpeg", "mp4", "webm", "avi", "wmv"}) {
+    if (extension == movie) return true;
+  }
+  return false;
+}
+
+// Turns straight RGBA bytes into the graph's 0xAARRGGBB words, in place.
+void ConvertToArgb(std::vector<uint32_t>& pixels, bool premultiply) {
+  for (uint32_t& pixel : pixels) {
+    uint8_t rgba[4];
+    std::memcpy(rgba, &pixel, 4);
+    uint32_t r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
+    if (premultiply) {
+      r = Div255(r * a);
+      g = Div255(g * a);
+      b = Div255(b * a);
+    }
+    pixel = PackArgb(a, r, g, b);
+  }
+}
+
+bool DecodeImage(const std::vector<uint8_t>& data, DecodedImage& image, std::string& error) {
+  if (IsPngData(data.data(), data.size())) return DecodePng(data.data(), data.size(), image, error);
+  if (IsJpegData(data.data(), data.size())) {
+    return DecodeJpeg(data.data(), data.size(), image, error);
+  }
+  error = data.empty() ? "file is empty" : "not a PNG or JPEG image";
+  return false;
+}
+
+}  // namespace
+
+int LoadGraph(const char* path) {
+  KitLogCall(KitCall::LoadGraph, {});
+  if (!path) return -1;
+  if (HasMovieExtension(path)) {
+    KitLog(kKitLogError, "LoadGraph: %s: movies are not supported yet", path);
+    return -1;
+  }
+  std::vector<uint8_t> data;
+  if (!KitReadWholeFile(path, data)) {
+    KitLog(kKitLogError, "LoadGraph: cannot read %s", path);
+    return -1;
+  }
+  DecodedImage image;
+  std::string error;
+  if (!DecodeImage(data, image, error)) {
+    KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());
+    return -1;
+  }
+  data = {};
+  ConvertToArgb(image.pixels, CurrentDrawState().premulLoad);
+
+  auto store = std::make_shared<PixelStore>();
+  store->width = image.width;
+  store->height = image.height;
+  store->pixels = std::move(image.pixels);
+  auto graph = std::make_unique<Graph>();
+  graph->store = std::move(store);
+  graph->width = image.width;
+  graph->height = image.height;
+  graph->isScreen = false;
+  graph->hasAlpha = true;
+  return AddGraph(std::move(graph));
+}
+
+int SetUsePremulAlphaConvertLoad(bool on) {
+  CurrentDrawState().premulLoad = on;
+  return 0;
+}

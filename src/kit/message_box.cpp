@@ -1,0 +1,51 @@
+// Message boxes: the front end's face when it has one, else standard error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/system.h"
+
+using KitMessageBoxFace = bool (*)(const char* text, const char* caption, KitMessageBoxIcon icon,
+                                   bool yesNo, bool* answeredYes);
+
+namespace {
+
+KitMessageBoxFace g_kitMessageBoxFace = nullptr;
+
+const char* IconName(KitMessageBoxIcon icon) {
+  switch (icon) {
+    case kMessageBoxInfo:
+      return "info";
+    case kMessageBoxError:
+      return "error";
+    case kMessageBoxQuestion:
+      return "question";
+  }
+  return "message";
+}
+
+// Without a player to ask, a question is answered "no" unless the environment says otherwise.
+bool HeadlessAnswer() {
+  const char* answer = std::getenv("KUV_MESSAGEBOX_ANSWER");
+  return answer && std::strcmp(answer, "yes") == 0;
+}
+
+}  // namespace
+
+void SetKitMessageBoxFace(KitMessageBoxFace face) {
+  g_kitMessageBoxFace = face;
+}
+
+bool ShowKitMessageBox(const char* text, const char* caption, KitMessageBoxIcon icon, bool yesNo) {
+  if (!text) text = "";
+  if (!caption) caption = "";
+  bool answeredYes = false;
+  if (g_kitMessageBoxFace && g_kitMessageBoxFace(text, caption, icon, yesNo, &answeredYes)) {
+    return yesNo ? answeredYes : true;
+  }
+  std::fprintf(stderr, "kuv: message box (%s): %s: %s\n", IconName(icon), caption, text);
+  if (!yesNo) return true;
+  bool yes = HeadlessAnswer();
+  std::fprintf(stderr, "kuv: message box answered %s\n", yes ? "yes" : "no");
+  return yes;
+}

@@ -1,0 +1,76 @@
+#include "kit/os.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "kit/system.h"
+
+namespace {
+
+std::string NativePath(const char* path) {
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return native;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Waits for the child in the background so it leaves no zombie behind.
+void CollectExit(pid_t pid) {
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+bool Spawn(const char* file, char* const argv[], const char* workingFolder, bool searchPath) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder;
+  if (workingFolder != nullptr && workingFolder[0] != '\0') {
+    folder = NativePath(workingFolder);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
+  pid_t pid = 0;
+  const int error = searchPath ? posix_spawnp(&pid, file, &actions, nullptr, argv, environ)
+                               : posix_spawn(&pid, file, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    KitLog(kKitLogError, "cannot start %s (error %d)", file, error);
+    return false;
+  }
+  CollectExit(pid);
+  return true;
+}
+
+}  // namespace
+
+bool CreateKitFolder(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const std::string native = NativePath(path);
+  if (mkdir(native.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && IsFolder(native);
+}
+
+bool StartKitProgram(const char* programPath, const char* workingFolder) {
+  if (programPath == nullptr || programPath[0] == '\0') return false;
+  std::string program = NativePath(programPath);
+  char* const argv[] = {program.data(), nullptr};
+  return Spawn(program.c_str(), argv, workingFolder, false);
+}
+
+bool OpenKitShell(const char* target) {
+  if (target == nullptr || target[0] == '\0') return false;
+  std::string opener = "xdg-open";
+  std::string argument = target;
+  char* const argv[] = {opener.data(), argument.data(), nullptr};
+  return Spawn(opener.c_str(), argv, nullptr, true);
+}

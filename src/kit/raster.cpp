@@ -1,0 +1,284 @@
+// Triangle coverage in exact integer arithmetic, and the span fills of the transformed draws.
+#include "kit/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/graph_store.h"
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+// Positions are held in 1/256 pixel; pixel centres sit at 256 * p + 128.
+constexpr int64_t kSub = 256;
+constexpr int64_t kHalfSub = kSub / 2;
+// Pixels handed to the sampler and blend at once.
+constexpr int kChunk = 256;
+
+struct SnapPoint {
+  int64_t x, y;
+};
+
+bool Snap(const RasterPoint& p, SnapPoint* out) {
+  if (!(std::fabs(p.x) <= kRasterCoordLimit) || !(std::fabs(p.y) <= kRasterCoordLimit)) {
+    return false;  // also NaN
+  }
+  out->x = static_cast<int64_t>(std::floor(p.x * kSub + 0.5));
+  out->y = static_cast<int64_t>(std::floor(p.y * kSub + 0.5));
+  return true;
+}
+
+Int128 FloorDiv(Int128 n, Int128 d) {  // d > 0
+  Int128 q = n / d;
+  if ((n % d) != 0 && n < 0) --q;
+  return q;
+}
+Int128 CeilDiv(Int128 n, Int128 d) {
+  return -FloorDiv(-n, d);
+}
+
+int ClampTo(Int128 v, int lo, int hi) {
+  if (v < lo) return lo;
+  if (v > hi) return hi;
+  return static_cast<int>(v);
+}
+
+// A non-horizontal edge, upper end first. Where it crosses a row's centre line at xc (in 1/256
+// pixel), the first pixel whose centre is at or right of xc is ceil((xc - 128) / 256): on a left
+// edge the first covered pixel, on a right edge the first uncovered one. Exact for any row.
+struct Edge {
+  int64_t x0, y0, dx, dy;  // dy > 0
+
+  Edge(const SnapPoint& a, const SnapPoint& b) {
+    const SnapPoint& top = a.y <= b.y ? a : b;
+    const SnapPoint& bottom = a.y <= b.y ? b : a;
+    x0 = top.x;
+    y0 = top.y;
+    dx = bottom.x - top.x;
+    dy = bottom.y - top.y;
+  }
+  Int128 FirstPixelAtOrRight(int row) const {
+    const Int128 yc = Int128{row} * kSub + kHalfSub;
+    const Int128 n = Int128{x0 - kHalfSub} * dy + (yc - y0) * dx;
+    return CeilDiv(n, Int128{dy} * kSub);
+  }
+};
+
+// First row whose centre is at or below y (1/256 pixel).
+int64_t FirstRowAtOrBelow(int64_t y) {
+  return static_cast<int64_t>(CeilDiv(Int128{y} - kHalfSub, kSub));
+}
+
+// The covered spans of one triangle row by row.
+class TriangleCoverage {
+ public:
+  // False when the triangle covers nothing (out of range or zero area).
+  bool Setup(const RasterPoint tri[3]) {
+    SnapPoint p[3];
+    for (int i = 0; i < 3; ++i) {
+      if (!Snap(tri[i], &p[i])) return false;
+    }
+    const Int128 area =
+        Int128{p[1].x - p[0].x} * (p[2].y - p[0].y) - Int128{p[2].x - p[0].x} * (p[1].y - p[0].y);
+    if (area == 0) return false;
+    std::sort(p, p + 3, [](const SnapPoint& a, const SnapPoint& b) { return a.y < b.y; });
+    long_ = Edge(p[0], p[2]);
+    upper_ = Edge(p[0], p[1]);
+    lower_ = Edge(p[1], p[2]);
+    midY_ = p[1].y;
+    firstRow_ = FirstRowAtOrBelow(p[0].y);
+    endRow_ = FirstRowAtOrBelow(p[2].y);  // a centre on the bottom is outside
+    return true;
+  }
+  int64_t FirstRow() const { return firstRow_; }
+  int64_t EndRow() const { return endRow_; }
+  // The covered pixels of row y, clipped to [left, right); false when none.
+  bool Span(int y, int left, int right, int* x0, int* x1) const {
+    const int64_t yc = int64_t{y} * kSub + kHalfSub;
+    const Edge& side = yc < midY_ ? upper_ : lower_;
+    const Int128 a = long_.FirstPixelAtOrRight(y);
+    const Int128 b = side.FirstPixelAtOrRight(y);
+    *x0 = ClampTo(std::min(a, b), left, right);
+    *x1 = ClampTo(std::max(a, b), left, right);
+    return *x0 < *x1;
+  }
+
+ private:
+  Edge long_{{0, 0}, {0, 1}}, upper_{{0, 0}, {0, 1}}, lower_{{0, 0}, {0, 1}};
+  int64_t midY_ = 0;
+  int64_t firstRow_ = 0, endRow_ = 0;
+};
+
+void RowRange(int64_t first, int64_t end, const KitRect& clip, int* y0, int* y1) {
+  *y0 = static_cast<int>(std::clamp<int64_t>(first, clip.top, clip.bottom));
+  *y1 = static_cast<int>(std::clamp<int64_t>(end, clip.top, clip.bottom));
+}
+
+bool ClipIsEmpty(const KitRect& clip) {
+  return clip.left >= clip.right || clip.top >= clip.bottom;
+}
+
+// Samples and blends covered pixels [x0, x1) of row y.
+void FillTexturedSpan(const Graph& target, int y, int x0, int x1, const TextureMap& map,
+                      const SampleSource& src, int drawMode, const BlendSetup& setup) {
+  const double cx = x0 + 0.5, cy = y + 0.5;
+  int64_t u = ToSampleFixed(map.u.At(cx, cy));
+  int64_t v = ToSampleFixed(map.v.At(cx, cy));
+  const int64_t du = ToSampleFixed(map.u.fx);
+  const int64_t dv = ToSampleFixed(map.v.fx);
+  uint32_t* dst = target.Row(y);
+  uint32_t texels[kChunk];
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kChunk, x1 - x);
+    const uint32_t* from = SampleSpanDirect(src, drawMode, u, v, du, dv, n);
+    if (!from) {
+      SampleSpan(src, drawMode, u, v, du, dv, n, texels);
+      from = texels;
+    }
+    BlendSpan(dst + x, from, n, setup);
+    x += n;
+    u += du * n;
+    v += dv * n;
+  }
+}
+
+// A colour channel stepped in 16.16 along a span; each pixel takes the nearest whole value.
+struct ChannelStepper {
+  int64_t value, step;
+  ChannelStepper(const AffineFn& f, double cx, double cy)
+      : value(ToSampleFixed(f.At(cx, cy))), step(ToSampleFixed(f.fx)) {}
+  uint32_t Next() {
+    const int64_t c = (value + kSampleOne / 2) >> kSampleFracBits;
+    value += step;
+    return static_cast<uint32_t>(std::clamp<int64_t>(c, 0, 255));
+  }
+};
+
+}  // namespace
+
+bool SnapRasterPoint(const RasterPoint& p, RasterPoint* snapped) {
+  SnapPoint s;
+  if (!Snap(p, &s)) return false;
+  snapped->x = static_cast<double>(s.x) / kSub;
+  snapped->y = static_cast<double>(s.y) / kSub;
+  return true;
+}
+
+bool SolveAffine(const RasterPoint p[3], const double values[3], AffineFn* out) {
+  const double ax = p[1].x - p[0].x, ay = p[1].y - p[0].y;
+  const double bx = p[2].x - p[0].x, by = p[2].y - p[0].y;
+  const double det = ax * by - bx * ay;
+  if (det == 0 || !std::isfinite(det)) return false;
+  if (values[0] == values[1] && values[1] == values[2]) {
+    *out = {0, 0, values[0]};
+    return true;
+  }
+  const double da = values[1] - values[0], db = values[2] - values[0];
+  out->fx = (da * by - db * ay) / det;
+  out->fy = (db * ax - da * bx) / det;
+  out->f0 = values[0] - out->fx * p[0].x - out->fy * p[0].y;
+  return std::isfinite(out->fx) && std::isfinite(out->fy) && std::isfinite(out->f0);
+}
+
+void RasterTriangle(const RasterPoint tri[3], const KitRect& clip, const RasterSpanSink& sink) {
+  if (ClipIsEmpty(clip)) return;
+  TriangleCoverage t;
+  if (!t.Setup(tri)) return;
+  int y0, y1;
+  RowRange(t.FirstRow(), t.EndRow(), clip, &y0, &y1);
+  for (int y = y0; y < y1; ++y) {
+    int x0, x1;
+    if (t.Span(y, clip.left, clip.right, &x0, &x1)) sink(y, x0, x1);
+  }
+}
+
+void RasterQuad(const RasterPoint quad[4], const KitRect& clip, const RasterSpanSink& sink) {
+  if (ClipIsEmpty(clip)) return;
+  const RasterPoint first[3] = {quad[0], quad[1], quad[2]};
+  const RasterPoint second[3] = {quad[0], quad[2], quad[3]};
+  TriangleCoverage t[2];
+  const bool has[2] = {t[0].Setup(first), t[1].Setup(second)};
+  if (!has[0] && !has[1]) return;
+  if (!has[0] || !has[1]) {
+    RasterTriangle(has[0] ? first : second, clip, sink);
+    return;
+  }
+  int y0, y1;
+  RowRange(std::min(t[0].FirstRow(), t[1].FirstRow()), std::max(t[0].EndRow(), t[1].EndRow()), clip,
+           &y0, &y1);
+  for (int y = y0; y < y1; ++y) {
+    int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    const bool inA =
+        y >= t[0].FirstRow() && y < t[0].EndRow() && t[0].Span(y, clip.left, clip.right, &a0, &a1);
+    const bool inB =
+        y >= t[1].FirstRow() && y < t[1].EndRow() && t[1].Span(y, clip.left, clip.right, &b0, &b1);
+    if (inA && inB && a1 == b0) {
+      sink(y, a0, b1);
+    } else if (inA && inB && b1 == a0) {
+      sink(y, b0, a1);
+    } else {
+      if (inA) sink(y, a0, a1);
+      if (inB) sink(y, b0, b1);
+    }
+  }
+}
+
+void DrawTexturedQuad(const Graph& target, const KitRect& clip, const RasterPoint quad[4],
+                      const TextureMap& map, const SampleSource& src, int drawMode,
+                      const BlendSetup& setup) {
+  RasterQuad(quad, clip, [&](int y, int x0, int x1) {
+    FillTexturedSpan(target, y, x0, x1, map, src, drawMode, setup);
+  });
+}
+
+void DrawTexturedTriangle(const Graph& target, const KitRect& clip, const RasterPoint tri[3],
+                          const TextureMap& map, const SampleSource& src, int drawMode,
+                          const BlendSetup& setup) {
+  RasterTriangle(tri, clip, [&](int y, int x0, int x1) {
+    FillTexturedSpan(target, y, x0, x1, map, src, drawMode, setup);
+  });
+}
+
+void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVertex vertices[3],
+                        const SampleSource& src, bool textured, int drawMode,
+                        const BlendSetup& setup) {
+  // Attributes are solved over the snapped corners, the shape the coverage sees.
+  RasterPoint p[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!SnapRasterPoint({vertices[i].x, vertices[i].y}, &p[i])) return;
+  }
+  auto solve = [&](double ShadedVertex::*field, AffineFn* f) {
+    const double values[3] = {vertices[0].*field, vertices[1].*field, vertices[2].*field};
+    return SolveAffine(p, values, f);
+  };
+  AffineFn u, v, r, g, b, a;
+  if (!solve(&ShadedVertex::u, &u) || !solve(&ShadedVertex::v, &v) ||
+      !solve(&ShadedVertex::r, &r) || !solve(&ShadedVertex::g, &g) ||
+      !solve(&ShadedVertex::b, &b) || !solve(&ShadedVertex::a, &a)) {
+    return;
+  }
+  const TextureMap map{u, v};
+  RasterTriangle(p, clip, [&](int y, int x0, int x1) {
+    uint32_t* dst = target.Row(y);
+    uint32_t texels[kChunk];
+    uint32_t colors[kChunk];
+    if (!textured) std::fill_n(texels, kChunk, 0xFFFFFFFFu);
+    const double cy = y + 0.5;
+    for (int x = x0; x < x1;) {
+      const int n = std::min(kChunk, x1 - x);
+      const double cx = x + 0.5;
+      if (textured) {
+        SampleSpan(src, drawMode, ToSampleFixed(map.u.At(cx, cy)), ToSampleFixed(map.v.At(cx, cy)),
+                   ToSampleFixed(map.u.fx), ToSampleFixed(map.v.fx), n, texels);
+      }
+      ChannelStepper cr(r, cx, cy), cg(g, cx, cy), cb(b, cx, cy), ca(a, cx, cy);
+      for (int i = 0; i < n; ++i) {
+        const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();
+        colors[i] = (aa << 24) | (rr << 16) | (gg << 8) | bb;
+      }
+      BlendSpan(dst + x, texels, n, setup, colors);
+      x += n;
+    }
+  });
+}

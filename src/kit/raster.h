@@ -1,0 +1,70 @@
+// Inside the kit: triangle and quad coverage by pixel centres (top-left rule), and the textured
+// and vertex-coloured fills that sample and blend each covered row span.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "kit/blend.h"
+#include "kit/draw.h"
+#include "kit/sampler.h"
+
+struct Graph;
+
+// A point on the target, in pixels (pixel (x, y) has its centre at (x + 0.5, y + 0.5)).
+struct RasterPoint {
+  double x = 0, y = 0;
+};
+
+// Vertices are snapped to 1/256 pixel before coverage is decided, so every edge test is exact;
+// vertices beyond this many pixels from the origin (or not finite) make the shape draw nothing.
+constexpr double kRasterCoordLimit = 16777216.0;  // 2^24
+
+// The point as the rasteriser sees it; false when it is out of range.
+bool SnapRasterPoint(const RasterPoint& p, RasterPoint* snapped);
+
+// f(x, y) = fx * x + fy * y + f0 over target positions.
+struct AffineFn {
+  double fx = 0, fy = 0, f0 = 0;
+  double At(double x, double y) const { return fx * x + fy * y + f0; }
+};
+
+// The affine function taking values[i] at p[i]; false when the points are collinear. Equal
+// values give that exact constant.
+bool SolveAffine(const RasterPoint p[3], const double values[3], AffineFn* out);
+
+// Target position -> texel coordinates of the source rectangle.
+struct TextureMap {
+  AffineFn u, v;
+};
+
+// Receives covered pixels [x0, x1) of row y, already clipped.
+using RasterSpanSink = std::function<void(int y, int x0, int x1)>;
+
+// A pixel is covered when its centre is inside the triangle; a centre on a left or top edge is
+// inside, on a right or bottom edge outside, so triangles sharing an edge cover each pixel once.
+void RasterTriangle(const RasterPoint tri[3], const KitRect& clip, const RasterSpanSink& sink);
+// The quad as triangles (q0, q1, q2) and (q0, q2, q3); where the two spans of a row meet they
+// are handed on as one.
+void RasterQuad(const RasterPoint quad[4], const KitRect& clip, const RasterSpanSink& sink);
+
+// Fills covered pixels of the quad (or triangle) with the source sampled through map.
+void DrawTexturedQuad(const Graph& target, const KitRect& clip, const RasterPoint quad[4],
+                      const TextureMap& map, const SampleSource& src, int drawMode,
+                      const BlendSetup& setup);
+void DrawTexturedTriangle(const Graph& target, const KitRect& clip, const RasterPoint tri[3],
+                          const TextureMap& map, const SampleSource& src, int drawMode,
+                          const BlendSetup& setup);
+
+// A primitive's vertex: position in pixels, texel coordinates of the source, straight colour.
+struct ShadedVertex {
+  double x = 0, y = 0;
+  double u = 0, v = 0;
+  double r = 255, g = 255, b = 255, a = 255;
+};
+
+// A triangle with texture coordinates and colour interpolated linearly from its vertices;
+// textured false takes every texel as opaque white.
+void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVertex vertices[3],
+                        const SampleSource& src, bool textured, int drawMode,
+                        const BlendSetup& setup);

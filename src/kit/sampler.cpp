@@ -1,0 +1,237 @@
+// Nearest and bilinear sampling of a source rectangle, in 16.16 fixed point stepped along a span.
+#include "kit/sampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+#include "kit/draw.h"
+#include "kit/graph_store.h"
+
+namespace {
+
+constexpr int64_t kFracMask = kSampleOne - 1;
+constexpr int64_t kHalf = kSampleOne / 2;
+// Far beyond the largest graph side, small enough that stepping a span never overflows.
+constexpr double kFixedLimit = 1099511627776.0;  // 2^40
+
+inline int ClampIndex(int64_t i, int size) {
+  return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
+}
+
+// The 1/256 weight of the far texel: 0..256.
+inline uint32_t Weight(int64_t s) {
+  return static_cast<uint32_t>(((s & kFracMask) + 128) >> 8);
+}
+
+// (p * (256 - w) + q * w + 128) >> 8 per channel, w in 0..256. Red/blue and alpha/green go
+// through as pairs of 16-bit lanes (at most 255 * 256 + 128 each, so no lane spills).
+inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t w) {
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = (((p & 0x00FF00FFu) * iw + (q & 0x00FF00FFu) * w + 0x00800080u) >> 8);
+  const uint32_t ag = ((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w + 0x00800080u;
+  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+#if defined(__x86_64__)
+// The same two lerps for one pixel with SSE2: rows first, then columns, each rounded as Lerp.
+inline __m128i BilerpSse2(const uint32_t* r0, const uint32_t* r1, int x0, uint32_t wx,
+                          uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi32(128);
+  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0));
+  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0));
+  const __m128i ab = _mm_unpacklo_epi8(a, b);  // top and bottom bytes side by side
+  const __m128i wyv = _mm_set1_epi32(static_cast<int>((wy << 16) | (256 - wy)));
+  const __m128i left =
+      _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(ab, zero), wyv), round), 8);
+  const __m128i right =
+      _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(ab, zero), wyv), round), 8);
+  const __m128i lr = _mm_packs_epi32(left, right);
+  const __m128i pairs = _mm_unpacklo_epi16(lr, _mm_srli_si128(lr, 8));
+  const __m128i wxv = _mm_set1_epi32(static_cast<int>((wx << 16) | (256 - wx)));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, wxv), round), 8);
+}
+
+// Columns only: the pixel between v[0] and v[1] at weight w, as four 32-bit lanes.
+inline __m128i LerpPairSse2(const uint32_t* v, uint32_t w) {
+  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+  const __m128i pairs =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi8(a, _mm_srli_si128(a, 4)), _mm_setzero_si128());
+  const __m128i wv = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, wv), _mm_set1_epi32(128)), 8);
+}
+
+inline void StorePixels(uint32_t* out, __m128i p0, __m128i p1) {
+  const __m128i packed = _mm_packs_epi32(p0, p1);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(packed, packed));
+}
+inline void StorePixel(uint32_t* out, __m128i p) {
+  const __m128i packed = _mm_packs_epi32(p, p);
+  *out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+}
+#endif
+
+void SampleNearest(const SampleSource& src, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
+                   uint32_t* out) {
+  if (dv == 0) {
+    const uint32_t* row = src.Row(ClampIndex(v >> kSampleFracBits, src.height));
+    for (int i = 0; i < n; ++i, u += du) {
+      out[i] = row[ClampIndex(u >> kSampleFracBits, src.width)];
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i, u += du, v += dv) {
+    out[i] = src.Row(
+        ClampIndex(v >> kSampleFracBits, src.height))[ClampIndex(u >> kSampleFracBits, src.width)];
+  }
+}
+
+// Any direction: every pixel reads its own four texels.
+void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int64_t dv,
+                          int n, uint32_t* out) {
+  for (int i = 0; i < n; ++i, su += du, sv += dv) {
+    const int64_t xi = su >> kSampleFracBits;
+    const int64_t yi = sv >> kSampleFracBits;
+    const uint32_t wx = Weight(su), wy = Weight(sv);
+#if defined(__x86_64__)
+    if (xi >= 0 && yi >= 0 && xi + 1 < src.width && yi + 1 < src.height) {
+      const uint32_t* r0 = src.Row(static_cast<int>(yi));
+      StorePixel(out + i, BilerpSse2(r0, r0 + src.stride, static_cast<int>(xi), wx, wy));
+      continue;
+    }
+#endif
+    const int x0 = ClampIndex(xi, src.width);
+    const int x1 = ClampIndex(xi + 1, src.width);
+    const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
+    const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
+    out[i] = Lerp(Lerp(r0[x0], r1[x0], wy), Lerp(r0[x1], r1[x1], wy), wx);
+  }
+}
+
+// Columns the row-wise path may blend at once; wider spans (strong shrinking) take the
+// per-pixel path.
+constexpr int kMaxRowColumns = 1024;
+
+// Along a source row (dv = 0) the vertical weight is the same for every pixel, so the two rows
+// are blended once per column and each pixel only blends two neighbours of that row. The result
+// is the same as the per-pixel path's.
+bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int n,
+                            uint32_t* out) {
+  const int64_t last = su + du * (n - 1);
+  const int64_t lo = std::min(su, last) >> kSampleFracBits;
+  const int64_t hi = (std::max(su, last) >> kSampleFracBits) + 1;
+  if (hi - lo + 1 > kMaxRowColumns) return false;
+  const int64_t yi = sv >> kSampleFracBits;
+  const uint32_t wy = Weight(sv);
+  const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
+  const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
+  // One spare column so the SIMD path may read a pair at the last column.
+  uint32_t column[kMaxRowColumns + 1];
+  const int count = static_cast<int>(hi - lo + 1);
+  for (int k = 0; k < count; ++k) {
+    const int x = ClampIndex(lo + k, src.width);
+    column[k] = Lerp(r0[x], r1[x], wy);
+  }
+  column[count] = column[count - 1];
+  int i = 0;
+#if defined(__x86_64__)
+  for (; i + 1 < n; i += 2, su += 2 * du) {
+    const int64_t s1 = su + du;
+    const __m128i p0 = LerpPairSse2(column + ((su >> kSampleFracBits) - lo), Weight(su));
+    const __m128i p1 = LerpPairSse2(column + ((s1 >> kSampleFracBits) - lo), Weight(s1));
+    StorePixels(out + i, p0, p1);
+  }
+#endif
+  for (; i < n; ++i, su += du) {
+    const int64_t k = (su >> kSampleFracBits) - lo;
+    out[i] = Lerp(column[k], column[k + 1], Weight(su));
+  }
+  return true;
+}
+
+void SampleBilinear(const SampleSource& src, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
+                    uint32_t* out) {
+  const int64_t su = u - kHalf, sv = v - kHalf;
+  if (dv == 0 && SampleBilinearAlongRow(src, su, sv, du, n, out)) return;
+  SampleBilinearAffine(src, su, sv, du, dv, n, out);
+}
+
+}  // namespace
+
+bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int height,
+                         const Graph* target, SampleSource* out) {
+  if (width <= 0 || height <= 0 || srcX < 0 || srcY < 0 || srcX > graph.width - width ||
+      srcY > graph.height - height) {
+    return false;
+  }
+  out->width = width;
+  out->height = height;
+  const bool sameStore = target && target->store == graph.store;
+  if (!sameStore && !graph.isBlendGraph) {
+    out->pixels = graph.Row(srcY) + srcX;
+    out->stride = graph.Stride();
+    out->owned.clear();
+    return true;
+  }
+  out->owned.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = out->owned.data() + static_cast<size_t>(y) * width;
+    std::memcpy(row, graph.Row(srcY + y) + srcX, sizeof(uint32_t) * width);
+    if (graph.isBlendGraph) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t g = PixelR(row[x]);
+        row[x] = PackArgb(255, g, g, g);
+      }
+    }
+  }
+  out->pixels = out->owned.data();
+  out->stride = width;
+  return true;
+}
+
+void MakeWhiteSampleSource(SampleSource* out) {
+  out->owned.assign(1, 0xFFFFFFFFu);
+  out->pixels = out->owned.data();
+  out->stride = 1;
+  out->width = out->height = 1;
+}
+
+int64_t ToSampleFixed(double value) {
+  const double scaled = std::floor(value * static_cast<double>(kSampleOne) + 0.5);
+  if (!(scaled > -kFixedLimit)) return static_cast<int64_t>(-kFixedLimit);  // also NaN
+  if (scaled > kFixedLimit) return static_cast<int64_t>(kFixedLimit);
+  return static_cast<int64_t>(scaled);
+}
+
+const uint32_t* SampleSpanDirect(const SampleSource& src, int drawMode, int64_t u, int64_t v,
+                                 int64_t du, int64_t dv, int n) {
+  if (du != kSampleOne || dv != 0) return nullptr;
+  int64_t x, y;
+  if (drawMode == kDrawBilinear) {
+    // Only whole-texel positions: both weights 0, so each pixel is its texel exactly.
+    const int64_t su = u - kHalf, sv = v - kHalf;
+    if (Weight(su) != 0 || Weight(sv) != 0) return nullptr;
+    x = su >> kSampleFracBits;
+    y = sv >> kSampleFracBits;
+  } else {
+    x = u >> kSampleFracBits;
+    y = v >> kSampleFracBits;
+  }
+  if (x < 0 || y < 0 || y >= src.height || x + n > src.width) return nullptr;
+  return src.Row(static_cast<int>(y)) + x;
+}
+
+void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int64_t du, int64_t dv,
+                int n, uint32_t* out) {
+  if (n <= 0) return;
+  if (drawMode == kDrawBilinear) {
+    SampleBilinear(src, u, v, du, dv, n, out);
+  } else {
+    SampleNearest(src, u, v, du, dv, n, out);
+  }
+}

@@ -1,0 +1,55 @@
+// Inside the kit: reading a source rectangle of a graph into spans of premultiplied texels,
+// nearest or bilinear, for the transformed draws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Graph;
+
+// Texel coordinates are 16.16 fixed point, in texels of the source rectangle.
+constexpr int kSampleFracBits = 16;
+constexpr int64_t kSampleOne = int64_t{1} << kSampleFracBits;
+
+// A source rectangle ready to sample: rows of premultiplied texels.
+struct SampleSource {
+  const uint32_t* pixels = nullptr;  // texel (0, 0) of the rectangle
+  int stride = 0;                    // texels from one row to the next
+  int width = 0, height = 0;
+  std::vector<uint32_t> owned;  // backing when the texels had to be copied
+
+  const uint32_t* Row(int y) const { return pixels + static_cast<int64_t>(y) * stride; }
+};
+
+// Prepares [srcX, srcX + width) x [srcY, srcY + height) of graph for sampling. The texels are
+// copied when the graph shares pixels with the target (a screen drawn onto itself) or when it is a
+// blend graph (one grey channel, sampled as opaque grey). False when the rectangle is empty or not
+// inside the graph.
+bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int height,
+                         const Graph* target, SampleSource* out);
+
+// A source of one opaque white texel (untextured primitives).
+void MakeWhiteSampleSource(SampleSource* out);
+
+// A texel coordinate in 16.16, rounded to nearest; saturated far beyond any graph so a wild
+// mapping stays harmless (texels are clamped to the rectangle anyway).
+int64_t ToSampleFixed(double value);
+
+// Writes n texels to out: pixel i samples at (u + i * du, v + i * dv), 16.16 texel coordinates of
+// the target pixel centres. drawMode is kDrawNearest or kDrawBilinear.
+//
+// Nearest takes texel (floor(u), floor(v)), clamped to the rectangle.
+// Bilinear samples at (u - 0.5, v - 0.5): with s = u - 0.5 in 16.16, x0 = floor(s) and
+// wx = (frac(s) * 65536 + 128) >> 8, a weight in 0..256 (1/256 steps, halves rounded up); the
+// same for y. Texels x0 and x0 + 1 (rows y0 and y0 + 1) are clamped to the rectangle's edges.
+// Rows are blended first, then columns, each step per channel as (a * (256 - w) + b * w + 128)
+// >> 8: integers only, so a texel-aligned position copies the texel exactly and a position
+// halfway between two texels gives their mean rounded half up.
+void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int64_t du, int64_t dv,
+                int n, uint32_t* out);
+
+// When the whole span reads one source row texel for texel (a 1:1 placement on whole pixels),
+// returns its first texel so the caller can blend straight from the graph; else null. The result
+// is the same as SampleSpan's.
+const uint32_t* SampleSpanDirect(const SampleSource& src, int drawMode, int64_t u, int64_t v,
+                                 int64_t du, int64_t dv, int n);

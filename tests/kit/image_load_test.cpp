@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "kit/blend.h"
+#include "kit/graph.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+void CaptureLog(KitLogLevel level, const char* message) {
+  if (level == kKitLogError) g_errors.push_back(message);
+}
+
+struct PngFixture {
+  int width = 0, height = 0;
+  int colorType = PNG_COLOR_TYPE_RGBA;
+  int bitDepth = 8;
+  std::vector<int> samples;  // row-major, every channel of every pixel
+  std::vector<png_color> palette;
+  std::vector<png_byte> paletteAlpha;
+  const png_color_16* colorKey = nullptr;
+  bool interlaced = false;
+};
+
+int Channels(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGBA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+std::vector<png_byte> PackRow(const PngFixture& fixture, int y) {
+  size_t perRow = static_cast<size_t>(fixture.width) * Channels(fixture.colorType);
+  std::vector<png_byte> row((perRow * fixture.bitDepth + 7) / 8);
+  for (size_t i = 0; i < perRow; ++i) {
+    size_t index = y * perRow + i;
+    int v = index < fixture.samples.size() ? fixture.samples[index] : 0;
+    if (fixture.bitDepth == 16) {
+      row[2 * i] = static_cast<png_byte>(v >> 8);
+      row[2 * i + 1] = static_cast<png_byte>(v);
+    } else if (fixture.bitDepth == 8) {
+      row[i] = static_cast<png_byte>(v);
+    } else {
+      size_t bit = i * fixture.bitDepth;
+      row[bit / 8] |= static_cast<png_byte>(v << (8 - fixture.bitDepth - bit % 8));
+    }
+  }
+  return row;
+}
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// Writes the whole image, or with `stubData` only the header and a scrap of image data.
+std::vector<uint8_t> EncodePng(const PngFixture& fixture, bool stubData = false) {
+  std::vector<uint8_t> out;
+  std::vector<std::vector<png_byte>> rows;
+  for (int y = 0; y < fixture.height && !stubData; ++y) rows.push_back(PackRow(fixture, y));
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "cannot write the PNG fixture";
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendPngBytes, [](png_structp) {});
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType,
+               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!fixture.palette.empty()) {
+    png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+  }
+  if (!fixture.paletteAlpha.empty() || fixture.colorKey) {
+    png_set_tRNS(png, info, fixture.paletteAlpha.data(),
+                 static_cast<int>(fixture.paletteAlpha.size()), fixture.colorKey);
+  }
+  png_write_info(png, info);
+  if (stubData) {
+    const png_byte scrap[] = {0x78, 0x9C, 0x63, 0x60, 0x18, 0x05, 0x00, 0x00};
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), scrap, sizeof scrap);
+  } else {
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
+                                const std::vector<uint8_t>& pixel, bool progressive = false) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    cinfo.comp_info[c].h_samp_factor = 1;
+    cinfo.comp_info[c].v_samp_factor = 1;
+  }
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rowPointer = row.data();
+    jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// Rewrites the frame size of a baseline JPEG.
+std::vector<uint8_t> WithJpegSize(std::vector<uint8_t> jpeg, int width, int height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no baseline frame header";
+  return jpeg;
+}
+
+KitPixel Premultiplied(KitPixel p) {
+  return {static_cast<uint8_t>(Div255(p.r * p.a)), static_cast<uint8_t>(Div255(p.g * p.a)),
+          static_cast<uint8_t>(Div255(p.b * p.a)), p.a};
+}
+
+std::string Describe(KitPixel p) {
+  return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
+         ", " + std::to_string(p.a) + ")";
+}
+
+class LoadGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("kuv_image_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "sub");
+    g_errors.clear();
+    SetKitLogSink(CaptureLog);
+    SetUsePremulAlphaConvertLoad(true);
+  }
+  void TearDown() override {
+    SetUsePremulAlphaConvertLoad(false);
+    SetKitLogSink(nullptr);
+    InitGraph();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  void ExpectPixels(int graph, int width, const std::vector<KitPixel>& expected) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+      int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+      KitPixel got = KitTestReadPixel(graph, x, y);
+      EXPECT_EQ(got, expected[i]) << "pixel " << x << "," << y << ": got " << Describe(got)
+                                  << ", expected " << Describe(expected[i]);
+    }
+  }
+  std::filesystem::path dir_;
+};
+
+struct PngCase {
+  const char* name;
+  PngFixture fixture;
+  std::vector<KitPixel> straight;
+};
+
+PngFixture Png(int width, int height, int colorType, int bitDepth, std::vector<int> samples = {}) {
+  PngFixture fixture;
+  fixture.width = width;
+  fixture.height = height;
+  fixture.colorType = colorType;
+  fixture.bitDepth = bitDepth;
+  fixture.samples = std::move(samples);
+  return fixture;
+}
+
+std::vector<PngCase> PngCases() {
+  static const png_color_16 key{0, 10, 20, 30, 0};
+  PngFixture palette = Png(2, 2, PNG_COLOR_TYPE_PALETTE, 2, {0, 1, 2, 0});
+  palette.palette = {{255, 128, 0}, {0, 0, 255}, {9, 9, 9}};
+  palette.paletteAlpha = {128, 0};
+  PngFixture keyed = Png(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60});
+  keyed.colorKey = &key;
+
+  std::vector<PngCase> cases = {
+      {"rgba 8-bit with partial alpha",
+       Png(2, 2, PNG_COLOR_TYPE_RGBA, 8,
+           {255, 0, 0, 255, 0, 255, 0, 128, 10, 20, 30, 0, 200, 100, 50, 77}),
+       {{255, 0, 0, 255}, {0, 255, 0, 128}, {10, 20, 30, 0}, {200, 100, 50, 77}}},
+      {"2-bit palette with tRNS",
+       palette,
+       {{255, 128, 0, 128}, {0, 0, 255, 0}, {9, 9, 9, 255}, {255, 128, 0, 128}}},
+      {"grey 16-bit",
+       Png(2, 2, PNG_COLOR_TYPE_GRAY, 16, {0x8080, 0xFFFF, 0x0000, 0x4040}),
+       {{128, 128, 128, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {64, 64, 64, 255}}},
+      {"grey with alpha",
+       Png(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 50, 200, 255}),
+       {{100, 100, 100, 50}, {200, 200, 200, 255}}},
+      {"grey 1-bit",
+       Png(3, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0, 1}),
+       {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
+      {"rgb with a tRNS colour key", keyed, {{10, 20, 30, 0}, {40, 50, 60, 255}}},
+      {"rgba 16-bit",
+       Png(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xFFFF, 0x8080, 0x0000, 0x8080}),
+       {{255, 128, 0, 128}}},
+  };
+  PngCase interlaced{"rgba interlaced", Png(3, 3, PNG_COLOR_TYPE_RGBA, 8), {}};
+  interlaced.fixture.interlaced = true;
+  for (int i = 0; i < 9; ++i) {
+    KitPixel p{static_cast<uint8_t>(i * 25), static_cast<uint8_t>(255 - i * 20),
+               static_cast<uint8_t>(i * 7), static_cast<uint8_t>(30 + i * 25)};
+    interlaced.fixture.samples.insert(interlaced.fixture.samples.end(), {p.r, p.g, p.b, p.a});
+    interlaced.straight.push_back(p);
+  }
+  cases.push_back(interlaced);
+  return cases;
+}
+
+TEST_F(LoadGraphTest, DecodesEveryPngKindToPremultipliedPixels) {
+  for (const PngCase& c : PngCases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = Write("case.png", EncodePng(c.fixture));
+    int graph = LoadGraph(path.c_str());
+    ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+    int width = 0, height = 0;
+    GetGraphSize(graph, &width, &height);
+    EXPECT_EQ(width, c.fixture.width);
+    EXPECT_EQ(height, c.fixture.height);
+    std::vector<KitPixel> expected;
+    for (KitPixel p : c.straight) expected.push_back(Premultiplied(p));
+    ExpectPixels(graph, c.fixture.width, expected);
+  }
+  EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(LoadGraphTest, KeepsStraightColoursWhenPremultiplyIsOff) {
+  SetUsePremulAlphaConvertLoad(false);
+  for (const PngCase& c : PngCases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = Write("case.png", EncodePng(c.fixture));
+    int graph = LoadGraph(path.c_str());
+    ASSERT_NE(graph, -1);
+    ExpectPixels(graph, c.fixture.width, c.straight);
+  }
+}
+
+TEST_F(LoadGraphTest, DecodesJpegColourSpacesToOpaquePixels) {
+  struct Case {
+    const char* name;
+    J_COLOR_SPACE space;
+    int components;
+    std::vector<uint8_t> written;
+    KitPixel expected;
+    bool progressive = false;
+  };
+  // CMYK is written with an Adobe marker, which means inverted ink: R = C * K / 255.
+  const Case cases[] = {
+      {"rgb", JCS_RGB, 3, {200, 100, 50}, {200, 100, 50, 255}},
+      {"greyscale", JCS_GRAYSCALE, 1, {90}, {90, 90, 90, 255}},
+      {"cmyk", JCS_CMYK, 4, {255, 128, 0, 255}, {255, 128, 0, 255}},
+      {"progressive rgb", JCS_RGB, 3, {30, 60, 240}, {30, 60, 240, 255}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path =
+        Write("case.jpg", EncodeJpeg(16, 8, c.space, c.components, c.written, c.progressive));
+    int graph = LoadGraph(path.c_str());
+    ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+    int width = 0, height = 0;
+    GetGraphSize(graph, &width, &height);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 8);
+    for (KitPixel got : KitTestReadGraph(graph)) {
+      // JPEG is lossy even at full quality; a flat colour comes back within a step or two.
+      ASSERT_NEAR(got.r, c.expected.r, 2) << Describe(got);
+      ASSERT_NEAR(got.g, c.expected.g, 2) << Describe(got);
+      ASSERT_NEAR(got.b, c.expected.b, 2) << Describe(got);
+      ASSERT_EQ(got.a, 255);
+    }
+  }
+}
+
+TEST_F(LoadGraphTest, FindsTheFormatByContentAndAcceptsBackslashPaths) {
+  PngFixture fixture = Png(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 255});
+  Write("sub/picture.jpg", EncodePng(fixture));
+  Write("sub/photo.png", EncodeJpeg(8, 8, JCS_GRAYSCALE, 1, {128}));
+  KitTestResetCallLog();
+
+  int png = LoadGraph((dir_.string() + "\\sub\\picture.jpg").c_str());
+  ASSERT_NE(png, -1);
+  EXPECT_EQ(KitTestReadPixel(png, 0, 0), (KitPixel{1, 2, 3, 255}));
+  EXPECT_NE(LoadGraph((dir_.string() + "\\sub\\photo.png").c_str()), -1);
+  EXPECT_EQ(KitTestCallCount(KitCall::LoadGraph), 2);
+}
+
+// Flat pictures compress close to deflate's limit; the size check must still let them in.
+TEST_F(LoadGraphTest, LoadsAFlatPictureCompressedToTheLimit) {
+  std::string path = Write("flat.png", EncodePng(Png(2048, 2048, PNG_COLOR_TYPE_RGBA, 8)));
+  int graph = LoadGraph(path.c_str());
+  ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+  EXPECT_EQ(KitTestReadPixel(graph, 2047, 2047), (KitPixel{0, 0, 0, 0}));
+}
+
+TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
+  PngFixture small = Png(4, 4, PNG_COLOR_TYPE_RGBA, 8, std::vector<int>(64, 77));
+  std::vector<uint8_t> png = EncodePng(small);
+  std::vector<uint8_t> corruptData = png;
+  corruptData[corruptData.size() - 20] ^= 0x55;  // inside the image data
+  std::vector<uint8_t> jpeg = EncodeJpeg(16, 16, JCS_RGB, 3, {10, 200, 30});
+  std::vector<uint8_t> cutJpeg(jpeg.begin(), jpeg.begin() + 4);
+  cutJpeg.insert(cutJpeg.end(), 200, 0x33);
+  std::vector<uint8_t> badPrecision = jpeg;
+  for (size_t i = 2; i + 4 < badPrecision.size(); ++i) {
+    if (badPrecision[i] == 0xFF && badPrecision[i + 1] == 0xC0) {
+      badPrecision[i + 4] = 3;
+      break;
+    }
+  }
+
+  auto pngClaimingSize = [](int width, int height) {
+    return EncodePng(Png(width, height, PNG_COLOR_TYPE_RGBA, 8), true);
+  };
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"truncated.png", std::vector<uint8_t>(png.begin(), png.end() - 20)},
+      {"signature_only.png", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+      {"corrupt_data.png", corruptData},
+      {"truncated.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+      {"header_runs_past_end.jpg", cutJpeg},
+      {"bad_precision.jpg", badPrecision},
+      {"empty.png", {}},
+      {"text.png", {'h', 'e', 'l', 'l', 'o'}},
+      {"wider_than_any_image.png", pngClaimingSize(100000, 2)},
+      {"too_many_pixels.png", pngClaimingSize(16000, 16000)},
+      {"claims_8000x8000.png", pngClaimingSize(8000, 8000)},
+      {"claims_1000x1000.png", pngClaimingSize(1000, 1000)},
+      {"claims_60000x60000.jpg", WithJpegSize(jpeg, 60000, 60000)},
+      {"claims_8000x8000.jpg", WithJpegSize(jpeg, 8000, 8000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_errors.clear();
+    std::string path = Write(c.name, c.bytes);
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    ASSERT_FALSE(g_errors.empty());
+    EXPECT_NE(g_errors.back().find(c.name), std::string::npos) << g_errors.back();
+  }
+
+  const std::string missing[] = {(dir_ / "missing.png").string(), dir_.string(),
+                                 (dir_ / "opening.ogv").string()};
+  for (const std::string& path : missing) {
+    SCOPED_TRACE(path);
+    g_errors.clear();
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    ASSERT_FALSE(g_errors.empty());
+    EXPECT_NE(g_errors.back().find(path), std::string::npos) << g_errors.back();
+  }
+  EXPECT_EQ(LoadGraph(nullptr), -1);
+}
+
+}  // namespace
