@@ -166,8 +166,8 @@ bool WriteHuffmanStreamed(CInputFile& in, const ArchiveKey& key, ArchiveFileEntr
   entry.huffmanSize = codedEntry.huffmanSize;
   const uint64_t middle = size - codedLength;
   if (!state.output.WriteScrambled(stream.data(), stream.size(), size, key) ||
-      (middle > 0 && (!in.Seek(kHuffmanHalf) ||
-                      !CopyScrambled(in, middle, size + stream.size(), key, state)))) {
+      (middle > 0 &&
+       (!in.Seek(kHuffmanHalf) || !CopyScrambled(in, middle, size + stream.size(), key, state)))) {
     return false;
   }
   return WritePadding(stream.size() + middle, size, key, state, storedLength);
@@ -191,11 +191,11 @@ void NoteProgress(const PackEntryInfo& info, PackState& state) {
 }  // namespace
 
 PackCoding ChoosePackCoding(std::string_view name, uint64_t size) {
-  const ArchiveLzUse tryLz = size < kLzTrySizeLimit ? ArchiveLzUse::kWhenSmaller
-                                                    : ArchiveLzUse::kNever;
+  const ArchiveLzUse tryLz =
+      size < kLzTrySizeLimit ? ArchiveLzUse::kWhenSmaller : ArchiveLzUse::kNever;
   if (HasAnyExtension(name, {"wav", "tga", "bmp"})) return {ArchiveLzUse::kAlways, true};
-  if (HasAnyExtension(name, {"jpg", "png", "mpg", "mp3", "mp4", "ogg", "ogv", "ops", "wmv",
-                             "jpeg"})) {
+  if (HasAnyExtension(name,
+                      {"jpg", "png", "mpg", "mp3", "mp4", "ogg", "ogv", "ops", "wmv", "jpeg"})) {
     return {ArchiveLzUse::kNever, true};
   }
   if (HasAnyExtension(name, {"m4a", "tif"})) return {tryLz, true};
@@ -213,11 +213,12 @@ int PackFileEntry(const std::string& path, const PackEntryInfo& info, uint64_t e
   for (auto it = state.foldedFolders.rbegin(); it != state.foldedFolders.rend(); ++it) {
     keyNames.push_back(*it);
   }
-  const ArchiveKey key = MakeArchiveKey(MakeFileKeyString(kPackCodePage, state.keyString, keyNames));
+  const ArchiveKey key =
+      MakeArchiveKey(MakeFileKeyString(kPackCodePage, state.keyString, keyNames));
 
-  ArchiveFileEntry entry{nameOffset,         info.attributes, info.creationTime,
+  ArchiveFileEntry entry{nameOffset,          info.attributes,    info.creationTime,
                          info.lastAccessTime, info.lastWriteTime, state.dataSize,
-                         info.size,           kArchiveAbsent,  kArchiveAbsent};
+                         info.size,           kArchiveAbsent,     kArchiveAbsent};
   uint64_t storedLength = 0;
   if (info.size != 0) {
     CInputFile in(path);

@@ -40,8 +40,8 @@ void ShowPackProgress(PackProgress& progress, bool force) {
   progress.lastLineTime = now;
 
   char name[kPackProgressNameMax + 4];
-  const size_t kept =
-      CodePageStringCopyBounded(name, kPackProgressNameMax + 1, progress.currentName, kUtf8CodePage);
+  const size_t kept = CodePageStringCopyBounded(name, kPackProgressNameMax + 1,
+                                                progress.currentName, kUtf8CodePage);
   if (progress.currentName[kept] != 0) std::strcat(name, "...");
   // More files than were counted (the tree grew meanwhile) must not divide by zero.
   const uint64_t percent =

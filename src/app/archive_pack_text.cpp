@@ -77,8 +77,7 @@ size_t CodePageStringCopyBounded(char* dest, size_t destSize, const char* source
   const size_t unit = UnitSize(codePage);
   if (destSize < unit) return 0;
   const size_t room = (destSize - unit) / unit * unit;
-  const size_t n =
-      WholeCharPrefix(source, CodePageStringLength(source, codePage), room, codePage);
+  const size_t n = WholeCharPrefix(source, CodePageStringLength(source, codePage), room, codePage);
   std::memmove(dest, source, n);
   std::memset(dest + n, 0, unit);
   return n;

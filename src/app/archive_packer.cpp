@@ -104,8 +104,7 @@ bool WriteRoot(uint64_t count, PackState& state, ArchiveDirectoryEntry& root) {
 // placeholder.
 bool WriteHeaderBlockAndHead(PackState& state) {
   std::vector<uint8_t> block;
-  block.reserve(state.names.bytes.size() + state.files.bytes.size() +
-                state.folders.bytes.size());
+  block.reserve(state.names.bytes.size() + state.files.bytes.size() + state.folders.bytes.size());
   for (const PackTable* table : {&state.names, &state.files, &state.folders}) {
     block.insert(block.end(), table->bytes.begin(), table->bytes.end());
   }
@@ -158,8 +157,8 @@ int PackFilesUnguarded(const std::string& outputPath, const std::vector<std::str
   if (!state.output.Open(outputPath)) return -1;
   state.head = MakePlaceholderHead();
   ArchiveHeader placeholder = state.head;
-  if (!state.output.WriteScrambled(reinterpret_cast<uint8_t*>(&placeholder), sizeof placeholder,
-                                   0, state.key)) {
+  if (!state.output.WriteScrambled(reinterpret_cast<uint8_t*>(&placeholder), sizeof placeholder, 0,
+                                   state.key)) {
     return -1;
   }
 
@@ -167,9 +166,9 @@ int PackFilesUnguarded(const std::string& outputPath, const std::vector<std::str
   if (!WriteRoot(roots.size(), state, root)) return -1;
   for (size_t i = 0; i < roots.size(); ++i) {
     const int result =
-        infos[i].isFolder ? PackFolderEntries(roots[i], i, root, state)
-                          : PackFileEntry(roots[i], infos[i], root.firstEntry + i * kFileEntrySize,
-                                          state);
+        infos[i].isFolder
+            ? PackFolderEntries(roots[i], i, root, state)
+            : PackFileEntry(roots[i], infos[i], root.firstEntry + i * kFileEntrySize, state);
     if (result < 0) {
       ErasePackProgress(state.progress);
       return -1;
@@ -199,8 +198,8 @@ bool PackTable::Append(const std::vector<uint8_t>& data, uint64_t& offset) {
   return true;
 }
 
-int PackFolder(const std::string& outputPath, const std::string& folderPath,
-               const char* keyString, bool progress, const PackLimits& limits) {
+int PackFolder(const std::string& outputPath, const std::string& folderPath, const char* keyString,
+               bool progress, const PackLimits& limits) {
   std::vector<std::string> records;
   if (ListFolderEntries(folderPath, &records) < 0) {
     LogError("cannot pack %s: not an existing folder", folderPath.c_str());
@@ -219,8 +218,8 @@ int PackFiles(const std::string& outputPath, const std::vector<std::string>& pat
   }
 }
 
-int PackFolderEntries(const std::string& path, uint64_t index,
-                      const ArchiveDirectoryEntry& parent, PackState& state) {
+int PackFolderEntries(const std::string& path, uint64_t index, const ArchiveDirectoryEntry& parent,
+                      PackState& state) {
   PackEntryInfo info;
   if (!LookUpPackEntry(path, info) || !info.isFolder) {
     LogError("folder vanished while packing: %s", path.c_str());
@@ -240,12 +239,19 @@ int PackFolderEntries(const std::string& path, uint64_t index,
     return -1;
   }
   const uint64_t entryOffset = parent.firstEntry + index * kFileEntrySize;
-  ArchiveFileEntry entry{nameOffset,         info.attributes, info.creationTime,
-                         info.lastAccessTime, info.lastWriteTime, folderOffset,
-                         0,                   kArchiveAbsent,  kArchiveAbsent};
+  ArchiveFileEntry entry{nameOffset,
+                         info.attributes,
+                         info.creationTime,
+                         info.lastAccessTime,
+                         info.lastWriteTime,
+                         folderOffset,
+                         0,
+                         kArchiveAbsent,
+                         kArchiveAbsent};
   PutRecord(state.files, entryOffset, entry);
   // The parent's folder offset sits in its own file entry; the root's is 0.
-  const uint64_t parentOffset = GetRecord<ArchiveFileEntry>(state.files, parent.ownEntry).dataOffset;
+  const uint64_t parentOffset =
+      GetRecord<ArchiveFileEntry>(state.files, parent.ownEntry).dataOffset;
   const ArchiveDirectoryEntry folder{entryOffset, parentOffset, static_cast<uint64_t>(count),
                                      first};
   PutRecord(state.folders, folderOffset, folder);

@@ -18,8 +18,8 @@ inline constexpr uint64_t kPackTableSizeMax = 16777216;
 
 // Sizes the packer works within; tests shrink them to reach the bounds with small trees.
 struct PackLimits {
-  uint64_t tableSize = kPackTableSizeMax;   // each of the name, file and folder tables
-  uint64_t plainPieceSize = 16777216;       // plain files are streamed in pieces this large
+  uint64_t tableSize = kPackTableSizeMax;  // each of the name, file and folder tables
+  uint64_t plainPieceSize = 16777216;      // plain files are streamed in pieces this large
 };
 
 // One of the three tables of the header block, bounded by its limit.
@@ -60,8 +60,8 @@ PackCoding ChoosePackCoding(std::string_view name, uint64_t size);
 // Packs the entries of `folderPath` (not the folder itself) as the archive's root, written
 // to `outputPath`. `keyString` null: the default key string. 0, or -1 (logged) on failure,
 // in which case any old file at `outputPath` is left as it was.
-int PackFolder(const std::string& outputPath, const std::string& folderPath,
-               const char* keyString, bool progress, const PackLimits& limits = {});
+int PackFolder(const std::string& outputPath, const std::string& folderPath, const char* keyString,
+               bool progress, const PackLimits& limits = {});
 
 // Packs every path (a file, or a folder with its whole tree) as one root entry, in order.
 // Paths that do not exist are left out with a warning. 0 or -1, as PackFolder.
@@ -70,8 +70,8 @@ int PackFiles(const std::string& outputPath, const std::vector<std::string>& pat
 
 // Packs the folder `path` as entry number `index` of the folder `parent`, with everything
 // below it. 0, or -1 (logged) when the packing cannot go on.
-int PackFolderEntries(const std::string& path, uint64_t index,
-                      const ArchiveDirectoryEntry& parent, PackState& state);
+int PackFolderEntries(const std::string& path, uint64_t index, const ArchiveDirectoryEntry& parent,
+                      PackState& state);
 
 // Writes the file `path` (its directory data in `info`) into the data area and its entry at
 // `entryOffset` of the file table. 0, or -1 (logged).

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 // A stream-style file source. Handles are > 0; 0 means failure.
@@ -15,7 +17,22 @@ class KitFileSource {
   virtual bool Seek(int64_t handle, int64_t position) = 0;
   virtual int64_t Tell(int64_t handle) = 0;
   virtual void Close(int64_t handle) = 0;
+  // Size of the file at a path, -1 when there is none.
+  virtual int64_t SizeOf(const char* path) {
+    int64_t handle = Open(path);
+    if (handle == 0) return -1;
+    int64_t size = Size(handle);
+    Close(handle);
+    return size;
+  }
 };
+
+// The source of real files on disk; the default source, and the one an archive layer falls back
+// to for loose files.
+KitFileSource& GetPlainKitFileSource();
+// The path on disk for an engine path: '\\' becomes '/', and each component that exists is
+// matched without regard to ASCII letter case; components that do not exist stay as given.
+std::string ResolveDiskPath(const char* path);
 
 // Replaces the file source (null restores the plain one). The caller keeps ownership.
 void SetKitFileSource(KitFileSource* source);
@@ -23,3 +40,18 @@ KitFileSource& GetKitFileSource();
 
 // Reads a whole file through the current source; false when it cannot be read.
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out);
+
+// The kit's file API over the current source. Handles are > 0; 0 means failure.
+int64_t FileRead_size(const char* path);  // -1 when the file does not exist
+int FileRead_open(const char* path, bool async = false);
+// Bytes read; 0 at the end, -1 for a bad handle.
+int64_t FileRead_read(void* buffer, int64_t size, int handle);
+// origin: 0 start, 1 current position, 2 end. 0 on success, -1 on failure.
+int FileRead_seek(int handle, int64_t offset, int origin);
+int64_t FileRead_tell(int handle);
+int FileRead_eof(int handle);
+int FileRead_close(int handle);
+
+// The C allocator, for buffers that the kit's callers own.
+void* DxAlloc(size_t size);
+void DxFree(void* block);

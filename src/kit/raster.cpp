@@ -14,7 +14,7 @@ __extension__ typedef __int128 Int128;
 constexpr int64_t kSub = 256;
 constexpr int64_t kHalfSub = kSub / 2;
 // Pixels handed to the sampler and blend at once.
-constexpr int kChunk = 256;
+constexpr int kChunk = 2048;
 
 struct SnapPoint {
   int64_t x, y;

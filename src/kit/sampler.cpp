@@ -113,9 +113,37 @@ void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64
   }
 }
 
+#if defined(__x86_64__)
+constexpr int kMaxSpanSteps = 2048;
+
+// Per pixel of a span along a row: the column it starts at and its weights (256 - w, w) in every
+// 32-bit lane. A stretched draw steps every row the same way, so the last span's are kept.
+struct ColumnSteps {
+  int64_t su = 0, du = 0, lo = 0;
+  int n = -1;
+  int offset[kMaxSpanSteps];
+  __m128i weight[kMaxSpanSteps];
+};
+
+const ColumnSteps& StepsFor(int64_t su, int64_t du, int64_t lo, int n) {
+  thread_local ColumnSteps steps;
+  if (steps.n == n && steps.su == su && steps.du == du && steps.lo == lo) return steps;
+  steps.su = su;
+  steps.du = du;
+  steps.lo = lo;
+  steps.n = n;
+  for (int i = 0; i < n; ++i, su += du) {
+    const uint32_t w = Weight(su);
+    steps.offset[i] = static_cast<int>((su >> kSampleFracBits) - lo);
+    steps.weight[i] = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
+  }
+  return steps;
+}
+#endif
+
 // Columns the row-wise path may blend at once; wider spans (strong shrinking) take the
 // per-pixel path.
-constexpr int kMaxRowColumns = 1024;
+constexpr int kMaxRowColumns = 2048;
 
 // Along a source row (dv = 0) the vertical weight is the same for every pixel, so the two rows
 // are blended once per column and each pixel only blends two neighbours of that row. The result
@@ -130,16 +158,58 @@ bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int
   const uint32_t wy = Weight(sv);
   const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
   const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
-  // One spare column so the SIMD path may read a pair at the last column.
-  uint32_t column[kMaxRowColumns + 1];
+  // Spare columns so the SIMD paths may read past the last one.
+  uint32_t column[kMaxRowColumns + 4];
   const int count = static_cast<int>(hi - lo + 1);
-  for (int k = 0; k < count; ++k) {
+  int k = 0;
+#if defined(__x86_64__)
+  // Four whole columns at a time where no clamping is needed.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i iyv = _mm_set1_epi16(static_cast<int16_t>(256 - wy));
+  const __m128i wyv = _mm_set1_epi16(static_cast<int16_t>(wy));
+  const __m128i round = _mm_set1_epi16(128);
+  for (; k < count && lo + k < 0; ++k) column[k] = Lerp(r0[0], r1[0], wy);
+  for (; k + 3 < count && lo + k + 3 < src.width; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + lo + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + lo + k));
+    auto blend = [&](__m128i top, __m128i bottom) {
+      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, iyv), _mm_mullo_epi16(bottom, wyv));
+      return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+    };
+    const __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + k), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; k < count; ++k) {
     const int x = ClampIndex(lo + k, src.width);
     column[k] = Lerp(r0[x], r1[x], wy);
   }
-  column[count] = column[count - 1];
+  for (int spare = count; spare < count + 4; ++spare) column[spare] = column[count - 1];
   int i = 0;
 #if defined(__x86_64__)
+  if (n <= kMaxSpanSteps) {
+    // Each column beside its right neighbour, byte by byte, ready for one multiply-add.
+    alignas(16) uint64_t pairs[kMaxRowColumns + 4];
+    for (int c = 0; c < count; c += 4) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + c));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + c + 1));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pairs + c), _mm_unpacklo_epi8(here, next));
+      _mm_store_si128(reinterpret_cast<__m128i*>(pairs + c + 2), _mm_unpackhi_epi8(here, next));
+    }
+    const ColumnSteps& steps = StepsFor(su, du, lo, n);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(128);
+    auto pixel = [&](int j) {
+      const __m128i pair =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + steps.offset[j]));
+      const __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), steps.weight[j]);
+      return _mm_srli_epi32(_mm_add_epi32(sum, round), 8);
+    };
+    for (; i + 1 < n; i += 2) StorePixels(out + i, pixel(i), pixel(i + 1));
+    if (i < n) StorePixel(out + i, pixel(i));
+    return true;
+  }
   for (; i + 1 < n; i += 2, su += 2 * du) {
     const int64_t s1 = su + du;
     const __m128i p0 = LerpPairSse2(column + ((su >> kSampleFracBits) - lo), Weight(su));
