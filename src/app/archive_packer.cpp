@@ -226,8 +226,11 @@ int PackFolderEntries(const std::string& path, uint64_t index, const ArchiveDire
     return -1;
   }
   std::vector<std::string> records;
-  const int count = ListFolderEntries(path, &records);
-  if (count < 0) return -1;
+  if (ListFolderEntries(path, &records) < 0) return -1;
+  // An output inside the packed tree must not pack its own half-written file.
+  const std::string outputPath = MakeFullPath(state.output.temporaryPath());
+  std::erase_if(records, [&](const std::string& r) { return MakeFullPath(r) == outputPath; });
+  const int count = static_cast<int>(records.size());
   std::vector<std::string> childNames;
   for (const std::string& record : records) childNames.push_back(NameOfRecord(record));
   if (!HasDistinctArchiveNames(childNames, path)) return -1;

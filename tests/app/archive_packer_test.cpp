@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -307,10 +308,11 @@ TEST_F(ArchivePacker, ProgressCountsFilesAndErasesItsLine) {
   ::testing::internal::CaptureStdout();
   ASSERT_EQ(PackFolder(root / "data.bin", root / "data", nullptr, true), 0);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind(" [1/2] 50%  a.txt 圧縮     ", 0), 0u) << out;
-  // The line and the LZ stage's 10 columns are taken back: 26 + 10 columns.
-  const std::string erase = std::string(36, '\b') + std::string(36, ' ') + std::string(36, '\b');
-  EXPECT_NE(out.find("100%" + erase), std::string::npos) << out;
+  EXPECT_EQ(out.rfind(" [1/2] 50%  a.txt", 0), 0u) << out;
+  // The last line and the LZ stage's 10 columns behind it are taken back: 18 + 10 columns.
+  const std::string last = " [2/2] 100%  b.dat 圧縮     \b\b\b\b100%";
+  const std::string erase = std::string(28, '\b') + std::string(28, ' ') + std::string(28, '\b');
+  EXPECT_TRUE(out.ends_with(last + erase)) << out;
 }
 
 TEST(ArchivePackProgress, CutsLongNamesAtWholeCharactersAndSurvivesAZeroTotal) {
