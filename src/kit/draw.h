@@ -56,7 +56,7 @@ int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
                   int transFlag);
 int DrawRectModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int srcX,
                       int srcY, int width, int height, int graph, int transFlag);
-// Triangle lists. graph -1 draws untextured (texel taken as opaque white).
+// Triangle lists textured by a graph; graph -1 (no texture yet) draws nothing.
 int DrawPrimitive2D(const VERTEX2D* vertices, int vertexCount, int primitiveType, int graph,
                     int transFlag);
 int DrawPrimitiveIndexed2D(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,

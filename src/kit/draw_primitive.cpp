@@ -1,4 +1,4 @@
-// Triangle lists of kit vertices, textured by a graph or untextured (opaque white).
+// Triangle lists of kit vertices textured by a graph.
 #include <cstdint>
 
 #include "kit/blend.h"
@@ -13,25 +13,19 @@ namespace {
 struct PrimitiveContext {
   const Graph* target = nullptr;
   SampleSource src;
-  bool textured = false;
   KitRect area{};
   int drawMode = kDrawNearest;
   BlendSetup setup;
 };
 
-// False for a bad graph (other than -1), no target or an unknown primitive kind.
+// False for a bad graph (-1 included), no target or an unknown primitive kind.
 bool MakePrimitiveContext(int primitiveType, int graph, int transFlag, PrimitiveContext* ctx) {
   if (primitiveType != kPrimTriangleList) return false;
   ctx->target = CurrentTarget();
   if (!ctx->target) return false;
-  if (graph == -1) {
-    MakeWhiteSampleSource(&ctx->src);
-  } else {
-    const Graph* g = FindGraph(graph);
-    if (!g || !PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx->target, &ctx->src)) {
-      return false;
-    }
-    ctx->textured = true;
+  const Graph* g = FindGraph(graph);
+  if (!g || !PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx->target, &ctx->src)) {
+    return false;
   }
   const DrawState& state = CurrentDrawState();
   ctx->area = state.area;
@@ -56,7 +50,7 @@ ShadedVertex ToShaded(const VERTEX2D& v, const SampleSource& src) {
 void DrawTriangle(const PrimitiveContext& ctx, const VERTEX2D& a, const VERTEX2D& b,
                   const VERTEX2D& c) {
   const ShadedVertex tri[3] = {ToShaded(a, ctx.src), ToShaded(b, ctx.src), ToShaded(c, ctx.src)};
-  DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.textured, ctx.drawMode, ctx.setup);
+  DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.drawMode, ctx.setup);
 }
 
 }  // namespace

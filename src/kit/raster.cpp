@@ -241,8 +241,7 @@ void DrawTexturedTriangle(const Graph& target, const KitRect& clip, const Raster
 }
 
 void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVertex vertices[3],
-                        const SampleSource& src, bool textured, int drawMode,
-                        const BlendSetup& setup) {
+                        const SampleSource& src, int drawMode, const BlendSetup& setup) {
   // Attributes are solved over the snapped corners, the shape the coverage sees.
   RasterPoint p[3];
   for (int i = 0; i < 3; ++i) {
@@ -263,15 +262,12 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
     uint32_t* dst = target.Row(y);
     uint32_t texels[kChunk];
     uint32_t colors[kChunk];
-    if (!textured) std::fill_n(texels, kChunk, 0xFFFFFFFFu);
     const double cy = y + 0.5;
     for (int x = x0; x < x1;) {
       const int n = std::min(kChunk, x1 - x);
       const double cx = x + 0.5;
-      if (textured) {
-        SampleSpan(src, drawMode, ToSampleFixed(map.u.At(cx, cy)), ToSampleFixed(map.v.At(cx, cy)),
-                   ToSampleFixed(map.u.fx), ToSampleFixed(map.v.fx), n, texels);
-      }
+      SampleSpan(src, drawMode, ToSampleFixed(map.u.At(cx, cy)), ToSampleFixed(map.v.At(cx, cy)),
+                 ToSampleFixed(map.u.fx), ToSampleFixed(map.v.fx), n, texels);
       ChannelStepper cr(r, cx, cy), cg(g, cx, cy), cb(b, cx, cy), ca(a, cx, cy);
       for (int i = 0; i < n; ++i) {
         const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();

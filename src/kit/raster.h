@@ -63,8 +63,6 @@ struct ShadedVertex {
   double r = 255, g = 255, b = 255, a = 255;
 };
 
-// A triangle with texture coordinates and colour interpolated linearly from its vertices;
-// textured false takes every texel as opaque white.
+// A triangle with texture coordinates and colour interpolated linearly from its vertices.
 void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVertex vertices[3],
-                        const SampleSource& src, bool textured, int drawMode,
-                        const BlendSetup& setup);
+                        const SampleSource& src, int drawMode, const BlendSetup& setup);

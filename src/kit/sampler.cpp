@@ -264,13 +264,6 @@ bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int 
   return true;
 }
 
-void MakeWhiteSampleSource(SampleSource* out) {
-  out->owned.assign(1, 0xFFFFFFFFu);
-  out->pixels = out->owned.data();
-  out->stride = 1;
-  out->width = out->height = 1;
-}
-
 int64_t ToSampleFixed(double value) {
   const double scaled = std::floor(value * static_cast<double>(kSampleOne) + 0.5);
   if (!(scaled > -kFixedLimit)) return static_cast<int64_t>(-kFixedLimit);  // also NaN

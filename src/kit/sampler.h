@@ -28,8 +28,6 @@ struct SampleSource {
 bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int height,
                          const Graph* target, SampleSource* out);
 
-// A source of one opaque white texel (untextured primitives).
-void MakeWhiteSampleSource(SampleSource* out);
 
 // A texel coordinate in 16.16, rounded to nearest; saturated far beyond any graph so a wild
 // mapping stays harmless (texels are clamped to the rectangle anyway).

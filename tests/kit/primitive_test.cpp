@@ -29,8 +29,11 @@ std::vector<VERTEX2D> Box(float x0, float y0, float x1, float y1,
 class PrimitiveTest : public KitFixture {
  protected:
   int screen = -1;
+  int white = -1;  // a 1x1 opaque white texture: the texel of plain coloured triangles
   void SetUp() override {
     KitFixture::SetUp();
+    white = MakeScreen(1, 1, true);
+    KitTestWritePixel(white, 0, 0, {255, 255, 255, 255});
     screen = MakeScreen(32, 24, true);
     SetDrawScreen(screen);
   }
@@ -45,7 +48,7 @@ TEST_F(PrimitiveTest, VertexColoursInterpolateLinearlyToPixelCentres) {
   const VERTEX2D br = Vertex(254.5f, 4, {255, 200, 60, 255}),
                  bl = Vertex(-0.5f, 4, {0, 200, 60, 255});
   const VERTEX2D quad[6] = {tl, tr, br, tl, br, bl};
-  ASSERT_EQ(DrawPrimitive2D(quad, 6, kPrimTriangleList, -1, 1), 0);
+  ASSERT_EQ(DrawPrimitive2D(quad, 6, kPrimTriangleList, white, 1), 0);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 254; ++x) {
       const KitPixel want{static_cast<uint8_t>(x + 1), static_cast<uint8_t>(25 + 50 * y), 60, 255};
@@ -136,14 +139,14 @@ TEST_F(PrimitiveTest, SharedEdgesAndVerticesAreCoveredExactlyOnce) {
       {"fan",
        [&] {
          return DrawPrimitiveIndexed2D(fan.data(), static_cast<int>(fan.size()), fanIndices.data(),
-                                       static_cast<int>(fanIndices.size()), kPrimTriangleList, -1,
-                                       1);
+                                       static_cast<int>(fanIndices.size()), kPrimTriangleList,
+                                       white, 1);
        },
        17},
       {"grid",
        [&] {
-         return DrawPrimitive2D(grid.data(), static_cast<int>(grid.size()), kPrimTriangleList, -1,
-                                1);
+         return DrawPrimitive2D(grid.data(), static_cast<int>(grid.size()), kPrimTriangleList,
+                                white, 1);
        },
        16},
   };
@@ -166,12 +169,12 @@ TEST_F(PrimitiveTest, IndexedDrawSkipsOnlyTrianglesWithIndicesPastTheList) {
   const uint16_t good[6] = {0, 1, 2, 2, 3, 0};
   const int reference = MakeScreen(32, 24, true);
   SetDrawScreen(reference);
-  ASSERT_EQ(DrawPrimitiveIndexed2D(v, 4, good, 6, kPrimTriangleList, -1, 1), 0);
+  ASSERT_EQ(DrawPrimitiveIndexed2D(v, 4, good, 6, kPrimTriangleList, white, 1), 0);
 
   // The middle triangle names vertex 4 of 4; the trailing pair of indices makes no triangle.
   const uint16_t withBad[11] = {0, 1, 2, 0, 4, 3, 2, 3, 0, 1, 3};
   SetDrawScreen(screen);
-  ASSERT_EQ(DrawPrimitiveIndexed2D(v, 4, withBad, 11, kPrimTriangleList, -1, 1), 0);
+  ASSERT_EQ(DrawPrimitiveIndexed2D(v, 4, withBad, 11, kPrimTriangleList, white, 1), 0);
   EXPECT_EQ(KitTestReadGraph(screen), KitTestReadGraph(reference));
 }
 
@@ -189,21 +192,26 @@ TEST_F(PrimitiveTest, RefusesWhatItCannotDrawAndLogsEveryCall) {
     int result;
   };
   const std::vector<Case> cases = {
-      {"line list", [&] { return DrawPrimitive2D(box.data(), 6, 2, -1, 1); }, -1},
+      {"line list", [&] { return DrawPrimitive2D(box.data(), 6, 2, white, 1); }, -1},
       {"deleted graph",
        [&] { return DrawPrimitive2D(box.data(), 6, kPrimTriangleList, deleted, 1); }, -1},
-      {"no vertices", [&] { return DrawPrimitive2D(nullptr, 3, kPrimTriangleList, -1, 1); }, -1},
-      {"negative count", [&] { return DrawPrimitive2D(box.data(), -3, kPrimTriangleList, -1, 1); },
-       -1},
+      // ImGui hands over graph -1 until its font texture exists: nothing is drawn.
+      {"graph -1", [&] { return DrawPrimitive2D(box.data(), 6, kPrimTriangleList, -1, 1); }, -1},
+      {"no vertices", [&] { return DrawPrimitive2D(nullptr, 3, kPrimTriangleList, white, 1); }, -1},
+      {"negative count",
+       [&] { return DrawPrimitive2D(box.data(), -3, kPrimTriangleList, white, 1); }, -1},
       {"no indices",
-       [&] { return DrawPrimitiveIndexed2D(box.data(), 6, nullptr, 3, kPrimTriangleList, -1, 1); },
+       [&] {
+         return DrawPrimitiveIndexed2D(box.data(), 6, nullptr, 3, kPrimTriangleList, white, 1);
+       },
        -1},
       {"indexed deleted graph",
        [&] { return DrawPrimitiveIndexed2D(box.data(), 6, idx, 3, kPrimTriangleList, deleted, 1); },
        -1},
-      {"empty list", [&] { return DrawPrimitive2D(box.data(), 0, kPrimTriangleList, -1, 1); }, 0},
+      {"empty list", [&] { return DrawPrimitive2D(box.data(), 0, kPrimTriangleList, white, 1); },
+       0},
       {"NaN and far-away vertices",
-       [&] { return DrawPrimitive2D(wild, 6, kPrimTriangleList, -1, 1); }, 0},
+       [&] { return DrawPrimitive2D(wild, 6, kPrimTriangleList, white, 1); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

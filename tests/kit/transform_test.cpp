@@ -237,6 +237,31 @@ TEST_F(TransformTest, BilinearWeightsFollowTheSamplePosition) {
   EXPECT_EQ(mid.r, (((tex[0].r + tex[3].r + 1) >> 1) + ((tex[1].r + tex[4].r + 1) >> 1) + 1) >> 1);
   EXPECT_EQ(KitTestReadPixel(screen, 3, 2), tex[0]);
 
+  // Turned a quarter: pixel (x, y) samples at (y - 2, 6 - x), stepping down the columns.
+  ClearDrawScreen();
+  ASSERT_EQ(DrawRotaGraph(5, 4, 1.0, kPi / 2, g, 1), 0);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= 3 && x < 6 && y >= 2 && y < 5;
+      const KitPixel want =
+          in ? ExpectedBilinear(tex, w, h, y - 2.0, 6.0 - x) : KitPixel{0, 0, 0, 0};
+      ASSERT_EQ(KitTestReadPixel(screen, x, y), want) << "at " << x << ", " << y;
+    }
+  }
+
+  // Turned a quarter at twice the size: quarter-texel positions, weights 64 and 192.
+  ClearDrawScreen();
+  ASSERT_EQ(DrawRotaGraph(5, 4, 2.0, kPi / 2, g, 1), 0);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= 2 && x < 8 && y >= 1 && y < 7;
+      const KitPixel want =
+          in ? ExpectedBilinear(tex, w, h, (y - 3.5) / 2 + 1.5, (4.5 - x) / 2 + 1.5)
+             : KitPixel{0, 0, 0, 0};
+      ASSERT_EQ(KitTestReadPixel(screen, x, y), want) << "at " << x << ", " << y;
+    }
+  }
+
   // Twice the size: quarter-texel positions, weights 64 and 192.
   ClearDrawScreen();
   ASSERT_EQ(DrawExtendGraph(0, 0, 2 * w, 2 * h, g, 1), 0);
