@@ -1,24 +1,119 @@
-// The plain file source (real files on disk) and whole-file reads through the current source.
+// The plain file source (real files on disk), the case-insensitive path resolver, and whole-file
+// reads through the current source.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "kit/file.h"
 #include "kit/system.h"
 
 namespace {
 
-// Engine paths use '\'; the disk wants '/'.
-std::string ToDiskPath(const char* path) {
-  std::string diskPath = path;
-  for (char& c : diskPath) {
-    if (c == '\\') c = '/';
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return diskPath;
+  return folded;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// Remembers, per folder, which names exist under each case-folded name. A lookup that misses
+// reads the folder again when it changed since it was read, so files created after the first
+// look are still found.
+class FolderListingCache {
+ public:
+  // The name on disk for `component` inside `folder` ("" for the current folder), or empty.
+  std::string Match(const std::string& folder, const std::string& component) {
+    std::string folded = FoldCase(component);
+    std::lock_guard lock(mutex_);
+    const char* disk = folder.empty() ? "." : folder.c_str();
+    struct stat info;
+    if (stat(disk, &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    auto it = listings_.find(folder);
+    if (it != listings_.end()) {
+      std::string found = Pick(folder, it->second.names, folded);
+      // Most misses are candidates that do not exist; an unchanged folder need not be read again.
+      if (!found.empty() || !MayHaveChanged(it->second, info)) return found;
+    }
+    return Pick(folder, Refresh(folder, info).names, folded);
+  }
+
+ private:
+  using Names = std::unordered_map<std::string, std::vector<std::string>>;
+  struct Listing {
+    Names names;
+    timespec modified;
+    time_t readAt;
+  };
+
+  // Enough for every folder of a game's data; past it the cache starts over.
+  static constexpr size_t kMaxFolders = 4096;
+  // File systems with coarse timestamps can change a folder without changing its time within
+  // this many seconds; a listing read that soon after a change is not trusted.
+  static constexpr time_t kTimestampSlack = 2;
+
+  static bool MayHaveChanged(const Listing& listing, const struct stat& info) {
+    return info.st_mtim.tv_sec != listing.modified.tv_sec ||
+           info.st_mtim.tv_nsec != listing.modified.tv_nsec ||
+           listing.readAt - listing.modified.tv_sec < kTimestampSlack;
+  }
+
+  Listing& Refresh(const std::string& folder, const struct stat& info) {
+    if (listings_.size() >= kMaxFolders) listings_.clear();
+    Listing& listing = listings_[folder];
+    listing.names.clear();
+    listing.modified = info.st_mtim;
+    listing.readAt = time(nullptr);
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        listing.names[FoldCase(name)].emplace_back(name);
+      }
+      closedir(dir);
+    }
+    // Several names that differ only in case: the choice must not depend on the listing order.
+    for (auto& [folded, names] : listing.names) std::sort(names.begin(), names.end());
+    return listing;
+  }
+
+  // The first listed name that still exists; a stale listing gives an empty result.
+  static std::string Pick(const std::string& folder, const Names& listing,
+                          const std::string& folded) {
+    auto it = listing.find(folded);
+    if (it == listing.end()) return {};
+    for (const std::string& name : it->second) {
+      if (PathExists(folder + name)) return name;
+    }
+    return {};
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+FolderListingCache& ListingCache() {
+  static FolderListingCache cache;
+  return cache;
+}
+
+// Engine paths use '\\'; the disk wants '/', with the letter case of each name as it is on disk.
+std::string ToDiskPath(const char* path) {
+  return ResolveDiskPath(path);
 }
 
 class PlainFileSource final : public KitFileSource {
@@ -95,11 +190,6 @@ class PlainFileSource final : public KitFileSource {
   int64_t nextHandle_ = 1;
 };
 
-PlainFileSource& PlainSource() {
-  static PlainFileSource source;
-  return source;
-}
-
 std::atomic<KitFileSource*> g_source{nullptr};
 
 // Files this large are not game data; refusing them keeps a bad size from taking all memory.
@@ -107,13 +197,50 @@ constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
 
 }  // namespace
 
+std::string ResolveDiskPath(const char* path) {
+  if (!path) return {};
+  std::string given = path;
+  std::replace(given.begin(), given.end(), '\\', '/');
+  // `resolved` always ends with '/' or is empty (the current folder) before a component is added.
+  std::string resolved;
+  size_t pos = 0;
+  while (pos < given.size() && given[pos] == '/') resolved += given[pos++];
+  bool missing = false;
+  while (pos < given.size()) {
+    size_t end = given.find('/', pos);
+    if (end == std::string::npos) end = given.size();
+    std::string component = given.substr(pos, end - pos);
+    if (!missing && !component.empty() && component != "." && component != "..") {
+      // An exact name wins over names that differ from it only in case.
+      if (!PathExists(resolved + component)) {
+        std::string match = ListingCache().Match(resolved, component);
+        if (match.empty()) {
+          // Nothing further down can exist; the rest stays as given so it can be created.
+          missing = true;
+        } else {
+          component = match;
+        }
+      }
+    }
+    resolved += component;
+    if (end < given.size()) resolved += '/';
+    pos = end + 1;
+  }
+  return resolved;
+}
+
+KitFileSource& GetPlainKitFileSource() {
+  static PlainFileSource source;
+  return source;
+}
+
 void SetKitFileSource(KitFileSource* source) {
   g_source.store(source);
 }
 
 KitFileSource& GetKitFileSource() {
   KitFileSource* source = g_source.load();
-  return source ? *source : PlainSource();
+  return source ? *source : GetPlainKitFileSource();
 }
 
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out) {

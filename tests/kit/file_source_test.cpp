@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "kit/system.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::vector<std::string> g_logged;
 void CaptureLog(KitLogLevel, const char* message) {
@@ -150,6 +153,102 @@ TEST_F(FileSource, WholeFileReadsGoThroughTheCurrentSource) {
   std::string path = Write("plain.txt", "plain");
   std::vector<uint8_t> data;
   EXPECT_TRUE(KitReadWholeFile(path.c_str(), data));
+}
+
+// A tree whose names differ in case from the lower-case names the engine asks for.
+class FileSourceCase : public FileSource {
+ protected:
+  void SetUp() override {
+    FileSource::SetUp();
+    std::filesystem::create_directories(dir_ / "Data" / "Bg");
+    Write("Data/Bg/Title.PNG", "title");
+  }
+  std::string Resolve(const std::string& relative) {
+    return ResolveDiskPath((dir_.string() + "/" + relative).c_str());
+  }
+  std::string OnDisk(const std::string& relative) { return dir_.string() + "/" + relative; }
+};
+
+TEST_F(FileSourceCase, ResolvesEachComponentWithoutRegardToCase) {
+  struct Case {
+    const char* asked;
+    const char* onDisk;
+  };
+  const Case cases[] = {
+      {"data\\bg\\title.png", "Data/Bg/Title.PNG"},
+      {"DATA/BG/TITLE.PNG", "Data/Bg/Title.PNG"},
+      {"Data\\Bg/title.Png", "Data/Bg/Title.PNG"},
+      {"data\\bg\\", "Data/Bg/"},
+      {"data\\\\bg\\.\\title.png", "Data//Bg/./Title.PNG"},
+      // What does not exist stays as given, so it can be created.
+      {"data\\bg\\New.png", "Data/Bg/New.png"},
+      {"data\\Missing\\Bg\\title.png", "Data/Missing/Bg/title.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(Resolve(c.asked), OnDisk(c.onDisk));
+  }
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(KitReadWholeFile((dir_.string() + "\\DATA\\bg\\TITLE.png").c_str(), data));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "title");
+  EXPECT_EQ(FileRead_size((dir_.string() + "/data/BG/title.png").c_str()), 5);
+  EXPECT_EQ(ResolveDiskPath(nullptr), "");
+}
+
+TEST_F(FileSourceCase, RelativePathsStayRelative) {
+  std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_);
+  EXPECT_EQ(ResolveDiskPath("data\\BG\\title.png"), "Data/Bg/Title.PNG");
+  EXPECT_EQ(ResolveDiskPath("save\\slot001.dat"), "save/slot001.dat");
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(FileSourceCase, PrefersTheExactNameAmongNamesDifferingInCase) {
+  Write("Data/readme.txt", "lower");
+  Write("Data/README.txt", "upper");
+  Write("Data/ReadMe.txt", "mixed");
+  struct Case {
+    const char* asked;
+    const char* onDisk;
+  };
+  const Case cases[] = {
+      {"Data/readme.txt", "Data/readme.txt"},
+      {"Data/README.txt", "Data/README.txt"},
+      {"Data/ReadMe.txt", "Data/ReadMe.txt"},
+      // No exact name: the same choice every time, whatever order the folder lists.
+      {"data/rEADME.TXT", "Data/README.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(Resolve(c.asked), OnDisk(c.onDisk));
+  }
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(KitReadWholeFile(OnDisk("Data/ReadMe.txt").c_str(), data));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "mixed");
+}
+
+TEST_F(FileSourceCase, FindsFilesMadeAfterALookupMissed) {
+  EXPECT_EQ(Resolve("data/bg/later.png"), OnDisk("Data/Bg/later.png"));
+  Write("Data/Bg/LATER.png", "later");
+  EXPECT_EQ(Resolve("data/bg/later.png"), OnDisk("Data/Bg/LATER.png"));
+
+  // A name the folder listing remembers but that is gone is looked up afresh.
+  EXPECT_EQ(Resolve("data/bg/title.png"), OnDisk("Data/Bg/Title.PNG"));
+  std::filesystem::remove(OnDisk("Data/Bg/Title.PNG"));
+  Write("Data/Bg/TITLE.png", "again");
+  EXPECT_EQ(Resolve("data/bg/title.png"), OnDisk("Data/Bg/TITLE.png"));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(KitReadWholeFile(OnDisk("data\\bg\\title.png").c_str(), data));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "again");
+
+  // A listing of a folder last changed long ago is trusted until the folder changes again.
+  std::filesystem::create_directories(dir_ / "Old");
+  std::filesystem::last_write_time(dir_ / "Old",
+                                   std::filesystem::file_time_type::clock::now() - 1h);
+  EXPECT_EQ(Resolve("old/first.txt"), OnDisk("Old/first.txt"));
+  EXPECT_EQ(Resolve("old/first.txt"), OnDisk("Old/first.txt"));
+  Write("Old/First.TXT", "first");
+  EXPECT_EQ(Resolve("old/first.txt"), OnDisk("Old/First.TXT"));
 }
 
 }  // namespace

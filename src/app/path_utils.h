@@ -1,0 +1,20 @@
+// Small path and string helpers. Paths use "\" or "/" as separators; names are UTF-8, whose
+// multi-byte characters never contain a separator byte, so the helpers scan bytes.
+#pragma once
+
+#include <string>
+
+// The process's current folder ending in a separator; asked once, then remembered.
+std::string GetCurrentFolder();
+std::string CopyPath(const std::string& path);
+// ASCII letters only; every other byte stays.
+void StringToLower(std::string& text);
+void StringToUpper(std::string& text);
+void StringToLower(char* text);
+void StringToUpper(char* text);
+// The part after the last separator (the whole path when there is none).
+std::string GetFileName(const std::string& path);
+// What follows the first "." of the file name ("b.png" for "a.b.png"); empty without one.
+std::string GetFileExtension(const std::string& path);
+// The part before the last separator, ending in a separator; empty when there is none.
+std::string GetFolderName(const std::string& path);

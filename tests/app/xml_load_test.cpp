@@ -1,0 +1,80 @@
+#include "app/xml_load.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/log.h"
+#include "debug/debug_system.h"
+
+namespace {
+
+class XmlLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("kuv_xml_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    g_debugSystem = nullptr;
+    g_pendingLogText.clear();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    g_pendingLogText.clear();
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(XmlLoad, LoadsADocumentWithAnyLineEnds) {
+  std::string path =
+      Write("kuv.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<config>\r<title>\xe3\x81\x82</title>\r\n<size w=\"1280\"/>\n</config>");
+  TiXmlDocument document;
+  ASSERT_TRUE(LoadXmlDocument(document, path.c_str()));
+  EXPECT_EQ(std::string(document.Value()), path);
+  TiXmlElement* title = document.FirstChildElement("config")->FirstChildElement("title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title->GetText(), "あ");
+  int width = 0;
+  ASSERT_NE(document.FirstChildElement("config")->FirstChildElement("size"), nullptr);
+  document.FirstChildElement("config")->FirstChildElement("size")->QueryIntAttribute("w", &width);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(g_pendingLogText, "");
+}
+
+TEST_F(XmlLoad, ParseErrorFailsAndLogsWhereItHappened) {
+  // Lone CRs count as line ends, so the broken tag is on line 3.
+  std::string path = Write("broken.xml", "<config>\r<a>1</a>\r<b x=\"2></config>");
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, path.c_str()));
+  EXPECT_TRUE(document.Error());
+  EXPECT_EQ(document.ErrorRow(), 3);
+  EXPECT_NE(g_pendingLogText.find("Error:" + path + ": XML error at line 3, column"),
+            std::string::npos)
+      << g_pendingLogText;
+  EXPECT_NE(g_pendingLogText.find(document.ErrorDesc()), std::string::npos);
+}
+
+TEST_F(XmlLoad, EmptyOrMissingFileFails) {
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, Write("empty.xml", "").c_str()));
+  EXPECT_TRUE(document.Error());
+  EXPECT_NE(g_pendingLogText.find("empty.xml"), std::string::npos);
+
+  // A missing file leaves no parse error behind, also from an earlier load.
+  g_pendingLogText.clear();
+  EXPECT_FALSE(LoadXmlDocument(document, (dir_ / "missing.xml").string().c_str()));
+  EXPECT_FALSE(document.Error());
+  EXPECT_EQ(g_pendingLogText, "");
+}
+
+}  // namespace
