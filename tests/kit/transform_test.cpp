@@ -364,7 +364,7 @@ TEST_F(TransformTest, DrawAreaClipsEveryDrawKind) {
        [&] { return DrawRectModiGraph(-9, -3, 20, -8, 25, 14, -4, 20, 0, 1, 2, 1, g, 1); }},
       {"primitive", [&] { return DrawPrimitive2D(tri, 3, kPrimTriangleList, g, 1); }},
       {"indexed",
-       [&] { return DrawPrimitiveIndexed2D(tri, 3, indices, 3, kPrimTriangleList, -1, 1); }},
+       [&] { return DrawPrimitiveIndexed2D(tri, 3, indices, 3, kPrimTriangleList, g, 1); }},
       {"line", [&] { return DrawLineAA(-10.f, 4.f, 30.f, 4.f, GetColor(255, 255, 255), 30.f); }},
       {"circle", [&] { return DrawCircleAA(6.f, 4.f, 40.f, 32, GetColor(255, 0, 255), 1); }},
       {"ring", [&] { return DrawCircleAA(6.f, 4.f, 3.0f, 32, GetColor(255, 0, 255), 0); }},
