@@ -3,7 +3,6 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
-
 #include <cstring>
 #include <exception>
 #include <random>
@@ -124,8 +123,7 @@ void VisitOptions(Archive& archive, Options& o, Scalar scalar, Array array, Dial
   scalar(archive, "backlogFontSize", o.backlogFontSize);
   scalar(archive, "ContinueSkipmodeAfterChoice", o.ContinueSkipmodeAfterChoice);
   scalar(archive, "ContinueAutomodeAfterChoice", o.ContinueAutomodeAfterChoice);
-  scalar(archive, "StandbyForSoundReproductionInAutomode",
-         o.StandbyForSoundReproductionInAutomode);
+  scalar(archive, "StandbyForSoundReproductionInAutomode", o.StandbyForSoundReproductionInAutomode);
   scalar(archive, "AutomaticWindowSwitching", o.AutomaticWindowSwitching);
   scalar(archive, "messageSpeed", o.messageSpeed);
   scalar(archive, "automodeSpeed", o.automodeSpeed);

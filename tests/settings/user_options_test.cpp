@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/folders.h"
+#include "app/log.h"
+#include "debug/debug_system.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+namespace {
+
+const char* const kKeysInFileOrder[] = {"effectMode",
+                                        "languageMode",
+                                        "windowAlpha",
+                                        "windowMode",
+                                        "enableAutoSave",
+                                        "enableClickEffect",
+                                        "enableLongPressSkip",
+                                        "enableNetwork",
+                                        "enableDataUpload",
+                                        "enableBGMMode",
+                                        "enable4x3mode",
+                                        "_4x3mode",
+                                        "enableStorySkip",
+                                        "enableDialogCheck",
+                                        "masterVolume",
+                                        "masterMute",
+                                        "soundEffectVolume",
+                                        "soundEffectMute",
+                                        "systemSoundVolume",
+                                        "systemSoundMute",
+                                        "eroSoundEffectVolume",
+                                        "eroSoundEffectMute",
+                                        "bgmVolume",
+                                        "bgmMute",
+                                        "voiceVolume",
+                                        "voiceMute",
+                                        "backgroundVoiceVolume",
+                                        "backgroundVoiceMute",
+                                        "enableVoiceBoost",
+                                        "enableVoiceKeep",
+                                        "characterVoiceVolume",
+                                        "characterVoiceMute",
+                                        "normalAutoVoiceVolume",
+                                        "playerAutoVoiceVolume",
+                                        "extraScenePage",
+                                        "extraGalleryPage",
+                                        "enableFontBold",
+                                        "enableFontEdge",
+                                        "enableFontShadow",
+                                        "mainFontSize",
+                                        "backlogFontSize",
+                                        "ContinueSkipmodeAfterChoice",
+                                        "ContinueAutomodeAfterChoice",
+                                        "StandbyForSoundReproductionInAutomode",
+                                        "AutomaticWindowSwitching",
+                                        "messageSpeed",
+                                        "automodeSpeed",
+                                        "enableSkipMode",
+                                        "enableSkipModeFast",
+                                        "enableSkipModeAlpha",
+                                        "enableDramaticMode",
+                                        "skipSpeed",
+                                        "enableTabletMode",
+                                        "enablePad",
+                                        "enableBacklogJump",
+                                        "enableAutoVoice",
+                                        "enableAutoVoice1",
+                                        "enableAutoVoice2",
+                                        "disableDialog",
+                                        "userFlag1",
+                                        "effectMode2",
+                                        "windowMode2",
+                                        "bookmarkNo",
+                                        "bookmarkPosition",
+                                        "lastSaveNo",
+                                        "addDataFolder"};
+
+bool Parse(const std::string& text, UserOptions& options) {
+  return ParseUserOptionsText(text.data(), text.size(), "globalconfig.kuvsettings", options);
+}
+
+std::string Root(const std::string& members) {
+  return "{\"root\": {" + members + "}}";
+}
+
+std::string Numbers(int count, int value) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(value + i);
+  return "[" + list + "]";
+}
+
+TEST(UserOptionsText, HoldsEveryKeyInFileOrderAndReadsBackByteForByte) {
+  UserOptions options;
+  options.mainFontSize = 1.1f;
+  options.characterVoiceVolume[29] = 7;
+  options.characterVoiceMute[0] = true;
+  options.disableDialog = {{9, true}, {-2, false}};
+  options.bookmarkPosition = 4294967295u;
+  options.addDataFolder = "\x83\x5c\x83\x74\x83\x67";  // Shift_JIS bytes pass through
+  std::string text = BuildUserOptionsText(options);
+
+  EXPECT_EQ(text.rfind("{\r\n    \"root\": {\r\n        \"effectMode\": 3,\r\n", 0), 0u);
+  size_t last = 0;
+  for (const char* key : kKeysInFileOrder) {
+    size_t at = text.find(std::string("\r\n        \"") + key + "\": ");
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, last) << key;
+    last = at;
+  }
+  EXPECT_NE(text.find("\"mainFontSize\": 1.100000023841858,"), std::string::npos);
+  EXPECT_NE(text.find("\"backlogFontSize\": 1.0,"), std::string::npos);
+  EXPECT_NE(text.find("\"bookmarkPosition\": 4294967295,"), std::string::npos);
+  EXPECT_NE(text.find("\"disableDialog\": [\r\n            {\r\n                \"key\": -2,"),
+            std::string::npos);
+
+  UserOptions loaded;
+  ASSERT_TRUE(Parse(text, loaded));
+  EXPECT_EQ(loaded, options);
+  EXPECT_EQ(BuildUserOptionsText(loaded), text);
+}
+
+TEST(UserOptionsText, KeysAreTakenOnlyInFileOrder) {
+  struct Case {
+    std::string members;
+    std::function<void(UserOptions&)> expect;  // applied to defaults gives the expected options
+  };
+  const Case cases[] = {
+      {R"("bgmVolume": 20)", [](UserOptions& o) { o.bgmVolume = 20; }},
+      {R"("myOption": 1, "windowMode": 1)", [](UserOptions&) {}},
+      {R"("bgmVolume": 20, "windowMode": 1, "voiceVolume": 5)",
+       [](UserOptions& o) { o.bgmVolume = 20; }},
+      {R"("characterVoiceVolume": )" + Numbers(31, 1),
+       [](UserOptions& o) {
+         for (int i = 0; i < 30; ++i) o.characterVoiceVolume[i] = i + 1;
+       }},
+      {R"("disableDialog": [{"key": 4, "value": true}, {"key": 4, "value": false},
+          {"key": 1, "value": false}], "userFlag1": true)",
+       [](UserOptions& o) {
+         o.disableDialog = {{4, true}, {1, false}};
+         o.userFlag1 = true;
+       }},
+      {R"("mainFontSize": 2, "addDataFolder": "dlc")",
+       [](UserOptions& o) {
+         o.mainFontSize = 2.0f;
+         o.addDataFolder = "dlc";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    UserOptions loaded;
+    ASSERT_TRUE(Parse(Root(c.members), loaded));
+    UserOptions expected;
+    c.expect(expected);
+    EXPECT_EQ(loaded, expected);
+  }
+}
+
+TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
+  g_debugSystem = nullptr;
+  const std::string cases[] = {
+      Root(R"("effectMode": 1, "characterVoiceVolume": )" + Numbers(29, 1)),
+      Root(R"("effectMode": 1, "characterVoiceMute": )" + Numbers(30, 0)),
+      Root(R"("effectMode": 1, "windowMode": "full")"),
+      Root(R"("effectMode": 1, "disableDialog": [{"value": true}])"),
+      Root(R"("effectMode": 1, "disableDialog": {"key": 1})"),
+      Root(R"("effectMode": 1, "bookmarkPosition": -1)"),
+      Root(R"("effectMode": 1, "mainFontSize": 1e60)"),
+      R"({"effectMode": 1})",
+      Root(R"("effectMode": 1, "bgmVolume": )").substr(0, 40),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    g_pendingLogText.clear();
+    UserOptions options;
+    options.bgmVolume = 33;
+    EXPECT_FALSE(Parse(text, options));
+    EXPECT_EQ(options.effectMode, 3);
+    EXPECT_EQ(options.bgmVolume, 33);
+    EXPECT_NE(g_pendingLogText.find("Error:globalconfig.kuvsettings"), std::string::npos)
+        << g_pendingLogText;
+  }
+
+  std::string dialogs = R"({"root": {"disableDialog": [)";
+  for (size_t i = 0; i <= kMaxDisabledDialogs; ++i) {
+    dialogs += (i ? "," : "") + std::string(R"({"key":)") + std::to_string(i) + R"(,"value":true})";
+  }
+  dialogs += "]}}";
+  UserOptions options;
+  EXPECT_FALSE(Parse(dialogs, options));
+  EXPECT_TRUE(options.disableDialog.empty());
+  g_pendingLogText.clear();
+}
+
+// 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.
+bool IsVersion4Uuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash != (c == '-')) return false;
+    if (!dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return text[14] == '4' && std::string("89ab").find(text[19]) != std::string::npos;
+}
+
+// A game folder and a user data folder in a temporary place; the game folder is current.
+class UserOptionsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("kuv_user_options_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "user");
+    std::filesystem::current_path(dir_);
+    g_dataFolder = "data\\";
+    g_updateFolder = "data\\update\\";
+    g_userDataFolder = (dir_ / "user").string() + "/";
+    g_debugSystem = nullptr;
+    g_pendingLogText.clear();
+  }
+  void TearDown() override {
+    g_defaultSettings = nullptr;
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+    g_dataFolder.clear();
+    g_updateFolder.clear();
+    g_userDataFolder.clear();
+    g_pendingLogText.clear();
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::filesystem::path path = dir_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string Contents(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
+  // Every file under the test folder with its bytes.
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (entry.is_regular_file()) {
+        std::string name = std::filesystem::relative(entry.path(), dir_).string();
+        files[name] = Contents(name);
+      }
+    }
+    return files;
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(UserOptionsFiles, ConstructingWithoutTheDefaultCopyKeepsThePlayersFileAndWritesNothing) {
+  Write("user/globalconfig.kuvsettings", Root(R"("languageMode": 1, "bgmVolume": 20)"));
+  const auto before = Snapshot();
+  {
+    CGlobalConfig config;
+    EXPECT_EQ(config.bgmVolume, 20);
+    EXPECT_EQ(config.languageMode, 1);
+    EXPECT_EQ(config.pendingLanguageMode, 1);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // The end of the run saves the player's file (and only that).
+  EXPECT_FALSE(Exists("kuv/settings/globalconfig.kuvsettings"));
+  UserOptions saved;
+  ASSERT_TRUE(Parse(Contents("user/globalconfig.kuvsettings"), saved));
+  EXPECT_EQ(saved.bgmVolume, 20);
+  EXPECT_EQ(saved.languageMode, 1);
+}
+
+TEST_F(UserOptionsFiles, FirstStartWritesOnlyThePlayersFileAtTheEnd) {
+  {
+    CGlobalConfig config;
+    EXPECT_EQ(static_cast<const UserOptions&>(config), UserOptions());
+    EXPECT_TRUE(Snapshot().empty());
+  }
+  EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), BuildUserOptionsText(UserOptions()));
+}
+
+TEST_F(UserOptionsFiles, BrokenPlayersFileFallsBackToTheDefaultCopyAndIsNotOverwritten) {
+  const std::string broken = Root(R"("bgmVolume": "loud")");
+  Write("user/globalconfig.kuvsettings", broken);
+  Write("kuv/settings/globalconfig.kuvsettings", Root(R"("effectMode": 1)"));
+  CGlobalConfig config;
+  EXPECT_EQ(config.effectMode, 1);
+  EXPECT_EQ(config.bgmVolume, 70);
+  EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), broken);
+  EXPECT_NE(g_pendingLogText.find("globalconfig.kuvsettings"), std::string::npos);
+}
+
+TEST_F(UserOptionsFiles, ResetToDefaultsForcesItsValuesOverTheDefaultCopy) {
+  Write("kuv/settings/globalconfig.kuvsettings",
+        Root(R"("languageMode": 3, "windowMode": 0, "enableDataUpload": false,
+                "enableDialogCheck": false, "bgmVolume": 40, "extraScenePage": 2,
+                "enablePad": true, "disableDialog": [{"key": 1, "value": true}])"));
+  CDefaultSettings settings("missing.xml");
+  settings.systemDesign.defaultLanguage = 2;
+  g_defaultSettings = &settings;
+  CGlobalConfig config;
+  config.windowMode = 1;
+  config.voiceVolume = 10;  // not in the default copy: back to the built-in default
+  config.disableDialog[5] = true;
+  config.padButtonMap = {1, 2, 3, 4};
+  config.presentScale = 2.0f;
+  config.ResetToDefaults();
+  EXPECT_EQ(config.windowMode, 1);
+  EXPECT_EQ(config.bgmVolume, 40);
+  EXPECT_EQ(config.voiceVolume, 100);
+  EXPECT_TRUE(config.enableDataUpload);
+  EXPECT_TRUE(config.enableDialogCheck);
+  EXPECT_FALSE(config.enablePad);
+  EXPECT_EQ(config.extraScenePage, 0);
+  EXPECT_TRUE(config.disableDialog.empty());
+  EXPECT_EQ(config.languageMode, 2);
+  EXPECT_EQ(config.pendingLanguageMode, 2);
+  EXPECT_EQ(config.padButtonMap, (std::array<int32_t, 4>{16, 32, 64, 128}));
+  EXPECT_EQ(config.presentScale, 1.0f);
+}
+
+TEST_F(UserOptionsFiles, LanguageChangeTakesEffectAtTheNextStart) {
+  {
+    CGlobalConfig config;
+    config.pendingLanguageMode = 1;
+    ASSERT_TRUE(config.SaveFile(config.UserFilePath()));
+    UserOptions early;
+    ASSERT_TRUE(Parse(Contents("user/globalconfig.kuvsettings"), early));
+    EXPECT_EQ(early.languageMode, 0);
+  }
+  CGlobalConfig next;
+  EXPECT_EQ(next.languageMode, 1);
+}
+
+TEST_F(UserOptionsFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
+  CGlobalConfig config;
+  g_pendingLogText.clear();
+  EXPECT_FALSE(config.SaveFile((dir_ / "no_such_folder" / "globalconfig.kuvsettings").string()));
+  EXPECT_NE(g_pendingLogText.find("Error:"), std::string::npos);
+
+  // A folder standing where the file should go cannot be replaced.
+  std::filesystem::create_directories(dir_ / "user" / "blocked" / "globalconfig.kuvsettings");
+  EXPECT_FALSE(config.SaveFile(g_userDataFolder + "blocked/globalconfig.kuvsettings"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "user/blocked/globalconfig.kuvsettings"));
+}
+
+TEST_F(UserOptionsFiles, LoadUserConfigCreatesBothFilesWhenNeitherExists) {
+  std::filesystem::create_directories(dir_ / "kuv" / "settings");
+  CGlobalConfig config;
+  EXPECT_TRUE(config.LoadUserConfig());
+  EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), BuildUserOptionsText(config));
+  EXPECT_EQ(Contents("kuv/settings/globalconfig.kuvsettings"), BuildUserOptionsText(config));
+}
+
+TEST_F(UserOptionsFiles, NetworkIdIsANewVersion4UuidEveryRun) {
+  CGlobalConfig first;
+  CGlobalConfig second;
+  EXPECT_TRUE(IsVersion4Uuid(first.GetNetworkIdText())) << first.GetNetworkIdText();
+  EXPECT_TRUE(IsVersion4Uuid(second.GetNetworkIdText())) << second.GetNetworkIdText();
+  EXPECT_NE(first.GetNetworkIdText(), second.GetNetworkIdText());
+}
+
+TEST_F(UserOptionsFiles, ApplyWindowModeStoresTheModeReached) {
+  CGlobalConfig config;
+  struct Case {
+    int mode;
+    int stored;
+    int windowFlag;
+  };
+  const Case cases[] = {{2, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    config.windowMode = c.mode;
+    EXPECT_TRUE(config.ApplyWindowMode());
+    EXPECT_EQ(config.windowMode, c.stored);
+    EXPECT_EQ(GetWindowModeFlag(), c.windowFlag);
+  }
+  config.windowMode = 7;
+  EXPECT_TRUE(config.ApplyWindowMode());
+  EXPECT_EQ(config.windowMode, 7);
+  ChangeWindowMode(true);
+}
+
+}  // namespace
