@@ -15,6 +15,11 @@ enum KitMessageBoxIcon { kMessageBoxInfo, kMessageBoxError, kMessageBoxQuestion 
 // Returns true when the player answered yes (or OK).
 bool ShowKitMessageBox(const char* text, const char* caption, KitMessageBoxIcon icon,
                        bool yesNo = false);
+// A front end's message box: true when it was shown, with the answer in *answeredYes.
+using KitMessageBoxFace = bool (*)(const char* text, const char* caption, KitMessageBoxIcon icon,
+                                   bool yesNo, bool* answeredYes);
+// Installs the front end's message box (null: standard error only).
+void SetKitMessageBoxFace(KitMessageBoxFace face);
 
 // The kit's own failures are reported through this sink; the engine points it at its log.
 // Default: standard error.

@@ -27,3 +27,31 @@ void KitTestResetCallLog();
 int KitTestCallCount(KitCall call);
 // The last arguments of a call, as numbers in call order.
 std::vector<double> KitTestLastArgs(KitCall call);
+
+// Input injection. What is set stays until changed, as held keys and buttons do; the wheel adds
+// up until read, typed text reaches the window hook at the next ProcessMessage.
+void KitTestKeyDown(int keyCode);
+void KitTestKeyUp(int keyCode);
+// Every key, mouse button and touch point up.
+void KitTestReleaseAllInput();
+// In logical screen coordinates.
+void KitTestSetMousePoint(int x, int y);
+void KitTestSetMouseButtons(int buttons);
+void KitTestTurnWheel(double notches);
+struct KitTestTouch {
+  int id, x, y;
+};
+// Replaces every touch point.
+void KitTestSetTouchPoints(const std::vector<KitTestTouch>& points);
+// Plugs pad 1 in with these bits and left stick (-1000..1000), or unplugs it.
+void KitTestSetPad(uint32_t bits, int stickX = 0, int stickY = 0);
+void KitTestUnplugPad();
+void KitTestSetWindowActive(bool active);
+void KitTestTypeText(const char* utf8);
+
+// The window: closing it as the player would, the device callbacks (delivered at the next
+// ProcessMessage), and the number of frames presented since KitInit.
+void KitTestCloseWindow();
+void KitTestRaiseDeviceLost();
+void KitTestRaiseDeviceRestored();
+int KitTestPresentedFrames();

@@ -1,0 +1,268 @@
+#include "kit/input.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kit/window.h"
+
+namespace {
+
+constexpr int kPadBitCount = 32;
+constexpr int kKeysPerPadBit = 4;
+using PadKeyTable = std::array<std::array<int, kKeysPerPadBit>, kPadBitCount>;
+
+PadKeyTable DefaultPadKeyTable() {
+  PadKeyTable table;
+  for (auto& keys : table) keys.fill(-1);
+  table[0] = {kKeyDown, kKeyNumPad2, -1, -1};
+  table[1] = {kKeyLeft, kKeyNumPad4, -1, -1};
+  table[2] = {kKeyRight, kKeyNumPad6, -1, -1};
+  table[3] = {kKeyUp, kKeyNumPad8, -1, -1};
+  const int buttons[] = {kKeyZ, kKeyX, kKeyC, kKeyA,      kKeyS,
+                         kKeyD, kKeyQ, kKeyW, kKeyEscape, kKeySpace};
+  for (int i = 0; i < 10; ++i) table[4 + i][0] = buttons[i];
+  return table;
+}
+
+struct TouchPoint {
+  int64_t id;
+  int x, y;
+};
+
+struct InputState {
+  std::array<uint8_t, 256> keys{};
+  PadKeyTable padKeys = DefaultPadKeyTable();
+  int mouseX = 0, mouseY = 0;
+  int mouseButtons = 0;
+  double wheel = 0.0;  // notches not yet read, fraction included
+  std::vector<TouchPoint> touches;
+  bool padConnected = false;
+  uint32_t padBits = 0;
+  int stickX = 0, stickY = 0;
+  bool windowActive = true;
+};
+
+InputState& State() {
+  static InputState state;
+  return state;
+}
+
+bool IsPad1(int inputType) {
+  return (inputType & 0xFFF) == kInputPad1;
+}
+
+uint32_t KeyboardPadBits() {
+  const InputState& s = State();
+  uint32_t bits = 0;
+  for (int bit = 0; bit < kPadBitCount; ++bit) {
+    for (int key : s.padKeys[bit]) {
+      if (key >= 0 && key < 256 && s.keys[key]) bits |= uint32_t{1} << bit;
+    }
+  }
+  return bits;
+}
+
+// Keyboard usages 0x04.. (letters, then digits) in order, as key codes.
+constexpr uint8_t kLetterKeys[26] = {kKeyA, kKeyB, kKeyC, kKeyD, kKeyE, kKeyF, kKeyG, kKeyH, kKeyI,
+                                     kKeyJ, kKeyK, kKeyL, kKeyM, kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR,
+                                     kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ};
+
+struct UsageKey {
+  uint16_t usage;
+  uint8_t key;
+};
+constexpr UsageKey kUsageKeys[] = {
+    {0x28, kKeyReturn},       {0x29, kKeyEscape},      {0x2A, kKeyBack},
+    {0x2B, kKeyTab},          {0x2C, kKeySpace},       {0x2D, kKeyMinus},
+    {0x2E, kKeyEquals},       {0x2F, kKeyLeftBracket}, {0x30, kKeyRightBracket},
+    {0x31, kKeyBackslash},    {0x32, kKeyBackslash},   {0x33, kKeySemicolon},
+    {0x34, kKeyApostrophe},   {0x35, kKeyGrave},       {0x36, kKeyComma},
+    {0x37, kKeyPeriod},       {0x38, kKeySlash},       {0x39, kKeyCapsLock},
+    {0x3A, kKeyF1},           {0x3B, kKeyF2},          {0x3C, kKeyF3},
+    {0x3D, kKeyF4},           {0x3E, kKeyF5},          {0x3F, kKeyF6},
+    {0x40, kKeyF7},           {0x41, kKeyF8},          {0x42, kKeyF9},
+    {0x43, kKeyF10},          {0x44, kKeyF11},         {0x45, kKeyF12},
+    {0x46, kKeySysRq},        {0x47, kKeyScrollLock},  {0x48, kKeyPause},
+    {0x49, kKeyInsert},       {0x4A, kKeyHome},        {0x4B, kKeyPageUp},
+    {0x4C, kKeyDelete},       {0x4D, kKeyEnd},         {0x4E, kKeyPageDown},
+    {0x4F, kKeyRight},        {0x50, kKeyLeft},        {0x51, kKeyDown},
+    {0x52, kKeyUp},           {0x53, kKeyNumLock},     {0x54, kKeyDivide},
+    {0x55, kKeyMultiply},     {0x56, kKeySubtract},    {0x57, kKeyAdd},
+    {0x58, kKeyNumPadEnter},  {0x59, kKeyNumPad1},     {0x5A, kKeyNumPad2},
+    {0x5B, kKeyNumPad3},      {0x5C, kKeyNumPad4},     {0x5D, kKeyNumPad5},
+    {0x5E, kKeyNumPad6},      {0x5F, kKeyNumPad7},     {0x60, kKeyNumPad8},
+    {0x61, kKeyNumPad9},      {0x62, kKeyNumPad0},     {0x63, kKeyDecimal},
+    {0x64, kKeyOem102},       {0x65, kKeyApps},        {0x67, kKeyNumPadEquals},
+    {0x87, kKeyRo},           {0x88, kKeyKana},        {0x89, kKeyYen},
+    {0x8A, kKeyConvert},      {0x8B, kKeyNoConvert},   {0xE0, kKeyLeftControl},
+    {0xE1, kKeyLeftShift},    {0xE2, kKeyLeftAlt},     {0xE3, kKeyLeftWin},
+    {0xE4, kKeyRightControl}, {0xE5, kKeyRightShift},  {0xE6, kKeyRightAlt},
+    {0xE7, kKeyRightWin},
+};
+
+}  // namespace
+
+int KitKeyFromUsbUsage(int usage) {
+  if (usage >= 0x04 && usage <= 0x1D) return kLetterKeys[usage - 0x04];
+  // 1..9 then 0, in the same order as their key codes.
+  if (usage >= 0x1E && usage <= 0x27) return kKey1 + (usage - 0x1E);
+  for (const UsageKey& entry : kUsageKeys) {
+    if (entry.usage == usage) return entry.key;
+  }
+  return 0;
+}
+
+int GetHitKeyStateAll(char keyState[256]) {
+  if (!keyState) return -1;
+  for (int i = 0; i < 256; ++i) keyState[i] = State().keys[i] ? 1 : 0;
+  return 0;
+}
+
+int CheckHitKey(int keyCode) {
+  if (keyCode < 0 || keyCode >= 256) return 0;
+  return State().keys[keyCode] ? 1 : 0;
+}
+
+int CheckHitKeyAll(int checkType) {
+  const InputState& s = State();
+  if ((checkType & kCheckInputKey) &&
+      std::any_of(s.keys.begin(), s.keys.end(), [](uint8_t k) { return k != 0; })) {
+    return 1;
+  }
+  if ((checkType & kCheckInputPad) && s.padConnected && s.padBits != 0) return 1;
+  if ((checkType & kCheckInputMouse) && s.mouseButtons != 0) return 1;
+  return 0;
+}
+
+uint32_t GetJoypadInputState(int inputType) {
+  const InputState& s = State();
+  uint32_t bits = 0;
+  if (inputType & kInputKeyboard) bits |= KeyboardPadBits();
+  if (IsPad1(inputType) && s.padConnected) bits |= s.padBits;
+  return bits;
+}
+
+int SetJoypadInputToKeyInput(int inputType, uint32_t padBit, int key1, int key2, int key3,
+                             int key4) {
+  if (!IsPad1(inputType) || padBit == 0 || (padBit & (padBit - 1)) != 0) return -1;
+  const int bit = std::countr_zero(padBit);
+  State().padKeys[bit] = {key1, key2, key3, key4};
+  return 0;
+}
+
+int GetJoypadAnalogInput(int* x, int* y, int inputType) {
+  const InputState& s = State();
+  const bool present = IsPad1(inputType) && s.padConnected;
+  if (x) *x = present ? s.stickX : 0;
+  if (y) *y = present ? s.stickY : 0;
+  return present ? 0 : -1;
+}
+
+int GetMousePoint(int* x, int* y) {
+  if (x) *x = State().mouseX;
+  if (y) *y = State().mouseY;
+  return 0;
+}
+
+int SetMousePoint(int x, int y) {
+  KitInputSetMousePoint(x, y);
+  KitWindowWarpMouse(x, y);
+  return 0;
+}
+
+int GetMouseInput() {
+  return State().mouseButtons;
+}
+
+int GetMouseWheelRotVol(bool clear) {
+  double& wheel = State().wheel;
+  const double whole = std::trunc(wheel);
+  // A smooth wheel's part notch stays for the next reading.
+  if (clear) wheel -= whole;
+  return static_cast<int>(whole);
+}
+
+int GetTouchInputNum() {
+  return static_cast<int>(State().touches.size());
+}
+
+int GetTouchInput(int index, int* x, int* y, int* id, int* device) {
+  const auto& touches = State().touches;
+  if (index < 0 || index >= static_cast<int>(touches.size())) return -1;
+  const TouchPoint& t = touches[index];
+  if (x) *x = t.x;
+  if (y) *y = t.y;
+  if (id) *id = static_cast<int>(t.id & 0x7FFFFFFF);
+  if (device) *device = 0;
+  return 0;
+}
+
+int GetWindowActiveFlag() {
+  return State().windowActive ? 1 : 0;
+}
+
+void KitInputReset() {
+  State() = InputState{};
+}
+
+void KitInputSetKey(int keyCode, bool down) {
+  if (keyCode > 0 && keyCode < 256) State().keys[keyCode] = down ? 1 : 0;
+}
+
+void KitInputReleaseAll() {
+  InputState& s = State();
+  s.keys.fill(0);
+  s.mouseButtons = 0;
+  s.touches.clear();
+}
+
+void KitInputSetMousePoint(int x, int y) {
+  State().mouseX = x;
+  State().mouseY = y;
+}
+
+void KitInputSetMouseButton(int button, bool down) {
+  int& buttons = State().mouseButtons;
+  buttons = down ? (buttons | button) : (buttons & ~button);
+}
+
+void KitInputAddWheel(double notches) {
+  if (std::isfinite(notches)) State().wheel += notches;
+}
+
+void KitInputSetTouch(int64_t id, int x, int y) {
+  auto& touches = State().touches;
+  for (TouchPoint& t : touches) {
+    if (t.id == id) {
+      t.x = x;
+      t.y = y;
+      return;
+    }
+  }
+  touches.push_back({id, x, y});
+}
+
+void KitInputRemoveTouch(int64_t id) {
+  auto& touches = State().touches;
+  std::erase_if(touches, [id](const TouchPoint& t) { return t.id == id; });
+}
+
+void KitInputClearTouches() {
+  State().touches.clear();
+}
+
+void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY) {
+  InputState& s = State();
+  s.padConnected = connected;
+  s.padBits = connected ? bits : 0;
+  s.stickX = connected ? std::clamp(stickX, -1000, 1000) : 0;
+  s.stickY = connected ? std::clamp(stickY, -1000, 1000) : 0;
+}
+
+void KitInputSetWindowActive(bool active) {
+  State().windowActive = active;
+}

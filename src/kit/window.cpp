@@ -1,0 +1,481 @@
+// The window state shared by both faces, and the headless face.
+#include "kit/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "kit/file.h"
+#include "kit/graph.h"
+#include "kit/graph_store.h"
+#include "kit/image_decode.h"
+#include "kit/input.h"
+#include "kit/system.h"
+
+namespace {
+
+// Runs without a window: frames are drawn into the back buffer and only counted.
+class HeadlessFace : public KitWindowFace {
+ public:
+  bool Open() override { return true; }
+  void Close() override {}
+  void PumpEvents() override {}
+  void WaitEvent(int) override {}
+  bool Present(const uint32_t*, int, int, int) override { return true; }
+  bool SetWindowed(bool) override { return true; }
+  void ApplySettings() override {}
+  void WarpMouse(int, int) override {}
+  KitPresentRect PresentRect() override {
+    const KitWindowSettings& s = KitGetWindowSettings();
+    return {0, 0, s.width, s.height};
+  }
+};
+
+struct DeviceCallback {
+  KitDeviceCallback callback = nullptr;
+  void* data = nullptr;
+};
+
+struct WindowState {
+  KitWindowSettings settings;
+  std::unique_ptr<KitWindowFace> face;
+  bool headless = false;
+  bool closed = false;
+  int presentedFrames = 0;
+  std::deque<uint16_t> typedUnits;
+  KitWindowHook hook = nullptr;
+  DeviceCallback deviceLost, deviceRestored;
+  bool deviceLostPending = false, deviceRestoredPending = false;
+};
+
+WindowState& Window() {
+  static WindowState state;
+  return state;
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+struct sigaction g_previousInt, g_previousTerm;
+
+// The first signal asks the run to end in order; a second one ends the process the usual way,
+// so a program stuck between frames can still be stopped.
+void OnStopSignal(int signal) {
+  if (g_stopSignal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  g_stopSignal = 1;
+}
+
+void InstallStopSignals() {
+  g_stopSignal = 0;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &g_previousInt);
+  sigaction(SIGTERM, &action, &g_previousTerm);
+}
+
+void RestoreStopSignals() {
+  sigaction(SIGINT, &g_previousInt, nullptr);
+  sigaction(SIGTERM, &g_previousTerm, nullptr);
+}
+
+bool EnvironmentIs(const char* name, const char* value) {
+  const char* set = std::getenv(name);
+  return set && std::strcmp(set, value) == 0;
+}
+
+bool DisplayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+void ApplyToOpenWindow() {
+  WindowState& w = Window();
+  if (w.face) w.face->ApplySettings();
+}
+
+// Appends the UTF-16 code units of UTF-8 text; malformed sequences give U+FFFD.
+void AppendUtf16(const char* utf8, std::deque<uint16_t>& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    uint32_t cp = 0xFFFD;
+    int length = 1;
+    if (*p < 0x80) {
+      cp = *p;
+    } else if ((*p & 0xE0) == 0xC0) {
+      length = 2;
+    } else if ((*p & 0xF0) == 0xE0) {
+      length = 3;
+    } else if ((*p & 0xF8) == 0xF0) {
+      length = 4;
+    }
+    if (length > 1) {
+      uint32_t value = *p & (0x7F >> length);
+      int i = 1;
+      for (; i < length && (p[i] & 0xC0) == 0x80; ++i) value = (value << 6) | (p[i] & 0x3F);
+      static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+      const bool valid = i == length && value >= kSmallest[length] && value <= 0x10FFFF &&
+                         (value < 0xD800 || value > 0xDFFF);
+      cp = valid ? value : 0xFFFD;
+      length = i;
+    }
+    p += length;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<uint16_t>(cp));
+    }
+  }
+}
+
+void DeliverTypedText() {
+  WindowState& w = Window();
+  while (!w.typedUnits.empty()) {
+    const uint16_t unit = w.typedUnits.front();
+    w.typedUnits.pop_front();
+    bool handled = false;
+    // lParam 1: one repetition.
+    if (w.hook) w.hook(KIT_WM_CHAR, unit, 1, &handled);
+  }
+}
+
+void DeliverDeviceCallbacks() {
+  WindowState& w = Window();
+  if (w.deviceLostPending) {
+    w.deviceLostPending = false;
+    if (w.deviceLost.callback) w.deviceLost.callback(w.deviceLost.data);
+  }
+  if (w.deviceRestoredPending) {
+    w.deviceRestoredPending = false;
+    if (w.deviceRestored.callback) w.deviceRestored.callback(w.deviceRestored.data);
+  }
+}
+
+uint32_t ToStraightArgb(uint32_t premultiplied) {
+  const uint32_t a = PixelA(premultiplied);
+  if (a == 0) return 0;
+  auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return PackArgb(a, straight(PixelR(premultiplied)), straight(PixelG(premultiplied)),
+                  straight(PixelB(premultiplied)));
+}
+
+}  // namespace
+
+const KitWindowSettings& KitGetWindowSettings() {
+  return Window().settings;
+}
+
+bool KitIsHeadless() {
+  const char* headless = std::getenv("KUV_HEADLESS");
+  if (headless && *headless && std::strcmp(headless, "0") != 0) return true;
+  return EnvironmentIs("SDL_VIDEODRIVER", "dummy");
+}
+
+int SetGraphMode(int width, int height, int colorBitDepth, int /*refreshRate*/) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
+  if (colorBitDepth != 16 && colorBitDepth != 24 && colorBitDepth != 32) return -1;
+  WindowState& w = Window();
+  if (w.face && SetBackBufferSize(width, height) != 0) return -1;
+  w.settings.width = width;
+  w.settings.height = height;
+  w.settings.colorBitDepth = colorBitDepth;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int ChangeWindowMode(bool windowed) {
+  WindowState& w = Window();
+  if (w.face && w.settings.windowed != windowed) {
+    if (!w.face->SetWindowed(windowed)) {
+      KitLog(kKitLogWarning, "window: cannot switch to %s", windowed ? "a window" : "full screen");
+      return -1;
+    }
+  }
+  w.settings.windowed = windowed;
+  return 0;
+}
+
+int GetWindowModeFlag() {
+  return Window().settings.windowed ? 1 : 0;
+}
+
+int SetMainWindowText(const char* text) {
+  if (!text) return -1;
+  Window().settings.caption = text;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int SetWindowIconFromGraph(int graph) {
+  const Graph* g = FindGraph(graph);
+  if (!g || g->width <= 0 || g->height <= 0) return -1;
+  KitWindowSettings& s = Window().settings;
+  s.iconWidth = g->width;
+  s.iconHeight = g->height;
+  s.iconArgb.clear();
+  s.iconArgb.reserve(static_cast<size_t>(g->width) * g->height);
+  for (int y = 0; y < g->height; ++y) {
+    const uint32_t* row = g->Row(y);
+    for (int x = 0; x < g->width; ++x) {
+      s.iconArgb.push_back(g->hasAlpha ? ToStraightArgb(row[x]) : (row[x] | 0xFF000000u));
+    }
+  }
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int SetWindowIconFromFile(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!path || !KitReadWholeFile(path, bytes)) {
+    KitLog(kKitLogError, "window: cannot read the icon \"%s\"", path ? path : "");
+    return -1;
+  }
+  DecodedImage image;
+  std::string error;
+  if (!DecodePng(bytes.data(), bytes.size(), image, error)) {
+    KitLog(kKitLogError, "window: icon \"%s\": %s", path, error.c_str());
+    return -1;
+  }
+  KitWindowSettings& s = Window().settings;
+  s.iconWidth = image.width;
+  s.iconHeight = image.height;
+  s.iconArgb.resize(image.pixels.size());
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    // Bytes R, G, B, A in memory order to 0xAARRGGBB.
+    const auto* rgba = reinterpret_cast<const uint8_t*>(&image.pixels[i]);
+    s.iconArgb[i] = PackArgb(rgba[3], rgba[0], rgba[1], rgba[2]);
+  }
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int SetAlwaysRunFlag(bool on) {
+  Window().settings.alwaysRun = on;
+  return 0;
+}
+
+int SetWindowResizeFlag(bool on) {
+  Window().settings.resizable = on;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int SetFullScreenResolutionMode(int mode) {
+  if (mode < 0) return -1;
+  Window().settings.fullScreenResolutionMode = mode;
+  return 0;
+}
+
+int GetFullScreenResolutionMode() {
+  return Window().settings.fullScreenResolutionMode;
+}
+
+int SetBackgroundColor(int r, int g, int b) {
+  KitWindowSettings& s = Window().settings;
+  s.backgroundR = static_cast<uint8_t>(std::clamp(r, 0, 255));
+  s.backgroundG = static_cast<uint8_t>(std::clamp(g, 0, 255));
+  s.backgroundB = static_cast<uint8_t>(std::clamp(b, 0, 255));
+  return 0;
+}
+
+int SetMouseDispFlag(bool visible) {
+  Window().settings.cursorVisible = visible;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int KitInit() {
+  WindowState& w = Window();
+  if (w.face) return 0;
+  if (SetBackBufferSize(w.settings.width, w.settings.height) != 0) {
+    KitLog(kKitLogError, "window: cannot make a back buffer of %dx%d", w.settings.width,
+           w.settings.height);
+    return -1;
+  }
+  w.headless = KitIsHeadless();
+  std::unique_ptr<KitWindowFace> face;
+  if (w.headless) {
+    face = std::make_unique<HeadlessFace>();
+  } else {
+    face.reset(CreateSdlWindowFace());
+  }
+  w.closed = false;
+  w.presentedFrames = 0;
+  w.typedUnits.clear();
+  w.deviceLostPending = w.deviceRestoredPending = false;
+  KitInputReset();
+  w.face = std::move(face);
+  if (!w.face || !w.face->Open()) {
+    w.face.reset();
+    return -1;
+  }
+  SetupKitMessageBoxes();
+  InstallStopSignals();
+  return 0;
+}
+
+int KitEnd() {
+  WindowState& w = Window();
+  if (!w.face) return 0;
+  w.face->Close();
+  w.face.reset();
+  RestoreStopSignals();
+  InitGraph();
+  KitInputReset();
+  w.typedUnits.clear();
+  return 0;
+}
+
+int ProcessMessage() {
+  WindowState& w = Window();
+  if (!w.face) return -1;
+  w.face->PumpEvents();
+  // Without "always run", an inactive window holds the program here until it is active again.
+  while (!w.headless && !w.settings.alwaysRun && !GetWindowActiveFlag() && !w.closed &&
+         !g_stopSignal) {
+    w.face->WaitEvent(100);
+    w.face->PumpEvents();
+  }
+  DeliverDeviceCallbacks();
+  DeliverTypedText();
+  if (g_stopSignal) w.closed = true;
+  return w.closed ? -1 : 0;
+}
+
+int ScreenFlip() {
+  WindowState& w = Window();
+  if (!w.face) return -1;
+  const Graph* back = FindGraph(DX_SCREEN_BACK);
+  if (!back || !w.face->Present(back->Row(0), back->width, back->height, back->Stride())) {
+    return -1;
+  }
+  ++w.presentedFrames;
+  return 0;
+}
+
+int WaitVSync(int frames) {
+  if (frames <= 0 || Window().headless) return 0;
+  Sleep(frames * 1000 / 60);
+  return 0;
+}
+
+int SetWindowMessageHook(KitWindowHook hook) {
+  Window().hook = hook;
+  return 0;
+}
+
+int SetUseIMEFlag(bool on) {
+  Window().settings.ime = on;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+int SetGraphicsDeviceLostCallback(KitDeviceCallback callback, void* data) {
+  Window().deviceLost = {callback, data};
+  return 0;
+}
+
+int SetGraphicsDeviceRestoredCallback(KitDeviceCallback callback, void* data) {
+  Window().deviceRestored = {callback, data};
+  return 0;
+}
+
+int SetKitCursor(KitCursorKind kind) {
+  if (kind < kCursorArrow || kind > kCursorGrab) return -1;
+  Window().settings.cursor = kind;
+  ApplyToOpenWindow();
+  return 0;
+}
+
+KitCursorKind GetKitCursor() {
+  return Window().settings.cursor;
+}
+
+void SetupKitMessageBoxes() {
+  if (!KitIsHeadless() && DisplayAvailable()) InstallSdlMessageBoxFace();
+}
+
+KitPresentRect ComputePresentRect(int windowWidth, int windowHeight, int logicalWidth,
+                                  int logicalHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0 || logicalWidth <= 0 || logicalHeight <= 0) {
+    return {};
+  }
+  const int64_t ww = windowWidth, wh = windowHeight, lw = logicalWidth, lh = logicalHeight;
+  KitPresentRect rect;
+  if (ww * lh <= wh * lw) {
+    // Limited by the width: bars above and below.
+    rect.width = windowWidth;
+    rect.height = static_cast<int>((ww * lh * 2 + lw) / (lw * 2));
+  } else {
+    rect.height = windowHeight;
+    rect.width = static_cast<int>((wh * lw * 2 + lh) / (lh * 2));
+  }
+  rect.x = (windowWidth - rect.width) / 2;
+  rect.y = (windowHeight - rect.height) / 2;
+  return rect;
+}
+
+void WindowToLogical(const KitPresentRect& rect, int logicalWidth, int logicalHeight,
+                     double windowX, double windowY, int* logicalX, int* logicalY) {
+  if (rect.width <= 0 || rect.height <= 0) {
+    *logicalX = *logicalY = 0;
+    return;
+  }
+  *logicalX = static_cast<int>(
+      std::floor((windowX - rect.x + 0.5) * logicalWidth / static_cast<double>(rect.width)));
+  *logicalY = static_cast<int>(
+      std::floor((windowY - rect.y + 0.5) * logicalHeight / static_cast<double>(rect.height)));
+}
+
+void LogicalToWindow(const KitPresentRect& rect, int logicalWidth, int logicalHeight, int logicalX,
+                     int logicalY, int* windowX, int* windowY) {
+  if (logicalWidth <= 0 || logicalHeight <= 0) {
+    *windowX = rect.x;
+    *windowY = rect.y;
+    return;
+  }
+  *windowX = rect.x + static_cast<int>(std::floor((logicalX + 0.5) * rect.width /
+                                                  static_cast<double>(logicalWidth)));
+  *windowY = rect.y + static_cast<int>(std::floor((logicalY + 0.5) * rect.height /
+                                                  static_cast<double>(logicalHeight)));
+}
+
+void KitWindowRequestClose() {
+  Window().closed = true;
+}
+
+void KitWindowQueueText(const char* utf8) {
+  if (utf8) AppendUtf16(utf8, Window().typedUnits);
+}
+
+void KitWindowRaiseDeviceLost() {
+  Window().deviceLostPending = true;
+}
+void KitWindowRaiseDeviceRestored() {
+  Window().deviceRestoredPending = true;
+}
+int KitWindowPresentedFrames() {
+  return Window().presentedFrames;
+}
+
+KitPresentRect KitWindowPresentRect() {
+  WindowState& w = Window();
+  if (w.face) return w.face->PresentRect();
+  return {0, 0, w.settings.width, w.settings.height};
+}
+
+void KitWindowWarpMouse(int logicalX, int logicalY) {
+  WindowState& w = Window();
+  if (w.face) w.face->WarpMouse(logicalX, logicalY);
+}

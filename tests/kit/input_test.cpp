@@ -1,0 +1,203 @@
+#include "kit/input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kit/testing.h"
+#include "kit/window.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KUV_HEADLESS", "1", 1);
+    ASSERT_EQ(KitInit(), 0);
+  }
+  void TearDown() override { KitEnd(); }
+};
+
+TEST_F(InputTest, HeldKeysShowInTheKeyStateUntilReleased) {
+  char keys[256];
+  GetHitKeyStateAll(keys);
+  for (char k : keys) ASSERT_EQ(k, 0);
+  EXPECT_EQ(CheckHitKeyAll(), 0);
+  KitTestKeyDown(kKeyF12);
+  KitTestKeyDown(kKeyRightAlt);
+  GetHitKeyStateAll(keys);
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(keys[code], code == kKeyF12 || code == kKeyRightAlt ? 1 : 0) << code;
+  }
+  EXPECT_EQ(CheckHitKey(0x58), 1);
+  EXPECT_EQ(CheckHitKey(-1), 0);
+  EXPECT_EQ(CheckHitKeyAll(kCheckInputKey), 1);
+  EXPECT_EQ(CheckHitKeyAll(kCheckInputMouse), 0);
+  KitTestKeyUp(kKeyF12);
+  EXPECT_EQ(CheckHitKey(kKeyF12), 0);
+  KitTestReleaseAllInput();
+  EXPECT_EQ(CheckHitKeyAll(), 0);
+}
+
+TEST_F(InputTest, KeyboardGivesTheDefaultPadBits) {
+  struct Case {
+    int key;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {kKeyDown, 0x1},      {kKeyNumPad2, 0x1},  {kKeyLeft, 0x2}, {kKeyNumPad4, 0x2},
+      {kKeyRight, 0x4},     {kKeyNumPad6, 0x4},  {kKeyUp, 0x8},   {kKeyNumPad8, 0x8},
+      {kKeyZ, 0x10},        {kKeyX, 0x20},       {kKeyC, 0x40},   {kKeyA, 0x80},
+      {kKeyS, 0x100},       {kKeyD, 0x200},      {kKeyQ, 0x400},  {kKeyW, 0x800},
+      {kKeyEscape, 0x1000}, {kKeySpace, 0x2000}, {kKeyReturn, 0}, {kKeyP, 0},
+  };
+  for (const Case& c : cases) {
+    KitTestKeyDown(c.key);
+    EXPECT_EQ(GetJoypadInputState(kInputKeyboard), c.bits) << c.key;
+    EXPECT_EQ(GetJoypadInputState(kInputKeyboardPad1), c.bits) << c.key;
+    EXPECT_EQ(GetJoypadInputState(kInputPad1), 0u) << c.key;
+    KitTestKeyUp(c.key);
+  }
+}
+
+TEST_F(InputTest, KeysAssignedToAPadBitReplaceOnlyThatBit) {
+  // The engine's assignment: button 1 from Z, Space, Return; button 2 from X, Escape.
+  ASSERT_EQ(SetJoypadInputToKeyInput(kInputPad1, 0x10, kKeyZ, kKeySpace, kKeyReturn), 0);
+  ASSERT_EQ(SetJoypadInputToKeyInput(kInputKeyboardPad1, 0x20, kKeyX, kKeyEscape), 0);
+  struct Case {
+    int key;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {kKeyZ, 0x10},   {kKeySpace, 0x10 | 0x2000},  {kKeyReturn, 0x10},
+      {kKeyX, 0x20},   {kKeyEscape, 0x20 | 0x1000}, {kKeyC, 0x40},
+      {kKeyDown, 0x1},
+  };
+  for (const Case& c : cases) {
+    KitTestKeyDown(c.key);
+    EXPECT_EQ(GetJoypadInputState(kInputKeyboardPad1), c.bits) << c.key;
+    KitTestKeyUp(c.key);
+  }
+  EXPECT_EQ(SetJoypadInputToKeyInput(2, 0x10, kKeyZ), -1) << "only pad 1 has keys";
+  EXPECT_EQ(SetJoypadInputToKeyInput(kInputPad1, 0x30, kKeyZ), -1) << "one bit at a time";
+  EXPECT_EQ(SetJoypadInputToKeyInput(kInputPad1, 0, kKeyZ), -1);
+}
+
+TEST_F(InputTest, PadOneJoinsTheKeyboardAndReportsItsStick) {
+  int x = 7, y = 7;
+  EXPECT_EQ(GetJoypadAnalogInput(&x, &y, kInputPad1), -1) << "no pad plugged in";
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  KitTestSetPad(0x10 | 0x400, 1500, -250);
+  KitTestKeyDown(kKeyUp);
+  EXPECT_EQ(GetJoypadInputState(kInputKeyboardPad1), 0x10u | 0x400u | 0x8u);
+  EXPECT_EQ(GetJoypadInputState(kInputKeyboard), 0x8u);
+  EXPECT_EQ(GetJoypadInputState(kInputPad1), 0x10u | 0x400u);
+  EXPECT_EQ(CheckHitKeyAll(kCheckInputPad), 1);
+  ASSERT_EQ(GetJoypadAnalogInput(&x, &y, kInputKeyboardPad1), 0);
+  EXPECT_EQ(x, 1000) << "clamped";
+  EXPECT_EQ(y, -250);
+  KitTestUnplugPad();
+  EXPECT_EQ(GetJoypadInputState(kInputKeyboardPad1), 0x8u);
+  EXPECT_EQ(GetJoypadAnalogInput(&x, &y, kInputPad1), -1);
+}
+
+TEST_F(InputTest, WheelGivesWholeNotchesAndStartsAgainAfterReading) {
+  EXPECT_EQ(GetMouseWheelRotVol(), 0);
+  KitTestTurnWheel(1);
+  KitTestTurnWheel(2);
+  EXPECT_EQ(GetMouseWheelRotVol(false), 3) << "reading without clearing keeps the notches";
+  EXPECT_EQ(GetMouseWheelRotVol(), 3);
+  EXPECT_EQ(GetMouseWheelRotVol(), 0);
+  KitTestTurnWheel(-1);
+  EXPECT_EQ(GetMouseWheelRotVol(), -1) << "toward the player";
+  // A smooth wheel's part notches add up across readings.
+  KitTestTurnWheel(0.6);
+  EXPECT_EQ(GetMouseWheelRotVol(), 0);
+  KitTestTurnWheel(0.6);
+  EXPECT_EQ(GetMouseWheelRotVol(), 1);
+  EXPECT_EQ(GetMouseWheelRotVol(), 0);
+}
+
+TEST_F(InputTest, MouseAndTouchReadBackInLogicalCoordinates) {
+  EXPECT_EQ(SetMousePoint(12, 34), 0);
+  int x = 0, y = 0;
+  GetMousePoint(&x, &y);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 34);
+  KitTestSetMouseButtons(kMouseLeft | kMouseMiddle);
+  EXPECT_EQ(GetMouseInput(), kMouseLeft | kMouseMiddle);
+  EXPECT_EQ(CheckHitKeyAll(kCheckInputMouse), 1);
+  KitTestSetMouseButtons(kMouseRight);
+  EXPECT_EQ(GetMouseInput(), kMouseRight);
+
+  EXPECT_EQ(GetTouchInputNum(), 0);
+  KitTestSetTouchPoints({{5, 10, 20}, {9, 300, 200}});
+  ASSERT_EQ(GetTouchInputNum(), 2);
+  int id = 0;
+  ASSERT_EQ(GetTouchInput(1, &x, &y, &id), 0);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(id, 9);
+  EXPECT_EQ(GetTouchInput(2, &x, &y), -1);
+  EXPECT_EQ(GetTouchInput(-1, &x, &y), -1);
+  KitTestReleaseAllInput();
+  EXPECT_EQ(GetTouchInputNum(), 0);
+  EXPECT_EQ(GetMouseInput(), 0);
+}
+
+TEST_F(InputTest, WindowActiveFlagFollowsTheFocusAndStartsActive) {
+  EXPECT_EQ(GetWindowActiveFlag(), 1);
+  KitTestSetWindowActive(false);
+  EXPECT_EQ(GetWindowActiveFlag(), 0);
+  EXPECT_EQ(ProcessMessage(), 0) << "headless never waits for the focus";
+  KitTestSetWindowActive(true);
+  EXPECT_EQ(GetWindowActiveFlag(), 1);
+}
+
+TEST(KeyCodes, KeyboardUsagesMapToScanCodeNumbering) {
+  struct Case {
+    int usage;
+    int key;
+  };
+  const Case cases[] = {
+      {0x04, 0x1E},  // A
+      {0x16, 0x1F},  // S
+      {0x1D, 0x2C},  // Z
+      {0x1E, 0x02},  // 1
+      {0x27, 0x0B},  // 0
+      {0x28, 0x1C},  // Return
+      {0x29, 0x01},  // Escape
+      {0x2A, 0x0E},  // Backspace
+      {0x2B, 0x0F},  // Tab
+      {0x2C, 0x39},  // Space
+      {0x3A, 0x3B},  // F1
+      {0x43, 0x44},  // F10
+      {0x44, 0x57},  // F11
+      {0x45, 0x58},  // F12
+      {0x49, 0xD2},  // Insert
+      {0x4A, 0xC7},  // Home
+      {0x4B, 0xC9},  // Page Up
+      {0x4C, 0xD3},  // Delete
+      {0x4D, 0xCF},  // End
+      {0x4E, 0xD1},  // Page Down
+      {0x4F, 0xCD},  // Right
+      {0x50, 0xCB},  // Left
+      {0x51, 0xD0},  // Down
+      {0x52, 0xC8},  // Up
+      {0x58, 0x9C},  // keypad Enter
+      {0x5A, 0x50},  // keypad 2
+      {0x62, 0x52},  // keypad 0
+      {0xE0, 0x1D},  // left Ctrl
+      {0xE1, 0x2A},  // left Shift
+      {0xE2, 0x38},  // left Alt
+      {0xE4, 0x9D},  // right Ctrl
+      {0xE5, 0x36},  // right Shift
+      {0xE6, 0xB8},  // right Alt
+      {0x00, 0},     // no key
+      {0x200, 0},    // out of the table
+  };
+  for (const Case& c : cases) EXPECT_EQ(KitKeyFromUsbUsage(c.usage), c.key) << c.usage;
+}
+
+}  // namespace
