@@ -1,0 +1,64 @@
+// Dear ImGui on the kit: feeds it the frame's input (and takes that input from the game while
+// ImGui uses it), starts its frames and draws what it produced with indexed 2D primitives.
+// ImGui texture ids are kit graph handles plus 1, so id 0 stands for "no graph".
+#pragma once
+
+#include <imgui.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/draw.h"
+
+class CInput;
+
+// Vertex and index blocks, grown on demand with slack and never shrunk.
+extern VERTEX2D* imguiVertexBuffer;
+extern int32_t imguiVertexCapacity;
+extern uint16_t* imguiIndexBuffer;
+extern int32_t imguiIndexCapacity;
+// The font atlas as a graph; -1 until made.
+extern int32_t imguiFontGraph;
+// Microsecond count at the previous frame start; 0 before the first frame.
+extern int64_t imguiLastCount;
+// Wheel movement still to be handed to ImGui over the next frames.
+extern float imguiWheelCarry;
+
+inline ImTextureID ImGuiTextureIdFromGraph(int graph) {
+  return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(graph) + 1);
+}
+inline int ImGuiGraphFromTextureId(ImTextureID id) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(id) - 1);
+}
+
+// Points ImGui's named keys at the kit's key codes (Page Up, Page Down, Insert unmapped).
+void ImGuiBackendSetKeyMap();
+// True while ImGui has a window under the mouse or an active item, as its last frame left it.
+// Game controls ignore the mouse then.
+bool ImGuiBackendHoldsMouse();
+// Hands ImGui this frame's input; while ImGui holds the mouse, wants text, or an ImGui screen is
+// open, the game's own input of the frame is emptied (the pointer position stays).
+void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen);
+// Makes the font texture on first use, sets the display size from the kit's draw area, the
+// frame time and the modifier keys, then starts the ImGui frame.
+void ImGuiBackendNewFrame();
+// Draws one frame of ImGui output onto the current draw screen, one indexed draw per command
+// clipped to its rectangle. The blend mode is the caller's (plain alpha).
+void ImGuiBackendRender(const ImDrawData* drawData);
+// ImGui::Render followed by ImGuiBackendRender of its draw data.
+void ImGuiBackendRenderFrame();
+// Frees the blocks and the font texture; run before the ImGui context is destroyed.
+void ImGuiBackendRelease();
+
+// An animated on/off switch, one layout item at the cursor; a click flips *value. The label is
+// only the id: callers draw their caption beside it.
+void ImGuiToggleSwitch(const char* labelId, bool* value);
+
+// Reads a game-data file whole into memory from ImGui's allocator (IM_FREE releases it). Null
+// on failure; *outSize is 0 then.
+void* ImGuiBackendLoadFile(const char* name, size_t* outSize);
+// Adds a font read with ImGuiBackendLoadFile; the atlas owns (and frees) the bytes. Null when
+// the file cannot be read or is not a font.
+ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels,
+                                const ImFontConfig* config = nullptr,
+                                const ImWchar* glyphRanges = nullptr);

@@ -1,0 +1,288 @@
+#include "io/input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/input.h"
+#include "settings/default_settings.h"
+#include "settings/game_data.h"
+#include "settings/global_config.h"
+
+namespace {
+
+constexpr uint32_t kDirectionBits = InputDown | InputLeft | InputRight | InputUp;
+// The kit's pad bits that take the remapped meanings.
+constexpr uint32_t kRemappedPadBits = 0x10 | 0x20 | 0x40 | 0x4000;
+// Stick travel (of -1000..1000) past which it counts as a direction.
+constexpr int kStickThreshold = 100;
+// Movement under this (per axis) still counts as holding still or as a click.
+constexpr int64_t kNearDistance = 128;
+// A release this far along one axis is a flick.
+constexpr int64_t kFlickDistance = 256;
+// Holds and repeats fire on every even count above this.
+constexpr int32_t kRepeatStart = 50;
+// Counters stop growing here (an even number, so the every-second-frame rhythm goes on).
+constexpr int32_t kCountCeiling = 1 << 30;
+constexpr double kPinchScale = 50.0;
+
+int32_t CountUp(int32_t count) {
+  return count < kCountCeiling ? count + 1 : kCountCeiling - 1;
+}
+bool RepeatFires(int32_t count) {
+  return count > kRepeatStart && count % 2 == 0;
+}
+
+bool SmartPhoneChatShown() {
+  return g_gameData && g_gameData->gameSaveRecord &&
+         g_gameData->gameSaveRecord->smartPhoneChatShown != 0;
+}
+
+}  // namespace
+
+bool IsPadInputAllowed() {
+  return g_defaultSettings && g_defaultSettings->configDesign.enablePadConfig && g_globalConfig &&
+         g_globalConfig->enablePad;
+}
+
+CInput::CInput() {
+  if (g_globalConfig) {
+    decideMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[0]);
+    cancelMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[1]);
+    thirdMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[2]);
+    skipMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[3]);
+  }
+  SetJoypadInputToKeyInput(kInputPad1, kPadButton1, kKeyZ, kKeySpace, kKeyReturn);
+  SetJoypadInputToKeyInput(kInputPad1, kPadButton2, kKeyX, kKeyEscape);
+}
+
+void CInput::Update() {
+  prevButtons = buttons;
+  padBits = ReadPadWord(IsPadInputAllowed());
+
+  int32_t x = mouseX, y = mouseY;
+  int pointX = 0, pointY = 0;
+  GetMousePoint(&pointX, &pointY);
+  // (0, 0) is what the kit reports before it knows where the pointer is.
+  if (pointX != 0 || pointY != 0) {
+    x = pointX;
+    y = pointY;
+  }
+
+  const bool active = GetWindowActiveFlag() != 0;
+  if (active) {
+    std::memcpy(prevKeyState, keyState, sizeof keyState);
+    GetHitKeyStateAll(keyState);
+    if (!keysSuspended) {
+      if (keyState[kKeyLeftControl] || keyState[kKeyRightControl] || keyState[kKeyLeftShift] ||
+          keyState[kKeyRightShift] || keyState[kKeyS]) {
+        padBits |= InputSkip;
+      }
+      if (keyState[kKeyP]) padBits |= InputAltDecide;
+      if (keyState[kKeyEscape]) padBits |= InputCancel;
+    }
+    buttons = padBits;
+    mouseButtons = static_cast<uint32_t>(GetMouseInput());
+    if (mouseButtons & InputMouseLeft) SpawnClickEffectAt(x, y);
+    if (mouseButtons & InputMouseRight) buttons |= InputCancel;
+    if (mouseButtons & InputMouseMiddle) buttons |= InputSkip;
+    wheel = static_cast<float>(GetMouseWheelRotVol(true));
+  } else {
+    // Coming back to the window must not act on whatever was pressed to get there.
+    mouseButtons = 0;
+    blockFrames = 30;
+    wheel = 0.0f;
+    padBits = 0;
+    buttons = 0;
+  }
+
+  ReadTouch(&x, &y);
+
+  mouseDeltaX = mouseX - x;
+  mouseDeltaY = mouseY - y;
+  mouseX = x;
+  mouseY = y;
+  flickRight = flickLeft = flickUp = flickDown = false;
+
+  if (pinching) {
+    pressing = false;
+    holdCount = 0;
+  } else {
+    TrackPress();
+  }
+
+  if (blockFrames > 0) {
+    mouseButtons = 0;
+    padBits = 0;
+    buttons = 0;
+    std::memset(keyState, 0, sizeof keyState);
+    --blockFrames;
+  }
+
+  if (pendingLeftClick) {
+    buttons |= InputDecide;
+    mouseButtons |= InputMouseLeft;
+  }
+  if (pendingRightClick) {
+    buttons |= InputCancel;
+    mouseButtons |= InputMouseRight;
+  }
+  pendingLeftClick = pendingRightClick = false;
+
+  if (!active) buttons = 0;
+  if (!pinching) RepeatDirections();
+}
+
+uint32_t CInput::ReadPadWord(bool padAllowed) const {
+  uint32_t word =
+      keysSuspended ? 0 : GetJoypadInputState(padAllowed ? kInputKeyboardPad1 : kInputKeyboard);
+  int stickX = 0, stickY = 0;
+  if (padAllowed && GetJoypadAnalogInput(&stickX, &stickY, kInputPad1) == 0) {
+    if (stickX > kStickThreshold) word |= InputRight;
+    if (stickX < -kStickThreshold) word |= InputLeft;
+    if (stickY > kStickThreshold) word |= InputDown;
+    if (stickY < -kStickThreshold) word |= InputUp;
+  }
+  uint32_t remapped = word & ~kRemappedPadBits;
+  if (word & decideMask) remapped |= InputDecide;
+  if (word & cancelMask) remapped |= InputCancel;
+  if (word & thirdMask) remapped |= InputThird;
+  if (word & skipMask) remapped |= InputSkip;
+  return remapped;
+}
+
+void CInput::ReadTouch(int32_t* x, int32_t* y) {
+  const int count = GetTouchInputNum();
+  int firstX = 0, firstY = 0, secondX = 0, secondY = 0;
+  for (int i = 0; i < count; ++i) {
+    int touchX = 0, touchY = 0;
+    if (GetTouchInput(i, &touchX, &touchY) != 0) continue;
+    if (i == 0) firstX = touchX, firstY = touchY;
+    if (i == 1) secondX = touchX, secondY = touchY;
+    SpawnClickEffectAt(touchX, touchY);
+  }
+
+  if (count >= 2) {
+    // Two fingers turn the wheel by how much their distance changed.
+    const double distance =
+        std::hypot(static_cast<double>(secondX) - firstX, static_cast<double>(secondY) - firstY) /
+        kPinchScale;
+    if (lastPinchDistance != 0.0) wheel += static_cast<float>(distance - lastPinchDistance);
+    lastPinchDistance = distance;
+    pinching = true;
+    blockFrames = 15;
+    padBits = 0;
+    buttons = 0;
+    *x = firstX;
+    *y = firstY;
+  } else if (pinching) {
+    pinching = false;
+    blockFrames = 30;
+    padBits = 0;
+    buttons = 0;
+  } else {
+    lastPinchDistance = 0.0;
+    if (count == 1) {
+      *x = firstX;
+      *y = firstY;
+      mouseButtons |= InputMouseLeft;
+    }
+  }
+}
+
+void CInput::TrackPress() {
+  // The movement is judged at the last position seen while the button was down.
+  const int64_t dx = static_cast<int64_t>(pressX) - heldX;
+  const int64_t dy = static_cast<int64_t>(pressY) - heldY;
+  const bool nearX = std::llabs(dx) < kNearDistance;
+  const bool nearY = std::llabs(dy) < kNearDistance;
+  const bool leftDown = (mouseButtons & InputMouseLeft) != 0;
+
+  if (!pressing) {
+    if (!leftDown) return;
+    pressing = true;
+    pressX = heldX = mouseX;
+    pressY = heldY = mouseY;
+    mouseDeltaX = mouseDeltaY = 0;
+    holdCount = 0;
+    return;
+  }
+
+  if (leftDown) {
+    heldX = mouseX;
+    heldY = mouseY;
+    if (nearX && nearY) {
+      holdCount = CountUp(holdCount);
+      // A long press decides again every second frame, read as a fresh press.
+      if (RepeatFires(holdCount)) {
+        buttons |= InputDecide;
+        prevButtons = 0;
+      }
+    } else {
+      holdCount = 0;
+    }
+    return;
+  }
+
+  pressing = false;
+  if (dx < -kFlickDistance && nearY) {
+    flickRight = true;
+  } else if (dx > kFlickDistance && nearY) {
+    flickLeft = true;
+  } else if (dy < -kFlickDistance && nearX) {
+    flickDown = true;
+  } else if (dy > kFlickDistance && nearX) {
+    flickUp = true;
+  } else {
+    if (nearX && nearY) buttons |= InputDecide;
+    return;
+  }
+  // A flick is not also a click.
+  padBits = 0;
+  buttons = 0;
+  mouseButtons = 0;
+}
+
+void CInput::RepeatDirections() {
+  if ((buttons & ~kDirectionBits) == 0 && buttons == prevButtons) {
+    repeatCount = CountUp(repeatCount);
+    if (RepeatFires(repeatCount)) prevButtons = 0;
+  } else {
+    repeatCount = 0;
+  }
+}
+
+void CInput::SpawnClickEffectAt(int32_t x, int32_t y) const {
+  if (spawnClickEffect) spawnClickEffect(x, y);
+}
+
+bool CInput::IsHideKeyPressed() const {
+  return keyState[kKeyH] && !prevKeyState[kKeyH];
+}
+
+bool CInput::IsAltDecidePressed() const {
+  return WentDown(InputAltDecide);
+}
+
+bool CInput::IsCancelPressed() const {
+  return WentDown(InputCancel) || (keyState[kKeyEscape] && !prevKeyState[kKeyEscape]);
+}
+
+bool CInput::IsAdvancePressed() const {
+  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !SmartPhoneChatShown());
+}
+
+void CInput::BlockInput(int32_t frames) {
+  blockFrames = frames;
+  padBits = 0;
+  buttons = 0;
+}
+
+void CInput::ClearDeviceInput() {
+  padBits = 0;
+  buttons = 0;
+  mouseButtons = 0;
+  std::memset(keyState, 0, sizeof keyState);
+  flickRight = flickLeft = flickUp = flickDown = false;
+  wheel = 0.0f;
+}

@@ -1,0 +1,100 @@
+// One frame of keyboard, pad, stick, mouse and touch input as logical button bits, with the
+// gestures built on them (click or flick, long-press and direction repeats, pinch to wheel).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Logical button bits of CInput::buttons and prevButtons.
+enum InputButton : uint32_t {
+  InputDown = 0x1,
+  InputLeft = 0x2,
+  InputRight = 0x4,
+  InputUp = 0x8,
+  InputDecide = 0x10,
+  InputCancel = 0x20,
+  InputThird = 0x40,
+  InputAltDecide = 0x1000,
+  InputSkip = 0x4000,
+};
+
+// mouseButtons bits.
+enum InputMouseButton : uint32_t { InputMouseLeft = 1, InputMouseRight = 2, InputMouseMiddle = 4 };
+
+class CInput {
+ public:
+  // Masks from the user options when they exist; assigns Z, Space, Return to pad button 1 and
+  // X, Escape to pad button 2 of the kit's keyboard pad.
+  CInput();
+  virtual ~CInput() = default;
+
+  // Reads everything for this frame; once per frame.
+  virtual void Update();
+  // H went down this frame.
+  virtual bool IsHideKeyPressed() const;
+  virtual bool IsAltDecidePressed() const;
+
+  bool IsDecidePressed() const { return WentDown(InputDecide); }
+  // The cancel bit or the Escape key went down this frame.
+  bool IsCancelPressed() const;
+  // Decide or down went down, or the wheel turned toward the player (not while the smartphone
+  // chat is on screen, where the wheel scrolls the chat).
+  bool IsAdvancePressed() const;
+  int32_t GetMouseX() const { return mouseX; }
+  int32_t GetMouseY() const { return mouseY; }
+
+  // What a screen does once it has consumed a press: input reads as empty for `frames`
+  // updates, and this frame's bits are gone.
+  void BlockInput(int32_t frames = 30);
+  // Empties what came from the devices this frame (pad word, buttons, mouse buttons, keys,
+  // flicks, wheel); the position, movement and previous-frame copies stay.
+  void ClearDeviceInput();
+
+  bool keysSuspended = false;
+  char keyState[256] = {};
+  char prevKeyState[256] = {};
+  float wheel = 0.0f;
+  uint32_t mouseButtons = 0;
+  int32_t blockFrames = 0;
+  bool pressing = false;
+  int32_t pressX = 0;
+  int32_t pressY = 0;
+  double lastPinchDistance = 0.0;
+  bool pinching = false;
+  uint32_t padBits = 0;
+  uint32_t buttons = 0;
+  uint32_t prevButtons = 0;
+  int32_t repeatCount = 0;
+  uint32_t decideMask = 16;
+  uint32_t cancelMask = 32;
+  uint32_t thirdMask = 64;
+  uint32_t skipMask = 128;
+  bool pendingLeftClick = false;
+  bool pendingRightClick = false;
+  int32_t mouseX = 0;
+  int32_t mouseY = 0;
+  int32_t heldX = 0;
+  int32_t heldY = 0;
+  int32_t mouseDeltaX = 0;
+  int32_t mouseDeltaY = 0;
+  bool flickRight = false;
+  bool flickLeft = false;
+  bool flickUp = false;
+  bool flickDown = false;
+  int32_t holdCount = 0;
+
+  // Where a held left button and each touch point leave the click effect; the main object
+  // points it at its SpawnClickEffect. Empty: no effect.
+  std::function<void(int32_t x, int32_t y)> spawnClickEffect;
+
+ private:
+  bool WentDown(uint32_t bit) const { return (buttons & bit) && !(prevButtons & bit); }
+  uint32_t ReadPadWord(bool padAllowed) const;
+  void ReadTouch(int32_t* x, int32_t* y);
+  void TrackPress();
+  void RepeatDirections();
+  void SpawnClickEffectAt(int32_t x, int32_t y) const;
+};
+
+// The pad counts only when the design settings offer it and the player switched it on.
+bool IsPadInputAllowed();

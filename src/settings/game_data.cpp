@@ -1,0 +1,80 @@
+#include "settings/game_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/log.h"
+
+CGameData* g_gameData = nullptr;
+
+namespace {
+
+constexpr std::align_val_t kRecordAlignment{16};
+
+GameSaveRecord* AllocateRecord() {
+  // A trivial record: the allocation itself starts its lifetime.
+  return static_cast<GameSaveRecord*>(::operator new(sizeof(GameSaveRecord), kRecordAlignment));
+}
+
+// The longest prefix of at most `limit` bytes that does not split a UTF-8 character.
+std::size_t FittingLength(const std::string& text, std::size_t limit) {
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const std::size_t next =
+        length +
+        static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[length])));
+    if (next > limit) break;
+    length = next;
+  }
+  return std::min(length, text.size());
+}
+
+}  // namespace
+
+CGameData::CGameData(const std::string& saveExtension) {
+  gameSaveRecord = AllocateRecord();
+  InitGameSaveRecord(*gameSaveRecord);
+  Reset();
+  const std::string extension = saveExtension.empty() ? kDefaultSaveExtension : saveExtension;
+  slotExtension = extension;
+  slotExtensionDot = "." + extension;
+  scriptExtension = extension + "2";
+  scriptExtensionDot = "." + extension + "2";
+}
+
+CGameData::~CGameData() {
+  if (thumbnailSurface != -1) DeleteGraph(thumbnailSurface);
+  ::operator delete(gameSaveRecord, kRecordAlignment);
+}
+
+void CGameData::Reset() {
+  ResetGameSaveRecord(*gameSaveRecord);
+  thumbnailScale = kThumbnailScale;
+  if (thumbnailSurface != -1) DeleteGraph(thumbnailSurface);
+  int width = 0;
+  int height = 0;
+  if (GetGraphSize(thumbnailSource, &width, &height) != 0 || width <= 0 || height <= 0) {
+    width = 1;
+    height = 1;
+  }
+  // A main screen smaller than the scale still gets a one-pixel thumbnail.
+  thumbnailSurface =
+      MakeScreen(std::max(1, width / thumbnailScale), std::max(1, height / thumbnailScale), false);
+  thumbnailCaptured = 0;
+}
+
+void MarkLayerSaveRecord(int32_t layer, const std::string& fileName) {
+  if (!g_gameData || layer < 0 || layer > 127) return;
+  AdvLayerSaveRecord& record = g_gameData->gameSaveRecord->layers[layer];
+  record.inUse = 1;
+  const std::size_t length = FittingLength(fileName, sizeof record.fileName - 1);
+  if (length < fileName.size()) {
+    LogWarning("layer %d: the file name %s is cut to %zu bytes", layer, fileName.c_str(), length);
+  }
+  std::memset(record.fileName, 0, sizeof record.fileName);
+  std::memcpy(record.fileName, fileName.data(), length);
+  record.value257 = 0;
+  record.value273 = 0;
+  record.value277 = 0;
+}

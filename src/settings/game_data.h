@@ -1,0 +1,131 @@
+// The state of the running game that a save slot keeps: the game-state block, the script save
+// data with the symbol table, the per-save card collection and the slot thumbnail.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card/card_deck.h"
+#include "kit/graph.h"
+#include "settings/game_save_record.h"
+#include "settings/script_save_data.h"
+
+// One record of the item master table the shop reads.
+struct ItemData {
+  int32_t id = 0;
+  std::string name;
+  std::string description;
+  int32_t price = 0;
+  int32_t kind = 0;
+};
+
+inline constexpr char kDefaultSaveExtension[] = "tss";
+inline constexpr int32_t kThumbnailScale = 8;
+// The task kind of the graphic configuration screen; no thumbnail is taken while it is open.
+inline constexpr int32_t kGraphicConfigTaskKind = 45;
+
+// The slot file header: six little-endian words in front of the game-state block.
+#pragma pack(push, 1)
+struct SlotFileHeader {
+  uint8_t magic[4];  // 't', 'l', 'z', 0; not checked when read
+  uint32_t reserved0;
+  uint32_t reserved1;
+  uint32_t compressed;  // 1: the payload is LZSS, 0: the raw block
+  uint32_t rawSize;     // the size of the game-state block
+  uint32_t payloadLength;
+};
+#pragma pack(pop)
+static_assert(sizeof(SlotFileHeader) == 24);
+static_assert(offsetof(SlotFileHeader, compressed) == 12);
+static_assert(offsetof(SlotFileHeader, rawSize) == 16);
+static_assert(offsetof(SlotFileHeader, payloadLength) == 20);
+
+class CGameData {
+ public:
+  // `saveExtension` is the engine configuration's save extension.
+  explicit CGameData(const std::string& saveExtension = kDefaultSaveExtension);
+  virtual ~CGameData();
+  CGameData(const CGameData&) = delete;
+  CGameData& operator=(const CGameData&) = delete;
+
+  // Sets the per-game parts of the record and makes a new, empty thumbnail surface.
+  void Reset();
+
+  // Slot operations. The file names are relative to g_saveDataFolder; the paths are full. Every
+  // result is true on success.
+  //
+  // Writes the slot file, the thumbnail, the script data file and, once the card data is loaded,
+  // the card collection. Every file is first written beside its old one and only when all are
+  // in place renamed over them, so a failed save leaves the previous save whole.
+  bool SaveSlot(int32_t slot);
+  // The slot file (without a thumbnail) and the script data file, as SaveSlot does.
+  bool RewriteSlot(int32_t slot);
+  // Reads the game-state block and the script save data of the slot and, once the card data is
+  // loaded, its card collection. Fails, changing nothing but versionMismatch, when either half
+  // is missing or unreadable.
+  bool LoadSlot(int32_t slot);
+  // Removes every file of the slot: both halves, the thumbnail and the card collection.
+  bool DeleteSlot(int32_t slot);
+  // Shrinks the main screen into the thumbnail surface (not while the graphic configuration
+  // screen is open).
+  void CaptureThumbnail();
+  std::string GetThumbnailPath(int32_t slot) const;
+
+  bool WriteSlotFile(const std::string& name, bool withThumbnail);
+  // Replaces the game-state block; unchanged on failure. Sets versionMismatch when the file
+  // holds a block of another size.
+  bool ReadSlotFile(const std::string& name);
+  bool WriteScriptDataFile(const std::string& path);
+  // Replaces the script save data; unchanged when the file is missing or unreadable.
+  bool ReadScriptDataFile(const std::string& path);
+
+  // The bytes of a slot file for the current block, stamped with the save date.
+  std::vector<uint8_t> EncodeSlotFile();
+  // Reads the bytes of a slot file over the game-state block; unchanged on failure.
+  bool ReadSlotFileBytes(const uint8_t* data, std::size_t size);
+  // The file names of a slot, relative to g_saveDataFolder.
+  std::string SlotFileName(int32_t slot) const;
+  std::string ScriptDataFileName(int32_t slot) const;
+  static std::string CardFileName(int32_t slot);
+
+  int32_t recordSnapshotSize = 0;
+  int32_t scriptSnapshotSize = 0;
+  GameSaveRecord* gameSaveRecord = nullptr;  // owned, 16-byte aligned
+  int32_t itemCount = 0;
+  std::array<ItemData, 128> itemTable;
+  // The thumbnail capture: a screen of the main screen's size / thumbnailScale (-1: none).
+  int thumbnailSurface = -1;
+  int32_t thumbnailScale = kThumbnailScale;
+  uint8_t thumbnailCaptured = 0;
+  // The screen the thumbnail is taken from; the main object points it at its main screen.
+  int thumbnailSource = DX_SCREEN_BACK;
+  CardDeck saveCardDeck;
+  uint8_t versionMismatch = 0;
+  ScriptSaveData scriptSaveData;
+  std::string slotExtension;
+  std::string slotExtensionDot;
+  std::string scriptExtension;
+  std::string scriptExtensionDot;
+
+ private:
+  bool EncodeScriptDataFile(std::vector<uint8_t>& block);
+  // Decodes a slot file into a whole block; no member but versionMismatch changes.
+  bool DecodeSlotFile(const uint8_t* data, std::size_t size, const std::string& what,
+                      std::vector<uint8_t>& block);
+  bool ReadSlotFileInto(const std::string& name, std::vector<uint8_t>& block);
+  bool ReadScriptDataFileInto(const std::string& path, ScriptSaveData& data);
+  bool SaveThumbnail(const std::string& path);
+};
+
+// The running game's instance; the main object makes it.
+extern CGameData* g_gameData;
+
+// Marks layer record `layer` (0..127) of g_gameData's block in use with the file name; any
+// other layer number changes nothing. A name that does not fit is cut at 255 bytes.
+void MarkLayerSaveRecord(int32_t layer, const std::string& fileName);
+
+// Removes g_saveDataFolder + name; true whether or not there was a file.
+bool DeleteSaveFile(const std::string& name);

@@ -1,0 +1,232 @@
+// The game-state block: one flat, byte-packed record that every game system keeps its saved
+// values in, written to slot files byte for byte. Offsets are fixed by the stored files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#pragma pack(push, 1)
+
+struct MoneyState {
+  int32_t money;
+  int32_t moneyMax;
+  int32_t repayment;
+  int32_t repaymentMax;
+};
+static_assert(sizeof(MoneyState) == 16);
+
+struct ItemShopEntry {
+  int32_t itemId;
+  uint8_t soldOut;
+  float priceFactor;
+};
+static_assert(sizeof(ItemShopEntry) == 9);
+
+struct IconSelectEntry {
+  uint8_t inUse;
+  uint8_t state[260];
+};
+static_assert(sizeof(IconSelectEntry) == 261);
+
+// Texts and values the script command set keeps per entry.
+struct CommandTextEntry {
+  char text[4][64];
+  int32_t value[2];
+  uint8_t flag;
+};
+static_assert(sizeof(CommandTextEntry) == 265);
+
+struct LifeBarState {
+  uint8_t open;
+  uint8_t state[164];
+};
+static_assert(sizeof(LifeBarState) == 165);
+
+// The saved state of one adventure layer; the layer itself reads and writes most of it.
+struct AdvLayerSaveRecord {
+  uint8_t inUse;
+  char fileName[256];  // zero-terminated
+  int32_t value257;
+  uint8_t area261[12];
+  int32_t value273;
+  int32_t value277;
+  uint8_t area281[466];
+  int32_t value747;
+  uint8_t area751[2403];
+};
+static_assert(sizeof(AdvLayerSaveRecord) == 3154);
+static_assert(offsetof(AdvLayerSaveRecord, fileName) == 1);
+static_assert(offsetof(AdvLayerSaveRecord, value257) == 257);
+static_assert(offsetof(AdvLayerSaveRecord, value273) == 273);
+static_assert(offsetof(AdvLayerSaveRecord, value277) == 277);
+static_assert(offsetof(AdvLayerSaveRecord, value747) == 747);
+
+struct NameReplacementEntry {
+  char name[64];
+  char replacement[64];
+};
+static_assert(sizeof(NameReplacementEntry) == 128);
+
+struct SmartPhoneItemEntry {
+  char name[258];
+  int32_t value;
+};
+static_assert(sizeof(SmartPhoneItemEntry) == 262);
+
+// Fields named areaNNNN are kept by the adventure host, the script command set and the widgets
+// at their own offsets inside them.
+struct GameSaveRecord {
+  char saveDate[64];  // "%04d/%02d/%02d %02d:%02d", local time of the last slot write
+  uint8_t area64[256];
+  int32_t value320;
+  int32_t value324;
+  uint8_t area328[4];
+  int32_t score;  // the script variable _SCORE
+  int32_t value336;
+  int32_t values340[10];
+  int32_t values380[10];
+  uint8_t area420[40];
+  int32_t values460[10];
+  int32_t value500;
+  uint8_t area504[4];
+  int32_t values508[5];
+  uint8_t area528[10540];
+  uint8_t byte11068;
+  uint8_t area11069[16];
+  uint8_t byte11085;
+  uint8_t byte11086;
+  MoneyState moneyState;
+  int32_t ownedItems[594];
+  ItemShopEntry shop[128];
+  IconSelectEntry iconSelect[16];
+  CommandTextEntry commandTexts[128];
+  LifeBarState lifeBars[16];
+  int32_t shopBuyMode;
+  int32_t value55371;
+  uint8_t area55375[32];
+  int32_t value55407;
+  float value55411;
+  int32_t value55415;
+  int32_t value55419;
+  int32_t value55423;
+  int32_t value55427;
+  int32_t value55431;
+  int32_t value55435;
+  int32_t cgLayer;
+  int32_t value55443;
+  int32_t value55447;
+  int32_t value55451;
+  float values55455[3];
+  AdvLayerSaveRecord layers[128];
+  uint8_t bgmState[274];
+  uint8_t backgroundVoiceState[258];
+  uint8_t seState[4192];
+  uint8_t hseState[4192];
+  uint8_t backgroundSeState[262];
+  uint8_t backgroundHseState[262];
+  uint8_t area468619[425192];
+  int32_t vibeButtonValue0;
+  int32_t vibeButtonValue1;
+  char widgetText893819[256];
+  char widgetText894075[256];
+  uint8_t vibeButtonFlag;
+  int32_t value894332;
+  int32_t meterLevel;
+  uint8_t area894340[28];
+  NameReplacementEntry nameReplacements[10];
+  SmartPhoneItemEntry smartPhoneItems[128];
+  uint8_t byte929184;
+  uint8_t area929185[149];
+  uint8_t smartPhoneChatShown;  // 1 while the smartphone chat is on screen
+  uint8_t area929335[4];
+};
+
+#pragma pack(pop)
+
+inline constexpr std::size_t kGameSaveRecordSize = 929339;
+static_assert(sizeof(GameSaveRecord) == kGameSaveRecordSize);
+static_assert(offsetof(GameSaveRecord, saveDate) == 0);
+static_assert(offsetof(GameSaveRecord, value320) == 320);
+static_assert(offsetof(GameSaveRecord, value324) == 324);
+static_assert(offsetof(GameSaveRecord, score) == 332);
+static_assert(offsetof(GameSaveRecord, value336) == 336);
+static_assert(offsetof(GameSaveRecord, values340) == 340);
+static_assert(offsetof(GameSaveRecord, values380) == 380);
+static_assert(offsetof(GameSaveRecord, values460) == 460);
+static_assert(offsetof(GameSaveRecord, value500) == 500);
+static_assert(offsetof(GameSaveRecord, values508) == 508);
+static_assert(offsetof(GameSaveRecord, byte11068) == 11068);
+static_assert(offsetof(GameSaveRecord, byte11085) == 11085);
+static_assert(offsetof(GameSaveRecord, byte11086) == 11086);
+static_assert(offsetof(GameSaveRecord, moneyState) == 11087);
+static_assert(offsetof(GameSaveRecord, ownedItems) == 11103);
+static_assert(offsetof(GameSaveRecord, shop) == 13479);
+static_assert(offsetof(GameSaveRecord, iconSelect) == 14631);
+static_assert(offsetof(GameSaveRecord, commandTexts) == 18807);
+static_assert(offsetof(GameSaveRecord, lifeBars) == 52727);
+static_assert(offsetof(GameSaveRecord, shopBuyMode) == 55367);
+static_assert(offsetof(GameSaveRecord, value55371) == 55371);
+static_assert(offsetof(GameSaveRecord, value55407) == 55407);
+static_assert(offsetof(GameSaveRecord, value55411) == 55411);
+static_assert(offsetof(GameSaveRecord, cgLayer) == 55439);
+static_assert(offsetof(GameSaveRecord, value55451) == 55451);
+static_assert(offsetof(GameSaveRecord, values55455) == 55455);
+static_assert(offsetof(GameSaveRecord, layers) == 55467);
+static_assert(offsetof(GameSaveRecord, bgmState) == 459179);
+static_assert(offsetof(GameSaveRecord, backgroundVoiceState) == 459453);
+static_assert(offsetof(GameSaveRecord, seState) == 459711);
+static_assert(offsetof(GameSaveRecord, hseState) == 463903);
+static_assert(offsetof(GameSaveRecord, backgroundSeState) == 468095);
+static_assert(offsetof(GameSaveRecord, backgroundHseState) == 468357);
+static_assert(offsetof(GameSaveRecord, vibeButtonValue0) == 893811);
+static_assert(offsetof(GameSaveRecord, vibeButtonValue1) == 893815);
+static_assert(offsetof(GameSaveRecord, widgetText893819) == 893819);
+static_assert(offsetof(GameSaveRecord, widgetText894075) == 894075);
+static_assert(offsetof(GameSaveRecord, vibeButtonFlag) == 894331);
+static_assert(offsetof(GameSaveRecord, value894332) == 894332);
+static_assert(offsetof(GameSaveRecord, meterLevel) == 894336);
+static_assert(offsetof(GameSaveRecord, nameReplacements) == 894368);
+static_assert(offsetof(GameSaveRecord, smartPhoneItems) == 895648);
+static_assert(offsetof(GameSaveRecord, byte929184) == 929184);
+static_assert(offsetof(GameSaveRecord, smartPhoneChatShown) == 929334);
+
+// The values a new record starts with; every other byte is zero.
+inline void InitGameSaveRecord(GameSaveRecord& record) {
+  std::memset(&record, 0, sizeof record);
+  record.value320 = 1;
+  record.value324 = 7;
+  // Indexed, not range-for: a reference to a packed int or float would be misaligned.
+  for (int i = 0; i < 10; ++i) {
+    record.values340[i] = 3;
+    record.values380[i] = 3;
+  }
+  record.value500 = 3;
+  record.value55407 = 1;
+  record.value55411 = 30.0f;
+  record.value55415 = 60;
+  record.value55419 = 90;
+  record.value55423 = 60;
+  record.value55427 = 60;
+  record.value55431 = 30;
+  record.value55451 = 30;
+  for (int i = 0; i < 3; ++i) record.values55455[i] = 1.0f;
+  record.value894332 = 2;
+}
+
+// The per-game parts, set again whenever a new game, a load or a replay starts.
+inline void ResetGameSaveRecord(GameSaveRecord& record) {
+  record.byte11068 = 0;
+  record.byte11085 = 0;
+  record.byte11086 = 0;
+  record.moneyState = MoneyState{3000, 999999999, 240000000, 999999999};
+  std::memset(record.ownedItems, 0, sizeof record.ownedItems);
+  for (ItemShopEntry& entry : record.shop) entry = ItemShopEntry{0, 0, 1.0f};
+  for (IconSelectEntry& entry : record.iconSelect) entry.inUse = 0;
+  for (LifeBarState& bar : record.lifeBars) bar.open = 0;
+  record.shopBuyMode = 0;
+  record.value55371 = 0;
+  record.seState[0] = 0;
+  record.hseState[0] = 0;
+  for (NameReplacementEntry& entry : record.nameReplacements) entry.name[0] = 0;
+}

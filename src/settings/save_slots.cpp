@@ -1,0 +1,420 @@
+// Save slots: the slot file (header + game-state block), the script data file (one LZ4 block of
+// JSON), the JPEG thumbnail and the per-save card collection, all in g_saveDataFolder.
+#include <lz4.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/file_access.h"
+#include "app/folders.h"
+#include "app/log.h"
+#include "app/lzss.h"
+#include "app/task.h"
+#include "card/card_services.h"
+#include "kit/file.h"
+#include "kit/filter.h"
+#include "kit/image_save.h"
+#include "settings/game_data.h"
+#include "settings/lz4_block.h"
+
+namespace {
+
+static_assert(kLzssRecordSize == kGameSaveRecordSize);
+
+constexpr uint8_t kSlotMagic[4] = {'t', 'l', 'z', 0};
+constexpr int kThumbnailQuality = 80;
+// No slot file of this block size is longer than a header and the raw block.
+constexpr int64_t kMaxSlotFileSize = sizeof(SlotFileHeader) + kGameSaveRecordSize;
+constexpr int64_t kMaxScriptDataFileSize = LZ4_COMPRESSBOUND(kScriptSaveDataLz4Bound);
+
+std::string SaveDataPath(const std::string& name) {
+  return g_saveDataFolder + name;
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+uint32_t ReadLe32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Every "." + extension (ASCII case ignored) in `name` replaced by ".jpg".
+std::string ThumbnailName(const std::string& name, const std::string& extensionDot) {
+  if (extensionDot.empty()) return name;
+  auto matchesAt = [&](std::size_t at) {
+    for (std::size_t i = 0; i < extensionDot.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(name[at + i])) !=
+          std::tolower(static_cast<unsigned char>(extensionDot[i]))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::string result;
+  std::size_t at = 0;
+  while (at < name.size()) {
+    if (at + extensionDot.size() <= name.size() && matchesAt(at)) {
+      result += ".jpg";
+      at += extensionDot.size();
+    } else {
+      result += name[at++];
+    }
+  }
+  return result;
+}
+
+// Files that are replaced together. Each is first written whole beside its final name; only
+// when every one is in place are they renamed over the old files. Until then, and whenever a
+// step fails, the old files stay as they were and the staged ones are removed.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles() {
+    for (const Entry& entry : entries_) std::remove(ResolveDiskPath(entry.staged.c_str()).c_str());
+  }
+
+  bool Add(const std::string& path, const void* data, std::size_t size) {
+    return AddWrittenBy(
+        path, [&](const std::string& staged) { return !WriteWholeFile(staged, data, size); });
+  }
+  // `write` writes the file at the path it is given; true on success.
+  bool AddWrittenBy(const std::string& path, const std::function<bool(const std::string&)>& write) {
+    Entry entry{path + ".new", path};
+    if (!write(entry.staged)) {
+      std::remove(ResolveDiskPath(entry.staged.c_str()).c_str());
+      return false;
+    }
+    entries_.push_back(std::move(entry));
+    return true;
+  }
+  bool Commit() {
+    while (!entries_.empty()) {
+      const Entry& entry = entries_.front();
+      const std::string staged = ResolveDiskPath(entry.staged.c_str());
+      const std::string target = ResolveDiskPath(entry.target.c_str());
+      if (std::rename(staged.c_str(), target.c_str()) != 0) {
+        LogError("%s File Write Error.", entry.target.c_str());
+        return false;
+      }
+      entries_.erase(entries_.begin());
+    }
+    return true;
+  }
+
+ private:
+  struct Entry {
+    std::string staged;
+    std::string target;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+std::string CGameData::SlotFileName(int32_t slot) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "slot%03d.", slot);
+  return name + slotExtension;
+}
+
+std::string CGameData::ScriptDataFileName(int32_t slot) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "slot%03d.", slot);
+  return name + scriptExtension;
+}
+
+std::string CGameData::CardFileName(int32_t slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "player_%d.json", slot);
+  return name;
+}
+
+std::string CGameData::GetThumbnailPath(int32_t slot) const {
+  return SaveDataPath(ThumbnailName(SlotFileName(slot), slotExtensionDot));
+}
+
+// ---- Writing ----
+
+std::vector<uint8_t> CGameData::EncodeSlotFile() {
+  const std::tm now = LocalTimeNow();
+  std::memset(gameSaveRecord->saveDate, 0, sizeof gameSaveRecord->saveDate);
+  std::snprintf(gameSaveRecord->saveDate, sizeof gameSaveRecord->saveDate,
+                "%04d/%02d/%02d %02d:%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min);
+
+  const auto* raw = reinterpret_cast<const uint8_t*>(gameSaveRecord);
+  auto state = std::make_unique<LzssState>();
+  std::vector<uint8_t> packed;
+  // The encoder gives up when its output would come too close to the block's size; the block
+  // is then stored raw.
+  const bool compressed = LzssEncode(*state, raw, kGameSaveRecordSize, packed) == 0;
+  const uint8_t* payload = compressed ? packed.data() : raw;
+  const std::size_t payloadLength = compressed ? packed.size() : kGameSaveRecordSize;
+
+  std::vector<uint8_t> file(kSlotMagic, kSlotMagic + 4);
+  file.reserve(sizeof(SlotFileHeader) + payloadLength);
+  AppendLe32(file, 0);
+  AppendLe32(file, 0);
+  AppendLe32(file, compressed ? 1 : 0);
+  AppendLe32(file, static_cast<uint32_t>(kGameSaveRecordSize));
+  AppendLe32(file, static_cast<uint32_t>(payloadLength));
+  file.insert(file.end(), payload, payload + payloadLength);
+  return file;
+}
+
+bool CGameData::EncodeScriptDataFile(std::vector<uint8_t>& block) {
+  const std::tm now = LocalTimeNow();
+  scriptSaveData.timeStamp = ScriptTimeStamp{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                                             now.tm_hour,        now.tm_min,     now.tm_sec};
+  return CompressScriptSaveData(scriptSaveData, block);
+}
+
+bool CGameData::SaveThumbnail(const std::string& path) {
+  int width = 0;
+  int height = 0;
+  if (GetGraphSize(thumbnailSurface, &width, &height) != 0) return false;
+  return SaveGraphToJpeg(thumbnailSurface, 0, 0, width, height, path.c_str(), kThumbnailQuality);
+}
+
+namespace {
+
+// Stages the thumbnail of the slot file `name` (capturing one first when none was taken).
+bool StageThumbnail(CGameData& data, const std::string& name, StagedFiles& files,
+                    const std::function<bool(const std::string&)>& save) {
+  const std::string path = SaveDataPath(ThumbnailName(name, data.slotExtensionDot));
+  if (path == SaveDataPath(name)) {
+    LogWarning("%s: the thumbnail would replace the slot file; not written", path.c_str());
+    return true;
+  }
+  LogInfo("%s", path.c_str());
+  if (!data.thumbnailCaptured) data.CaptureThumbnail();
+  if (data.thumbnailSurface == -1) return true;
+  return files.AddWrittenBy(path, save);
+}
+
+}  // namespace
+
+bool CGameData::WriteSlotFile(const std::string& name, bool withThumbnail) {
+  const std::vector<uint8_t> bytes = EncodeSlotFile();
+  StagedFiles files;
+  if (!files.Add(SaveDataPath(name), bytes.data(), bytes.size())) return false;
+  if (withThumbnail &&
+      !StageThumbnail(*this, name, files, [&](const std::string& p) { return SaveThumbnail(p); })) {
+    return false;
+  }
+  return files.Commit();
+}
+
+bool CGameData::WriteScriptDataFile(const std::string& path) {
+  std::vector<uint8_t> block;
+  if (!EncodeScriptDataFile(block)) return false;
+  return !WriteWholeFile(path, block.data(), block.size());
+}
+
+bool CGameData::SaveSlot(int32_t slot) {
+  // Everything is encoded before any file is touched, so a compression failure writes nothing.
+  const std::vector<uint8_t> slotBytes = EncodeSlotFile();
+  std::vector<uint8_t> scriptBlock;
+  if (!EncodeScriptDataFile(scriptBlock)) return false;
+  const bool withCards = GetCardDatabase() != nullptr;
+  const std::string cardText = withCards ? saveCardDeck.BuildJson() : std::string();
+  if (withCards && cardText.empty()) return false;
+
+  const std::string name = SlotFileName(slot);
+  StagedFiles files;
+  bool staged =
+      files.Add(SaveDataPath(name), slotBytes.data(), slotBytes.size()) &&
+      StageThumbnail(*this, name, files, [&](const std::string& p) { return SaveThumbnail(p); }) &&
+      files.Add(SaveDataPath(ScriptDataFileName(slot)), scriptBlock.data(), scriptBlock.size());
+  if (staged && withCards) {
+    staged = files.Add(SaveDataPath(CardFileName(slot)), cardText.data(), cardText.size());
+  }
+  if (!staged || !files.Commit()) {
+    LogError("slot %d could not be saved", slot);
+    return false;
+  }
+  // A card collection left from an earlier game in this slot does not belong to this save.
+  if (!withCards) DeleteSaveFile(CardFileName(slot));
+  return true;
+}
+
+bool CGameData::RewriteSlot(int32_t slot) {
+  const std::vector<uint8_t> slotBytes = EncodeSlotFile();
+  std::vector<uint8_t> scriptBlock;
+  if (!EncodeScriptDataFile(scriptBlock)) return false;
+  StagedFiles files;
+  if (!files.Add(SaveDataPath(SlotFileName(slot)), slotBytes.data(), slotBytes.size()) ||
+      !files.Add(SaveDataPath(ScriptDataFileName(slot)), scriptBlock.data(), scriptBlock.size()) ||
+      !files.Commit()) {
+    LogError("slot %d could not be rewritten", slot);
+    return false;
+  }
+  return true;
+}
+
+// ---- Reading ----
+
+bool CGameData::DecodeSlotFile(const uint8_t* data, std::size_t size, const std::string& what,
+                               std::vector<uint8_t>& block) {
+  versionMismatch = 0;
+  if (!data || size < sizeof(SlotFileHeader)) {
+    LogError("%s: %zu bytes is shorter than a slot file header", what.c_str(), size);
+    return false;
+  }
+  const uint32_t compressed = ReadLe32(data + offsetof(SlotFileHeader, compressed));
+  const uint32_t rawSize = ReadLe32(data + offsetof(SlotFileHeader, rawSize));
+  const uint32_t payloadLength = ReadLe32(data + offsetof(SlotFileHeader, payloadLength));
+  if (rawSize != kGameSaveRecordSize) {
+    versionMismatch = 1;
+    LogError("%s: a game-state block of %u bytes, not %zu (another version)", what.c_str(), rawSize,
+             kGameSaveRecordSize);
+    return false;
+  }
+  const uint8_t* payload = data + sizeof(SlotFileHeader);
+  if (payloadLength > size - sizeof(SlotFileHeader)) {
+    LogError("%s: the payload of %u bytes runs past the end of the file", what.c_str(),
+             payloadLength);
+    return false;
+  }
+  block.assign(kGameSaveRecordSize, 0);
+  if (compressed != 0) {
+    auto state = std::make_unique<LzssState>();
+    if (LzssDecode(*state, payload, payloadLength, block.data(), block.size()) != 0) {
+      LogError("%s: the game-state block does not expand", what.c_str());
+      return false;
+    }
+  } else {
+    if (payloadLength > kGameSaveRecordSize) {
+      LogError("%s: a raw payload of %u bytes is larger than the block", what.c_str(),
+               payloadLength);
+      return false;
+    }
+    // A shorter raw payload leaves the rest of the block zero.
+    std::memcpy(block.data(), payload, payloadLength);
+  }
+  return true;
+}
+
+bool CGameData::ReadSlotFileBytes(const uint8_t* data, std::size_t size) {
+  std::vector<uint8_t> block;
+  if (!DecodeSlotFile(data, size, "slot data", block)) return false;
+  std::memcpy(gameSaveRecord, block.data(), kGameSaveRecordSize);
+  return true;
+}
+
+bool CGameData::ReadSlotFileInto(const std::string& name, std::vector<uint8_t>& block) {
+  versionMismatch = 0;
+  const std::string path = SaveDataPath(name);
+  const int64_t size = FileRead_size(path.c_str());
+  if (size < 0) return false;
+  if (size > kMaxSlotFileSize) {
+    // Too long for this block size; the header still tells whether another version wrote it.
+    uint8_t header[sizeof(SlotFileHeader)];
+    const int handle = FileRead_open(path.c_str());
+    if (handle > 0) {
+      if (FileRead_read(header, sizeof header, handle) == static_cast<int64_t>(sizeof header) &&
+          ReadLe32(header + offsetof(SlotFileHeader, rawSize)) != kGameSaveRecordSize) {
+        versionMismatch = 1;
+      }
+      FileRead_close(handle);
+    }
+    LogError("%s: %lld bytes is too long for a slot file", path.c_str(),
+             static_cast<long long>(size));
+    return false;
+  }
+  CFile file;
+  if (file.ReadDirect(path)) {
+    LogError("%s: cannot be read", path.c_str());
+    return false;
+  }
+  return DecodeSlotFile(reinterpret_cast<const uint8_t*>(file.data),
+                        static_cast<std::size_t>(file.size), path, block);
+}
+
+bool CGameData::ReadSlotFile(const std::string& name) {
+  std::vector<uint8_t> block;
+  if (!ReadSlotFileInto(name, block)) return false;
+  std::memcpy(gameSaveRecord, block.data(), kGameSaveRecordSize);
+  return true;
+}
+
+bool CGameData::ReadScriptDataFileInto(const std::string& path, ScriptSaveData& data) {
+  const int64_t size = FileRead_size(path.c_str());
+  if (size < 0) return false;
+  if (size > kMaxScriptDataFileSize) {
+    LogError("%s: %lld bytes is too long for a script data file", path.c_str(),
+             static_cast<long long>(size));
+    LogError("セーブデータの展開に失敗しました");
+    return false;
+  }
+  CFile file;
+  if (file.ReadDirect(path)) {
+    LogError("%s: cannot be read", path.c_str());
+    return false;
+  }
+  return ExpandScriptSaveData(reinterpret_cast<const uint8_t*>(file.data),
+                              static_cast<std::size_t>(file.size), data);
+}
+
+bool CGameData::ReadScriptDataFile(const std::string& path) {
+  return ReadScriptDataFileInto(path, scriptSaveData);
+}
+
+bool CGameData::LoadSlot(int32_t slot) {
+  std::vector<uint8_t> block;
+  if (!ReadSlotFileInto(SlotFileName(slot), block)) return false;
+  // Both halves or neither: a block without its script data would resume a mixed game.
+  ScriptSaveData script = scriptSaveData;
+  const std::string scriptPath = SaveDataPath(ScriptDataFileName(slot));
+  if (!ReadScriptDataFileInto(scriptPath, script)) {
+    LogError("%s: missing or unreadable; slot %d is not loaded", scriptPath.c_str(), slot);
+    return false;
+  }
+  std::memcpy(gameSaveRecord, block.data(), kGameSaveRecordSize);
+  scriptSaveData = std::move(script);
+  if (GetCardDatabase() != nullptr) saveCardDeck.LoadJson(SaveDataPath(CardFileName(slot)));
+  return true;
+}
+
+bool CGameData::DeleteSlot(int32_t slot) {
+  const std::string name = SlotFileName(slot);
+  DeleteSaveFile(name);
+  DeleteSaveFile(ScriptDataFileName(slot));
+  // The thumbnail and the card collection go too, so the next save in this slot cannot show
+  // or load what belonged to the deleted one.
+  const std::string thumbnail = ThumbnailName(name, slotExtensionDot);
+  if (thumbnail != name) DeleteSaveFile(thumbnail);
+  DeleteSaveFile(CardFileName(slot));
+  return true;
+}
+
+void CGameData::CaptureThumbnail() {
+  if (HasTaskOfKind(kGraphicConfigTaskKind)) return;
+  if (thumbnailSurface == -1) return;
+  if (GraphFilterBlt(thumbnailSource, thumbnailSurface, kGraphFilterDownScale, thumbnailScale) ==
+      0) {
+    thumbnailCaptured = 1;
+  }
+}
+
+bool DeleteSaveFile(const std::string& name) {
+  RemoveFile(SaveDataPath(name));
+  return true;
+}

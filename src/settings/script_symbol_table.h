@@ -1,0 +1,49 @@
+// The script language's one name space: keywords, variables, array elements, labels and the
+// interpreter's return records, all saved with a slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+// The token code of a plain variable.
+inline constexpr int32_t kScriptSymbolVariable = 257;
+
+struct ScriptSymbol {
+  int32_t type = 0;
+  int32_t sym = kScriptSymbolVariable;  // token code
+  double value = 0.0;
+  std::string strValue;
+  bool operator==(const ScriptSymbol&) const = default;
+};
+
+// Names are upper-cased by the callers; the table compares them as exact byte strings.
+class ScriptSymbolTable {
+ public:
+  using Map = std::unordered_map<std::string, ScriptSymbol>;
+
+  // The entry of that name, made new (a plain variable of value 0) when there is none.
+  ScriptSymbol& LookUp(const std::string& name);
+  // Null when there is no entry of that name.
+  ScriptSymbol* Find(const std::string& name);
+  const ScriptSymbol* Find(const std::string& name) const;
+  // Set the number or the text of the entry, making it first when needed.
+  void SetNumber(const std::string& name, double value);
+  void SetText(const std::string& name, const std::string& text);
+  // Adds the entry unless the name is taken (the existing one stays). True when added.
+  bool Insert(const std::string& name, const ScriptSymbol& symbol);
+  void Clear();
+
+  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  Map::const_iterator begin() const { return entries_.begin(); }
+  Map::const_iterator end() const { return entries_.end(); }
+  Map::iterator begin() { return entries_.begin(); }
+  Map::iterator end() { return entries_.end(); }
+
+  bool operator==(const ScriptSymbolTable&) const = default;
+
+ private:
+  Map entries_;
+};

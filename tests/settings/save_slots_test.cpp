@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/folders.h"
+#include "app/log.h"
+#include "app/lzss.h"
+#include "app/task.h"
+#include "card/card_master.h"
+#include "card/card_services.h"
+#include "debug/debug_system.h"
+#include "kit/kit_fixture.h"
+#include "settings/game_data.h"
+#include "settings/lz4_block.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> RecordBytes(const CGameData& data) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.gameSaveRecord);
+  return std::vector<uint8_t>(bytes, bytes + kGameSaveRecordSize);
+}
+
+// Slot file bytes from header words and a payload.
+std::vector<uint8_t> SlotFile(uint32_t compressed, uint32_t rawSize, uint32_t payloadLength,
+                              const std::vector<uint8_t>& payload, const char* magic = "tlz") {
+  std::vector<uint8_t> file(24, 0);
+  std::memcpy(file.data(), magic, 4);
+  std::memcpy(file.data() + 12, &compressed, 4);
+  std::memcpy(file.data() + 16, &rawSize, 4);
+  std::memcpy(file.data() + 20, &payloadLength, 4);
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
+// Marks a game state in both halves, so a load can be told apart from what it replaced.
+void MarkState(CGameData& data, int32_t mark) {
+  data.gameSaveRecord->moneyState.money = mark;
+  data.gameSaveRecord->layers[9].value747 = mark * 3;
+  std::memset(data.gameSaveRecord->area468619 + 1000, mark & 0xFF, 5000);
+  data.scriptSaveData.saveTitle = "game " + std::to_string(mark);
+  data.scriptSaveData.script.Variable.SetNumber("MARK", mark);
+}
+
+class GraphicConfigStandIn : public Task {
+ public:
+  GraphicConfigStandIn() : Task(1.0f) { kind = kGraphicConfigTaskKind; }
+  void Update() override {}
+  void Draw() override {}
+};
+
+class SaveSlots : public KitFixture {
+ public:
+  void SetUp() override {
+    KitFixture::SetUp();
+    SetBackBufferSize(800, 600);
+    PaintScreen(10, 20, 30);
+    dir_ = fs::path(::testing::TempDir()) / ("kuv_save_slots_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    g_saveDataFolder = dir_.string() + "/";
+    g_debugSystem = nullptr;
+    g_pendingLogText.clear();
+    game_ = std::make_unique<CGameData>();
+    g_gameData = game_.get();
+  }
+  void TearDown() override {
+    SetCardServices(nullptr, nullptr);
+    g_gameData = nullptr;
+    game_.reset();
+    g_saveDataFolder.clear();
+    g_pendingLogText.clear();
+    fs::remove_all(dir_);
+    KitFixture::TearDown();
+  }
+
+  // Fills the back buffer: the left half in one colour, the right half in its inverse.
+  static void PaintScreen(uint8_t r, uint8_t g, uint8_t b) {
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const bool left = x < 400;
+        KitTestWritePixel(
+            DX_SCREEN_BACK, x, y,
+            left ? KitPixel{r, g, b, 255}
+                 : KitPixel{uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 255});
+      }
+    }
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<CGameData> game_;
+};
+
+TEST_F(SaveSlots, SlotFileIsAHeaderAndTheLzssBlock) {
+  MarkState(*game_, 7);
+  ASSERT_TRUE(game_->SaveSlot(1));
+  const std::vector<uint8_t> file = Read("slot001.tss");
+  ASSERT_GT(file.size(), 24u);
+  const std::vector<uint8_t> header(file.begin(), file.begin() + 24);
+  uint32_t payloadLength = static_cast<uint32_t>(file.size() - 24);
+  EXPECT_EQ(header, SlotFile(1, 929339, payloadLength, {}));
+  std::vector<uint8_t> block(kGameSaveRecordSize);
+  auto state = std::make_unique<LzssState>();
+  ASSERT_EQ(LzssDecode(*state, file.data() + 24, payloadLength, block.data(), block.size()), 0);
+  EXPECT_EQ(block, RecordBytes(*game_));
+  // "%04d/%02d/%02d %02d:%02d"
+  const std::string date = game_->gameSaveRecord->saveDate;
+  ASSERT_EQ(date.size(), 16u);
+  for (size_t i = 0; i < date.size(); ++i) {
+    SCOPED_TRACE(date);
+    const char expected = i == 4 || i == 7 ? '/' : i == 10 ? ' ' : i == 13 ? ':' : '0';
+    if (expected == '0') {
+      EXPECT_TRUE(date[i] >= '0' && date[i] <= '9');
+    } else {
+      EXPECT_EQ(date[i], expected);
+    }
+  }
+}
+
+TEST_F(SaveSlots, IncompressibleBlockIsStoredRaw) {
+  uint32_t seed = 1;
+  auto* bytes = reinterpret_cast<uint8_t*>(game_->gameSaveRecord);
+  for (size_t i = 64; i < kGameSaveRecordSize; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes[i] = static_cast<uint8_t>(seed >> 24);
+  }
+  ASSERT_TRUE(game_->WriteSlotFile("slot002.tss", false));
+  const std::vector<uint8_t> file = Read("slot002.tss");
+  ASSERT_EQ(file.size(), 24 + kGameSaveRecordSize);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 24), SlotFile(0, 929339, 929339, {}));
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 24, file.end()), RecordBytes(*game_));
+  EXPECT_FALSE(Exists("slot002.jpg"));
+}
+
+TEST_F(SaveSlots, ScriptDataFileIsOneLz4BlockOfTheStampedRecord) {
+  MarkState(*game_, 3);
+  ASSERT_TRUE(game_->SaveSlot(1));
+  const std::vector<uint8_t> block = Read("slot001.tss2");
+  ScriptSaveData back;
+  ASSERT_TRUE(ExpandScriptSaveData(block.data(), block.size(), back));
+  EXPECT_EQ(back, game_->scriptSaveData);
+  EXPECT_GE(back.timeStamp.Year, 2024);
+  EXPECT_GE(back.timeStamp.Mon, 1);
+}
+
+TEST_F(SaveSlots, LoadIntoAnotherInstanceRestoresBothHalvesAndLeavesTheRunningGame) {
+  MarkState(*game_, 11);
+  ASSERT_TRUE(game_->SaveSlot(4));
+  const std::vector<uint8_t> saved = RecordBytes(*game_);
+  const ScriptSaveData savedScript = game_->scriptSaveData;
+  MarkState(*game_, 12);
+  const std::vector<uint8_t> running = RecordBytes(*game_);
+
+  CGameData reader;
+  ASSERT_TRUE(reader.LoadSlot(4));
+  EXPECT_EQ(RecordBytes(reader), saved);
+  EXPECT_EQ(reader.scriptSaveData, savedScript);
+  EXPECT_EQ(reader.versionMismatch, 0);
+  EXPECT_EQ(RecordBytes(*game_), running);
+  EXPECT_EQ(game_->scriptSaveData.saveTitle, "game 12");
+}
+
+TEST_F(SaveSlots, SlotFilesAreReadOrRefusedByTheirHeader) {
+  CGameData writer;
+  MarkState(writer, 21);
+  const std::vector<uint8_t> full = RecordBytes(writer);
+  std::vector<uint8_t> packed;
+  auto state = std::make_unique<LzssState>();
+  ASSERT_EQ(LzssEncode(*state, full.data(), full.size(), packed), 0);
+  const uint32_t packedSize = static_cast<uint32_t>(packed.size());
+  std::vector<uint8_t> shortBlock(full.begin(), full.begin() + 1000);
+  std::vector<uint8_t> shortExpected = shortBlock;
+  shortExpected.resize(kGameSaveRecordSize, 0);
+  std::vector<uint8_t> damaged = packed;
+  for (size_t i = 0; i < damaged.size(); i += 7) damaged[i] ^= 0x5A;
+  std::vector<uint8_t> longRaw = full;
+  longRaw.push_back(0);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool loads;
+    std::vector<uint8_t> expected;  // the block after a successful load
+    uint8_t versionMismatch;
+  };
+  const std::vector<Case> cases = {
+      {"compressed", SlotFile(1, 929339, packedSize, packed), true, full, 0},
+      {"raw whole block", SlotFile(0, 929339, 929339, full), true, full, 0},
+      {"raw short payload leaves the rest zero", SlotFile(0, 929339, 1000, shortBlock), true,
+       shortExpected, 0},
+      {"another magic", SlotFile(1, 929339, packedSize, packed, "abc"), true, full, 0},
+      {"any nonzero compressed word", SlotFile(7, 929339, packedSize, packed), true, full, 0},
+      {"block of another size", SlotFile(1, 929338, packedSize, packed), false, {}, 1},
+      {"empty file", {}, false, {}, 0},
+      {"shorter than the header", std::vector<uint8_t>(23, 0), false, {}, 0},
+      {"payload length past the end", SlotFile(1, 929339, packedSize + 1, packed), false, {}, 0},
+      {"payload length near 4 GiB", SlotFile(0, 929339, 0xFFFFFFFFu, shortBlock), false, {}, 0},
+      {"raw payload larger than the block", SlotFile(0, 929339, 929340, longRaw), false, {}, 0},
+      {"damaged stream", SlotFile(1, 929339, packedSize, damaged), false, {}, 0},
+      {"truncated stream",
+       SlotFile(1, 929339, packedSize / 2,
+                std::vector<uint8_t>(packed.begin(), packed.begin() + packedSize / 2)),
+       false,
+       {},
+       0},
+  };
+  ASSERT_TRUE(writer.WriteScriptDataFile(Path("slot008.tss2")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("slot008.tss", c.file);
+    CGameData reader;
+    MarkState(reader, 5);
+    reader.versionMismatch = 1 - c.versionMismatch;
+    const std::vector<uint8_t> before = RecordBytes(reader);
+    const ScriptSaveData beforeScript = reader.scriptSaveData;
+    EXPECT_EQ(reader.LoadSlot(8), c.loads);
+    EXPECT_EQ(reader.versionMismatch, c.versionMismatch);
+    if (c.loads) {
+      EXPECT_EQ(RecordBytes(reader), c.expected);
+      EXPECT_EQ(reader.scriptSaveData, writer.scriptSaveData);
+    } else {
+      EXPECT_EQ(RecordBytes(reader), before);
+      EXPECT_EQ(reader.scriptSaveData, beforeScript);
+    }
+  }
+}
+
+TEST_F(SaveSlots, OverlongFileOfAnotherVersionIsMarkedWithoutBeingRead) {
+  std::vector<uint8_t> file = SlotFile(0, 2000000, 2000000, std::vector<uint8_t>(2000000, 1));
+  Write("slot009.tss", file);
+  EXPECT_FALSE(game_->ReadSlotFile("slot009.tss"));
+  EXPECT_EQ(game_->versionMismatch, 1);
+  file = SlotFile(0, 929339, 929339, std::vector<uint8_t>(2000000, 1));
+  Write("slot009.tss", file);
+  EXPECT_FALSE(game_->ReadSlotFile("slot009.tss"));
+  EXPECT_EQ(game_->versionMismatch, 0);
+  EXPECT_EQ(+game_->gameSaveRecord->moneyState.money, 3000);
+}
+
+TEST_F(SaveSlots, CorruptedAndTruncatedSlotsFailWhileTheOthersStillLoad) {
+  for (int slot : {1, 2, 3}) {
+    MarkState(*game_, slot);
+    ASSERT_TRUE(game_->SaveSlot(slot));
+  }
+  std::vector<uint8_t> corrupted = Read("slot002.tss");
+  for (size_t i = 30; i < corrupted.size(); i += 5)
+    corrupted[i] = static_cast<uint8_t>(~corrupted[i]);
+  Write("slot002.tss", corrupted);
+  std::vector<uint8_t> truncated = Read("slot003.tss");
+  truncated.resize(truncated.size() / 3);
+  Write("slot003.tss", truncated);
+
+  CGameData reader;
+  EXPECT_FALSE(reader.LoadSlot(2));
+  EXPECT_FALSE(reader.LoadSlot(3));
+  EXPECT_EQ(reader.scriptSaveData.saveTitle, "");
+  ASSERT_TRUE(reader.LoadSlot(1));
+  EXPECT_EQ(+reader.gameSaveRecord->moneyState.money, 1);
+  EXPECT_EQ(reader.scriptSaveData.saveTitle, "game 1");
+}
+
+TEST_F(SaveSlots, MissingSlotFails) {
+  EXPECT_FALSE(game_->LoadSlot(77));
+  EXPECT_EQ(game_->versionMismatch, 0);
+}
+
+TEST_F(SaveSlots, ScriptHalfMissingOrBrokenFailsTheLoadAndChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*breakIt)(const SaveSlots&);
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const SaveSlots& t) { fs::remove(t.dir_ / "slot005.tss2"); }},
+      {"not an LZ4 block",
+       [](const SaveSlots& t) {
+         t.Write("slot005.tss2", {0xF0, 0xFF, 1});
+       }},
+      {"empty", [](const SaveSlots& t) { t.Write("slot005.tss2", {}); }},
+      {"not JSON",
+       [](const SaveSlots& t) {
+         std::vector<uint8_t> block;
+         CompressLz4Block("{\"root\": [", kScriptSaveDataLz4Bound, "test", block);
+         t.Write("slot005.tss2", block);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkState(*game_, 31);
+    ASSERT_TRUE(game_->SaveSlot(5));
+    c.breakIt(*this);
+    MarkState(*game_, 32);
+    const std::vector<uint8_t> before = RecordBytes(*game_);
+    const ScriptSaveData beforeScript = game_->scriptSaveData;
+    EXPECT_FALSE(game_->LoadSlot(5));
+    EXPECT_EQ(RecordBytes(*game_), before);
+    EXPECT_EQ(game_->scriptSaveData, beforeScript);
+  }
+}
+
+TEST_F(SaveSlots, ReadScriptDataFileKeepsTheRecordWhenTheFileIsBad) {
+  game_->scriptSaveData.saveTitle = "kept";
+  EXPECT_FALSE(game_->ReadScriptDataFile(Path("none.tss2")));
+  Write("bad.tss2", {1, 2, 3, 4});
+  EXPECT_FALSE(game_->ReadScriptDataFile(Path("bad.tss2")));
+  EXPECT_NE(g_pendingLogText.find("セーブデータの展開に失敗しました"), std::string::npos);
+  EXPECT_EQ(game_->scriptSaveData.saveTitle, "kept");
+}
+
+TEST_F(SaveSlots, DeleteRemovesEveryFileOfTheSlotOnly) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  ASSERT_TRUE(game_->SaveSlot(3));
+  ASSERT_TRUE(game_->SaveSlot(4));
+  for (const char* name : {"slot003.tss", "slot003.tss2", "slot003.jpg", "player_3.json"}) {
+    EXPECT_TRUE(Exists(name)) << name;
+  }
+  EXPECT_TRUE(game_->DeleteSlot(3));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"player_4.json", "slot004.jpg", "slot004.tss",
+                                                 "slot004.tss2"}));
+  EXPECT_TRUE(game_->DeleteSlot(3)) << "deleting what is gone still succeeds";
+}
+
+TEST_F(SaveSlots, CardCollectionTravelsWithTheSlotOnceCardDataIsLoaded) {
+  game_->saveCardDeck.ids = {5, 5, 9};
+  game_->saveCardDeck.title = "mine";
+  ASSERT_TRUE(game_->SaveSlot(6));
+  EXPECT_FALSE(Exists("player_6.json")) << "no card data loaded this run";
+
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  CGameData reader;
+  reader.saveCardDeck.ids = {1};
+  ASSERT_TRUE(reader.LoadSlot(6));
+  EXPECT_EQ(reader.saveCardDeck.ids, (std::vector<int32_t>{5, 5, 9}));
+  EXPECT_EQ(reader.saveCardDeck.title, "mine");
+
+  // Saved again in a run without card data: the old collection does not belong to this save.
+  SetCardServices(nullptr, nullptr);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  EXPECT_FALSE(Exists("player_6.json"));
+}
+
+TEST_F(SaveSlots, ThumbnailIsTheScreenShrunkByEight) {
+  ASSERT_TRUE(game_->SaveSlot(1));
+  EXPECT_EQ(game_->GetThumbnailPath(1), g_saveDataFolder + "slot001.jpg");
+  EXPECT_EQ(game_->thumbnailCaptured, 1);
+  const int thumbnail = LoadGraph(game_->GetThumbnailPath(1).c_str());
+  ASSERT_NE(thumbnail, -1);
+  int w = 0, h = 0;
+  GetGraphSize(thumbnail, &w, &h);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 75);
+  for (auto [x, expected] :
+       {std::pair{10, KitPixel{10, 20, 30, 255}}, std::pair{90, KitPixel{245, 235, 225, 255}}}) {
+    const KitPixel p = KitTestReadPixel(thumbnail, x, 40);
+    EXPECT_NEAR(p.r, expected.r, 4);
+    EXPECT_NEAR(p.g, expected.g, 4);
+    EXPECT_NEAR(p.b, expected.b, 4);
+  }
+}
+
+TEST_F(SaveSlots, ThumbnailPathReplacesTheSlotExtension) {
+  struct Case {
+    const char* extension;
+    int slot;
+    const char* name;
+  };
+  for (const Case& c : {Case{"tss", 1, "slot001.jpg"}, Case{"SAV", 12, "slot012.jpg"},
+                        Case{"dat", 999, "slot999.jpg"}}) {
+    SCOPED_TRACE(c.extension);
+    CGameData data(c.extension);
+    EXPECT_EQ(data.GetThumbnailPath(c.slot), g_saveDataFolder + c.name);
+  }
+}
+
+TEST_F(SaveSlots, ThumbnailNeverReplacesASlotFileNamedLikeIt) {
+  CGameData data("jpg");
+  MarkState(data, 51);
+  ASSERT_TRUE(data.SaveSlot(1));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"slot001.jpg", "slot001.jpg2"}));
+  CGameData reader("jpg");
+  ASSERT_TRUE(reader.LoadSlot(1));
+  EXPECT_EQ(reader.scriptSaveData.saveTitle, "game 51");
+}
+
+TEST_F(SaveSlots, ThumbnailStaysTheSameUntilTheNextCapture) {
+  ASSERT_TRUE(game_->SaveSlot(5));
+  const std::vector<uint8_t> first = Read("slot005.jpg");
+  PaintScreen(200, 100, 0);
+  ASSERT_TRUE(game_->SaveSlot(5));
+  EXPECT_EQ(Read("slot005.jpg"), first);
+  game_->CaptureThumbnail();
+  ASSERT_TRUE(game_->SaveSlot(5));
+  EXPECT_NE(Read("slot005.jpg"), first);
+}
+
+TEST_F(SaveSlots, NoThumbnailIsTakenWhileTheGraphicConfigurationScreenIsOpen) {
+  StartTaskSystem();
+  Task* screen = new GraphicConfigStandIn;
+  game_->CaptureThumbnail();
+  EXPECT_EQ(game_->thumbnailCaptured, 0);
+  delete screen;
+  game_->CaptureThumbnail();
+  EXPECT_EQ(game_->thumbnailCaptured, 1);
+  ShutdownTaskSystem();
+}
+
+TEST_F(SaveSlots, SavingTheStartSnapshotTwiceKeepsOneFilePerName) {
+  ASSERT_TRUE(game_->SaveSlot(999));
+  ASSERT_TRUE(game_->SaveSlot(999));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"slot999.jpg", "slot999.tss", "slot999.tss2"}));
+}
+
+// Each file of a save blocked in turn, by a folder where its temporary file would go.
+TEST_F(SaveSlots, FailedWriteIsReportedAndLeavesThePreviousSaveWhole) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  MarkState(*game_, 41);
+  game_->saveCardDeck.ids = {1};
+  ASSERT_TRUE(game_->SaveSlot(6));
+  const std::vector<std::string> names = {"slot006.tss", "slot006.tss2", "slot006.jpg",
+                                          "player_6.json"};
+  std::vector<std::vector<uint8_t>> previous;
+  for (const std::string& name : names) previous.push_back(Read(name));
+
+  for (const std::string& blocked : names) {
+    SCOPED_TRACE(blocked);
+    const std::string obstacle = blocked + ".new.tmp";
+    fs::create_directory(dir_ / obstacle);
+    MarkState(*game_, 42);
+    game_->saveCardDeck.ids = {2, 3};
+    game_->CaptureThumbnail();
+    PaintScreen(99, 99, 99);
+    game_->CaptureThumbnail();
+    EXPECT_FALSE(game_->SaveSlot(6));
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Read(names[i]), previous[i]) << names[i];
+    fs::remove(dir_ / obstacle);
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(), expected) << "no staged file is left behind";
+  }
+  CGameData reader;
+  ASSERT_TRUE(reader.LoadSlot(6));
+  EXPECT_EQ(reader.scriptSaveData.saveTitle, "game 41");
+  EXPECT_EQ(reader.saveCardDeck.ids, (std::vector<int32_t>{1}));
+}
+
+TEST_F(SaveSlots, SaveIntoAMissingFolderFails) {
+  g_saveDataFolder = (dir_ / "no" / "such").string() + "/";
+  EXPECT_FALSE(game_->SaveSlot(1));
+  EXPECT_FALSE(game_->RewriteSlot(1));
+  EXPECT_FALSE(game_->WriteSlotFile("slot001.tss", true));
+  EXPECT_FALSE(game_->WriteScriptDataFile(g_saveDataFolder + "slot001.tss2"));
+}
+
+TEST_F(SaveSlots, ScriptDataThatCannotBeCompressedFailsTheSaveAndWritesNothing) {
+  ASSERT_TRUE(game_->SaveSlot(2));
+  const std::vector<uint8_t> previous = Read("slot002.tss");
+  game_->scriptSaveData.script.Variable.SetText("HUGE", std::string(kScriptSaveDataLz4Bound, 'a'));
+  EXPECT_FALSE(game_->SaveSlot(2));
+  EXPECT_FALSE(game_->RewriteSlot(2));
+  EXPECT_NE(g_pendingLogText.find("セーブデータの圧縮に失敗しました"), std::string::npos);
+  EXPECT_EQ(Read("slot002.tss"), previous);
+}
+
+TEST_F(SaveSlots, RewriteUpdatesBothHalvesWithoutTouchingThumbnailOrCards) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  ASSERT_TRUE(game_->SaveSlot(7));
+  const std::vector<uint8_t> thumbnail = Read("slot007.jpg");
+  const std::vector<uint8_t> cardFile = Read("player_7.json");
+  CGameData editor;
+  ASSERT_TRUE(editor.LoadSlot(7));
+  editor.scriptSaveData.saveComment = "edited";
+  editor.saveCardDeck.ids = {8};
+  PaintScreen(0, 0, 0);
+  ASSERT_TRUE(editor.RewriteSlot(7));
+  CGameData reader;
+  ASSERT_TRUE(reader.LoadSlot(7));
+  EXPECT_EQ(reader.scriptSaveData.saveComment, "edited");
+  EXPECT_EQ(Read("slot007.jpg"), thumbnail);
+  EXPECT_EQ(Read("player_7.json"), cardFile);
+}
+
+}  // namespace

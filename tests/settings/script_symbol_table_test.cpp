@@ -1,0 +1,60 @@
+#include "settings/script_symbol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+TEST(ScriptSymbolTable, LookUpMakesAPlainVariableOnceAndKeepsIt) {
+  ScriptSymbolTable table;
+  EXPECT_EQ(table.Find("FLAG"), nullptr);
+  ScriptSymbol& made = table.LookUp("FLAG");
+  EXPECT_EQ(made, (ScriptSymbol{0, 257, 0.0, ""}));
+  made.value = 4.5;
+  EXPECT_EQ(table.LookUp("FLAG").value, 4.5);
+  EXPECT_EQ(table.Size(), 1u);
+}
+
+TEST(ScriptSymbolTable, SettersMakeMissingEntriesAndChangeOnlyTheirField) {
+  ScriptSymbolTable table;
+  table.SetNumber("A", 2.0);
+  table.SetText("A", "text");
+  table.SetText("B", "only text");
+  ASSERT_NE(table.Find("A"), nullptr);
+  EXPECT_EQ(*table.Find("A"), (ScriptSymbol{0, 257, 2.0, "text"}));
+  EXPECT_EQ(*table.Find("B"), (ScriptSymbol{0, 257, 0.0, "only text"}));
+}
+
+TEST(ScriptSymbolTable, NamesAreExactByteStrings) {
+  ScriptSymbolTable table;
+  table.SetNumber("NAME", 1);
+  EXPECT_EQ(table.Find("name"), nullptr);
+  EXPECT_EQ(table.Find("NAME "), nullptr);
+  table.SetNumber(std::string("A\0B", 3), 2);
+  EXPECT_EQ(table.Find("A"), nullptr);
+  EXPECT_EQ(table.Find(std::string("A\0B", 3))->value, 2);
+}
+
+TEST(ScriptSymbolTable, InsertKeepsTheFirstEntryOfAName) {
+  ScriptSymbolTable table;
+  EXPECT_TRUE(table.Insert("IF", ScriptSymbol{1, 300, 0, ""}));
+  EXPECT_FALSE(table.Insert("IF", ScriptSymbol{2, 257, 9, "x"}));
+  EXPECT_EQ(table.Find("IF")->sym, 300);
+}
+
+TEST(ScriptSymbolTable, IteratesOverEveryEntryAndEmpties) {
+  ScriptSymbolTable table;
+  table.SetNumber("X", 1);
+  table.SetNumber("Y", 2);
+  table.LookUp("Z").sym = 400;
+  std::map<std::string, double> seen;
+  for (const auto& [name, symbol] : table) seen[name] = symbol.value;
+  EXPECT_EQ(seen, (std::map<std::string, double>{{"X", 1}, {"Y", 2}, {"Z", 0}}));
+  table.Clear();
+  EXPECT_TRUE(table.Empty());
+  EXPECT_EQ(table.Find("X"), nullptr);
+}
+
+}  // namespace
