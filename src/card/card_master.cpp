@@ -196,71 +196,6 @@ CardData ReadCard(const TiXmlElement& element) {
   return card;
 }
 
-// A byte that can open an element name: letters, "_", and every byte above ASCII.
-bool StartsXmlName(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
-}
-
-// Deepest element nesting of the text, counted without parsing. Quoted attribute values,
-// comments, CDATA and declarations are skipped the way the parser skips them, so no markup can
-// hide a level. Stops counting once past `limit`.
-int XmlNestingDepth(const char* text, size_t size, int limit) {
-  auto startsWith = [&](size_t at, const char* prefix) {
-    size_t length = std::strlen(prefix);
-    return at + length <= size && std::memcmp(text + at, prefix, length) == 0;
-  };
-  auto skipPast = [&](size_t at, const char* end) {
-    size_t length = std::strlen(end);
-    for (; at + length <= size; ++at) {
-      if (std::memcmp(text + at, end, length) == 0) return at + length;
-    }
-    return size;
-  };
-  int depth = 0;
-  int deepest = 0;
-  size_t i = 0;
-  while (i < size && text[i] != 0 && deepest <= limit) {
-    if (text[i] != '<') {
-      ++i;
-      continue;
-    }
-    if (startsWith(i, "<!--")) {
-      i = skipPast(i + 4, "-->");
-    } else if (startsWith(i, "<![CDATA[")) {
-      i = skipPast(i + 9, "]]>");
-    } else if (startsWith(i, "</")) {
-      if (depth > 0) --depth;
-      i = skipPast(i + 2, ">");
-    } else if (i + 1 >= size || !StartsXmlName(static_cast<unsigned char>(text[i + 1]))) {
-      // Declarations and anything else that is not an element end at the next ">".
-      i = skipPast(i + 1, ">");
-    } else {
-      // An opening tag: find its end outside quotes; "/>" closes it at once.
-      char quote = 0;
-      size_t j = i + 1;
-      for (; j < size && text[j] != 0; ++j) {
-        if (quote) {
-          if (text[j] == quote) quote = 0;
-        } else if (text[j] == '"' || text[j] == '\'') {
-          quote = text[j];
-        } else if (text[j] == '>') {
-          break;
-        }
-      }
-      bool selfClosing = j < size && text[j] == '>' && text[j - 1] == '/';
-      if (!selfClosing && ++depth > deepest) deepest = depth;
-      i = j + 1;
-    }
-  }
-  return deepest;
-}
-
-bool NestingWithinBound(const char* text, size_t size, const std::string& what) {
-  if (XmlNestingDepth(text, size, kMaxCardXmlDepth) <= kMaxCardXmlDepth) return true;
-  LogError("%s: XML nested deeper than %d levels", what.c_str(), kMaxCardXmlDepth);
-  return false;
-}
-
 }  // namespace
 
 void CardData::AddType(const std::string& word) {
@@ -378,13 +313,6 @@ bool CardDatabase::LoadAll() {
 }
 
 bool CardDatabase::ParseFile(const std::string& path) {
-  // The bytes are looked at first so that no nesting deep enough to exhaust the parser's stack
-  // reaches it.
-  CFile file;
-  if (file.Read(path) || !NestingWithinBound(file.data, static_cast<size_t>(file.size), path)) {
-    LogError("%s 読み込みに失敗しました", path.c_str());
-    return false;
-  }
   TiXmlDocument document;
   if (!LoadXmlDocument(document, path.c_str())) {
     LogError("%s 読み込みに失敗しました", path.c_str());
@@ -394,18 +322,8 @@ bool CardDatabase::ParseFile(const std::string& path) {
 }
 
 bool CardDatabase::ParseText(const char* text, size_t size, const std::string& what) {
-  if (!text) size = 0;
-  if (!NestingWithinBound(text, size, what)) {
-    LogError("%s 読み込みに失敗しました", what.c_str());
-    return false;
-  }
-  // The parser reads a zero-terminated text; a zero inside ends the document there.
-  std::string terminated(text ? text : "", size);
   TiXmlDocument document;
-  document.Parse(terminated.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  if (terminated.empty() || document.Error()) {
-    LogError("%s: XML error at line %d, column %d: %s", what.c_str(), document.ErrorRow(),
-             document.ErrorCol(), document.Error() ? document.ErrorDesc() : "empty document");
+  if (!ParseXmlText(document, text, size, what.c_str())) {
     LogError("%s 読み込みに失敗しました", what.c_str());
     return false;
   }

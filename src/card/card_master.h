@@ -143,7 +143,6 @@ inline constexpr const char* kCardDataFiles[] = {
 };
 
 // Nesting deeper than this is refused before parsing: the XML parser recurses per level.
-inline constexpr int kMaxCardXmlDepth = 64;
 
 class CardDatabase {
  public:

@@ -1,9 +1,10 @@
-// GraphFilter and GraphFilterBlt. Only the down-scale filter is in place so far.
+// GraphFilter and GraphFilterBlt. The down-scale and premultiply filters are in place so far.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <vector>
 
+#include "kit/blend.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
 #include "kit/graph_store.h"
@@ -50,6 +51,23 @@ int DownScale(const Graph& src, const Graph& dst, int divisor) {
   return 0;
 }
 
+// Turns straight colours into premultiplied ones over the area both graphs cover.
+int Premultiply(const Graph& src, const Graph& dst) {
+  const int width = std::min(src.width, dst.width);
+  const int height = std::min(src.height, dst.height);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* in = src.Row(y);
+    uint32_t* out = dst.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = in[x];
+      const uint32_t a = PixelA(p);
+      out[x] = PackArgb(dst.hasAlpha ? a : 255, Div255(PixelR(p) * a), Div255(PixelG(p) * a),
+                        Div255(PixelB(p) * a));
+    }
+  }
+  return 0;
+}
+
 int ApplyFilter(int srcGraph, int dstGraph, int filterType, va_list args) {
   const Graph* src = FindGraph(srcGraph);
   const Graph* dst = FindGraph(dstGraph);
@@ -57,6 +75,8 @@ int ApplyFilter(int srcGraph, int dstGraph, int filterType, va_list args) {
   switch (filterType) {
     case kGraphFilterDownScale:
       return DownScale(*src, *dst, va_arg(args, int));
+    case kGraphFilterPremulAlpha:
+      return Premultiply(*src, *dst);
     default:
       KitLog(kKitLogError, "GraphFilter: filter type %d is not supported yet", filterType);
       return -1;

@@ -5,9 +5,6 @@
 
 #include "kit/system.h"
 
-using KitMessageBoxFace = bool (*)(const char* text, const char* caption, KitMessageBoxIcon icon,
-                                   bool yesNo, bool* answeredYes);
-
 namespace {
 
 KitMessageBoxFace g_kitMessageBoxFace = nullptr;

@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <climits>
+#include <memory>
 
 #include "app/log.h"
 
@@ -35,14 +36,14 @@ bool ExpandLz4Block(const uint8_t* block, std::size_t size, std::size_t bound, c
     LogError("%s: no LZ4 data to expand", what);
     return false;
   }
-  out.resize(bound);
-  const int expanded = LZ4_decompress_safe(reinterpret_cast<const char*>(block), out.data(),
+  // Expanded into a buffer that is not cleared first: the bound is megabytes, the text often less.
+  std::unique_ptr<char[]> expandedText(new char[bound]);
+  const int expanded = LZ4_decompress_safe(reinterpret_cast<const char*>(block), expandedText.get(),
                                            static_cast<int>(size), static_cast<int>(bound));
   if (expanded < 0) {
     LogError("%s: the LZ4 data is damaged", what);
-    out.clear();
     return false;
   }
-  out.resize(static_cast<std::size_t>(expanded));
+  out.assign(expandedText.get(), static_cast<std::size_t>(expanded));
   return true;
 }

@@ -77,4 +77,19 @@ TEST_F(XmlLoad, EmptyOrMissingFileFails) {
   EXPECT_EQ(g_pendingLogText, "");
 }
 
+TEST_F(XmlLoad, RefusesNestingDeeperThanTheParserCanTake) {
+  // Deep enough to exhaust the parser's stack if it ever reached it.
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, Write("deep.xml", deep).c_str()));
+  EXPECT_NE(g_pendingLogText.find("nested deeper than"), std::string::npos);
+
+  // Exactly as deep as allowed, with markup that must not count as a level.
+  std::string ok = "<!-- <x><x> --><![CDATA[<y>]]>";
+  for (int i = 0; i < kMaxXmlDepth; ++i) ok += "<a b='>' c=\"<d>\">";
+  for (int i = 0; i < kMaxXmlDepth; ++i) ok += "</a>";
+  EXPECT_TRUE(ParseXmlText(document, ok.data(), ok.size(), "ok.xml"));
+}
+
 }  // namespace

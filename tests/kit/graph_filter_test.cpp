@@ -112,6 +112,21 @@ TEST_F(GraphFilterTest, ScreenWithoutAlphaStaysOpaque) {
   EXPECT_EQ(KitTestReadPixel(dst, 0, 0), (KitPixel{3, 3, 3, 255}));
 }
 
+TEST_F(GraphFilterTest, PremultiplyScalesColoursByTheirAlpha) {
+  // Straight colours as a soft image hands them over; expected c * a / 255, rounded.
+  const std::vector<KitPixel> straight = {
+      {255, 128, 0, 255}, {255, 128, 1, 128}, {200, 100, 50, 0}, {7, 254, 129, 1}};
+  const int graph = MakeGraphOf(2, 2, straight);
+  ASSERT_EQ(GraphFilter(graph, kGraphFilterPremulAlpha), 0);
+  for (int i = 0; i < 4; ++i) {
+    const KitPixel& p = straight[i];
+    auto premul = [&](int c) { return static_cast<uint8_t>((c * p.a * 2 + 255) / 510); };
+    EXPECT_EQ(KitTestReadPixel(graph, i % 2, i / 2),
+              (KitPixel{premul(p.r), premul(p.g), premul(p.b), p.a}))
+        << "pixel " << i;
+  }
+}
+
 TEST_F(GraphFilterTest, RefusesBadHandlesDivisorsAndFiltersNotYetBuilt) {
   const std::vector<KitPixel> pixels = Noise(8, 8);
   const int graph = MakeGraphOf(8, 8, pixels);
