@@ -68,10 +68,10 @@ void WriteDisableDialog(JsonOut& out, const std::map<int32_t, bool>& dialogs) {
   out.setNextName("disableDialog");
   out.startNode();
   out.makeArray();
-  for (const auto& [key, value] : dialogs) {
+  for (const auto& entry : dialogs) {
     WriteObjectValue(out, [&] {
-      WriteMember(out, "key", key);
-      WriteMember(out, "value", value);
+      WriteMember(out, "key", entry.first);
+      WriteMember(out, "value", entry.second);
     });
   }
   out.finishNode();

@@ -202,10 +202,10 @@ void WriteMapMember(JsonOut& out, const char* name, const Map& map, WriteBody wr
   out.setNextName(name);
   out.startNode();
   out.makeArray();
-  for (const auto& [key, value] : map) {
+  for (const auto& entry : map) {
     WriteObjectValue(out, [&] {
-      WriteMember(out, "key", key);
-      WriteObjectMember(out, "value", [&] { writeBody(value); });
+      WriteMember(out, "key", entry.first);
+      WriteObjectMember(out, "value", [&] { writeBody(entry.second); });
     });
   }
   out.finishNode();
