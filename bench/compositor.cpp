@@ -31,7 +31,8 @@ std::vector<uint32_t> MakePicture(int w, int h) {
   struct Blob {
     double cx, cy, rx, ry;
   };
-  const Blob blobs[] = {{0.25, 0.45, 0.16, 0.40}, {0.62, 0.40, 0.13, 0.35}, {0.85, 0.20, 0.08, 0.10}};
+  const Blob blobs[] = {
+      {0.25, 0.45, 0.16, 0.40}, {0.62, 0.40, 0.13, 0.35}, {0.85, 0.20, 0.08, 0.10}};
   const double soft = 12.0 / w;  // soft edge width, as a fraction of the width
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -94,8 +95,8 @@ struct KitScene {
 };
 
 // Args: target with alpha (1) or without (0); widest SIMD (2 AVX2, 1 SSE2, 0 scalar).
-void BM_KitOver(benchmark::State& state) {
-  KitScene scene(state.range(0) != 0, 255, kDrawNearest);
+void KitOver(benchmark::State& state, int blendParam) {
+  KitScene scene(state.range(0) != 0, blendParam, kDrawNearest);
   SetBlendSimdLevel(static_cast<int>(state.range(1)));
   for (auto _ : state) {
     DrawGraph(0, 0, scene.picture, true);
@@ -103,16 +104,14 @@ void BM_KitOver(benchmark::State& state) {
   }
   CountFrame(state);
 }
+
+void BM_KitOver(benchmark::State& state) {
+  KitOver(state, 255);
+}
 BENCHMARK(BM_KitOver)->ArgNames({"targetAlpha", "simd"})->ArgsProduct({{1, 0}, {2, 1, 0}});
 
 void BM_KitOverParam128(benchmark::State& state) {
-  KitScene scene(state.range(0) != 0, 128, kDrawNearest);
-  SetBlendSimdLevel(static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    DrawGraph(0, 0, scene.picture, true);
-    benchmark::ClobberMemory();
-  }
-  CountFrame(state);
+  KitOver(state, 128);
 }
 BENCHMARK(BM_KitOverParam128)->ArgNames({"targetAlpha", "simd"})->ArgsProduct({{1, 0}, {2, 1, 0}});
 
@@ -158,12 +157,12 @@ struct PixmanScene {
   pixman_image_t* small = nullptr;
   explicit PixmanScene(bool targetAlpha)
       : dstBits(static_cast<size_t>(kWidth) * kHeight, 0xFF304050u) {
-    dst = pixman_image_create_bits(targetAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kWidth,
-                                   kHeight, dstBits.data(), kWidth * 4);
-    picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pictureBits.data(),
-                                       kWidth * 4);
-    small = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSmallWidth, kSmallHeight,
-                                     smallBits.data(), kSmallWidth * 4);
+    dst = pixman_image_create_bits(targetAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kWidth, kHeight,
+                                   dstBits.data(), kWidth * 4);
+    picture =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pictureBits.data(), kWidth * 4);
+    small = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSmallWidth, kSmallHeight, smallBits.data(),
+                                     kSmallWidth * 4);
   }
   ~PixmanScene() {
     pixman_image_unref(dst);

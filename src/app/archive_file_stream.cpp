@@ -133,29 +133,35 @@ uint64_t ArchiveFileStream::ArchiveStreamRead(void* buffer, uint64_t count) {
   return n;
 }
 
-int ArchiveFileStream::ArchiveStreamSeek(int64_t offset, int origin) {
-  if (reader_ == nullptr) return -1;
+bool ArchiveSeekPosition(uint64_t current, uint64_t size, int64_t offset, int origin,
+                         uint64_t& position) {
   uint64_t base;
   switch (origin) {
     case 0:
       base = 0;
       break;
     case 1:
-      base = position_;
+      base = current;
       break;
     case 2:
-      base = entry_.size;
+      base = size;
       break;
     default:
-      return -1;
+      return false;
   }
   if (offset < 0) {
     const uint64_t back = static_cast<uint64_t>(-(offset + 1)) + 1;
-    position_ = back > base ? 0 : base - back;
+    position = back > base ? 0 : base - back;
   } else {
     const uint64_t ahead = static_cast<uint64_t>(offset);
-    position_ = ahead > entry_.size - base ? entry_.size : base + ahead;
+    position = ahead > size - std::min(base, size) ? size : base + ahead;
   }
+  return true;
+}
+
+int ArchiveFileStream::ArchiveStreamSeek(int64_t offset, int origin) {
+  if (reader_ == nullptr) return -1;
+  if (!ArchiveSeekPosition(position_, entry_.size, offset, origin, position_)) return -1;
   atEnd_ = false;
   return 0;
 }

@@ -255,15 +255,6 @@ void CloseRecord(ArchiveFolderLayer& layer, HandleRecord* record) {
   delete record;
 }
 
-uint64_t ClampedPosition(uint64_t base, int64_t offset, uint64_t size) {
-  if (offset < 0) {
-    const uint64_t back = static_cast<uint64_t>(-(offset + 1)) + 1;
-    return back > base ? 0 : base - back;
-  }
-  const uint64_t ahead = static_cast<uint64_t>(offset);
-  return ahead > size - std::min(base, size) ? size : base + ahead;
-}
-
 ArchiveFindDate DateOfUnixTime(time_t seconds) {
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return {};
@@ -478,21 +469,12 @@ int ArchiveFolderSeek(uint32_t handle, int64_t offset, int origin) {
   if (record->inArchive) return record->stream.ArchiveStreamSeek(offset, origin);
   KitFileSource& plain = GetPlainKitFileSource();
   const int64_t size = plain.Size(record->looseHandle);
-  uint64_t base;
-  switch (origin) {
-    case 0:
-      base = 0;
-      break;
-    case 1:
-      base = static_cast<uint64_t>(std::max<int64_t>(plain.Tell(record->looseHandle), 0));
-      break;
-    case 2:
-      base = static_cast<uint64_t>(size);
-      break;
-    default:
-      return -1;
+  const int64_t current = std::max<int64_t>(plain.Tell(record->looseHandle), 0);
+  uint64_t position;
+  if (!ArchiveSeekPosition(static_cast<uint64_t>(current), static_cast<uint64_t>(size), offset,
+                           origin, position)) {
+    return -1;
   }
-  const uint64_t position = ClampedPosition(base, offset, static_cast<uint64_t>(size));
   record->looseAtEnd = false;
   return plain.Seek(record->looseHandle, static_cast<int64_t>(position)) ? 0 : -1;
 }

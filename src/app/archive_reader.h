@@ -109,6 +109,11 @@ class ArchiveReader {
   ArchiveKey key_{};
 };
 
+// Where a seek lands in a file of `size` bytes now at `current`: origin 0 start, 1 current
+// position, 2 end; the result is held within 0 and the size. false for a bad origin.
+bool ArchiveSeekPosition(uint64_t current, uint64_t size, int64_t offset, int origin,
+                         uint64_t& position);
+
 class ArchiveFileStream {
  public:
   ArchiveFileStream() = default;

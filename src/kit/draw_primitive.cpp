@@ -4,35 +4,12 @@
 #include "kit/blend.h"
 #include "kit/call_log.h"
 #include "kit/draw.h"
+#include "kit/draw_context.h"
 #include "kit/graph_store.h"
 #include "kit/raster.h"
 #include "kit/sampler.h"
 
 namespace {
-
-struct PrimitiveContext {
-  const Graph* target = nullptr;
-  SampleSource src;
-  KitRect area{};
-  int drawMode = kDrawNearest;
-  BlendSetup setup;
-};
-
-// False for a bad graph (-1 included), no target or an unknown primitive kind.
-bool MakePrimitiveContext(int primitiveType, int graph, int transFlag, PrimitiveContext* ctx) {
-  if (primitiveType != kPrimTriangleList) return false;
-  ctx->target = CurrentTarget();
-  if (!ctx->target) return false;
-  const Graph* g = FindGraph(graph);
-  if (!g || !PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx->target, &ctx->src)) {
-    return false;
-  }
-  const DrawState& state = CurrentDrawState();
-  ctx->area = state.area;
-  ctx->drawMode = state.drawMode;
-  ctx->setup = MakeBlendSetup(transFlag != 0);
-  return true;
-}
 
 ShadedVertex ToShaded(const VERTEX2D& v, const SampleSource& src) {
   ShadedVertex s;
@@ -47,8 +24,7 @@ ShadedVertex ToShaded(const VERTEX2D& v, const SampleSource& src) {
   return s;
 }
 
-void DrawTriangle(const PrimitiveContext& ctx, const VERTEX2D& a, const VERTEX2D& b,
-                  const VERTEX2D& c) {
+void DrawTriangle(const DrawContext& ctx, const VERTEX2D& a, const VERTEX2D& b, const VERTEX2D& c) {
   const ShadedVertex tri[3] = {ToShaded(a, ctx.src), ToShaded(b, ctx.src), ToShaded(c, ctx.src)};
   DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.drawMode, ctx.setup);
 }
@@ -59,11 +35,11 @@ int DrawPrimitive2D(const VERTEX2D* vertices, int vertexCount, int primitiveType
                     int transFlag) {
   KitLogCall(KitCall::DrawPrimitive2D,
              {double(vertexCount), double(primitiveType), double(graph), double(transFlag)});
-  PrimitiveContext ctx;
-  if (vertexCount < 0 || (vertexCount > 0 && !vertices) ||
-      !MakePrimitiveContext(primitiveType, graph, transFlag, &ctx)) {
+  if (vertexCount < 0 || (vertexCount > 0 && !vertices) || primitiveType != kPrimTriangleList) {
     return -1;
   }
+  const DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok) return -1;
   // A trailing vertex or two that make no whole triangle are ignored.
   for (int i = 0; i + 2 < vertexCount; i += 3) {
     DrawTriangle(ctx, vertices[i], vertices[i + 1], vertices[i + 2]);
@@ -76,12 +52,12 @@ int DrawPrimitiveIndexed2D(const VERTEX2D* vertices, int vertexCount, const uint
   KitLogCall(KitCall::DrawPrimitiveIndexed2D,
              {double(vertexCount), double(indexCount), double(primitiveType), double(graph),
               double(transFlag)});
-  PrimitiveContext ctx;
   if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && !vertices) ||
-      (indexCount > 0 && !indices) ||
-      !MakePrimitiveContext(primitiveType, graph, transFlag, &ctx)) {
+      (indexCount > 0 && !indices) || primitiveType != kPrimTriangleList) {
     return -1;
   }
+  const DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok) return -1;
   for (int i = 0; i + 2 < indexCount; i += 3) {
     const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
     // A triangle naming a vertex past the list is skipped; the rest still draw.

@@ -5,6 +5,7 @@
 #include "kit/blend.h"
 #include "kit/call_log.h"
 #include "kit/draw.h"
+#include "kit/draw_context.h"
 #include "kit/graph_store.h"
 #include "kit/raster.h"
 #include "kit/sampler.h"
@@ -29,31 +30,6 @@ bool InvertPlacement(const Placement& p, TextureMap* map) {
   }
   return true;
 }
-
-// The source rectangle of a draw with its target, state and blend; ok false on a bad graph,
-// a rectangle outside it, or no target.
-struct DrawContext {
-  const Graph* target = nullptr;
-  SampleSource src;
-  KitRect area{};
-  int drawMode = kDrawNearest;
-  BlendSetup setup;
-  bool ok = false;
-
-  DrawContext(int graph, int transFlag, const int* rect) {
-    const Graph* g = FindGraph(graph);
-    target = CurrentTarget();
-    if (!g || !target) return;
-    const int x = rect ? rect[0] : 0, y = rect ? rect[1] : 0;
-    const int w = rect ? rect[2] : g->width, h = rect ? rect[3] : g->height;
-    if (!PrepareSampleSource(*g, x, y, w, h, target, &src)) return;
-    const DrawState& state = CurrentDrawState();
-    area = state.area;
-    drawMode = state.drawMode;
-    setup = MakeBlendSetup(transFlag != 0);
-    ok = true;
-  }
-};
 
 int DrawPlaced(DrawContext& ctx, const Placement& p) {
   if (!ctx.ok) return -1;

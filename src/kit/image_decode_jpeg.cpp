@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "kit/image_decode.h"
+#include "kit/jpeg_errors.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ namespace {
 constexpr int kMaxJpegScans = 500;
 // libjpeg's own working memory (a progressive file keeps all coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
-
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void FailJpeg(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  cinfo->err->format_message(cinfo, errors->message);
-  std::longjmp(errors->jump, 1);
-}
 
 // Stray bytes between markers are tolerated, but image data that ends early would come out
 // partly grey, so it fails the load.

@@ -16,21 +16,10 @@
 #include "kit/file.h"
 #include "kit/graph_store.h"
 #include "kit/image_save.h"
+#include "kit/jpeg_errors.h"
 #include "kit/system.h"
 
 namespace {
-
-struct JpegWriteErrors {
-  jpeg_error_mgr manager;
-  jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void FailJpegWrite(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegWriteErrors*>(cinfo->err);
-  cinfo->err->format_message(cinfo, errors->message);
-  std::longjmp(errors->jump, 1);
-}
 
 // Collects the compressed stream in a growing buffer.
 struct MemoryDestination {
@@ -73,9 +62,9 @@ void EndDestination(j_compress_ptr cinfo) {
 bool EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, MemoryDestination& dest,
                 char* message, size_t messageSize) {
   jpeg_compress_struct cinfo;
-  JpegWriteErrors errors;
+  JpegErrors errors;
   cinfo.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = FailJpegWrite;
+  errors.manager.error_exit = FailJpeg;
   if (setjmp(errors.jump)) {
     std::snprintf(message, messageSize, "%s", errors.message);
     jpeg_destroy_compress(&cinfo);

@@ -40,21 +40,6 @@ std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> Sorted
   return entries;
 }
 
-template <class Entries, class WriteValueOf>
-void WriteKeyValueArray(JsonOut& out, const char* name, const Entries& entries,
-                        WriteValueOf writeValue) {
-  out.setNextName(name);
-  out.startNode();
-  out.makeArray();
-  for (const auto& entry : entries) {
-    WriteObjectValue(out, [&] {
-      WriteMember(out, "key", entry.first);
-      writeValue(entry.second);
-    });
-  }
-  out.finishNode();
-}
-
 // A registry member: objects {"key": text, "value": integer}.
 void ReadSeenArray(JsonIn& in, const char* name, SeenNameMap& map) {
   ReadObjectArray(in, name, [&] {

@@ -199,16 +199,9 @@ void WriteButtonItem(JsonOut& out, const ScriptButtonItem& item) {
 // Writes a map as the array member `name` of {"key", "value"} objects, in iteration order.
 template <class Map, class WriteBody>
 void WriteMapMember(JsonOut& out, const char* name, const Map& map, WriteBody writeBody) {
-  out.setNextName(name);
-  out.startNode();
-  out.makeArray();
-  for (const auto& entry : map) {
-    WriteObjectValue(out, [&] {
-      WriteMember(out, "key", entry.first);
-      WriteObjectMember(out, "value", [&] { writeBody(entry.second); });
-    });
-  }
-  out.finishNode();
+  WriteKeyValueArray(out, name, map, [&](const auto& value) {
+    WriteObjectMember(out, "value", [&] { writeBody(value); });
+  });
 }
 
 void WriteMembers(JsonOut& out, const ScriptSaveData& data) {

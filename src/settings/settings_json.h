@@ -178,3 +178,20 @@ template <class T>
 void WriteArrayMember(JsonOut& out, const char* name, const std::vector<T>& list) {
   WriteArrayMember<T>(out, name, list, [&](const T& value) { WriteValue(out, value); });
 }
+
+// The array member `name` of one object per (key, value) entry, in iteration order: "key",
+// then what `writeValue` writes for the value.
+template <class Entries, class WriteValueOf>
+void WriteKeyValueArray(JsonOut& out, const char* name, const Entries& entries,
+                        WriteValueOf writeValue) {
+  out.setNextName(name);
+  out.startNode();
+  out.makeArray();
+  for (const auto& entry : entries) {
+    WriteObjectValue(out, [&] {
+      WriteMember(out, "key", entry.first);
+      writeValue(entry.second);
+    });
+  }
+  out.finishNode();
+}

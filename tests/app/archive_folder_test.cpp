@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,21 +15,14 @@
 #include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 constexpr const char* kKey = "ABCDEFGHIJKL";
-
-Bytes RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
 
 Bytes TextBytes(size_t size, int salt = 0) {
   std::string text;
@@ -41,18 +31,6 @@ Bytes TextBytes(size_t size, int salt = 0) {
   }
   text.resize(size);
   return Bytes(text.begin(), text.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Reads a whole file through the kit's FileRead_* calls; {'?'} when it cannot be opened.
@@ -95,11 +73,6 @@ void WritePng(const fs::path& path, int w, int h, const std::vector<uint32_t>& r
 class ArchiveFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDir_ = fs::current_path();
-    dir_ = fs::path(::testing::TempDir()) / ("kuv_archive_folder_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     g_pendingLogText.clear();
     SetDXArchiveExtension("bin");
     SetArchiveKeyString(kKey);
@@ -110,8 +83,6 @@ class ArchiveFolder : public ::testing::Test {
     SetKitFileSource(nullptr);
     SetArchiveKeyString(nullptr);
     SetDXArchiveExtension(nullptr);
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
   }
 
   // Writes `files` under `folder`, packs the folder into "<archive>" and, unless `keepLoose`,
@@ -119,7 +90,7 @@ class ArchiveFolder : public ::testing::Test {
   void Pack(const std::string& archive, const std::string& folder,
             const std::map<std::string, Bytes>& files, bool keepLoose = false) {
     const fs::path source = dir_ / ("pack_src_" + std::to_string(packs_++));
-    for (const auto& [path, data] : files) WriteBytes(source / path, data);
+    WriteTree(source, files);
     fs::create_directories((dir_ / archive).parent_path());
     ASSERT_EQ(PackFolder((dir_ / archive).string(), source.string(), kKey, false), 0);
     fs::remove_all(source);
@@ -128,7 +99,8 @@ class ArchiveFolder : public ::testing::Test {
 
   bool ErrorLogged() const { return g_pendingLogText.find("Error:") != std::string::npos; }
 
-  fs::path dir_, oldDir_;
+  TempFolder folder_{"archive_folder", true};
+  const fs::path& dir_ = folder_.Path();
   int packs_ = 0;
 };
 

@@ -5,44 +5,23 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/archive_key.h"
 #include "app/archive_names.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 Bytes TextBytes(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i % 97) + " of the script\n";
   return Bytes(text.begin(), text.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One entry read back from an archive.
@@ -135,25 +114,9 @@ struct ArchiveReadBack {
 
 class ArchivePacker : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("kuv_pack_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  // Names in `folder`, so tests can see that no temporary file was left behind.
-  static std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path root;
+  TempFolder folder_{std::string("pack_") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  const fs::path& root = folder_.Path();
 };
 
 constexpr bool kLz = true;
@@ -238,7 +201,7 @@ TEST_F(ArchivePacker, RoundTripsATreeWithEveryStoredForm) {
     const ArchiveFileEntry& photo = archive.entries["sub/photo.png"].entry;
     EXPECT_EQ(ArchiveStoredLength(photo, 10), photo.huffmanSize + 9520);
   }
-  EXPECT_EQ(Listing(root), (std::vector<std::string>{"data", "data.bin"}));
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"data", "data.bin"}));
 }
 
 TEST_F(ArchivePacker, PackFilesMakesEachExistingPathARootEntryKeyedByItsFolders) {
@@ -287,7 +250,7 @@ TEST_F(ArchivePacker, FailedPackReturnsMinusOneAndKeepsTheOldArchive) {
     WriteBytes(root / "data.bin", old);
     EXPECT_EQ(PackFolder(root / "data.bin", root / "data", nullptr, false, c.limits), -1);
     EXPECT_EQ(ReadBytes(root / "data.bin"), old);
-    EXPECT_EQ(Listing(root), (std::vector<std::string>{"data", "data.bin"}));
+    EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"data", "data.bin"}));
   }
 }
 
@@ -299,7 +262,7 @@ TEST_F(ArchivePacker, UnusableFolderOrOutputGivesMinusOneAndWritesNothing) {
   EXPECT_EQ(PackFolder(root / "no-such-folder" / "out.bin", root / "data", nullptr, false), -1);
   // Not even root may create files in /proc.
   EXPECT_EQ(PackFolder("/proc/kuv-pack-test.bin", root / "data", nullptr, false), -1);
-  EXPECT_EQ(Listing(root), (std::vector<std::string>{"data", "plain-file"}));
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"data", "plain-file"}));
 }
 
 TEST_F(ArchivePacker, ProgressCountsFilesAndErasesItsLine) {

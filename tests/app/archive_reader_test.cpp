@@ -1,14 +1,11 @@
 #include "app/archive_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,37 +13,18 @@
 #include "app/archive_names.h"
 #include "app/archive_packer.h"
 #include "app/log.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
 
 Bytes TextBytes(size_t size) {
   std::string text;
   for (int i = 0; text.size() < size; ++i) text += "line " + std::to_string(i % 53) + " says hi\n";
   text.resize(size);
   return Bytes(text.begin(), text.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One file of a hand-built archive, its path with '/' between folders.
@@ -203,17 +181,12 @@ Bytes ReadWhole(const ArchiveReader& reader, const std::string& path) {
 
 class ArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("kuv_archive_reader_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    g_pendingLogText.clear();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { g_pendingLogText.clear(); }
 
   bool ErrorLogged() const { return g_pendingLogText.find("Error:") != std::string::npos; }
 
-  fs::path dir_;
+  TempFolder folder_{"archive_reader"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 // Files that get each stored form from the packer: plain, LZ, Huffman (whole and partial) and
@@ -233,7 +206,7 @@ std::map<std::string, Bytes> PackedTree() {
 
 TEST_F(ArchiveTest, ReadsPackedTreeFromFileAndMemory) {
   const auto tree = PackedTree();
-  for (const auto& [path, data] : tree) WriteBytes(dir_ / "src" / path, data);
+  WriteTree(dir_ / "src", tree);
   const std::string archivePath = (dir_ / "data.bin").string();
   ASSERT_EQ(PackFolder(archivePath, (dir_ / "src").string(), "KEYSTRINGxyz", false), 0);
   const Bytes image = ReadBytes(archivePath);

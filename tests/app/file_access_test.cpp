@@ -1,67 +1,31 @@
 #include "app/file_access.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "kit/file.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 // A game folder in a temporary place, made the current folder for the test.
 class FileAccess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_file_access_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "kuv\\";
-    g_updateFolder = "kuv\\update\\";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    SetKitFileSource(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
-    g_pendingLogText.clear();
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::path path = dir_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  void TearDown() override { SetKitFileSource(nullptr); }
+  void Write(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
+  std::string Contents(const std::string& name) { return folder_.Contents(name); }
+  std::vector<std::string> Listing(const std::string& folder) { return folder_.Listing(folder); }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempFolder folder_{"file_access", true};
+  DataFolders data_{"kuv"};
+  LogCapture log_;
 };
 
 TEST_F(FileAccess, ReadGivesTheLookedUpFileWithATerminatingZero) {
@@ -162,7 +126,7 @@ TEST_F(FileAccess, ReadDirectReadsPlayerFilesInAnyCase) {
 }
 
 TEST_F(FileAccess, WriteWholeFileReplacesTheFileThroughATemporary) {
-  std::filesystem::create_directories(dir_ / "Save");
+  std::filesystem::create_directories(folder_.Path() / "Save");
   ASSERT_FALSE(WriteWholeFile("save\\options.dat", "first", 5));
   EXPECT_EQ(Contents("Save/options.dat"), "first");
   ASSERT_FALSE(WriteWholeFile("SAVE\\OPTIONS.DAT", "second, longer", 14));
@@ -177,7 +141,7 @@ TEST_F(FileAccess, WriteWholeFileReplacesTheFileThroughATemporary) {
 TEST_F(FileAccess, WriteWholeFileReportsFailureAndKeepsWhatWasThere) {
   // Works as root too: no permission check is needed to fail here.
   Write("blocker", "a file, not a folder");
-  std::filesystem::create_directories(dir_ / "save" / "slot.dat");
+  std::filesystem::create_directories(folder_.Path() / "save" / "slot.dat");
   struct Case {
     const char* name;
     const char* path;
@@ -195,7 +159,7 @@ TEST_F(FileAccess, WriteWholeFileReportsFailureAndKeepsWhatWasThere) {
     EXPECT_NE(g_pendingLogText.find("File Write Error."), std::string::npos);
   }
   EXPECT_EQ(Contents("blocker"), "a file, not a folder");
-  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "save" / "slot.dat"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() / "save" / "slot.dat"));
   EXPECT_EQ(Listing("save"), std::vector<std::string>{"slot.dat"});
   EXPECT_EQ(Listing(""), (std::vector<std::string>{"blocker", "save"}));
 }
@@ -203,9 +167,9 @@ TEST_F(FileAccess, WriteWholeFileReportsFailureAndKeepsWhatWasThere) {
 TEST_F(FileAccess, RemoveFileDeletesInAnyCase) {
   Write("Save/Old.dat", "x");
   EXPECT_FALSE(RemoveFile(""));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "Save/Old.dat"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Save/Old.dat"));
   EXPECT_TRUE(RemoveFile("save\\old.DAT"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "Save/Old.dat"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Save/Old.dat"));
   EXPECT_TRUE(RemoveFile("save\\old.DAT"));
 }
 

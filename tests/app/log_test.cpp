@@ -7,20 +7,13 @@
 
 #include "debug/debug_system.h"
 #include "kit/system.h"
+#include "support/game_globals.h"
 
 namespace {
 
 class Log : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-    SetKitLogSink(nullptr);
-  }
+  void TearDown() override { SetKitLogSink(nullptr); }
 
   // What the LOG window shows once a debug system exists.
   std::string Shown() {
@@ -32,6 +25,7 @@ class Log : public ::testing::Test {
   }
 
   CDebugSystem debug;
+  LogCapture log_;  // after `debug`, so the log lets go of it before it goes
 };
 
 TEST_F(Log, PendingTextIsShownFirstOnceTheDebugSystemExists) {

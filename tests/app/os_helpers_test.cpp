@@ -1,7 +1,6 @@
 #include "app/os_helpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +9,8 @@
 #include <thread>
 
 #include "app/log.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,18 +18,9 @@ namespace fs = std::filesystem;
 
 class OsHelpers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("kuv_os_helpers_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    fs::remove_all(root);
-    g_pendingLogText.clear();
-  }
-
-  fs::path root;
+  TempFolder folder_{"os_helpers"};
+  const fs::path& root = folder_.Path();
+  LogCapture log_;
 };
 
 TEST_F(OsHelpers, CreateFoldersMakesEveryLevel) {

@@ -1,17 +1,16 @@
 #include "app/resource_lookup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "settings/global_config.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,45 +18,29 @@ namespace {
 class ResourceLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_resource_lookup_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "kuv\\";
-    g_updateFolder = "kuv\\update\\";
     g_cacheFolder = "cache\\";
     g_globalConfig = nullptr;
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
     g_cacheFolder.clear();
     g_globalConfig = nullptr;
-    g_pendingLogText.clear();
   }
   // Makes the files (engine-style names) and nothing else in the game folder.
   void MakeOnly(const std::vector<std::string>& files) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
       std::filesystem::remove_all(entry.path());
     }
     for (std::string file : files) {
       for (char& c : file) {
         if (c == '\\') c = '/';
       }
-      std::filesystem::path path = dir_ / file;
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path) << file;
+      folder_.Write(file, file);
     }
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempFolder folder_{"resource_lookup", true};
+  DataFolders data_{"kuv"};
+  LogCapture log_;
 };
 
 TEST_F(ResourceLookup, TakesTheFirstExistingCandidateInOrder) {

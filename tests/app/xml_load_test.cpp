@@ -1,36 +1,23 @@
 #include "app/xml_load.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/log.h"
-#include "debug/debug_system.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class XmlLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_xml_load_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    g_pendingLogText.clear();
-  }
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return folder_.Write(name, text);
   }
-  std::filesystem::path dir_;
+
+  TempFolder folder_{"xml_load"};
+  LogCapture log_;
 };
 
 TEST_F(XmlLoad, LoadsADocumentWithAnyLineEnds) {
@@ -72,7 +59,7 @@ TEST_F(XmlLoad, EmptyOrMissingFileFails) {
 
   // A missing file leaves no parse error behind, also from an earlier load.
   g_pendingLogText.clear();
-  EXPECT_FALSE(LoadXmlDocument(document, (dir_ / "missing.xml").string().c_str()));
+  EXPECT_FALSE(LoadXmlDocument(document, (folder_ / "missing.xml").c_str()));
   EXPECT_FALSE(document.Error());
   EXPECT_EQ(g_pendingLogText, "");
 }

@@ -1,11 +1,9 @@
 #include "card/card_deck.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,7 +14,8 @@
 #include "app/rand.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
-#include "debug/debug_system.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,17 +23,8 @@ namespace {
 class CardDeckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_card_deck_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "save");
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "data\\";
-    g_updateFolder = "data\\update\\";
-    g_saveDataFolder = (dir_ / "save").string() + "/";
+    std::filesystem::create_directories(folder_.Path() / "save");
+    g_saveDataFolder = (folder_.Path() / "save").string() + "/";
 
     // id: type, subtype, profession, rarity, cost
     const std::string xml =
@@ -58,31 +48,24 @@ class CardDeckTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCardServices(nullptr, nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
     g_saveDataFolder.clear();
-    g_pendingLogText.clear();
   }
   std::string SavePath(const std::string& name) const { return g_saveDataFolder + name; }
-  void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+  void WriteText(const std::string& name, const std::string& text) {
+    folder_.Write("save/" + name, text);
   }
-  std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadText(const std::string& name) { return folder_.Contents("save/" + name); }
   static CardDeck DeckOf(std::vector<int32_t> ids) {
     CardDeck deck;
     deck.ids = std::move(ids);
     return deck;
   }
 
+  TempFolder folder_{"card_deck", true};
+  DataFolders data_{"data"};
+  LogCapture log_;
   CardDatabase database_;
   CRand rand_;
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(CardDeckTest, NewDeckIsEmptyWithVersionOne) {
@@ -235,7 +218,7 @@ TEST_F(CardDeckTest, SavedListLoadsBackWithItsLayout) {
   deck.version = 3;
   deck.type = 2;
   ASSERT_TRUE(deck.SaveJson(SavePath("player_1.json")));
-  const std::string text = ReadText(SavePath("player_1.json"));
+  const std::string text = ReadText("player_1.json");
   EXPECT_NE(text.find("\r\n    \"root\": {\r\n        \"title\": "), std::string::npos) << text;
   EXPECT_NE(text.find("\"deck\": [\r\n            1,\r\n            2,\r\n"), std::string::npos);
 
@@ -252,8 +235,7 @@ TEST_F(CardDeckTest, SavedListLoadsBackWithItsLayout) {
 }
 
 TEST_F(CardDeckTest, LoadedIdsStandAsWrittenUntilLimitsAreApplied) {
-  WriteText(SavePath("deck.json"),
-            R"({"root":{"title":"t","version":1,"type":0,"deck":[1,1,1,1,1,1,99]}})");
+  WriteText("deck.json", R"({"root":{"title":"t","version":1,"type":0,"deck":[1,1,1,1,1,1,99]}})");
   CardDeck deck;
   ASSERT_TRUE(deck.LoadJson(SavePath("deck.json")));
   EXPECT_EQ(deck.ids, (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 99}));
@@ -285,7 +267,7 @@ TEST_F(CardDeckTest, MissingOrDamagedListLeavesTheDeckUnchanged) {
     SCOPED_TRACE(c.name);
     g_pendingLogText.clear();
     std::filesystem::remove(SavePath("list.json"));
-    if (c.text) WriteText(SavePath("list.json"), c.text);
+    if (c.text) WriteText("list.json", c.text);
     CardDeck deck = DeckOf({2, 7});
     deck.title = "kept";
     EXPECT_FALSE(deck.LoadJson(SavePath("list.json")));
@@ -298,12 +280,12 @@ TEST_F(CardDeckTest, MissingOrDamagedListLeavesTheDeckUnchanged) {
 }
 
 TEST_F(CardDeckTest, FailedSaveIsReportedAndKeepsTheOldFile) {
-  WriteText(SavePath("player.json"), "old");
+  WriteText("player.json", "old");
   // A folder in the way of the temporary file makes the write fail.
   std::filesystem::create_directories(SavePath("player.json.tmp") + "/x");
   CardDeck deck = DeckOf({1});
   EXPECT_FALSE(deck.SaveJson(SavePath("player.json")));
-  EXPECT_EQ(ReadText(SavePath("player.json")), "old");
+  EXPECT_EQ(ReadText("player.json"), "old");
   EXPECT_NE(g_pendingLogText.find("player.json"), std::string::npos);
   EXPECT_FALSE(deck.SaveJson(SavePath("no_such_folder/player.json")));
 }

@@ -1,18 +1,16 @@
 #include "card/card_master.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
-#include "app/folders.h"
 #include "app/log.h"
 #include "app/rand.h"
 #include "card/card_services.h"
-#include "debug/debug_system.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -27,14 +25,7 @@ std::string CardXml(const std::string& cards) {
 
 class CardMaster : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    SetCardServices(nullptr, nullptr);
-    g_pendingLogText.clear();
-  }
+  void TearDown() override { SetCardServices(nullptr, nullptr); }
   // The only card of a one-card document.
   CardData ParseOne(const std::string& card) {
     CardDatabase database;
@@ -43,9 +34,9 @@ class CardMaster : public ::testing::Test {
     EXPECT_EQ(database.Cards().size(), 1u);
     return database.Cards().empty() ? CardData() : database.Cards().front();
   }
-  bool Logged(const std::string& text) const {
-    return g_pendingLogText.find(text) != std::string::npos;
-  }
+  bool Logged(const std::string& text) const { return log_.Has(text); }
+
+  LogCapture log_;
 };
 
 TEST_F(CardMaster, ReadsEveryFieldOfACard) {
@@ -293,29 +284,14 @@ TEST_F(CardMaster, DamagedDocumentsAreRefusedWithAMessage) {
 // The five files under a data folder in a temporary game folder.
 class CardFiles : public CardMaster {
  protected:
-  void SetUp() override {
-    CardMaster::SetUp();
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_card_master_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "data" / "card" / "data");
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "data\\";
-    g_updateFolder = "data\\update\\";
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
-    CardMaster::TearDown();
-  }
+  void SetUp() override { std::filesystem::create_directories(folder_.Path() / kCardFolder); }
   void WriteCardFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / "data" / "card" / "data" / name, std::ios::binary) << text;
+    folder_.Write(kCardFolder + name, text);
   }
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+
+  static constexpr const char* kCardFolder = "data/card/data/";
+  TempFolder folder_{"card_master", true};
+  DataFolders data_{"data"};
 };
 
 TEST_F(CardFiles, LoadAllReadsTheFilesInOrderAndTheEarlierRecordOfAnIdWins) {
@@ -345,7 +321,7 @@ TEST_F(CardFiles, LoadAllReadsTheFilesInOrderAndTheEarlierRecordOfAnIdWins) {
   EXPECT_EQ(g_pendingLogText, "");
 
   // Loading again starts from an empty table; the result is that of the last file.
-  std::filesystem::remove(dir_ / "data" / "card" / "data" / "face.xml");
+  std::filesystem::remove(folder_.Path() / kCardFolder / "face.xml");
   EXPECT_FALSE(database.LoadAll());
   EXPECT_EQ(database.Cards().size(), 3u);
   EXPECT_EQ(database.FindCardSilently(900), nullptr);

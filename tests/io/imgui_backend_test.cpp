@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "kit/graph.h"
 #include "kit/soft_image.h"
 #include "kit/testing.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -304,29 +303,8 @@ TEST_F(ImGuiBackendTest, ToggleSwitchFlipsOnClickAndShowsItsTrack) {
 
 namespace {
 
-// Runs a test inside a game folder of its own.
-class GameFolder {
- public:
-  GameFolder() : previous_(std::filesystem::current_path()) {
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("kuv_imgui_fonts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_ / "kuv" / "fonts");
-    std::filesystem::current_path(folder_);
-  }
-  ~GameFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-
- private:
-  std::filesystem::path previous_, folder_;
-};
-
 TEST_F(ImGuiBackendTest, FontFilesAreReadLikeGameFilesAndOwnedByTheAtlas) {
-  GameFolder game;
+  const TempFolder game("imgui_fonts", true);  // the game folder, made current
   game.Write("kuv/fonts/notes.txt", "not a font at all");
   size_t size = 99;
   void* data = ImGuiBackendLoadFile("kuv\\fonts\\notes.txt", &size);

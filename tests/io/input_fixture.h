@@ -2,10 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/folders.h"
@@ -13,6 +12,7 @@
 #include "kit/testing.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/temp_folder.h"
 
 class InputFixture : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class InputFixture : public ::testing::Test {
     options_.reset();
     g_defaultSettings = nullptr;
     settings_.reset();
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    folder_.reset();
     g_userDataFolder.clear();
     KitTestReleaseAllInput();
     KitTestUnplugPad();
@@ -38,10 +38,8 @@ class InputFixture : public ::testing::Test {
   // Design settings and user options that let the pad through (the options save themselves
   // into a folder of the test's own when they go).
   void AllowPad() {
-    folder_ =
-        std::filesystem::path(::testing::TempDir()) / ("kuv_input_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    g_userDataFolder = folder_.string() + "/";
+    folder_.emplace("input");
+    g_userDataFolder = folder_->Path().string() + "/";
     settings_ = std::make_unique<CDefaultSettings>();
     g_defaultSettings = settings_.get();
     options_ = std::make_unique<CGlobalConfig>();
@@ -50,7 +48,7 @@ class InputFixture : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path folder_;
+  std::optional<TempFolder> folder_;
   std::unique_ptr<CDefaultSettings> settings_;
   std::unique_ptr<CGlobalConfig> options_;
 };

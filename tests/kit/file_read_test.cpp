@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "kit/file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -44,26 +42,17 @@ class BigHandleSource : public KitFileSource {
 
 class FileRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_file_read_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "ten.bin").string();
-    std::ofstream(path_, std::ios::binary) << "0123456789";
-  }
-  void TearDown() override {
-    SetKitFileSource(nullptr);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-  std::string path_;
+  void TearDown() override { SetKitFileSource(nullptr); }
+
+  TempFolder folder_{"file_read"};
+  const std::string path_ = folder_.Write("ten.bin", "0123456789");
 };
 
 TEST_F(FileRead, ReadsSeeksAndReportsEndOfPlainFile) {
   EXPECT_EQ(FileRead_size(path_.c_str()), 10);
-  EXPECT_EQ(FileRead_size((dir_ / "missing").c_str()), -1);
+  EXPECT_EQ(FileRead_size((folder_ / "missing").c_str()), -1);
   EXPECT_EQ(FileRead_size(""), -1);
-  EXPECT_EQ(FileRead_open((dir_ / "missing").c_str()), 0);
+  EXPECT_EQ(FileRead_open((folder_ / "missing").c_str()), 0);
   EXPECT_EQ(FileRead_open(nullptr), 0);
 
   const int a = FileRead_open(path_.c_str());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +10,7 @@
 
 #include "kit/file.h"
 #include "kit/system.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ void CaptureLog(KitLogLevel, const char* message) {
 class FileSource : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_file_source_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "sub");
     g_logged.clear();
     SetKitLogSink(CaptureLog);
@@ -33,14 +31,13 @@ class FileSource : public ::testing::Test {
   void TearDown() override {
     SetKitLogSink(nullptr);
     SetKitFileSource(nullptr);
-    std::filesystem::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return folder_.Write(name, bytes);
   }
-  std::filesystem::path dir_;
+
+  TempFolder folder_{"file_source"};
+  const std::filesystem::path& dir_ = folder_.Path();
 };
 
 TEST_F(FileSource, PlainSourceReadsSeeksAndTells) {

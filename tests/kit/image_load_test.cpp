@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -173,8 +172,6 @@ std::string Describe(KitPixel p) {
 class LoadGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_image_load_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "sub");
     g_errors.clear();
     SetKitLogSink(CaptureLog);
@@ -184,14 +181,9 @@ class LoadGraphTest : public ::testing::Test {
     SetUsePremulAlphaConvertLoad(false);
     SetKitLogSink(nullptr);
     InitGraph();
-    std::filesystem::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
   }
   void ExpectPixels(int graph, int width, const std::vector<KitPixel>& expected) {
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -201,7 +193,9 @@ class LoadGraphTest : public ::testing::Test {
                                   << ", expected " << Describe(expected[i]);
     }
   }
-  std::filesystem::path dir_;
+
+  TempFolder folder_{"image_load"};
+  const std::filesystem::path& dir_ = folder_.Path();
 };
 
 struct PngCase {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/image_save.h"
 #include "kit/kit_fixture.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,21 +16,8 @@ namespace fs = std::filesystem;
 
 class JpegSave : public KitFixture {
  protected:
-  void SetUp() override {
-    KitFixture::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / ("kuv_jpeg_save_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    KitFixture::TearDown();
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Path(const std::string& name) const { return folder_ / name; }
+  std::vector<uint8_t> Read(const std::string& name) const { return ReadBytes(folder_ / name); }
 
   // A smooth opaque gradient, which JPEG keeps close.
   static int Gradient(int w, int h) {
@@ -43,7 +30,8 @@ class JpegSave : public KitFixture {
     return MakeGraphOf(w, h, pixels);
   }
 
-  fs::path dir_;
+  TempFolder folder_{"jpeg_save"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 void ExpectNear(KitPixel actual, KitPixel expected, int tolerance) {

@@ -6,11 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "kit/graph.h"
 #include "kit/testing.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -146,11 +147,10 @@ bool WriteRgbaPng(const std::string& path, int w, int h, const std::vector<uint8
 }
 
 TEST_F(WindowTest, IconFromAPngFileKeepsItsColoursInOrder) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "kuv-window-icon-test.png").string();
+  const TempFolder folder("window_icon");
+  const std::string path = folder / "icon.png";
   ASSERT_TRUE(WriteRgbaPng(path, 2, 1, {255, 0, 0, 255, 0, 16, 255, 128}));
   ASSERT_EQ(SetWindowIconFromFile(path.c_str()), 0);
-  std::filesystem::remove(path);
   const KitWindowSettings& s = KitGetWindowSettings();
   EXPECT_EQ(s.iconWidth, 2);
   EXPECT_EQ(s.iconHeight, 1);

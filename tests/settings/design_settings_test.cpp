@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 
-#include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "kit/charset.h"
 #include "settings/default_settings.h"
 #include "settings/design_records_json.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -234,7 +232,7 @@ TEST(DesignRecords, SavedTextReadsBackToTheSameRecordAndTheSameBytes) {
 }
 
 TEST(DesignRecords, BrokenTextLeavesTheRecordAsItWasAndLogs) {
-  g_debugSystem = nullptr;
+  const LogCapture log;
   const std::string cases[] = {
       R"({"root": {"overlapFadeinTimer": 10, "overlapFadeoutTimer": "x"}})",
       R"({"root": {"overlapFadeinTimer": 10, "autoSave": {"multiFontInfo": {"value0": 3}}}})",
@@ -262,23 +260,12 @@ TEST(DesignRecords, BrokenTextLeavesTheRecordAsItWasAndLogs) {
   MessageDesignSettings message;
   EXPECT_FALSE(Parse(huge, message));
   EXPECT_TRUE(message.nameData.empty());
-  g_pendingLogText.clear();
 }
 
 // A game folder in a temporary place, made the current folder for the test.
 class DesignSettingsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_design_settings_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "data\\";
-    g_updateFolder = "data\\update\\";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
     Write("kuv.xml",
           "<game><title>t</title><windowtitle>w</windowtitle><description>d</description>"
           "<screen/><setting><script file=\"s.xml\"/><backlog file=\"b.xml\"/></setting>"
@@ -286,28 +273,13 @@ class DesignSettingsFiles : public ::testing::Test {
     settings_ = std::make_unique<CDefaultSettings>("kuv.xml");
     g_defaultSettings = settings_.get();
   }
-  void TearDown() override {
-    g_defaultSettings = nullptr;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
-    g_pendingLogText.clear();
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::path path = dir_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  void TearDown() override { g_defaultSettings = nullptr; }
+  void Write(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
+  std::string Contents(const std::string& name) { return folder_.Contents(name); }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempFolder folder_{"design_settings", true};
+  DataFolders data_{"data"};
+  LogCapture log_;
   std::unique_ptr<CDefaultSettings> settings_;
 };
 

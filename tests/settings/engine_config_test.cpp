@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "kit/font.h"
 #include "kit/system.h"
 #include "settings/default_settings.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,41 +27,23 @@ const char kRequired[] =
 class EngineConfig : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_engine_config_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "data\\";
-    g_updateFolder = "data\\update\\";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
     g_boxes.clear();
     SetKitMessageBoxFace(RecordBox);
   }
   void TearDown() override {
     SetKitMessageBoxFace(nullptr);
     g_defaultSettings = nullptr;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
-    g_pendingLogText.clear();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::path path = dir_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
   // kuv.xml holding the three required elements and `rest`.
   CDefaultSettings Read(const std::string& rest) {
     Write("kuv.xml", std::string("<?xml version=\"1.0\"?>\n<game>") + kRequired + rest + "</game>");
     return CDefaultSettings("kuv.xml");
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempFolder folder_{"engine_config", true};
+  DataFolders data_{"data"};
+  LogCapture log_;
 };
 
 TEST_F(EngineConfig, MinimalFileGivesTheDefaults) {

@@ -1,56 +1,37 @@
 #include "settings/global_flag.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "settings/lz4_block.h"
+#include "support/bytes.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 // A user data folder of its own for every test.
 class GlobalFlag : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_global_flag_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    g_userDataFolder = dir_.string() + "/";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    g_userDataFolder.clear();
-    g_pendingLogText.clear();
-  }
+  void SetUp() override { g_userDataFolder = dir_.string() + "/"; }
+  void TearDown() override { g_userDataFolder.clear(); }
   std::filesystem::path FlagFile() const { return dir_ / kGlobalFlagFileName; }
   std::filesystem::path DamagedFile() const { return dir_ / kDamagedGlobalFlagFileName; }
-  void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-  }
   static std::vector<uint8_t> Block(const std::string& text) {
     std::vector<uint8_t> block;
     EXPECT_TRUE(CompressLz4Block(text, kGlobalFlagsLz4Bound, "test", block));
     return block;
   }
-  std::filesystem::path dir_;
+
+  TempFolder folder_{"global_flag"};
+  const std::filesystem::path& dir_ = folder_.Path();
+  LogCapture log_;
 };
 
 TEST(PictureKey, NormalisesFolderCaseAndImageExtensions) {

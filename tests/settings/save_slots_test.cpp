@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +13,12 @@
 #include "app/task.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
-#include "debug/debug_system.h"
 #include "kit/kit_fixture.h"
 #include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "support/bytes.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ class SaveSlots : public KitFixture {
     KitFixture::SetUp();
     SetBackBufferSize(800, 600);
     PaintScreen(10, 20, 30);
-    dir_ = fs::path(::testing::TempDir()) / ("kuv_save_slots_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     g_saveDataFolder = dir_.string() + "/";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
     game_ = std::make_unique<CGameData>();
     g_gameData = game_.get();
   }
@@ -78,8 +72,6 @@ class SaveSlots : public KitFixture {
     g_gameData = nullptr;
     game_.reset();
     g_saveDataFolder.clear();
-    g_pendingLogText.clear();
-    fs::remove_all(dir_);
     KitFixture::TearDown();
   }
 
@@ -97,23 +89,15 @@ class SaveSlots : public KitFixture {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
+  std::vector<uint8_t> Read(const std::string& name) const { return ReadBytes(dir_ / name); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(dir_ / name, bytes);
   }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Listing() const { return folder_.Listing(); }
 
-  fs::path dir_;
+  TempFolder folder_{"save_slots"};
+  const fs::path& dir_ = folder_.Path();
+  LogCapture log_;
   std::unique_ptr<CGameData> game_;
 };
 

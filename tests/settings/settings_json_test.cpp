@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/log.h"
-#include "debug/debug_system.h"
+#include "support/game_globals.h"
 
 namespace {
 
@@ -44,11 +44,7 @@ bool Parse(const std::string& text, Sample& sample) {
 
 class SettingsJson : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
-  }
-  void TearDown() override { g_pendingLogText.clear(); }
+  LogCapture log_;
 };
 
 TEST_F(SettingsJson, MembersAreReadOnlyWhenNextInOrder) {

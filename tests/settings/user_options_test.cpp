@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/folders.h"
 #include "app/log.h"
-#include "debug/debug_system.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -166,7 +164,7 @@ TEST(UserOptionsText, KeysAreTakenOnlyInFileOrder) {
 }
 
 TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
-  g_debugSystem = nullptr;
+  const LogCapture log;
   const std::string cases[] = {
       Root(R"("effectMode": 1, "characterVoiceVolume": )" + Numbers(29, 1)),
       Root(R"("effectMode": 1, "characterVoiceMute": )" + Numbers(30, 0)),
@@ -198,7 +196,6 @@ TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
   UserOptions options;
   EXPECT_FALSE(Parse(dialogs, options));
   EXPECT_TRUE(options.disableDialog.empty());
-  g_pendingLogText.clear();
 }
 
 // 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.
@@ -217,38 +214,15 @@ bool IsVersion4Uuid(const std::string& text) {
 class UserOptionsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("kuv_user_options_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "user");
-    std::filesystem::current_path(dir_);
-    g_dataFolder = "data\\";
-    g_updateFolder = "data\\update\\";
     g_userDataFolder = (dir_ / "user").string() + "/";
-    g_debugSystem = nullptr;
-    g_pendingLogText.clear();
   }
   void TearDown() override {
     g_defaultSettings = nullptr;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    g_dataFolder.clear();
-    g_updateFolder.clear();
     g_userDataFolder.clear();
-    g_pendingLogText.clear();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::path path = dir_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  void Write(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
+  std::string Contents(const std::string& name) { return folder_.Contents(name); }
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
   // Every file under the test folder with its bytes.
   std::map<std::string, std::string> Snapshot() {
@@ -262,8 +236,10 @@ class UserOptionsFiles : public ::testing::Test {
     return files;
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempFolder folder_{"user_options", true};
+  const std::filesystem::path& dir_ = folder_.Path();
+  DataFolders data_{"data"};
+  LogCapture log_;
 };
 
 TEST_F(UserOptionsFiles, ConstructingWithoutTheDefaultCopyKeepsThePlayersFileAndWritesNothing) {
