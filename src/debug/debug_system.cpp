@@ -13,3 +13,9 @@ void CDebugSystem::ShowLog() {
   g_pendingLogText.clear();
   logWindowOpen = true;
 }
+
+void CDebugSystem::Draw() {
+  if (g_pendingLogText.empty()) return;
+  AppendLog(g_pendingLogText);
+  g_pendingLogText.clear();
+}

@@ -10,6 +10,9 @@ class CDebugSystem {
   void AppendLog(std::string_view text);
   // Moves the pending log text into the LOG window and brings the window forward.
   void ShowLog();
+  // The per-frame debug UI, inside the ImGui frame: takes in log text written while no debug
+  // system existed.
+  void Draw();
 
   std::string logText;
   bool logWindowOpen = false;

@@ -1,0 +1,452 @@
+// One frame of the game, the click effect, the blocking fade and the progress screen.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "adv/adv_script.h"
+#include "app/main_object.h"
+#include "app/materials.h"
+#include "app/sine_table.h"
+#include "app/task.h"
+#include "debug/debug_system.h"
+#include "display/blend_mode.h"
+#include "display/curve_eval.h"
+#include "display/surface.h"
+#include "io/imgui_backend.h"
+#include "kit/draw.h"
+#include "kit/graph.h"
+#include "kit/input.h"
+#include "kit/system.h"
+#include "kit/window.h"
+#include "settings/global_config.h"
+
+namespace {
+
+constexpr int kKeyCodeF1 = 0x3B;
+constexpr int kKeyCodeF12 = 0x58;
+constexpr int kKeyCodeHome = 0xC7;
+constexpr int kKeyCodeEnter = 0x1C;
+constexpr int kKeyCodeLeftAlt = 0x38;
+constexpr int kKeyCodeRightAlt = 0xB8;
+constexpr int32_t kWindowKeyBlockFrames = 30;
+constexpr double kPi = 3.14159265358979323846;
+
+bool KeyWentDown(const CInput& input, int key) {
+  return input.keyState[key] && !input.prevKeyState[key];
+}
+
+// A camera or screen value's track: its curve value this frame, rebuilt at its end when looping.
+void StepValueTrack(CurveTrack& track, CameraValue& value) {
+  if (track.slot < 0) {
+    value.curve = 0.0f;
+    return;
+  }
+  float curve =
+      EvaluateCurve(track.slot, static_cast<int32_t>(track.kind), static_cast<float>(track.frame));
+  if (static_cast<int32_t>(track.frame) != track.lastFrame) {
+    ++track.frame;
+  } else if (track.loop) {
+    value.base = track.Build(track.loop, value.base + curve);
+  } else {
+    curve = 0.0f;
+  }
+  value.curve = curve;
+}
+
+// A shake pair stops together once its first track has played out.
+void StepShakePair(CurveTrack& first, float& firstValue, CurveTrack& second, float& secondValue) {
+  if (static_cast<int32_t>(first.frame) == first.lastFrame) {
+    firstValue = secondValue = 0.0f;
+    return;
+  }
+  CurveTrack* tracks[2] = {&first, &second};
+  float* values[2] = {&firstValue, &secondValue};
+  for (int i = 0; i < 2; ++i) {
+    CurveTrack& track = *tracks[i];
+    float& stored = *values[i];
+    if (track.slot < 0) {
+      stored = 0.0f;
+      continue;
+    }
+    const float curve = EvaluateCurve(track.slot, static_cast<int32_t>(track.kind),
+                                      static_cast<float>(track.frame));
+    if (static_cast<int32_t>(track.frame) != track.lastFrame) {
+      ++track.frame;
+      stored = curve;
+    } else if (track.loop) {
+      track.Build(track.loop, curve + stored);
+      stored = curve;
+    } else {
+      stored = 0.0f;
+    }
+  }
+}
+
+bool ImGuiAvailable() {
+  return ImGui::GetCurrentContext() != nullptr;
+}
+
+}  // namespace
+
+void CMain::Frame(bool update) {
+  LoadFonts();
+  drawRequested = 0;
+  // Tested before this frame's input reading.
+  if (KeyWentDown(input, kKeyCodeF12)) positionReadout ^= 1;
+  FlushDeletedTasks();
+  if (update) RunScriptThreads();
+  StepCameraTracks();
+  input.Update();
+
+  bool imguiFrameStarted = false;
+  if (!update) {
+    input.padBits = 0;
+    input.buttons = 0;
+    input.mouseButtons = 0;
+    std::fill(std::begin(input.keyState), std::end(input.keyState), 0);
+    input.flickRight = input.flickLeft = input.flickUp = input.flickDown = false;
+    input.wheel = 0.0f;
+  } else {
+    if (!(script && script->IsEndRequested()) && ImGuiAvailable()) {
+      ImGuiBackendUpdateInput(input, imguiScreenOpen != 0);
+      ImGuiBackendNewFrame();
+      imguiFrameStarted = true;
+      if (!imguiScreenOpen && imguiVisible && g_debugSystem) g_debugSystem->Draw();
+    }
+    ToggleWindowMode();
+    if (g_taskHeap) UpdateAllTasks();
+    if (g_globalConfig && g_globalConfig->enableClickEffect && (input.buttons & InputDecide) &&
+        !(input.prevButtons & InputDecide)) {
+      SpawnClickEffect(input.mouseX, input.mouseY);
+    }
+  }
+
+  StepFade();
+  StepSounds();
+
+  DrawSkipState skip;
+  skip.fastForward = script && script->IsSkipping();
+  skip.skipSpeed = g_globalConfig ? g_globalConfig->skipSpeed : 50;
+  skip.drawRequested = drawRequested != 0;
+  skip.battleFastMode = battleFastMode != 0;
+  skip.endRequested = script && script->IsEndRequested();
+  skip.forcedDraw = script && script->forcedDraw;
+  skip.drawSkipCount = drawSkipCount;
+  if (IsDrawSkipped(skip)) {
+    ++drawSkipCount;
+  } else {
+    frameRate.Wait();
+    if (frameRate.late && drawSkipCount <= 1) {
+      ++drawSkipCount;
+    } else {
+      DrawFrame(imguiFrameStarted);
+    }
+  }
+
+  StepQuake();
+  // ImGui ends only a frame it started: an update-off frame has none.
+  if (imguiFrameStarted) ImGui::EndFrame();
+  mouseCursor.Apply();
+  mouseCursor.requestedKind = CMouseCursor::kArrow;
+}
+
+void CMain::RunScriptThreads() {
+  if (!script || !script->scriptsNotStopped || !script->scriptRunning) return;
+  // A thread may add threads while it runs: the count is read again before each step.
+  for (size_t i = 0; i < script->threads.size(); ++i) {
+    if (!script->scriptRunning) continue;
+    CScriptThread* thread = script->threads[i];
+    if (thread->tokenCode == 0) thread->NextToken();
+    thread->Run();
+  }
+}
+
+void CMain::StepCameraTracks() {
+  StepValueTrack(cameraTracks[kTrackCameraX], cameraX);
+  StepValueTrack(cameraTracks[kTrackCameraY], cameraY);
+  StepValueTrack(cameraTracks[kTrackCameraZoomX], cameraZoomX);
+  StepValueTrack(cameraTracks[kTrackCameraZoomY], cameraZoomY);
+  StepValueTrack(cameraTracks[kTrackCameraAngle], cameraAngle);
+  StepShakePair(cameraTracks[kTrackShakeX], shakeX, cameraTracks[kTrackShakeY], shakeY);
+  StepShakePair(cameraTracks[kTrackZoomShakeX], zoomShakeX, cameraTracks[kTrackZoomShakeY],
+                zoomShakeY);
+  StepValueTrack(screenTracks[kTrackScreenX], screenX);
+  StepValueTrack(screenTracks[kTrackScreenY], screenY);
+  StepValueTrack(screenTracks[kTrackScreenZoomX], screenZoomX);
+  StepValueTrack(screenTracks[kTrackScreenZoomY], screenZoomY);
+}
+
+void CMain::ToggleWindowMode() {
+  const char* keys = input.keyState;
+  const bool altEnter = keys[kKeyCodeEnter] && (keys[kKeyCodeLeftAlt] || keys[kKeyCodeRightAlt]);
+  if (!keys[kKeyCodeF1] && !altEnter) return;
+  if (g_globalConfig) {
+    g_globalConfig->windowMode = g_globalConfig->windowMode == 0 ? 1 : 0;
+    if (!g_globalConfig->ApplyWindowMode()) {
+      g_globalConfig->windowMode = 0;
+      g_globalConfig->ApplyWindowMode();
+    }
+  }
+  input.blockFrames = kWindowKeyBlockFrames;
+  input.padBits = 0;
+  input.buttons = 0;
+}
+
+void CMain::StepFade() {
+  if (fadeFramesLeft > 0) {
+    --fadeFramesLeft;
+    // The last frame lands exactly on the target, whatever the float steps gave.
+    fadeLevel = fadeFramesLeft == 0
+                    ? fadeTarget
+                    : fadeStart + (fadeTarget - fadeStart) *
+                                      static_cast<float>(fadeFrames - fadeFramesLeft) /
+                                      static_cast<float>(fadeFrames);
+    fadeSpeedTarget = fadeLevel;
+  } else if (fadeLevel < fadeSpeedTarget) {
+    fadeLevel = std::min(fadeLevel + fadeSpeed, fadeSpeedTarget);
+  } else if (fadeLevel > fadeSpeedTarget) {
+    fadeLevel = std::max(fadeLevel - fadeSpeed, fadeSpeedTarget);
+  }
+}
+
+void CMain::StepSounds() {
+  for (size_t i = 0; i < g_soundRegistry.size(); ++i) {
+    CSound* sound = g_soundRegistry[i];
+    if (sound->rampFramesLeft > 0) {
+      --sound->rampFramesLeft;
+      sound->volumeFactor =
+          sound->rampStart + (sound->rampTarget - sound->rampStart) *
+                                 static_cast<float>(sound->rampLength - sound->rampFramesLeft) /
+                                 static_cast<float>(sound->rampLength);
+    }
+    sound->Update();
+  }
+  for (size_t i = 0; i < g_soundRegistry.size(); ++i) g_soundRegistry[i]->UpdateRepeat();
+}
+
+void CMain::FillScreen(uint32_t colour, int32_t alpha) {
+  SetBlendMode(0, alpha);
+  const int32_t x = DrawOffsetX();
+  const int32_t y = DrawOffsetY();
+  DrawBox(x, y, x + screenWidth, y + screenHeight, colour, 1);
+}
+
+void CMain::DrawFrame(bool imguiFrameStarted) {
+  SetDrawScreen(mainScreen);
+  FillScreen(backgroundColour, 255);
+  DrawAllTasks();
+  DrawFadeOverlay();
+  DrawPositionReadout();
+  if (KeyWentDown(input, kKeyCodeHome)) imguiVisible ^= 1;
+  if (!imguiScreenOpen && imguiVisible && imguiFrameStarted) {
+    // ImGui draws in plain alpha behind the blend cache, so the cache must not trust its pair.
+    SetDrawBlendMode(kBlendAlpha, 255);
+    ImGuiBackendRenderFrame();
+    ForgetBlendCache();
+  }
+  WaitVSync(0);
+  PresentScreen();
+  drawSkipCount = 0;
+}
+
+void CMain::DrawFadeOverlay() {
+  if (fadeLevel > 0.0f) {
+    FillScreen(GetColor(255, 255, 255), static_cast<int32_t>(std::min(fadeLevel, 1.0f) * 255.0f));
+  } else if (fadeLevel < 0.0f) {
+    FillScreen(GetColor(0, 0, 0), static_cast<int32_t>(std::min(-fadeLevel, 1.0f) * 255.0f));
+  }
+}
+
+void CMain::DrawPositionReadout() {
+  if (!positionReadout) return;
+  SetBlendMode(0, 255);
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)", input.mouseX - cameraCentre.x,
+                input.mouseY - cameraCentre.y);
+  positionReadoutText = text;
+}
+
+void CMain::StepQuake() {
+  if (quakeFrames <= 0) {
+    cameraX.curve = cameraY.curve = 0.0f;
+    return;
+  }
+  const int32_t amplitude = quakeAmplitude;
+  auto offset = [&]() -> float {
+    const uint32_t n = rand.Next();
+    if (amplitude == 0) return 0.0f;
+    return static_cast<float>(static_cast<int64_t>(n % (2u * static_cast<uint32_t>(amplitude))) -
+                              amplitude);
+  };
+  cameraX.curve = offset();
+  cameraY.curve = offset();
+  --quakeFrames;
+}
+
+void CMain::SpawnClickEffect(int32_t x, int32_t y) {
+  if (!g_globalConfig || !g_globalConfig->enableClickEffect) return;
+  CSprite* sprite = materials ? &materials->SmallFlash() : nullptr;
+  auto spawn = [&](float vx, float vy, float scale, int32_t delay) {
+    auto* particle = new CCursorEffect();
+    if (!particle) return;
+    particle->x = static_cast<float>(x);
+    particle->y = static_cast<float>(y);
+    particle->vx = vx;
+    particle->vy = vy;
+    particle->scaleX = particle->scaleY = scale;
+    particle->delay = delay;
+    particle->sprite = sprite;
+  };
+  spawn(0.0f, 0.0f, 2.0f, 0);
+  for (int i = 0; i < 3; ++i) {
+    const int32_t delay = static_cast<int32_t>(rand.Next() % 3);
+    const float direction = static_cast<float>(rand.Next() % 360) * static_cast<float>(kPi / 180);
+    const float vx = static_cast<float>(rand.Next() % 15 + 1) * CosineLookup(direction);
+    const float vy = static_cast<float>(rand.Next() % 15 + 1) * SineLookup(direction);
+    spawn(vx, vy, 1.0f, delay);
+  }
+}
+
+CCursorEffect::CCursorEffect() : Task(kCursorEffectPriority) {
+  kind = kCursorEffectKind;
+}
+
+void CCursorEffect::Update() {
+  if (delay > 0) {
+    --delay;
+    return;
+  }
+  ++frame;
+  alpha -= fade * 0.04f;
+  x += vx;
+  y += vy;
+  scaleX *= 0.95f;
+  scaleY *= 0.95f;
+  if (scaleX < 0.0f || scaleY < 0.0f) {
+    scaleX = std::max(scaleX, 0.0f);
+    scaleY = std::max(scaleY, 0.0f);
+    delete this;
+    return;
+  }
+  if (alpha <= 0.0f) {
+    delete this;
+    return;
+  }
+  vx /= 1.05f;
+  vy /= 1.05f;
+}
+
+void CCursorEffect::Draw() {
+  if (delay != 0 || !sprite) return;
+  const bool centred = sprite->centred;
+  sprite->centred = true;
+  sprite->Draw(frame, static_cast<int32_t>(x), static_cast<int32_t>(y), alpha, scaleX, scaleY, 0.0f,
+               1);
+  sprite->centred = centred;
+}
+
+void CMain::FadeOutBlocking() {
+  CSurface capture;
+  capture.CaptureScreen();
+  auto finishTimedFade = [this]() {
+    if (fadeFramesLeft > 0) {
+      fadeLevel = fadeSpeedTarget = fadeTarget;
+      fadeFramesLeft = 0;
+    }
+  };
+  finishTimedFade();
+  fadeLevel = fadeSpeedTarget = -1.0f;
+  // Paced like the frame loop, so the fade lasts its 30 frames on any display.
+  FrameRate pace;
+  pace.Start(frameRate.fps);
+  for (int32_t i = 0; i <= kBlockingFadeFrames; ++i) {
+    if (ProcessMessage() != 0) break;
+    SetDrawScreen(mainScreen);
+    if (capture.loaded) capture.Draw(0, 0, 0, 255);
+    const float dark = static_cast<float>(i) / kBlockingFadeFrames;
+    if (dark > 0.0f)
+      FillScreen(GetColor(0, 0, 0), static_cast<int32_t>(std::min(dark, 1.0f) * 255));
+    pace.Wait();
+    WaitVSync(0);
+    PresentScreen();
+  }
+  finishTimedFade();
+  StartTimedFade(0.0f, kBlockingFadeFrames);
+}
+
+void CMain::DrawProgressScreen(float progress, int32_t kind) {
+  const int32_t now = GetNowCount();
+  if ((progressPhase == 0 || progressPhase == 2) && now < progressLastTime + 15) return;
+  if (progressPhase == 1 && now < progressLastTime + 50) return;
+  if (progressPhase == 2 && progressSteps > 100) return;
+  ++progressSteps;
+  progressLastTime = now;
+
+  SetDrawScreen(mainScreen);
+  FillScreen(GetColor(0, 0, 0), 255);
+
+  // Appearing and disappearing ease along the sums 1 + 2 + ... + n of n = 1..100.
+  constexpr float kSteps = 5050.0f;
+  int32_t n = progressSteps;
+  float turn = 0.0f, offset = 0.0f, opacity = 1.0f, radius = 128.0f;
+  if (progressPhase == 0) {
+    if (n >= 100) {
+      n = 100;
+      progressPhase = 1;
+    }
+    const float m = static_cast<float>(((201 - n) * n) >> 1);
+    turn = m * 2.0f / kSteps - 2.0f;
+    offset = 200.0f - m * 200.0f / kSteps;
+    opacity = static_cast<float>(n) / 100.0f;
+    radius = 128.0f * m / kSteps;
+  } else if (progressPhase == 2) {
+    n = std::min(n, 100);
+    const float m = static_cast<float>(((201 - n) * n) >> 1);
+    turn = -(m * 2.0f / kSteps);
+    offset = m * 200.0f / kSteps;
+    opacity = 1.0f - static_cast<float>(n) / 100.0f;
+    radius = 128.0f * (1.0f - static_cast<float>(((n + 1) * n) >> 1) / kSteps);
+  }
+  const int32_t alpha = std::clamp(static_cast<int32_t>(opacity * 255.0f), 0, 255);
+
+  const int32_t cx = screenWidth / 2 + DrawOffsetX();
+  const int32_t cy = screenHeight / 2 + DrawOffsetY();
+  const float dot = radius / 15.0f;
+  const double t = now / 200.0;
+  for (int i = 0; i < 16; ++i) {
+    const double a = i * kPi / 8;
+    const float u = static_cast<float>(std::max(0.0, std::sin(t - a)));
+    const auto mix = [u](int from, int to) {
+      return static_cast<int>((1.0f - u) * static_cast<float>(from) + u * static_cast<float>(to));
+    };
+    SetBlendMode(0, alpha);
+    DrawCircleAA(static_cast<float>(cx + std::sin(a + turn) * radius),
+                 static_cast<float>(cy - std::cos(a + turn) * radius), u * dot + dot, 32,
+                 GetColor(mix(31, 62), mix(76, 132), mix(93, 197)), 1);
+  }
+
+  if (materials) {
+    CSurface& logo = materials->Logo();
+    if (logo.loaded) {
+      logo.Draw((screenWidth - logo.width) / 2,
+                screenHeight - logo.height - 64 + static_cast<int32_t>(offset), 0, alpha);
+    }
+    CSurface& picture = kind == 3   ? materials->StartPicture()
+                        : kind == 4 ? materials->DownloadPicture()
+                        : kind == 5 ? materials->UpdatePicture()
+                                    : materials->Logo();
+    if (picture.loaded) {
+      picture.Draw((screenWidth - picture.width) / 2, (screenHeight - picture.height) / 2, 0,
+                   alpha);
+    }
+  }
+  char text[64] = " ";
+  if (kind == 4) std::snprintf(text, sizeof text, "(%d/%d)", progressDone, progressTotal);
+  progressText = text;
+
+  SetBlendMode(0, alpha);
+  DrawBox(cx - 48, cy + 74, cx + 48, cy + 78, GetColor(31, 76, 93), 1);
+  DrawBox(cx - 48, cy + 74, cx - 48 + static_cast<int32_t>(progress * 96.0f), cy + 78,
+          GetColor(62, 132, 197), 1);
+  PresentScreen();
+}

@@ -1,0 +1,253 @@
+#include "app/main_object.h"
+
+#include "adv/adv_script.h"
+#include "app/folders.h"
+#include "app/materials.h"
+#include "app/start_up.h"
+#include "app/task.h"
+#include "card/card_deck.h"
+#include "card/card_master.h"
+#include "debug/debug_system.h"
+#include "display/curve_table.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/game_data.h"
+#include "settings/game_save_record.h"
+#include "settings/global_config.h"
+#include "system/config_screens.h"
+
+CMain* g_main = nullptr;
+
+namespace {
+
+constexpr char kCardCollectionFile[] = "player.json";
+
+void FreeTrackCurves(CurveTrack* tracks, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    FreeCurveSlot(tracks[i].slot);
+    tracks[i].slot = -1;
+  }
+}
+
+}  // namespace
+
+CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
+    : mainScreen(mainScreen) {
+  if (g_globalConfig) {
+    input.decideMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[0]);
+    input.cancelMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[1]);
+    input.thirdMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[2]);
+    input.skipMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[3]);
+  }
+  input.spawnClickEffect = [this](int32_t x, int32_t y) { SpawnClickEffect(x, y); };
+  frameRate.Start(60);
+  mouseCursor.Apply();
+  usedCharBitmap.assign(kUsedCharWords, 0);
+
+  g_main = this;
+  screenWidth = width;
+  screenHeight = height;
+  g_debugSystem = new CDebugSystem();
+
+  if (g_globalConfig) g_globalConfig->ApplyWindowMode();
+  ScreenFlip();
+
+  quitRequested = 0;
+  positionReadout = 0;
+  frameRate.Start(static_cast<uint32_t>(fps));
+  backgroundColour = 0;
+
+  screenCentreCopy = {width / 2, height / 2};
+  ResetCamera();
+  axisMode = 1;
+  ResetScreen();
+
+  StartTaskSystem();
+  g_gameData = new CGameData(g_defaultSettings ? g_defaultSettings->saveExtension
+                                               : std::string(kDefaultSaveExtension));
+  g_gameData->thumbnailSource = mainScreen;
+  materials = new CMaterials();
+  RegisterSettingFonts();
+
+  fadeSpeed = fadeSpeedTarget = fadeStart = fadeTarget = fadeLevel = 0.0f;
+  fadeFramesLeft = fadeFrames = 0;
+  systemScreenOpen = 0;
+  quakeFrames = 0;
+  quakeAmplitude = 8;
+  imguiVisible = 1;
+}
+
+CMain::~CMain() {
+  delete cardDatabase;
+  cardDatabase = nullptr;
+  if (globalCardDeck) {
+    globalCardDeck->SaveJson(g_saveDataFolder + kCardCollectionFile);
+    delete globalCardDeck;
+    globalCardDeck = nullptr;
+  }
+  delete g_debugSystem;
+  g_debugSystem = nullptr;
+  delete g_gameData;
+  g_gameData = nullptr;
+  delete materials;
+  materials = nullptr;
+  delete script;
+  script = nullptr;
+  if (g_main == this) g_main = nullptr;
+}
+
+void CMain::Run() {
+  CreateCurveTable();
+  systemSettingsPath = g_dataFolder + (g_defaultSettings ? g_defaultSettings->systemFile : "");
+  drawSkipCount = 0;
+  if (CheckForUpdate()) {
+    delete script;
+    script = new CAdvScript();
+    script->LoadSystemAndScript(systemSettingsPath);
+    LoadFonts();
+    while (ProcessMessage() == 0 && !quitRequested) Frame(true);
+  }
+  // The update path ends the run before the host exists; the task heap and the curve table
+  // still go.
+  ShutdownTaskSystem();
+  delete script;
+  script = nullptr;
+  FreeTrackCurves(cameraTracks.data(), cameraTracks.size());
+  FreeTrackCurves(screenTracks.data(), screenTracks.size());
+  DestroyCurveTable();
+}
+
+void CMain::LoadFonts() {
+  if (!fontsRequested) return;
+  fontsRequested = 0;
+  if (!fontAtlasFont) {
+    fontAtlasFont = LoadImGuiFonts(g_globalConfig ? g_globalConfig->languageMode : 0);
+  }
+}
+
+void CMain::PlaySE(int32_t channel, bool loop, int32_t playCount, const std::string& fileName) {
+  if (channel < 0 || channel >= static_cast<int32_t>(se.size())) return;
+  se[channel].Load(fileName);
+  se[channel].Play(loop, 0, 0, playCount);
+}
+
+void CMain::PlayVoice(int32_t channel, const std::string& fileName, float volume) {
+  if (channel < 0 || channel >= static_cast<int32_t>(voice.size())) return;
+  voice[channel].Play(false, 0, fileName, volume);
+}
+
+void CMain::PlaySystemSound(const std::string& fileName) {
+  if (fileName.empty()) return;
+  systemSound.Load(fileName);
+  systemSound.Play(false, 0, 0, 1);
+}
+
+void CMain::StopVoices() {
+  for (CVoice& v : voice) {
+    if (v.object.loaded) v.object.Stop();
+  }
+}
+
+void CMain::ReleaseVoices() {
+  for (CVoice& v : voice) {
+    CVoiceObject& o = v.object;
+    if (o.loaded) o.Stop();
+    o.handle = -1;
+    o.loaded = false;
+    o.volumeCache = -1.0f;
+    o.fileName.clear();
+  }
+}
+
+void CMain::SetFadeBlack() {
+  fadeLevel = fadeSpeedTarget = -1.0f;
+}
+
+void CMain::StartTimedFade(float target, int32_t frames) {
+  if (frames <= 0) {
+    fadeFramesLeft = 0;
+    fadeLevel = fadeSpeedTarget = fadeTarget = target;
+    return;
+  }
+  fadeStart = fadeLevel;
+  fadeTarget = target;
+  fadeFrames = fadeFramesLeft = frames;
+}
+
+void CMain::StartSpeedFade(float target, float speed) {
+  fadeFramesLeft = 0;
+  fadeSpeedTarget = target;
+  fadeSpeed = speed;
+}
+
+void CMain::RegisterCommandName(const std::string& name, uint32_t colour) {
+  commandNames.emplace_back(name, colour);
+}
+
+void CMain::ResetCamera() {
+  cameraX = {};
+  cameraY = {};
+  cameraZoomX = {1.0f, 0.0f};
+  cameraZoomY = {1.0f, 0.0f};
+  cameraAngle = {};
+  shakeX = shakeY = zoomShakeX = zoomShakeY = 0.0f;
+  cameraDepth = {1024.0f, 0.0f};
+  focalLength = 1024.0f;
+  cameraCentre = screenCentreCopy;
+}
+
+void CMain::ResetScreen() {
+  screenX = {};
+  screenY = {};
+  screenZoomX = {1.0f, 0.0f};
+  screenZoomY = {1.0f, 0.0f};
+  screenCentre = {screenWidth / 2, screenHeight / 2};
+}
+
+void CMain::LoadCardData() {
+  if (!cardDatabase) {
+    cardDatabase = new CardDatabase();
+    cardDatabase->LoadAll();
+  }
+  if (!globalCardDeck) {
+    globalCardDeck = new CardDeck();
+    globalCardDeck->LoadJson(g_saveDataFolder + kCardCollectionFile);
+  }
+}
+
+bool CMain::OpenConfigScreen(const std::string& page) {
+  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.configType : 0;
+  if (type == 0) {
+    new CSystemConfig(page);
+  } else if (type == 1) {
+    new CNormalConfig(page);
+  }
+  return true;
+}
+
+void CMain::OpenLoadScreen() {
+  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.bookmarkType : 0;
+  if (type == 0) {
+    new CSystemConfig("load");
+  } else if (type == 1) {
+    new CBookmark("load");
+  }
+}
+
+void CMain::OpenSaveScreen() {
+  if (g_gameData) g_gameData->CaptureThumbnail();
+  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.bookmarkType : 0;
+  if (type == 0) {
+    new CSystemConfig("save");
+  } else if (type == 1) {
+    new CBookmark("save");
+  }
+}
+
+int32_t CMain::GetScore() const {
+  return g_gameData && g_gameData->gameSaveRecord ? g_gameData->gameSaveRecord->score : 0;
+}
+
+int32_t CMain::GetHiScore() const {
+  return globalFlag.runState.highScore;
+}

@@ -1,0 +1,340 @@
+#include "app/start_up.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "adv/adv_script.h"
+#include "app/archive_folder.h"
+#include "app/file_access.h"
+#include "app/folders.h"
+#include "app/log.h"
+#include "app/main_object.h"
+#include "app/os_helpers.h"
+#include "io/imgui_backend.h"
+#include "kit/charset.h"
+#include "kit/draw.h"
+#include "kit/graph.h"
+#include "kit/os_services.h"
+#include "kit/system.h"
+#include "kit/system_fonts.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+namespace {
+
+constexpr char kConfigFile[] = "kuv.xml";
+constexpr char kArchiveKey[] = "_qquuaarrtt_";
+constexpr char kArchiveExtension[] = "bin";
+constexpr float kImGuiFontSize = 28.0f;
+
+const char* const kImGuiFontFiles[] = {
+    "kuv\\fonts\\font.ja_jp.ttf",
+    "kuv\\fonts\\font.en_us.ttf",
+    "kuv\\fonts\\font.zh_cn.ttf",
+    "kuv\\fonts\\font.zh_tw.ttf",
+};
+// The system faces tried when the game's font is missing.
+const char* const kFallbackFamilies[] = {
+    "Noto Sans CJK JP",
+    "Noto Sans CJK JP",
+    "Noto Sans CJK SC",
+    "Noto Sans CJK TC",
+};
+
+std::string WithForwardSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string CollapseDoubledSlashes(std::string path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string WithTrailingSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+// Code point of one UTF-8 character, or -1.
+int32_t DecodeOneUtf8(const std::string& text) {
+  unsigned int c = 0;
+  const char* begin = text.c_str();
+  const int length = ImTextCharFromUtf8(&c, begin, begin + text.size());
+  return length == static_cast<int>(text.size()) ? static_cast<int32_t>(c) : -1;
+}
+
+void BuildFolders(const CDefaultSettings& settings) {
+  g_dataFolder = settings.dataFolderName + "\\";
+  g_updateFolder = g_dataFolder + "update\\";
+  g_userDataFolder = BuildUserDataFolder(settings.saveFolder);
+  g_saveDataFolder = g_userDataFolder + "SaveData/";
+  g_cacheFolder = BuildCacheFolder(GetKitTempFolder(), settings.saveFolder);
+}
+
+void SetUpKitBeforeStart(const CDefaultSettings& settings) {
+  SetAlwaysRunFlag(true);
+  SetWindowResizeFlag(false);
+  SetFullScreenResolutionMode(0);
+  SetArchiveKeyString(kArchiveKey);
+  SetDXArchiveExtension(kArchiveExtension);
+  InstallArchiveFolders();
+  SetBackgroundColor(0, 0, 0);
+  SetGraphMode(settings.screenWidth, settings.screenHeight, settings.screenBpp, 60);
+  ChangeWindowMode(true);
+  SetFullScreenResolutionMode(1);
+}
+
+void SetUpImGui() {
+  ImGui::CreateContext();
+  ImGuiBackendSetKeyMap();
+  ImGui::GetIO().IniFilename = nullptr;
+}
+
+}  // namespace
+
+bool IsSafeModeCommandLine(const std::string& commandLine) {
+  return commandLine == "-safemode";
+}
+
+std::string AppendLanguageSuffix(const std::string& folder) {
+  if (!g_globalConfig) return folder;
+  switch (g_globalConfig->languageMode) {
+    case 1:
+      return folder + "en_us/";
+    case 2:
+      return folder + "zh_cn/";
+    case 3:
+      return folder + "zh_tw/";
+    default:
+      return folder;
+  }
+}
+
+std::string BuildUserDataFolder(const std::string& saveFolder) {
+  std::string base;
+  if (!GetKitSpecialFolder(kFolderApplicationData, &base) &&
+      !GetKitSpecialFolder(kFolderMyDocuments, &base)) {
+    base.assign(1, '.');
+  }
+  return WithTrailingSlash(CollapseDoubledSlashes(WithForwardSlashes(base + "/" + saveFolder)));
+}
+
+std::string BuildCacheFolder(const std::string& tempFolder, const std::string& saveFolder) {
+  return CollapseDoubledSlashes(WithForwardSlashes(tempFolder + saveFolder + "cache/"));
+}
+
+const ImWchar* JapaneseEnglishGlyphRanges() {
+  static std::vector<ImWchar> ranges;
+  if (!ranges.empty()) return ranges.data();
+  std::vector<int32_t> codes;
+  for (int32_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+  for (int32_t c = 0xFF61; c <= 0xFF9F; ++c) codes.push_back(c);
+  // JIS X 0208 sits in rows 1-8 (lead bytes 0x81-0x84) and 16-84 (0x88-0xEA) of Shift_JIS.
+  auto addLead = [&codes](int lead) {
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      if (lead == 0x81 && trail == 0x5F) {
+        codes.push_back(0x5C);
+        continue;
+      }
+      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::string utf8;
+      if (!Cp932ToUtf8(std::string_view(bytes, 2), utf8)) continue;
+      const int32_t code = DecodeOneUtf8(utf8);
+      if (code > 0 && code < 0x10000) codes.push_back(code);
+    }
+  };
+  for (int lead = 0x81; lead <= 0x84; ++lead) addLead(lead);
+  for (int lead = 0x88; lead <= 0x9F; ++lead) addLead(lead);
+  for (int lead = 0xE0; lead <= 0xEA; ++lead) addLead(lead);
+  codes.push_back(0xFFFF);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  for (size_t i = 0; i < codes.size();) {
+    size_t j = i;
+    while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1) ++j;
+    ranges.push_back(static_cast<ImWchar>(codes[i]));
+    ranges.push_back(static_cast<ImWchar>(codes[j]));
+    i = j + 1;
+  }
+  ranges.push_back(0);
+  return ranges.data();
+}
+
+ImFont* LoadImGuiFonts(int32_t languageMode) {
+  if (!ImGui::GetCurrentContext()) return nullptr;
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.GlyphExtraSpacing.x = 1.0f;
+  const bool known = languageMode >= 0 && languageMode <= 3;
+  const ImWchar* ranges =
+      languageMode <= 1 ? JapaneseEnglishGlyphRanges() : io.Fonts->GetGlyphRangesChineseFull();
+  ImFont* font = nullptr;
+  if (known)
+    font = ImGuiBackendAddFontFile(kImGuiFontFiles[languageMode], kImGuiFontSize, &config, ranges);
+  if (!font) {
+    ShowErrorBox("font load error!");
+    // The game goes on with a face of the system rather than with no font at all.
+    const std::string file = FindSystemFontFile(kFallbackFamilies[known ? languageMode : 0]);
+    if (!file.empty())
+      font = io.Fonts->AddFontFromFileTTF(file.c_str(), kImGuiFontSize, &config, ranges);
+    if (!font) {
+      LogWarning("no system face for the ImGui font; using ImGui's own");
+      font = io.Fonts->AddFontDefault();
+    }
+  }
+  io.Fonts->Build();
+  io.IniFilename = nullptr;
+  return font;
+}
+
+void MarkUsedChars(const char* text) {
+  if (!g_main || !text) return;
+  const char* end = text + std::char_traits<char>::length(text);
+  while (text < end) {
+    unsigned int c = 0;
+    const int length = ImTextCharFromUtf8(&c, text, end);
+    if (length <= 0 || c == 0) break;
+    if (c < 0x10000) {
+      const size_t word = c / 32;
+      if (word < g_main->usedCharBitmap.size()) g_main->usedCharBitmap[word] |= 1u << (c % 32);
+    }
+    text += length;
+  }
+}
+
+void CollectGlyphRanges() {
+  for (const char* name : {"kuv\\systemconfig\\language.xml", "kuv\\dialog\\language.xml"}) {
+    CFile file;
+    if (file.Read(name)) continue;
+    std::string text(static_cast<const char*>(file.data), static_cast<size_t>(file.size));
+    MarkUsedChars(text.c_str());
+  }
+  if (g_main && g_main->script) MarkUsedChars(g_main->script->scriptText.c_str());
+}
+
+bool SaveGlyphRanges() {
+  if (!g_main || !g_defaultSettings || !g_globalConfig) return false;
+  CollectGlyphRanges();
+  g_defaultSettings->usedChars.clear();
+  // Code points below U+10000 fill the first 2048 words.
+  for (size_t i = 0; i < 2048 && i < g_main->usedCharBitmap.size(); ++i) {
+    g_defaultSettings->usedChars.push_back(static_cast<int32_t>(g_main->usedCharBitmap[i]));
+  }
+  const int32_t language = g_globalConfig->languageMode;
+  if (language < 0 || language > 3) return false;
+  return SaveUsedCharsFile(GetGlyphRangeFileName(language));
+}
+
+int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t, bool* handled) {
+  if (message != KIT_WM_CHAR) return 0;
+  *handled = true;
+  if (wParam > 0 && wParam <= 0xFFFF && ImGui::GetCurrentContext()) {
+    ImGui::GetIO().AddInputCharacterUTF16(static_cast<ImWchar16>(wParam));
+  }
+  return 1;
+}
+
+int AppMain(const std::string& commandLine) {
+  // Held until the process ends, so two copies never write the same player files.
+  if (!AcquireSingleInstanceLock()) {
+    ShowKitMessageBox("すでに起動しております。", "Multiplex starting prevention Test B",
+                      kMessageBoxInfo);
+    return 0;
+  }
+  InstallKitLogSink();
+  const bool safeMode = IsSafeModeCommandLine(commandLine);
+  SetMainWindowText("KUV GAME STUDIO");
+
+  auto settings = std::make_unique<CDefaultSettings>(kConfigFile);
+  g_defaultSettings = settings.get();
+  auto endWithoutKit = [&settings]() {
+    g_defaultSettings = nullptr;
+    settings.reset();
+    ReleaseSingleInstanceLock();
+  };
+  if (!settings->loaded) {
+    endWithoutKit();
+    return 0;
+  }
+  SetMainWindowText(settings->windowTitle.c_str());
+  SetWindowIconFromFile("kuv\\materials\\icon.png");
+  BuildFolders(*settings);
+  SetUpKitBeforeStart(*settings);
+  if (KitInit() != 0) {
+    EndArchiveFolders();
+    endWithoutKit();
+    return -1;
+  }
+
+  auto options = std::make_unique<CGlobalConfig>();
+  g_globalConfig = options.get();
+  LoadAllDesignSettings();
+  g_saveDataFolder = AppendLanguageSuffix(g_saveDataFolder);
+  CreateFolders(g_userDataFolder.c_str());
+  CreateFolders(g_saveDataFolder.c_str());
+  CreateFolders(g_cacheFolder.c_str());
+  // Folder names are UTF-8 on this system already; the options are read again from the folder
+  // now that it exists.
+  options->LoadUserConfig();
+  if (safeMode) options->windowMode = 0;
+
+  auto endRun = [&]() {
+    KitEnd();
+    EndArchiveFolders();
+    g_defaultSettings = nullptr;
+    settings.reset();
+    RemoveFile("log.txt");
+    options.reset();  // saves the options
+    g_globalConfig = nullptr;
+    ReleaseSingleInstanceLock();
+  };
+
+  const int mainScreen = MakeScreen(settings->screenWidth, settings->screenHeight, false);
+  if (mainScreen == -1) {
+    ShowErrorBox("メインスクリーンの生成に失敗しました");
+    endRun();
+    return 0;
+  }
+  SetDrawScreen(mainScreen);
+  SetDrawMode(kDrawBilinear);
+  SetWindowMessageHook(MainWindowHook);
+  SetUseIMEFlag(true);
+  SetUpImGui();
+
+  auto* main =
+      new CMain(settings->screenWidth, settings->screenHeight, settings->frameRate, mainScreen);
+  main->safeMode = safeMode ? 1 : 0;
+  main->Run();
+
+  delete main;
+  ImGuiBackendRelease();
+  ImGui::DestroyContext();
+  SetWindowMessageHook(nullptr);
+  endRun();
+  return 0;
+}
+
+int RunApplication(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOFBF, 1024);
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  AppMain(commandLine);
+  std::fflush(stdout);
+  return 0;
+}

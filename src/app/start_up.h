@@ -1,0 +1,41 @@
+// The application around the main object: start-up in its fixed order, the run, and shutdown.
+#pragma once
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <string>
+
+// The process entry's hand-over: the arguments after the program name, joined by blanks, are
+// the command line. Always 0.
+int RunApplication(int argc, char** argv);
+// The whole run; 0, or -1 when the kit cannot start.
+int AppMain(const std::string& commandLine);
+
+// Safe mode is asked for by exactly "-safemode".
+bool IsSafeModeCommandLine(const std::string& commandLine);
+// The folder with the active language's subfolder ("en_us/", "zh_cn/", "zh_tw/") appended;
+// unchanged for Japanese, other values, or while no user options exist.
+std::string AppendLanguageSuffix(const std::string& folder);
+// The player's folder: Application Data, else My Documents, else the current folder, joined
+// with the configured save folder; "/"-separated, ending in "/".
+std::string BuildUserDataFolder(const std::string& saveFolder);
+// The temporary folder + the save folder + "cache/", with doubled separators made single.
+std::string BuildCacheFolder(const std::string& tempFolder, const std::string& saveFolder);
+
+// Builds the ImGui font atlas with the game's font for the language; when that cannot be
+// loaded, says so and falls back to a system face, else ImGui's own font. Null only without an
+// ImGui context.
+ImFont* LoadImGuiFonts(int32_t languageMode);
+// The glyph ranges for Japanese and English: ASCII, half-width katakana, JIS X 0208 and U+FFFF,
+// zero-terminated.
+const ImWchar* JapaneseEnglishGlyphRanges();
+
+// Sets the bit of every code point below U+10000 of the UTF-8 text in the main object's
+// used-character bitmap.
+void MarkUsedChars(const char* text);
+void CollectGlyphRanges();
+bool SaveGlyphRanges();
+
+// The window hook: typed text goes to ImGui.
+int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t lParam, bool* handled);

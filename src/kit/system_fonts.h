@@ -1,0 +1,8 @@
+// Font files installed on the system.
+#pragma once
+
+#include <string>
+
+// The file of the face the system's font configuration picks for the family (its best match,
+// which may be another family); empty when there is none.
+std::string FindSystemFontFile(const char* family);

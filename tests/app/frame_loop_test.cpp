@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+#include <vector>
+
+#include "adv/adv_script.h"
+#include "app/main_object.h"
+#include "app/task.h"
+#include "display/blend_mode.h"
+#include "io/imgui_backend.h"
+#include "kit/draw.h"
+#include "kit/input.h"
+#include "kit/system.h"
+#include "main_fixture.h"
+
+namespace {
+
+// A script thread that runs a given action each time it runs.
+class ScriptedThread : public CScriptThread {
+ public:
+  explicit ScriptedThread(std::function<void()> onRun) : onRun(std::move(onRun)) {}
+  void NextToken() override {
+    tokenCode = 1;
+    ++primed;
+  }
+  void Run() override {
+    ++runs;
+    if (onRun) onRun();
+  }
+  std::function<void()> onRun;
+  int primed = 0;
+  int runs = 0;
+};
+
+class CountingTask : public Task {
+ public:
+  explicit CountingTask(int* updates) : updates(updates) {}
+  void Update() override { ++*updates; }
+  void Draw() override {}
+  int* updates;
+};
+
+class FrameLoop : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    main_->fontsRequested = 0;
+    // A running host, so the skip rules and the threads can be driven.
+    main_->script = new CAdvScript();
+  }
+  int Presented() { return KitTestPresentedFrames(); }
+  // Runs frames and returns how many of them presented.
+  int DrawnOf(int frames, bool update = true) {
+    const int before = Presented();
+    for (int i = 0; i < frames; ++i) main_->Frame(update);
+    return Presented() - before;
+  }
+};
+
+TEST_F(FrameLoop, TimedFadeReachesExactlyItsTargetOnItsLastFrameAndStays) {
+  main_->StartTimedFade(-1.0f, 30);
+  for (int frame = 1; frame <= 29; ++frame) {
+    main_->Frame(true);
+    EXPECT_GT(main_->fadeLevel, -1.0f) << frame;
+  }
+  main_->Frame(true);
+  EXPECT_EQ(main_->fadeLevel, -1.0f);
+  EXPECT_EQ(main_->fadeSpeedTarget, -1.0f);
+  DrawnOf(5);
+  EXPECT_EQ(main_->fadeLevel, -1.0f);
+}
+
+TEST_F(FrameLoop, SpeedFadeMovesBySpeedAndClampsAtItsTarget) {
+  main_->StartSpeedFade(1.0f, 0.4f);
+  main_->Frame(true);
+  EXPECT_FLOAT_EQ(main_->fadeLevel, 0.4f);
+  DrawnOf(2);
+  EXPECT_EQ(main_->fadeLevel, 1.0f);
+}
+
+TEST_F(FrameLoop, FadeOverlayCoversTheScreenInBlackOrWhite) {
+  main_->backgroundColour = GetColor(0, 0, 255);
+  main_->fadeLevel = main_->fadeSpeedTarget = -1.0f;
+  main_->Frame(true);
+  EXPECT_EQ(KitTestReadPixel(screen_, 10, 10), (KitPixel{0, 0, 0, 255}));
+  main_->fadeLevel = main_->fadeSpeedTarget = 1.0f;
+  main_->Frame(true);
+  EXPECT_EQ(KitTestReadPixel(screen_, 10, 10), (KitPixel{255, 255, 255, 255}));
+  main_->fadeLevel = main_->fadeSpeedTarget = 0.0f;
+  main_->Frame(true);
+  EXPECT_EQ(KitTestReadPixel(screen_, 10, 10), (KitPixel{0, 0, 255, 255}));
+}
+
+TEST_F(FrameLoop, BlockingFadePresentsThirtyOneFramesThenLeavesAFadeBack) {
+  main_->StartTimedFade(0.5f, 10);  // finished at once by the blocking fade
+  const int drawn = Presented();
+  main_->FadeOutBlocking();
+  EXPECT_EQ(Presented() - drawn, 31);
+  EXPECT_EQ(main_->fadeLevel, -1.0f);
+  EXPECT_EQ(main_->fadeFramesLeft, 30);
+  EXPECT_EQ(main_->fadeStart, -1.0f);
+  EXPECT_EQ(main_->fadeTarget, 0.0f);
+  EXPECT_EQ(KitTestReadPixel(screen_, 5, 5), (KitPixel{0, 0, 0, 255}));
+}
+
+TEST_F(FrameLoop, BlockingFadeStopsOnAQuitMessageButStillStartsTheFadeBack) {
+  KitTestCloseWindow();
+  const int drawn = Presented();
+  main_->FadeOutBlocking();
+  EXPECT_EQ(Presented() - drawn, 0);
+  EXPECT_EQ(main_->fadeFramesLeft, 30);
+}
+
+TEST_F(FrameLoop, ProgressScreenIsThrottledByPhase) {
+  struct Case {
+    int phase;
+    int expectedScreens;  // in 100 ms of calls, one every millisecond
+  };
+  for (const Case& c : {Case{0, 7}, Case{1, 2}, Case{2, 7}}) {
+    SCOPED_TRACE(c.phase);
+    main_->progressPhase = c.phase;
+    main_->progressSteps = 0;
+    main_->progressLastTime = GetNowCount() - 1000;
+    const int before = Presented();
+    for (int ms = 0; ms < 100; ++ms) {
+      main_->DrawProgressScreen(0.5f, 3);
+      KitTestAdvanceClock(1);
+    }
+    EXPECT_EQ(Presented() - before, c.expectedScreens);
+  }
+}
+
+TEST_F(FrameLoop, ProgressScreenAppearsOverAHundredStepsAndDisappearsOverAHundredMore) {
+  main_->progressPhase = 0;
+  for (int i = 0; i < 100; ++i) {
+    KitTestAdvanceClock(15);
+    main_->DrawProgressScreen(0.0f, 4);
+  }
+  EXPECT_EQ(main_->progressPhase, 1);
+  EXPECT_EQ(main_->progressText, "(0/0)");
+  main_->progressSteps = 0;
+  main_->progressPhase = 2;
+  int screens = 0;
+  for (int i = 0; i < 150; ++i) {
+    KitTestAdvanceClock(15);
+    const int before = Presented();
+    main_->DrawProgressScreen(1.0f, 3);
+    screens += Presented() - before;
+  }
+  EXPECT_EQ(screens, 101);
+}
+
+TEST_F(FrameLoop, FastForwardSkipsDrawsAndARequestFromTheScriptDrawsAnyway) {
+  main_->script->skipping = true;
+  EXPECT_EQ(DrawnOf(8), 2) << "skipSpeed 50: three skipped, the fourth drawn";
+  g_globalConfig->skipSpeed = 100;
+  main_->drawSkipCount = 0;
+  EXPECT_EQ(DrawnOf(7), 1);
+  EXPECT_EQ(main_->drawSkipCount, 0);
+
+  ScriptedThread thread([this] { main_->drawRequested = 1; });
+  main_->script->threads.push_back(&thread);
+  EXPECT_EQ(DrawnOf(3), 3);
+  EXPECT_EQ(thread.primed, 1);
+  EXPECT_EQ(thread.runs, 3);
+  main_->script->threads.clear();
+}
+
+TEST_F(FrameLoop, ThreeLateFramesSkipTwoDrawsAndDrawTheThird) {
+  DrawnOf(3);
+  std::vector<int> drawn;
+  for (int i = 0; i < 3; ++i) {
+    KitTestAdvanceClock(80);
+    drawn.push_back(DrawnOf(1));
+  }
+  EXPECT_EQ(drawn, (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(FrameLoop, UpdateOffRunsNoTasksOrThreadsLeavesInputEmptyAndStillDraws) {
+  int updates = 0;
+  new CountingTask(&updates);
+  ScriptedThread thread(nullptr);
+  main_->script->threads.push_back(&thread);
+  KitTestKeyDown(kKeyA);
+  EXPECT_EQ(DrawnOf(2, false), 2);
+  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(thread.runs, 0);
+  EXPECT_EQ(main_->input.keyState[kKeyA], 0);
+  EXPECT_EQ(main_->input.buttons, 0u);
+  main_->Frame(true);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(thread.runs, 1);
+  main_->script->threads.clear();
+}
+
+TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
+  ScriptedThread thread(nullptr);
+  main_->script->threads.push_back(&thread);
+  main_->script->scriptsNotStopped = 0;
+  main_->Frame(true);
+  main_->script->scriptsNotStopped = 1;
+  main_->script->scriptRunning = 0;
+  main_->Frame(true);
+  EXPECT_EQ(thread.runs, 0);
+  main_->script->threads.clear();
+}
+
+TEST_F(FrameLoop, HoldingF1TogglesTheWindowModeOnceEveryThirtyOneFrames) {
+  KitTestKeyDown(0x3B);
+  std::vector<int> toggles;
+  int mode = g_globalConfig->windowMode;
+  for (int frame = 1; frame <= 62; ++frame) {
+    main_->Frame(true);
+    if (g_globalConfig->windowMode != mode) toggles.push_back(frame);
+    mode = g_globalConfig->windowMode;
+  }
+  EXPECT_EQ(toggles, (std::vector<int>{1, 32}));
+}
+
+TEST_F(FrameLoop, PositionReadoutReadsZeroAtTheScreenCentre) {
+  KitTestSetMousePoint(kWidth / 2, kHeight / 2);
+  KitTestKeyDown(0x58);
+  main_->Frame(true);  // reads F12
+  main_->Frame(true);  // toggles, then draws the readout
+  EXPECT_EQ(main_->positionReadout, 1);
+  EXPECT_EQ(main_->positionReadoutText, "(0,0)");
+}
+
+TEST_F(FrameLoop, AClickSpawnsFourParticlesThatFadeAway) {
+  KitTestSetMousePoint(100, 100);
+  KitTestSetMouseButtons(kMouseLeft);
+  main_->Frame(true);
+  KitTestSetMouseButtons(0);
+  main_->Frame(true);
+  EXPECT_GE(CountTasksOfKind(kCursorEffectKind), 4);
+  DrawnOf(40);
+  EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 0);
+
+  g_globalConfig->enableClickEffect = false;
+  main_->SpawnClickEffect(10, 10);
+  EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 0);
+}
+
+TEST_F(FrameLoop, QuakeShakesTheCameraWithinItsAmplitudeThenStops) {
+  main_->quakeFrames = 3;
+  main_->quakeAmplitude = 8;
+  for (int i = 0; i < 3; ++i) {
+    main_->Frame(true);
+    EXPECT_GE(main_->cameraX.curve, -8.0f);
+    EXPECT_LT(main_->cameraX.curve, 8.0f);
+  }
+  EXPECT_EQ(main_->quakeFrames, 0);
+  main_->Frame(true);
+  EXPECT_EQ(main_->cameraX.curve, 0.0f);
+  EXPECT_EQ(main_->cameraY.curve, 0.0f);
+}
+
+TEST_F(FrameLoop, AfterTheImGuiPassTheKitBlendModeMatchesTheBlendCache) {
+  ImGui::CreateContext();
+  ImGui::GetIO().Fonts->AddFontDefault();
+  ImGui::GetIO().Fonts->Build();
+  main_->Frame(false);  // starts no ImGui frame, so renders and ends none
+  main_->Frame(true);
+  main_->Frame(true);
+  int mode = -1, param = -1;
+  GetDrawBlendMode(&mode, &param);
+  ASSERT_EQ(g_blendKind, 0);
+  ASSERT_EQ(g_blendAlpha, 255);
+  EXPECT_EQ(mode, kBlendPremulAlpha);
+  EXPECT_EQ(param, 255);
+  ImGuiBackendRelease();
+  ImGui::DestroyContext();
+}
+
+TEST(BlendCache, CallsTheKitOnlyWhenThePairChangesAndAfterBeingForgotten) {
+  KitTestResetCallLog();
+  SetBlendMode(0, 255);
+  const int base = KitTestCallCount(KitCall::SetDrawBlendMode);
+  SetBlendMode(1, 300);
+  SetBlendMode(1, 255);  // both clamp to 255
+  EXPECT_EQ(KitTestCallCount(KitCall::SetDrawBlendMode), base + 1);
+  SetBlendMode(4, 128);  // a compose kind: cached only
+  EXPECT_EQ(KitTestCallCount(KitCall::SetDrawBlendMode), base + 1);
+  SetBlendMode(0, 128);
+  EXPECT_EQ(KitTestCallCount(KitCall::SetDrawBlendMode), base + 2);
+  ForgetBlendCache();
+  SetBlendMode(0, 128);
+  EXPECT_EQ(KitTestCallCount(KitCall::SetDrawBlendMode), base + 3);
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetDrawBlendMode), (std::vector<double>{17, 128}));
+}
+
+}  // namespace

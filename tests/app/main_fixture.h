@@ -1,0 +1,67 @@
+// Starts each test with a headless kit on the test clock, user options and folders of the test's
+// own, and a main object over a 320 x 240 main screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/folders.h"
+#include "app/main_object.h"
+#include "kit/graph.h"
+#include "kit/testing.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+class MainFixture : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 240;
+
+  void SetUp() override {
+    setenv("KUV_HEADLESS", "1", 1);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("kuv_main_" + std::to_string(::getpid()) + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "save");
+    g_userDataFolder = folder_.string() + "/";
+    g_saveDataFolder = (folder_ / "save").string() + "/";
+    settings_ = std::make_unique<CDefaultSettings>((folder_ / "absent.xml").string());
+    g_defaultSettings = settings_.get();
+    options_ = std::make_unique<CGlobalConfig>();
+    g_globalConfig = options_.get();
+    KitTestStartClock(1000 * 1000);
+    KitTestReleaseAllInput();
+    SetGraphMode(kWidth, kHeight, 32);
+    ASSERT_EQ(KitInit(), 0);
+    screen_ = MakeScreen(kWidth, kHeight, false);
+    SetDrawScreen(screen_);
+    main_ = new CMain(kWidth, kHeight, 60, screen_);
+  }
+
+  void TearDown() override {
+    delete main_;
+    KitEnd();
+    KitTestReleaseAllInput();
+    KitTestStopClock();
+    g_globalConfig = nullptr;
+    options_.reset();
+    g_defaultSettings = nullptr;
+    settings_.reset();
+    g_userDataFolder.clear();
+    g_saveDataFolder.clear();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<CDefaultSettings> settings_;
+  std::unique_ptr<CGlobalConfig> options_;
+  int screen_ = -1;
+  CMain* main_ = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "app/main_object.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "adv/adv_script.h"
+#include "app/task.h"
+#include "card/card_deck.h"
+#include "card/card_master.h"
+#include "display/curve_table.h"
+#include "main_fixture.h"
+
+namespace {
+
+using MainObject = MainFixture;
+
+TEST_F(MainObject, ConstructorSetsTheRootAndTheDefaults) {
+  EXPECT_EQ(g_main, main_);
+  EXPECT_NE(g_taskHeap, nullptr);
+  EXPECT_EQ(main_->frameRate.fps, 60u);
+  EXPECT_EQ(main_->quakeAmplitude, 8);
+  EXPECT_EQ(main_->axisMode, 1);
+  EXPECT_EQ(main_->imguiVisible, 1);
+  EXPECT_EQ(main_->cameraCentre.x, kWidth / 2);
+  EXPECT_EQ(main_->cameraCentre.y, kHeight / 2);
+  EXPECT_EQ(main_->cameraZoomX.Value(), 1.0f);
+  EXPECT_EQ(main_->focalLength, 1024.0f);
+  EXPECT_EQ(main_->usedCharBitmap.size(), kUsedCharWords);
+}
+
+TEST_F(MainObject, PlaySeOutsideChannelsZeroToFifteenChangesNoChannel) {
+  for (int channel : {16, -1}) main_->PlaySE(channel, false, 1, "se\\a.ogg");
+  for (const CSE& se : main_->se) EXPECT_TRUE(se.fileName.empty());
+  main_->PlaySE(15, false, 1, "se\\a.ogg");
+  EXPECT_EQ(main_->se[15].fileName, "se\\a.ogg");
+  main_->PlayVoice(16, "v.ogg", 1.0f);
+  for (const CVoice& v : main_->voice) EXPECT_TRUE(v.object.fileName.empty());
+}
+
+TEST_F(MainObject, LoadCardDataLoadsTheCollectionOnce) {
+  CardDeck saved;
+  saved.ids = {7, 8, 9};
+  ASSERT_TRUE(saved.SaveJson(g_saveDataFolder + "player.json"));
+  main_->LoadCardData();
+  ASSERT_NE(main_->globalCardDeck, nullptr);
+  CardDatabase* database = main_->cardDatabase;
+  CardDeck* deck = main_->globalCardDeck;
+  EXPECT_EQ(deck->ids, (std::vector<int32_t>{7, 8, 9}));
+  deck->ids.clear();
+  main_->LoadCardData();
+  EXPECT_EQ(main_->cardDatabase, database);
+  EXPECT_EQ(main_->globalCardDeck, deck);
+  EXPECT_TRUE(deck->ids.empty()) << "the second call read the file again";
+}
+
+TEST_F(MainObject, DeletingTheMainObjectSavesTheCardCollection) {
+  const std::string path = g_saveDataFolder + "player.json";
+  main_->LoadCardData();
+  main_->globalCardDeck->ids = {42};
+  delete main_;
+  main_ = nullptr;
+  EXPECT_EQ(g_main, nullptr);
+  CardDeck loaded;
+  ASSERT_TRUE(loaded.LoadJson(path));
+  EXPECT_EQ(loaded.ids, (std::vector<int32_t>{42}));
+}
+
+TEST_F(MainObject, DeletingWithoutCardDataWritesNoCollection) {
+  delete main_;
+  main_ = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(g_saveDataFolder + "player.json"));
+}
+
+TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
+  struct Case {
+    int32_t type;
+    int tasks;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 0}}) {
+    SCOPED_TRACE(c.type);
+    g_defaultSettings->configDesign.bookmarkType = c.type;
+    g_defaultSettings->configDesign.configType = c.type;
+    const int32_t before = g_taskCount;
+    main_->OpenLoadScreen();
+    EXPECT_EQ(g_taskCount - before, c.tasks);
+    EXPECT_TRUE(main_->OpenConfigScreen(""));
+    EXPECT_EQ(g_taskCount - before, 2 * c.tasks);
+    main_->Frame(true);  // the screens close
+    main_->Frame(true);
+    main_->Frame(true);
+  }
+}
+
+TEST_F(MainObject, RunEndsOnAQuitRequestAndTearsTheRunDown) {
+  main_->fontsRequested = 0;
+  main_->RequestQuit();
+  main_->Run();
+  EXPECT_EQ(g_taskHeap, nullptr);
+  EXPECT_EQ(g_curveTable, nullptr);
+  EXPECT_EQ(main_->script, nullptr);
+}
+
+TEST_F(MainObject, ResetCameraRestoresTheDefaults) {
+  main_->cameraX = {5.0f, 1.0f};
+  main_->cameraZoomY = {3.0f, 0.5f};
+  main_->cameraAngle = {30.0f, 0.0f};
+  main_->focalLength = 3.0f;
+  main_->ResetCamera();
+  EXPECT_EQ(main_->cameraX.Value(), 0.0f);
+  EXPECT_EQ(main_->cameraZoomY.Value(), 1.0f);
+  EXPECT_EQ(main_->cameraAngle.Value(), 0.0f);
+  EXPECT_EQ(main_->focalLength, 1024.0f);
+}
+
+}  // namespace

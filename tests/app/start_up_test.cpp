@@ -1,0 +1,191 @@
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/folders.h"
+#include "kit/os_services.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+namespace {
+
+// Sets an environment variable for the test's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::filesystem::path TestFolder(const char* what) {
+  auto folder = std::filesystem::path(::testing::TempDir()) /
+                ("kuv_start_" + std::to_string(::getpid()) + "_" + what);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(StartUp, SafeModeNeedsExactlyDashSafemode) {
+  EXPECT_TRUE(IsSafeModeCommandLine("-safemode"));
+  for (const char* line : {"-SafeMode", "-safemode ", " -safemode", "", "-safe"}) {
+    EXPECT_FALSE(IsSafeModeCommandLine(line)) << line;
+  }
+}
+
+TEST(StartUp, LanguageSuffixFollowsTheLanguageOnceTheOptionsExist) {
+  EXPECT_EQ(AppendLanguageSuffix("/u/SaveData/"), "/u/SaveData/") << "no options yet";
+  const auto folder = TestFolder("language");
+  g_userDataFolder = folder.string() + "/";
+  CDefaultSettings settings((folder / "absent.xml").string());
+  g_defaultSettings = &settings;
+  {
+    auto options = std::make_unique<CGlobalConfig>();
+    g_globalConfig = options.get();
+    const std::pair<int, const char*> cases[] = {{0, "/u/SaveData/"},
+                                                 {1, "/u/SaveData/en_us/"},
+                                                 {2, "/u/SaveData/zh_cn/"},
+                                                 {3, "/u/SaveData/zh_tw/"},
+                                                 {4, "/u/SaveData/"}};
+    for (const auto& [language, expected] : cases) {
+      options->languageMode = language;
+      EXPECT_EQ(AppendLanguageSuffix("/u/SaveData/"), expected) << language;
+    }
+    g_globalConfig = nullptr;
+  }
+  g_defaultSettings = nullptr;
+  g_userDataFolder.clear();
+  std::filesystem::remove_all(folder);
+}
+
+TEST(StartUp, FoldersUseSlashesWithDoubledSeparatorsMadeSingle) {
+  EXPECT_EQ(BuildCacheFolder("/tmp/", "\\kuv\\sample\\"), "/tmp/kuv/sample/cache/");
+  EXPECT_EQ(BuildCacheFolder("/var/tmp//", "\\\\game\\"), "/var/tmp/game/cache/");
+  {
+    ScopedEnv data("XDG_DATA_HOME", "/home/p/.data");
+    EXPECT_EQ(BuildUserDataFolder("\\kuv\\sample\\"), "/home/p/.data/kuv/sample/");
+  }
+}
+
+TEST(StartUp, ASecondCopyShowsTheBoxAndEndsWithoutReadingAnything) {
+  const auto folder = TestFolder("instance");
+  ScopedEnv data("XDG_DATA_HOME", folder.c_str());
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(release[1]);  // else the read below never sees the parent let go
+    const char held = AcquireSingleInstanceLock() ? 'y' : 'n';
+    (void)!write(ready[1], &held, 1);
+    char done;
+    (void)!read(release[0], &done, 1);
+    _exit(0);
+  }
+  close(release[0]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // no kuv.xml here: reading it would log an error
+  ::testing::internal::CaptureStderr();
+  const int result = AppMain("");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(cwd);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(shown.find("すでに起動しております。"), std::string::npos) << shown;
+  EXPECT_EQ(g_defaultSettings, nullptr);
+  EXPECT_TRUE(g_dataFolder.empty());
+
+  close(release[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlace) {
+  const auto folder = TestFolder("font");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ImGui::CreateContext();
+  ::testing::internal::CaptureStderr();
+  ImFont* font = LoadImGuiFonts(0);
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(cwd);
+
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+  EXPECT_NE(font->FindGlyphNoFallback(u'A'), nullptr);
+  EXPECT_NE(shown.find("font load error!"), std::string::npos) << shown;
+  // ImGui runs a frame with it.
+  ImGui::GetIO().DisplaySize = ImVec2(320, 240);
+  ImGui::NewFrame();
+  ImGui::Text("kuv");
+  ImGui::Render();
+  ImGui::DestroyContext();
+  std::filesystem::remove_all(folder);
+}
+
+TEST(StartUp, JapaneseGlyphTableHoldsAsciiKanaJisAndTheLastCodePoint) {
+  const ImWchar* ranges = JapaneseEnglishGlyphRanges();
+  auto covers = [ranges](ImWchar c) {
+    for (const ImWchar* r = ranges; r[0]; r += 2) {
+      if (c >= r[0] && c <= r[1]) return true;
+    }
+    return false;
+  };
+  for (int c : {0x20, 0x7E, 0x5C, 0xFF71, 0x3042, 0x6F22, 0x30FC, 0xFFFF}) {
+    EXPECT_TRUE(covers(static_cast<ImWchar>(c))) << c;
+  }
+  EXPECT_FALSE(covers(0x7F));
+  EXPECT_FALSE(covers(0x10));
+}
+
+TEST(StartUp, TypedCharactersReachImGuiAndOtherMessagesAreLeftToTheKit) {
+  ImGui::CreateContext();
+  bool handled = false;
+  EXPECT_EQ(MainWindowHook(KIT_WM_CHAR, u'あ', 0, &handled), 1);
+  EXPECT_TRUE(handled);
+  handled = false;
+  MainWindowHook(KIT_WM_CHAR, 0x10000, 0, &handled);  // not a UTF-16 unit: taken, dropped
+  EXPECT_TRUE(handled);
+  handled = false;
+  EXPECT_EQ(MainWindowHook(0x0112, 0xF100, 0, &handled), 0);
+  EXPECT_FALSE(handled);
+  const ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
+  ASSERT_EQ(queue.Size, 1);
+  EXPECT_EQ(queue[0], u'あ');
+  ImGui::DestroyContext();
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Runs the built program on a copy of the sample game in a virtual X display.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasCommand(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool WaitFor(const std::function<bool()>& ready, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return ready();
+}
+
+// Exit status of the child, or -1 when it did not end within the time (it is then killed).
+int WaitForExit(pid_t child, int seconds) {
+  int status = 0;
+  const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
+  if (!ended) {
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed; window test skipped";
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    program_ = bin / "kuv";
+    const fs::path assets = bin / "make_sample_assets";
+    if (!fs::exists(program_) || !fs::exists(assets)) {
+      GTEST_SKIP() << "kuv or make_sample_assets is not built; window test skipped";
+    }
+    root_ = fs::path(::testing::TempDir()) /
+            ("kuv_window_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    game_ = root_ / "game";
+    fs::create_directories(root_ / "home");
+    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", game_,
+             fs::copy_options::recursive);
+    ASSERT_EQ(std::system((assets.string() + " " + game_.string()).c_str()), 0);
+    // The tool links a system face as the game font: without one the engine shows an error
+    // box, which would wait for a click.
+    ASSERT_TRUE(fs::exists(game_ / "kuv" / "fonts" / "font.ja_jp.ttf"));
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  fs::path UserFolder() const { return root_ / "home" / "data" / "kuv" / "sample"; }
+
+  // Starts `inner` (a shell command run in the game folder, $KUV the program) in a virtual
+  // display, in a process group of its own.
+  pid_t Start(const std::string& inner) {
+    const std::string environment =
+        "env -u KUV_HEADLESS -u SDL_VIDEODRIVER HOME=" + (root_ / "home").string() +
+        " XDG_DATA_HOME=" + (root_ / "home" / "data").string() +
+        " ASAN_OPTIONS=detect_leaks=0 KUV=" + program_.string();
+    const std::string command =
+        "exec xvfb-run -a -s '-screen 0 1280x720x24' " + environment + " sh -c '" + inner + "'";
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      if (chdir(game_.c_str()) != 0) _exit(127);
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  }
+
+  // The run has reached its frame loop: the user folders exist, and a moment later frames flow.
+  bool ReachedTheFrameLoop() {
+    if (!WaitFor([this] { return fs::exists(UserFolder()); }, 60)) return false;
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    return true;
+  }
+
+  fs::path program_, root_, game_;
+};
+
+TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
+  const fs::path pidFile = root_ / "pid";
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV");
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  std::ifstream in(pidFile);
+  pid_t program = 0;
+  ASSERT_TRUE(in >> program);
+  ASSERT_EQ(kill(program, 0), 0) << "the program ended by itself";
+  kill(program, SIGTERM);
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
+  if (!HasCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed; window close not tested";
+  const pid_t child = Start(
+      "$KUV & pid=$!; xdotool search --sync --name \"kuv sample\" >/dev/null; sleep 4; "
+      "xdotool search --name \"kuv sample\" windowquit; wait $pid");
+  ASSERT_TRUE(WaitFor([this] { return fs::exists(UserFolder()); }, 60));
+  EXPECT_EQ(WaitForExit(child, 90), 0);
+  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Draws the sample game's engine images with the kit and writes them as PNG files:
+//   make_sample_assets <game folder>
+// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png, and links
+// the system's Japanese face as the game's ImGui font when the game has none (the repository
+// holds no font files).
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/draw.h"
+#include "kit/graph.h"
+#include "kit/system_fonts.h"
+
+namespace {
+
+constexpr unsigned kInk = 0x3E84C5;   // (62, 132, 197)
+constexpr unsigned kDeep = 0x1F4C5D;  // (31, 76, 93)
+constexpr unsigned kWhite = 0xFFFFFF;
+
+// Writes the graph's straight colours as an 8-bit RGBA PNG, through a temporary file.
+bool WritePng(int graph, const std::filesystem::path& path) {
+  int width = 0, height = 0;
+  if (GetGraphSize(graph, &width, &height) != 0) return false;
+  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      GetPixelGraph(graph, x, y, &r, &g, &b, &a);
+      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      p[0] = static_cast<png_byte>(r);
+      p[1] = static_cast<png_byte>(g);
+      p[2] = static_cast<png_byte>(b);
+      p[3] = static_cast<png_byte>(a);
+    }
+  }
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // volatile: libpng reports errors by longjmp back into this frame.
+  volatile bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+      png_write_row(png, &pixels[static_cast<size_t>(y) * width * 4]);
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool written = std::fclose(file) == 0 && ok;
+  if (!written) {
+    std::filesystem::remove(temporary);
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  return !error;
+}
+
+// A transparent screen to draw one image on.
+int BeginImage(int width, int height) {
+  const int screen = MakeScreen(width, height, true);
+  SetDrawScreen(screen);
+  ClearDrawScreen();
+  SetDrawMode(kDrawBilinear);
+  return screen;
+}
+
+void Circle(float x, float y, float radius, unsigned colour, int alpha) {
+  SetDrawBlendMode(kBlendPremulAlpha, alpha);
+  DrawCircleAA(x, y, radius, 64, colour, 1);
+}
+
+void Box(int x1, int y1, int x2, int y2, unsigned colour, int alpha = 255) {
+  SetDrawBlendMode(kBlendPremulAlpha, alpha);
+  DrawBox(x1, y1, x2, y2, colour, 1);
+}
+
+// A soft white spark: rings of rising opacity toward the centre.
+int DrawSmallFlash() {
+  const int screen = BeginImage(32, 32);
+  for (int ring = 0; ring < 8; ++ring) Circle(16, 16, 16.0f - ring * 2.0f, kWhite, 40);
+  Circle(16, 16, 2.5f, kWhite, 255);
+  return screen;
+}
+
+// The logo: three dots and a bar in the progress screen's colours.
+int DrawLogo() {
+  const int screen = BeginImage(192, 48);
+  for (int i = 0; i < 3; ++i) Circle(24.0f + i * 36.0f, 24.0f, 14.0f, i == 1 ? kInk : kDeep, 255);
+  Box(124, 18, 184, 30, kInk);
+  return screen;
+}
+
+// A round badge with a mark inside: 0 a play triangle, 1 a down arrow, 2 a circular arrow.
+int DrawBadge(int mark) {
+  const int screen = BeginImage(96, 96);
+  Circle(48, 48, 44, kDeep, 255);
+  Circle(48, 48, 38, kInk, 255);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  if (mark == 0) {
+    for (int x = 0; x < 28; ++x)
+      DrawBox(36 + x, 30 + x * 18 / 28, 37 + x, 66 - x * 18 / 28, kWhite, 1);
+  } else if (mark == 1) {
+    DrawBox(42, 24, 54, 52, kWhite, 1);
+    for (int y = 0; y < 16; ++y) DrawBox(30 + y, 52 + y, 66 - y, 53 + y, kWhite, 1);
+  } else {
+    DrawCircleAA(48, 48, 22, 64, kWhite, 1);
+    Circle(48, 48, 14, kInk, 255);
+    Box(48, 20, 72, 48, kInk);
+    Box(44, 22, 58, 32, kWhite);
+  }
+  return screen;
+}
+
+int DrawIcon() {
+  const int screen = BeginImage(64, 64);
+  Circle(32, 32, 30, kDeep, 255);
+  Circle(32, 32, 18, kInk, 255);
+  Circle(32, 32, 6, kWhite, 255);
+  return screen;
+}
+
+// A link, not a copy: the face stays the system's.
+bool LinkSystemFont(const std::filesystem::path& gameFolder) {
+  const std::filesystem::path font = gameFolder / "kuv" / "fonts" / "font.ja_jp.ttf";
+  std::error_code error;
+  if (std::filesystem::exists(font, error)) return true;
+  const std::string face = FindSystemFontFile("Noto Sans CJK JP");
+  if (face.empty()) return false;
+  std::filesystem::create_directories(font.parent_path(), error);
+  std::filesystem::remove(font, error);  // a dangling link
+  std::filesystem::create_symlink(face, font, error);
+  return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample_assets <game folder>\n");
+    return 2;
+  }
+  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "kuv" / "materials";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "make_sample_assets: cannot make %s\n", folder.c_str());
+    return 1;
+  }
+  SetBackBufferSize(16, 16);
+  struct Image {
+    const char* name;
+    int screen;
+  };
+  const Image images[] = {
+      {"smallFlash1.png", DrawSmallFlash()}, {"kuv.png", DrawLogo()},
+      {"start.png", DrawBadge(0)},           {"download.png", DrawBadge(1)},
+      {"update.png", DrawBadge(2)},          {"icon.png", DrawIcon()},
+  };
+  int failures = 0;
+  for (const Image& image : images) {
+    if (!WritePng(image.screen, folder / image.name)) {
+      std::fprintf(stderr, "make_sample_assets: cannot write %s\n", (folder / image.name).c_str());
+      ++failures;
+    }
+  }
+  InitGraph();
+  if (!LinkSystemFont(argv[1])) {
+    std::fprintf(stderr, "make_sample_assets: no system face to link as the ImGui font\n");
+  }
+  return failures == 0 ? 0 : 1;
+}
