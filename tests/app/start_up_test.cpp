@@ -16,32 +16,9 @@
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/scoped_env.h"
 
 namespace {
-
-// Sets an environment variable for the test's lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::filesystem::path TestFolder(const char* what) {
   auto folder = std::filesystem::path(::testing::TempDir()) /
