@@ -8,8 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+
+#ifdef KUV_TEST_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace {
 
@@ -63,6 +69,12 @@ class WindowProgram : public ::testing::Test {
     ASSERT_TRUE(fs::exists(game_ / "kuv" / "fonts" / "font.ja_jp.ttf"));
   }
   void TearDown() override {
+    // A run left behind by a failed assertion is ended with its display.
+    int status = 0;
+    if (running_ > 0 && waitpid(running_, &status, WNOHANG) == 0) {
+      kill(-running_, SIGKILL);
+      waitpid(running_, &status, 0);
+    }
     if (!root_.empty()) fs::remove_all(root_);
   }
 
@@ -84,6 +96,7 @@ class WindowProgram : public ::testing::Test {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    running_ = child;
     return child;
   }
 
@@ -95,6 +108,7 @@ class WindowProgram : public ::testing::Test {
   }
 
   fs::path program_, root_, game_;
+  pid_t running_ = 0;
 };
 
 TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
@@ -110,14 +124,58 @@ TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 
+#ifdef KUV_TEST_HAVE_X11
+// Asks the window named `title` to close, as a window manager does when its close button is
+// pressed: a WM_DELETE_WINDOW message. True when the window was found.
+bool RequestWindowClose(const std::string& display, const std::string& authority,
+                        const char* title) {
+  setenv("XAUTHORITY", authority.c_str(), 1);
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return false;
+  // The caption may carry more after the title (the version), so the title is a prefix.
+  std::function<Window(Window)> find = [&](Window window) -> Window {
+    XTextProperty name{};
+    if (XGetWMName(x, window, &name) && name.value != nullptr) {
+      const std::string caption(reinterpret_cast<const char*>(name.value), name.nitems);
+      XFree(name.value);
+      if (caption.rfind(title, 0) == 0) return window;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) found = find(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  };
+  const Window window = find(DefaultRootWindow(x));
+  if (window != 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XFlush(x);
+  }
+  XCloseDisplay(x);
+  return window != 0;
+}
+
 TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
-  if (!HasCommand("xdotool")) GTEST_SKIP() << "xdotool is not installed; window close not tested";
-  const pid_t child = Start(
-      "$KUV & pid=$!; xdotool search --sync --name \"kuv sample\" >/dev/null; sleep 4; "
-      "xdotool search --name \"kuv sample\" windowquit; wait $pid");
-  ASSERT_TRUE(WaitFor([this] { return fs::exists(UserFolder()); }, 60));
-  EXPECT_EQ(WaitForExit(child, 90), 0);
+  const fs::path displayFile = root_ / "display";
+  const pid_t child = Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV");
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  std::ifstream in(displayFile);
+  std::string display, authority;
+  ASSERT_TRUE(in >> display >> authority);
+  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+  EXPECT_EQ(WaitForExit(child, 60), 0);
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
+#endif
 
 }  // namespace
