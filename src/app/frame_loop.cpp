@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr int kKeyCodeF1 = 0x3B;
-constexpr int kKeyCodeF12 = 0x58;
-constexpr int kKeyCodeHome = 0xC7;
-constexpr int kKeyCodeEnter = 0x1C;
-constexpr int kKeyCodeLeftAlt = 0x38;
-constexpr int kKeyCodeRightAlt = 0xB8;
 constexpr int32_t kWindowKeyBlockFrames = 30;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -92,7 +86,7 @@ void CMain::Frame(bool update) {
   LoadFonts();
   drawRequested = 0;
   // Tested before this frame's input reading.
-  if (KeyWentDown(input, kKeyCodeF12)) positionReadout ^= 1;
+  if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
   FlushDeletedTasks();
   if (update) RunScriptThreads();
   StepCameraTracks();
@@ -100,12 +94,7 @@ void CMain::Frame(bool update) {
 
   bool imguiFrameStarted = false;
   if (!update) {
-    input.padBits = 0;
-    input.buttons = 0;
-    input.mouseButtons = 0;
-    std::fill(std::begin(input.keyState), std::end(input.keyState), 0);
-    input.flickRight = input.flickLeft = input.flickUp = input.flickDown = false;
-    input.wheel = 0.0f;
+    input.ClearDeviceInput();
   } else {
     if (!(script && script->IsEndRequested()) && ImGuiAvailable()) {
       ImGuiBackendUpdateInput(input, imguiScreenOpen != 0);
@@ -115,10 +104,8 @@ void CMain::Frame(bool update) {
     }
     ToggleWindowMode();
     if (g_taskHeap) UpdateAllTasks();
-    if (g_globalConfig && g_globalConfig->enableClickEffect && (input.buttons & InputDecide) &&
-        !(input.prevButtons & InputDecide)) {
-      SpawnClickEffect(input.mouseX, input.mouseY);
-    }
+    // SpawnClickEffect itself checks that the option is on.
+    if (input.IsDecidePressed()) SpawnClickEffect(input.mouseX, input.mouseY);
   }
 
   StepFade();
@@ -178,8 +165,8 @@ void CMain::StepCameraTracks() {
 
 void CMain::ToggleWindowMode() {
   const char* keys = input.keyState;
-  const bool altEnter = keys[kKeyCodeEnter] && (keys[kKeyCodeLeftAlt] || keys[kKeyCodeRightAlt]);
-  if (!keys[kKeyCodeF1] && !altEnter) return;
+  const bool altEnter = keys[kKeyReturn] && (keys[kKeyLeftAlt] || keys[kKeyRightAlt]);
+  if (!keys[kKeyF1] && !altEnter) return;
   if (g_globalConfig) {
     g_globalConfig->windowMode = g_globalConfig->windowMode == 0 ? 1 : 0;
     if (!g_globalConfig->ApplyWindowMode()) {
@@ -187,9 +174,7 @@ void CMain::ToggleWindowMode() {
       g_globalConfig->ApplyWindowMode();
     }
   }
-  input.blockFrames = kWindowKeyBlockFrames;
-  input.padBits = 0;
-  input.buttons = 0;
+  input.BlockInput(kWindowKeyBlockFrames);
 }
 
 void CMain::StepFade() {
@@ -237,7 +222,7 @@ void CMain::DrawFrame(bool imguiFrameStarted) {
   DrawAllTasks();
   DrawFadeOverlay();
   DrawPositionReadout();
-  if (KeyWentDown(input, kKeyCodeHome)) imguiVisible ^= 1;
+  if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
   if (!imguiScreenOpen && imguiVisible && imguiFrameStarted) {
     // ImGui draws in plain alpha behind the blend cache, so the cache must not trust its pair.
     SetDrawBlendMode(kBlendAlpha, 255);
@@ -322,13 +307,7 @@ void CCursorEffect::Update() {
   y += vy;
   scaleX *= 0.95f;
   scaleY *= 0.95f;
-  if (scaleX < 0.0f || scaleY < 0.0f) {
-    scaleX = std::max(scaleX, 0.0f);
-    scaleY = std::max(scaleY, 0.0f);
-    delete this;
-    return;
-  }
-  if (alpha <= 0.0f) {
+  if (scaleX < 0.0f || scaleY < 0.0f || alpha <= 0.0f) {
     delete this;
     return;
   }

@@ -22,6 +22,16 @@ namespace {
 
 constexpr char kCardCollectionFile[] = "player.json";
 
+// The save or load screen of the configured bookmark design.
+void OpenBookmarkScreen(const char* mode) {
+  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.bookmarkType : 0;
+  if (type == 0) {
+    new CSystemConfig(mode);
+  } else if (type == 1) {
+    new CBookmark(mode);
+  }
+}
+
 void FreeTrackCurves(CurveTrack* tracks, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     FreeCurveSlot(tracks[i].slot);
@@ -40,7 +50,6 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
     input.skipMask = static_cast<uint32_t>(g_globalConfig->padButtonMap[3]);
   }
   input.spawnClickEffect = [this](int32_t x, int32_t y) { SpawnClickEffect(x, y); };
-  frameRate.Start(60);
   mouseCursor.Apply();
   usedCharBitmap.assign(kUsedCharWords, 0);
 
@@ -52,14 +61,10 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   if (g_globalConfig) g_globalConfig->ApplyWindowMode();
   ScreenFlip();
 
-  quitRequested = 0;
-  positionReadout = 0;
   frameRate.Start(static_cast<uint32_t>(fps));
-  backgroundColour = 0;
 
   screenCentreCopy = {width / 2, height / 2};
   ResetCamera();
-  axisMode = 1;
   ResetScreen();
 
   StartTaskSystem();
@@ -68,13 +73,6 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_gameData->thumbnailSource = mainScreen;
   materials = new CMaterials();
   RegisterSettingFonts();
-
-  fadeSpeed = fadeSpeedTarget = fadeStart = fadeTarget = fadeLevel = 0.0f;
-  fadeFramesLeft = fadeFrames = 0;
-  systemScreenOpen = 0;
-  quakeFrames = 0;
-  quakeAmplitude = 8;
-  imguiVisible = 1;
 }
 
 CMain::~CMain() {
@@ -226,22 +224,12 @@ bool CMain::OpenConfigScreen(const std::string& page) {
 }
 
 void CMain::OpenLoadScreen() {
-  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.bookmarkType : 0;
-  if (type == 0) {
-    new CSystemConfig("load");
-  } else if (type == 1) {
-    new CBookmark("load");
-  }
+  OpenBookmarkScreen("load");
 }
 
 void CMain::OpenSaveScreen() {
   if (g_gameData) g_gameData->CaptureThumbnail();
-  const int32_t type = g_defaultSettings ? g_defaultSettings->configDesign.bookmarkType : 0;
-  if (type == 0) {
-    new CSystemConfig("save");
-  } else if (type == 1) {
-    new CBookmark("save");
-  }
+  OpenBookmarkScreen("save");
 }
 
 int32_t CMain::GetScore() const {

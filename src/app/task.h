@@ -77,13 +77,18 @@ int32_t CountTasksOfKind(int32_t kind);
 // head is simply the next task.
 class TaskWalk {
  public:
-  TaskWalk() : current(g_taskTop) {}
+  TaskWalk();
+  ~TaskWalk();
+  TaskWalk(const TaskWalk&) = delete;
+  TaskWalk& operator=(const TaskWalk&) = delete;
   Task* Current() const { return current; }
   // Moves on from the current task once it has been handled; Current() is then null at the end.
   void Advance();
 
  private:
   Task* current;
+  // Taken from the lists of finished walks and handed back at the end, so the walks of every
+  // frame reuse their storage instead of allocating it again.
   std::vector<Task*> handled;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "app/task.h"
 #include "kit/heap.h"
@@ -134,6 +135,25 @@ void Task::SetPriority(float newPriority) {
   if (next == this) return;
   Unlink();
   LinkIn();
+}
+
+namespace {
+
+// The handled lists of finished walks; a walk nested in another takes a list of its own.
+std::vector<std::vector<Task*>> g_spareWalkLists;
+
+}  // namespace
+
+TaskWalk::TaskWalk() : current(g_taskTop) {
+  if (!g_spareWalkLists.empty()) {
+    handled = std::move(g_spareWalkLists.back());
+    g_spareWalkLists.pop_back();
+  }
+}
+
+TaskWalk::~TaskWalk() {
+  handled.clear();
+  g_spareWalkLists.push_back(std::move(handled));
 }
 
 void TaskWalk::Advance() {

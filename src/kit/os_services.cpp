@@ -16,12 +16,17 @@ namespace {
 
 int g_instanceLock = -1;
 
+// Drops trailing slashes, keeping "/" itself.
+void TrimTrailingSlashes(std::string* path) {
+  while (path->size() > 1 && path->back() == '/') path->pop_back();
+}
+
 // An XDG variable counts only when it holds an absolute path.
 bool AbsoluteFromEnvironment(const char* name, std::string* path) {
   const char* value = std::getenv(name);
   if (!value || value[0] != '/') return false;
   *path = value;
-  while (path->size() > 1 && path->back() == '/') path->pop_back();
+  TrimTrailingSlashes(path);
   return true;
 }
 
@@ -34,7 +39,7 @@ bool HomeFolder(std::string* path) {
     if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/') return false;
     *path = entry->pw_dir;
   }
-  while (path->size() > 1 && path->back() == '/') path->pop_back();
+  TrimTrailingSlashes(path);
   return true;
 }
 

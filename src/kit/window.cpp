@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/blend.h"
 #include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/graph_store.h"
@@ -30,10 +31,6 @@ class HeadlessFace : public KitWindowFace {
   bool SetWindowed(bool) override { return true; }
   void ApplySettings() override {}
   void WarpMouse(int, int) override {}
-  KitPresentRect PresentRect() override {
-    const KitWindowSettings& s = KitGetWindowSettings();
-    return {0, 0, s.width, s.height};
-  }
 };
 
 struct DeviceCallback {
@@ -165,9 +162,9 @@ void DeliverDeviceCallbacks() {
 uint32_t ToStraightArgb(uint32_t premultiplied) {
   const uint32_t a = PixelA(premultiplied);
   if (a == 0) return 0;
-  auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return PackArgb(a, straight(PixelR(premultiplied)), straight(PixelG(premultiplied)),
-                  straight(PixelB(premultiplied)));
+  return PackArgb(a, PremulToStraight(PixelR(premultiplied), a),
+                  PremulToStraight(PixelG(premultiplied), a),
+                  PremulToStraight(PixelB(premultiplied), a));
 }
 
 }  // namespace
@@ -467,12 +464,6 @@ void KitWindowRaiseDeviceRestored() {
 }
 int KitWindowPresentedFrames() {
   return Window().presentedFrames;
-}
-
-KitPresentRect KitWindowPresentRect() {
-  WindowState& w = Window();
-  if (w.face) return w.face->PresentRect();
-  return {0, 0, w.settings.width, w.settings.height};
 }
 
 void KitWindowWarpMouse(int logicalX, int logicalY) {

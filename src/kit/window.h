@@ -115,8 +115,6 @@ class KitWindowFace {
   // Called after a setting changed while open.
   virtual void ApplySettings() = 0;
   virtual void WarpMouse(int logicalX, int logicalY) = 0;
-  // The window's present rectangle, for mapping points.
-  virtual KitPresentRect PresentRect() = 0;
 };
 // The SDL face (src/kit/sdl); null when SDL cannot be started.
 KitWindowFace* CreateSdlWindowFace();
@@ -128,8 +126,6 @@ void KitWindowQueueText(const char* utf8);
 void KitWindowRaiseDeviceLost();
 void KitWindowRaiseDeviceRestored();
 int KitWindowPresentedFrames();
-// The current present rectangle (the whole logical screen when headless).
-KitPresentRect KitWindowPresentRect();
 // Moves the system's pointer to a logical point (nothing headless).
 void KitWindowWarpMouse(int logicalX, int logicalY);
 // Plugs the SDL message box into ShowKitMessageBox (src/kit/sdl).

@@ -1,5 +1,4 @@
 // Loading and saving the six design files and writing the glyph-range file.
-#include "app/file_access.h"
 #include "app/log.h"
 #include "app/os_helpers.h"
 #include "settings/default_settings.h"
@@ -9,13 +8,9 @@ namespace {
 
 template <class Record>
 bool LoadDesignFile(const std::string& path, Record& record) {
-  if (!FileExists(path, true)) return false;
-  CFile file;
-  if (file.Read(path)) {
-    LogError("%s: cannot be read", path.c_str());
-    return false;
-  }
-  return ParseDesignText(file.data, static_cast<size_t>(file.size), path, record);
+  return LoadSettingsFile(path, [&](const char* text, size_t size) {
+    return ParseDesignText(text, size, path, record);
+  });
 }
 
 template <class Record>

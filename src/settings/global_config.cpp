@@ -216,13 +216,9 @@ bool CGlobalConfig::SaveFile(const std::string& path) const {
 }
 
 bool CGlobalConfig::LoadFile(const std::string& path) {
-  if (!FileExists(path, true)) return false;
-  CFile file;
-  if (file.Read(path)) {
-    LogError("%s: cannot be read", path.c_str());
-    return false;
-  }
-  return ParseUserOptionsText(file.data, static_cast<size_t>(file.size), path, *this);
+  return LoadSettingsFile(path, [&](const char* text, size_t size) {
+    return ParseUserOptionsText(text, size, path, *this);
+  });
 }
 
 bool CGlobalConfig::LoadDefault() {

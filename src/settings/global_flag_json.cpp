@@ -20,15 +20,6 @@ void ReadRequiredMember(JsonIn& in, const char* name, T& value) {
     throw cereal::Exception(std::string("missing \"") + name + "\"");
 }
 
-// Reads the array member `name` of objects, calling `readEntry` inside each object.
-void ReadObjectArray(JsonIn& in, const char* name, const std::function<void()>& readEntry) {
-  in.setNextName(name);
-  in.startNode();
-  const size_t count = EnteredArraySize(in, kMaxEntries);
-  for (size_t i = 0; i < count; ++i) ReadObjectValue(in, readEntry);
-  in.finishNode();
-}
-
 // Map entries sorted by key, so the same registries always give the same file.
 template <class Map>
 std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> SortedEntries(
@@ -42,7 +33,7 @@ std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> Sorted
 
 // A registry member: objects {"key": text, "value": integer}.
 void ReadSeenArray(JsonIn& in, const char* name, SeenNameMap& map) {
-  ReadObjectArray(in, name, [&] {
+  ReadObjectArrayMember(in, name, kMaxEntries, [&] {
     std::string key;
     int32_t value = 0;
     ReadRequiredMember(in, "key", key);
@@ -79,7 +70,7 @@ bool CGlobalFlag::ParseJson(const char* text, size_t size, const std::string& wh
   bool hasFlags = false, hasPictures = false, hasScenes = false, hasMedals = false;
   bool parsed = ParseSettingsText(text, size, what, [&](JsonIn& in) {
     if ((hasFlags = NextMemberIs(in, "globalFlag"))) {
-      ReadObjectArray(in, "globalFlag", [&] {
+      ReadObjectArrayMember(in, "globalFlag", kMaxEntries, [&] {
         int32_t key = 0;
         double value = 0.0;
         ReadRequiredMember(in, "key", key);
@@ -90,7 +81,7 @@ bool CGlobalFlag::ParseJson(const char* text, size_t size, const std::string& wh
     if ((hasPictures = NextMemberIs(in, "picture"))) ReadSeenArray(in, "picture", pictures);
     if ((hasScenes = NextMemberIs(in, "scene"))) ReadSeenArray(in, "scene", scenes);
     if ((hasMedals = NextMemberIs(in, "medal"))) {
-      ReadObjectArray(in, "medal", [&] {
+      ReadObjectArrayMember(in, "medal", kMaxEntries, [&] {
         int32_t key = 0;
         int32_t have = 0;
         ReadRequiredMember(in, "key", key);

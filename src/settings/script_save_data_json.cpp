@@ -74,41 +74,27 @@ void ReadButtonItem(JsonIn& in, ScriptButtonItem& item) {
   ReadImagePartMember(in, "mark", item.mark);
 }
 
-// Reads the array member `name` of {"key", "value"} objects; for each, `readEntry` is called
-// standing on "key", which it must read together with "value".
-template <class ReadEntry>
-bool ReadMapMember(JsonIn& in, const char* name, std::size_t maxCount, ReadEntry readEntry) {
-  if (!NextMemberIs(in, name)) return false;
-  in.setNextName(name);
-  in.startNode();
-  const std::size_t count = EnteredArraySize(in, maxCount);
-  for (std::size_t i = 0; i < count; ++i) {
-    ReadObjectValue(in, [&] { readEntry(); });
-  }
-  in.finishNode();
-  return true;
-}
-
+// A map is the array member of {"key", "value"} objects, read with ReadObjectArrayMember; each
+// entry reads its "key" and then its "value".
 template <class K>
 K ReadRequiredKey(JsonIn& in) {
-  if (!NextMemberIs(in, "key")) throw cereal::Exception("a map entry has no \"key\"");
   K key{};
-  ReadMember(in, "key", key);
+  if (!ReadMember(in, "key", key)) throw cereal::Exception("a map entry has no \"key\"");
   return key;
 }
 
-template <class V>
-void ReadRequiredValue(JsonIn& in, V& value, void (*readBody)(JsonIn&, V&)) {
-  if (!ReadObjectMember(in, "value", [&] { readBody(in, value); })) {
+// Reads the object member "value" with `readBody`.
+void ReadRequiredValue(JsonIn& in, const std::function<void()>& readBody) {
+  if (!ReadObjectMember(in, "value", readBody)) {
     throw cereal::Exception("a map entry has no \"value\"");
   }
 }
 
 void ReadButtonGroup(JsonIn& in, ScriptButtonGroup& group, std::size_t& itemBudget) {
-  ReadMapMember(in, "item", kMaxButtonItems, [&] {
+  ReadObjectArrayMember(in, "item", kMaxButtonItems, [&] {
     const int32_t key = ReadRequiredKey<int32_t>(in);
     ScriptButtonItem item;
-    ReadRequiredValue(in, item, &ReadButtonItem);
+    ReadRequiredValue(in, [&] { ReadButtonItem(in, item); });
     if (itemBudget == 0) throw cereal::Exception("too many button items");
     --itemBudget;
     group.item.try_emplace(key, std::move(item));
@@ -223,13 +209,10 @@ void WriteMembers(JsonOut& out, const ScriptSaveData& data) {
   WriteMember(out, "messageWindowMode", data.messageWindowMode);
   WriteObjectMember(out, "faceInfo", [&] {
     WriteImagePartMember(out, "baseImage", data.faceInfo.baseImage);
-    out.setNextName("pasteImage");
-    out.startNode();
-    out.makeArray();
-    for (const ImagePartRecord& image : data.faceInfo.pasteImage) {
-      WriteObjectValue(out, [&] { WriteImagePart(out, image); });
-    }
-    out.finishNode();
+    WriteArrayMember<ImagePartRecord>(out, "pasteImage", data.faceInfo.pasteImage,
+                                      [&](const ImagePartRecord& image) {
+                                        WriteObjectValue(out, [&] { WriteImagePart(out, image); });
+                                      });
   });
   WriteObjectMember(out, "selectGroupInfo", [&] {
     WriteMapMember(out, "group", data.selectGroupInfo.group, [&](const ScriptButtonGroup& group) {
@@ -297,12 +280,10 @@ void ScriptSaveData::ReadJsonRoot(JsonIn& in) {
   ReadObjectMember(in, "selectGroupInfo", [&] {
     std::size_t itemBudget = kMaxButtonItems;
     if (NextMemberIs(in, "group")) selectGroupInfo.group.clear();
-    ReadMapMember(in, "group", kMaxButtonGroups, [&] {
+    ReadObjectArrayMember(in, "group", kMaxButtonGroups, [&] {
       const std::string key = ReadRequiredKey<std::string>(in);
       ScriptButtonGroup group;
-      if (!ReadObjectMember(in, "value", [&] { ReadButtonGroup(in, group, itemBudget); })) {
-        throw cereal::Exception("a map entry has no \"value\"");
-      }
+      ReadRequiredValue(in, [&] { ReadButtonGroup(in, group, itemBudget); });
       selectGroupInfo.group.try_emplace(key, std::move(group));
     });
     ReadMember(in, "activeGroup", selectGroupInfo.activeGroup);
@@ -311,20 +292,20 @@ void ScriptSaveData::ReadJsonRoot(JsonIn& in) {
   ReadObjectMember(in, "soundInfo", [&] {
     auto& voices = soundInfo.backgroundVoiceInfo;
     if (NextMemberIs(in, "backgroundVoiceInfo")) voices.clear();
-    ReadMapMember(in, "backgroundVoiceInfo", kMaxBackgroundVoices, [&] {
+    ReadObjectArrayMember(in, "backgroundVoiceInfo", kMaxBackgroundVoices, [&] {
       const int32_t key = ReadRequiredKey<int32_t>(in);
       BackgroundVoiceState voice;
-      ReadRequiredValue(in, voice, &ReadBackgroundVoice);
+      ReadRequiredValue(in, [&] { ReadBackgroundVoice(in, voice); });
       voices.try_emplace(key, std::move(voice));
     });
   });
 
   ReadObjectMember(in, "script", [&] {
     if (NextMemberIs(in, "Variable")) script.Variable.Clear();
-    ReadMapMember(in, "Variable", kMaxScriptSymbols, [&] {
+    ReadObjectArrayMember(in, "Variable", kMaxScriptSymbols, [&] {
       const std::string key = ReadRequiredKey<std::string>(in);
       ScriptSymbol symbol;
-      ReadRequiredValue(in, symbol, &ReadSymbol);
+      ReadRequiredValue(in, [&] { ReadSymbol(in, symbol); });
       script.Variable.Insert(key, symbol);
     });
     ReadMember(in, "ChoiceName", script.ChoiceName);

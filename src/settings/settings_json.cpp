@@ -118,13 +118,15 @@ bool ParseSettingsText(const char* text, size_t size, const std::string& what,
   return false;
 }
 
-bool LoadSettingsFile(const std::string& path, const std::function<void(JsonIn&)>& readRoot) {
+bool LoadSettingsFile(const std::string& path,
+                      const std::function<bool(const char* text, size_t size)>& parse) {
+  if (!FileExists(path, true)) return false;
   CFile file;
   if (file.Read(path)) {
     LogError("%s: cannot be read", path.c_str());
     return false;
   }
-  return ParseSettingsText(file.data, static_cast<size_t>(file.size), path, readRoot);
+  return parse(file.data, static_cast<size_t>(file.size));
 }
 
 std::string BuildSettingsText(const std::function<void(JsonOut&)>& writeRoot,
@@ -203,6 +205,17 @@ size_t EnteredArraySize(JsonIn& in, size_t maxCount) {
   in.loadSize(count);  // throws when the value is not an array
   if (count > maxCount) throw cereal::Exception("array longer than " + std::to_string(maxCount));
   return static_cast<size_t>(count);
+}
+
+bool ReadObjectArrayMember(JsonIn& in, const char* name, size_t maxCount,
+                           const std::function<void()>& readEntry) {
+  if (!NextMemberIs(in, name)) return false;
+  in.setNextName(name);
+  in.startNode();
+  const size_t count = EnteredArraySize(in, maxCount);
+  for (size_t i = 0; i < count; ++i) ReadObjectValue(in, readEntry);
+  in.finishNode();
+  return true;
 }
 
 void WriteValue(JsonOut& out, float value) {

@@ -54,8 +54,10 @@ bool ParseSettingsText(const char* text, size_t size, const std::string& what,
                        const std::function<void(JsonIn&)>& readRoot);
 
 // Reads the game-data file whole through CFile::Read (archives and update folders apply) and
-// parses it as above. False when the file cannot be read (logged) or does not parse.
-bool LoadSettingsFile(const std::string& path, const std::function<void(JsonIn&)>& readRoot);
+// returns what `parse` makes of its bytes. False, with nothing logged, when there is no such file;
+// false, logged, when it cannot be read.
+bool LoadSettingsFile(const std::string& path,
+                      const std::function<bool(const char* text, size_t size)>& parse);
 
 // Builds the text {"root": {...}} with `writeRoot` filling "root", four-blank indentation, lines
 // ending as asked. Empty when `writeRoot` throws (logged).
@@ -112,6 +114,11 @@ bool ReadFixedListMember(JsonIn& in, const char* name, std::array<T, N>& list) {
 // The size of the array just entered; throws when it is not an array or holds more than
 // `maxCount` entries (the bound keeps a small file from asking for a huge allocation).
 size_t EnteredArraySize(JsonIn& in, size_t maxCount);
+
+// An array member of objects: `readEntry` runs inside each object in turn. At most `maxCount`
+// entries, as for EnteredArraySize.
+bool ReadObjectArrayMember(JsonIn& in, const char* name, size_t maxCount,
+                           const std::function<void()>& readEntry);
 
 // A variable list: the vector takes the array's length (new entries get their defaults, kept
 // entries their values) and each entry is read in turn.

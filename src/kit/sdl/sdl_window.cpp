@@ -202,15 +202,15 @@ class SdlWindowFace : public KitWindowFace {
     SDL_WarpMouseInWindow(window_, x, y);
   }
 
+ private:
   // In window points, the unit of mouse and touch positions.
-  KitPresentRect PresentRect() override {
+  KitPresentRect PresentRect() const {
     const KitWindowSettings& s = KitGetWindowSettings();
     int width = s.width, height = s.height;
     if (window_) SDL_GetWindowSize(window_, &width, &height);
     return ComputePresentRect(width, height, s.width, s.height);
   }
 
- private:
   void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
       case SDL_WINDOWEVENT_CLOSE:
