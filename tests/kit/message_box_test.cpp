@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <string>
 
 #include "kit/system.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -19,14 +20,10 @@ TEST(HeadlessMessageBox, AnswersQuestionsFromTheEnvironmentAndOkBoxesWithYes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.answerVariable ? c.answerVariable : "(unset)") +
                  (c.yesNo ? " yes/no" : " ok"));
-    if (c.answerVariable) {
-      setenv("KUV_MESSAGEBOX_ANSWER", c.answerVariable, 1);
-    } else {
-      unsetenv("KUV_MESSAGEBOX_ANSWER");
-    }
+    ScopedEnv answer("KUV_MESSAGEBOX_ANSWER", c.answerVariable);
     EXPECT_EQ(ShowKitMessageBox("Update now?", "kuv", kMessageBoxQuestion, c.yesNo), c.expected);
   }
-  unsetenv("KUV_MESSAGEBOX_ANSWER");
+  ScopedEnv noAnswer("KUV_MESSAGEBOX_ANSWER", nullptr);
   EXPECT_TRUE(ShowKitMessageBox(nullptr, nullptr, kMessageBoxError));
 }
 
