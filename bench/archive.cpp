@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_folder.h"
-#include "app/archive_format.h"
-#include "app/archive_huffman.h"
-#include "app/archive_key.h"
-#include "app/archive_lz.h"
-#include "app/archive_names.h"
-#include "app/archive_packer.h"
+#include "base/archive/archive_folder.h"
+#include "base/archive/archive_format.h"
+#include "base/archive/archive_huffman.h"
+#include "base/archive/archive_key.h"
+#include "base/archive/archive_lz.h"
+#include "base/archive/archive_names.h"
+#include "base/archive/archive_packer.h"
 #include "kit/file.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/folders.h"
 #include "app/main_object.h"
-#include "app/task.h"
+#include "base/files/folders.h"
+#include "base/task.h"
 #include "display/blend_mode.h"
 #include "kit/draw.h"
 #include "kit/graph.h"

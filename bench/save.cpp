@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/lzss.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/log.h"
+#include "base/lzss.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
 #include "kit/draw.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/archive_huffman.h"
+#include "base/archive/archive_huffman.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint64_t kMaxDecoded = 1 << 20;

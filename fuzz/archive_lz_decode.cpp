@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/archive_lz.h"
+#include "base/archive/archive_lz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint64_t kMaxDecoded = 1 << 20;

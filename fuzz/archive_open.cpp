@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_reader.h"
+#include "base/archive/archive_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"

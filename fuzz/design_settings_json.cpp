@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/design_records_json.h"
 
 namespace {

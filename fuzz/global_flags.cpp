@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/global_flag.h"
 
 namespace {

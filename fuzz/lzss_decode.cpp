@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/lzss.h"
+#include "base/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/global_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

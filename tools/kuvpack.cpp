@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/archive_packer.h"
-#include "app/log.h"
+#include "base/archive/archive_packer.h"
+#include "base/log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "adv/adv_script.h"
 #include "app/main_object.h"
 #include "app/materials.h"
-#include "app/sine_table.h"
-#include "app/task.h"
+#include "base/sine_table.h"
+#include "base/task.h"
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "display/curve_eval.h"
@@ -230,7 +230,7 @@ void CMain::DrawFrame(bool imguiFrameStarted) {
     ForgetBlendCache();
   }
   WaitVSync(0);
-  PresentScreen();
+  PresentScreen(mainScreen, screenWidth, screenHeight);
   drawSkipCount = 0;
 }
 
@@ -347,7 +347,7 @@ void CMain::FadeOutBlocking() {
       FillScreen(GetColor(0, 0, 0), static_cast<int32_t>(std::min(dark, 1.0f) * 255));
     pace.Wait();
     WaitVSync(0);
-    PresentScreen();
+    PresentScreen(mainScreen, screenWidth, screenHeight);
   }
   finishTimedFade();
   StartTimedFade(0.0f, kBlockingFadeFrames);
@@ -427,5 +427,5 @@ void CMain::DrawProgressScreen(float progress, int32_t kind) {
   DrawBox(cx - 48, cy + 74, cx + 48, cy + 78, GetColor(31, 76, 93), 1);
   DrawBox(cx - 48, cy + 74, cx - 48 + static_cast<int32_t>(progress * 96.0f), cy + 78,
           GetColor(62, 132, 197), 1);
-  PresentScreen();
+  PresentScreen(mainScreen, screenWidth, screenHeight);
 }

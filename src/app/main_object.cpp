@@ -1,10 +1,10 @@
 #include "app/main_object.h"
 
 #include "adv/adv_script.h"
-#include "app/folders.h"
 #include "app/materials.h"
 #include "app/start_up.h"
-#include "app/task.h"
+#include "base/files/folders.h"
+#include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "debug/debug_system.h"
@@ -56,7 +56,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_main = this;
   screenWidth = width;
   screenHeight = height;
-  g_debugSystem = new CDebugSystem();
+  SetDebugSystem(new CDebugSystem());
 
   if (g_globalConfig) g_globalConfig->ApplyWindowMode();
   ScreenFlip();
@@ -83,8 +83,9 @@ CMain::~CMain() {
     delete globalCardDeck;
     globalCardDeck = nullptr;
   }
-  delete g_debugSystem;
-  g_debugSystem = nullptr;
+  CDebugSystem* debug = g_debugSystem;
+  SetDebugSystem(nullptr);
+  delete debug;
   delete g_gameData;
   g_gameData = nullptr;
   delete materials;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/frame_pacing.h"
-#include "app/rand.h"
-#include "app/task.h"
+#include "base/rand.h"
+#include "base/task.h"
 #include "display/curve_track.h"
 #include "display/sprite.h"
 #include "io/input.h"

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "adv/adv_script.h"
-#include "app/archive_folder.h"
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
 #include "app/main_object.h"
-#include "app/os_helpers.h"
+#include "base/archive/archive_folder.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/files/os_helpers.h"
+#include "base/files/resource_lookup.h"
+#include "base/log.h"
 #include "io/imgui_backend.h"
 #include "kit/charset.h"
 #include "kit/draw.h"
@@ -281,6 +282,7 @@ int AppMain(const std::string& commandLine) {
 
   auto options = std::make_unique<CGlobalConfig>();
   g_globalConfig = options.get();
+  SetResourceLanguage(&options->languageMode);
   LoadAllDesignSettings();
   g_saveDataFolder = AppendLanguageSuffix(g_saveDataFolder);
   CreateFolders(g_userDataFolder.c_str());
@@ -297,6 +299,7 @@ int AppMain(const std::string& commandLine) {
     g_defaultSettings = nullptr;
     settings.reset();
     RemoveFile("log.txt");
+    SetResourceLanguage(nullptr);
     options.reset();  // saves the options
     g_globalConfig = nullptr;
     ReleaseSingleInstanceLock();

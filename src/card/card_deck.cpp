@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/file_access.h"
-#include "app/log.h"
-#include "app/rand.h"
+#include "base/files/file_access.h"
+#include "base/log.h"
+#include "base/rand.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
 #include "settings/settings_json.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/rand.h"
-#include "app/xml_load.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/files/xml_load.h"
+#include "base/log.h"
+#include "base/rand.h"
 #include "card/card_services.h"
 
 namespace {

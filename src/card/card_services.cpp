@@ -1,6 +1,6 @@
 #include "card/card_services.h"
 
-#include "app/rand.h"
+#include "base/rand.h"
 
 namespace {
 

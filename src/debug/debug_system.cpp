@@ -1,8 +1,13 @@
 #include "debug/debug_system.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 CDebugSystem* g_debugSystem = nullptr;
+
+void SetDebugSystem(CDebugSystem* debug) {
+  g_debugSystem = debug;
+  g_logSink = debug;
+}
 
 void CDebugSystem::AppendLog(std::string_view text) {
   logText.append(text);

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
-class CDebugSystem {
+#include "base/log.h"
+
+class CDebugSystem : public LogSink {
  public:
+  virtual ~CDebugSystem() = default;
   // Adds text to the LOG window's panel.
-  void AppendLog(std::string_view text);
+  void AppendLog(std::string_view text) override;
   // Moves the pending log text into the LOG window and brings the window forward.
-  void ShowLog();
+  void ShowLog() override;
   // The per-frame debug UI, inside the ImGui frame: takes in log text written while no debug
   // system existed.
   void Draw();
@@ -20,3 +23,6 @@ class CDebugSystem {
 
 // Null while no debug system exists.
 extern CDebugSystem* g_debugSystem;
+
+// Makes `debug` (or none) the debug system and the window the log goes to.
+void SetDebugSystem(CDebugSystem* debug);

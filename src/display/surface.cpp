@@ -1,11 +1,10 @@
 // The least the main object needs of surfaces until the real ones are built.
 #include "display/surface.h"
 
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/main_object.h"
-#include "app/path_utils.h"
-#include "app/resource_lookup.h"
+#include "base/files/folders.h"
+#include "base/files/path_utils.h"
+#include "base/files/resource_lookup.h"
+#include "base/log.h"
 #include "display/blend_mode.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
@@ -60,11 +59,13 @@ void CSurface::Release() {
 
 void CSurface::CaptureScreen() {
   Release();
-  if (!g_main) return;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  if (GetGraphSize(GetDrawScreen(), &screenWidth, &screenHeight) != 0) return;
   const int32_t x = DrawOffsetX();
   const int32_t y = DrawOffsetY();
-  const int32_t w = g_main->screenWidth - x;
-  const int32_t h = g_main->screenHeight;
+  const int32_t w = screenWidth - x;
+  const int32_t h = screenHeight;
   graph = MakeGraph(w, h);
   if (graph == -1) return;
   GetDrawScreenGraph(x, y, x + w, y + h, graph);
@@ -86,8 +87,7 @@ void CSurface::Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float sca
   DrawExtendGraph(left, top, left + sw + 1, top + sh + 1, graph, 1);
 }
 
-int PresentScreen() {
-  if (!g_main) return -1;
+int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight) {
   SetDrawScreen(DX_SCREEN_BACK);
   if (g_blendKind != 0 || g_blendAlpha != 255) {
     SetDrawBlendMode(kBlendPremulAlpha, 255);
@@ -97,8 +97,8 @@ int PresentScreen() {
   const float scale = g_globalConfig ? g_globalConfig->presentScale : 1.0f;
   const int32_t x = g_globalConfig ? g_globalConfig->presentOffsetX : 0;
   const int32_t y = g_globalConfig ? g_globalConfig->presentOffsetY : 0;
-  DrawExtendGraph(x, y, x + static_cast<int>(g_main->screenWidth * scale),
-                  y + static_cast<int>(g_main->screenHeight * scale), g_main->mainScreen, 0);
-  SetDrawScreen(g_main->mainScreen);
+  DrawExtendGraph(x, y, x + static_cast<int>(screenWidth * scale),
+                  y + static_cast<int>(screenHeight * scale), mainScreen, 0);
+  SetDrawScreen(mainScreen);
   return ScreenFlip();
 }

@@ -13,7 +13,7 @@ class CSurface {
 
   bool Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder, const std::string& fileName);
   void Release();
-  // Copies the current draw screen (from the draw offset, the main screen's size) into a graph.
+  // Copies the current draw screen, right of the draw offset, into a graph.
   void CaptureScreen();
   // x, y top-left; alpha 0..255; scales in percent.
   void Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float scaleX = 100.0f,
@@ -31,8 +31,9 @@ class CSurface {
   void TakeSize();
 };
 
-// Draws the main screen onto the back buffer and flips; the kit's result.
-int PresentScreen();
+// Draws the main screen (`screenWidth` x `screenHeight`) onto the back buffer, makes it the draw
+// screen again and flips; the kit's result.
+int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight);
 
 // The draw offset of the user options (0, 0 before they exist).
 int32_t DrawOffsetX();

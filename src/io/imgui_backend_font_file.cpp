@@ -1,7 +1,7 @@
 // Font files for ImGui, read like any game file (update folders and archives included).
 #include <cstring>
 
-#include "app/file_access.h"
+#include "base/files/file_access.h"
 #include "io/imgui_backend.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/path_utils.h"
-#include "app/xml_load.h"
+#include "base/files/folders.h"
+#include "base/files/path_utils.h"
+#include "base/files/xml_load.h"
+#include "base/log.h"
 
 CDefaultSettings* g_defaultSettings = nullptr;
 

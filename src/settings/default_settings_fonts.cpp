@@ -1,7 +1,7 @@
 // Registration of the game's own font files.
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/log.h"
 #include "kit/font.h"
 #include "settings/default_settings.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/xml_load.h"
+#include "base/files/folders.h"
+#include "base/files/xml_load.h"
+#include "base/log.h"
 #include "settings/default_settings.h"
 
 void CDefaultSettings::LoadCharacterVoices() {

@@ -1,6 +1,6 @@
 // Loading and saving the six design files and writing the glyph-range file.
-#include "app/log.h"
-#include "app/os_helpers.h"
+#include "base/files/os_helpers.h"
+#include "base/log.h"
 #include "settings/default_settings.h"
 #include "settings/design_records_json.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/log.h"
+#include "base/log.h"
 
 CGameData* g_gameData = nullptr;
 

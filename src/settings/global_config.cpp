@@ -7,9 +7,9 @@
 #include <exception>
 #include <random>
 
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/log.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/settings_json.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/path_utils.h"
-#include "app/text_helpers.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/files/path_utils.h"
+#include "base/log.h"
+#include "base/text_helpers.h"
 #include "kit/file.h"
 #include "settings/lz4_block.h"
 

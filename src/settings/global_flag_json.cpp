@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/lz4_block.h"
 #include "settings/settings_json.h"
 

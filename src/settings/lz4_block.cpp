@@ -5,7 +5,7 @@
 #include <climits>
 #include <memory>
 
-#include "app/log.h"
+#include "base/log.h"
 
 bool CompressLz4Block(std::string_view data, std::size_t bound, const char* what,
                       std::vector<uint8_t>& out) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/file_access.h"
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/lzss.h"
-#include "app/task.h"
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/log.h"
+#include "base/lzss.h"
+#include "base/task.h"
 #include "card/card_services.h"
 #include "kit/file.h"
 #include "kit/filter.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "settings/game_data.h"
 #include "settings/lz4_block.h"
 

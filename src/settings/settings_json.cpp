@@ -11,8 +11,8 @@
 #include <sstream>
 #include <streambuf>
 
-#include "app/file_access.h"
-#include "app/log.h"
+#include "base/files/file_access.h"
+#include "base/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/task.h"
+#include "base/task.h"
 
 class CSystemConfig : public Task {
  public:

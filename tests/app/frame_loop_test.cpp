@@ -6,7 +6,7 @@
 
 #include "adv/adv_script.h"
 #include "app/main_object.h"
-#include "app/task.h"
+#include "base/task.h"
 #include "display/blend_mode.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/folders.h"
 #include "app/main_object.h"
+#include "base/files/folders.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "kit/window.h"

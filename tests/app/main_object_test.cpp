@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "adv/adv_script.h"
-#include "app/task.h"
+#include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "display/curve_table.h"

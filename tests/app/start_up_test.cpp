@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/folders.h"
+#include "base/files/folders.h"
 #include "kit/os_services.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/rand.h"
+#include "base/files/folders.h"
+#include "base/log.h"
+#include "base/rand.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
 #include "support/game_globals.h"

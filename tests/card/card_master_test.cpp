@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/log.h"
-#include "app/rand.h"
+#include "base/log.h"
+#include "base/rand.h"
 #include "card/card_services.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/folders.h"
+#include "base/files/folders.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "settings/default_settings.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/charset.h"
 #include "settings/default_settings.h"
 #include "settings/design_records_json.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "kit/font.h"
 #include "kit/system.h"
 #include "settings/default_settings.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/files/folders.h"
+#include "base/log.h"
 #include "settings/lz4_block.h"
 #include "support/bytes.h"
 #include "support/game_globals.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
-#include "app/log.h"
-#include "app/lzss.h"
-#include "app/task.h"
+#include "base/files/folders.h"
+#include "base/log.h"
+#include "base/lzss.h"
+#include "base/task.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
 #include "kit/kit_fixture.h"

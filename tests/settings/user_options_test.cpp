@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/files/folders.h"
+#include "base/log.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"

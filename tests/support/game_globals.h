@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/files/folders.h"
+#include "base/log.h"
 #include "debug/debug_system.h"
 
 // Log lines gather in g_pendingLogText, with no debug window to take them; the text is empty
@@ -12,11 +12,11 @@
 class LogCapture {
  public:
   LogCapture() {
-    g_debugSystem = nullptr;
+    SetDebugSystem(nullptr);
     g_pendingLogText.clear();
   }
   ~LogCapture() {
-    g_debugSystem = nullptr;
+    SetDebugSystem(nullptr);
     g_pendingLogText.clear();
   }
   LogCapture(const LogCapture&) = delete;

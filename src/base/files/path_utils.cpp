@@ -1,0 +1,74 @@
+#include "base/files/path_utils.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+size_t LastSeparator(const std::string& path) {
+  return path.find_last_of("\\/");
+}
+
+std::string g_currentFolder;
+
+}  // namespace
+
+std::string GetCurrentFolder() {
+  if (g_currentFolder.empty()) {
+    std::error_code error;
+    g_currentFolder = std::filesystem::current_path(error).string();
+    if (!g_currentFolder.empty() && !IsSeparator(g_currentFolder.back())) g_currentFolder += '\\';
+  }
+  return g_currentFolder;
+}
+
+std::string CopyPath(const std::string& path) {
+  return path;
+}
+
+void StringToLower(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+void StringToUpper(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+void StringToLower(char* text) {
+  for (; text && *text; ++text) {
+    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
+  }
+}
+
+void StringToUpper(char* text) {
+  for (; text && *text; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+std::string GetFileName(const std::string& path) {
+  size_t separator = LastSeparator(path);
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string GetFileExtension(const std::string& path) {
+  std::string name = GetFileName(path);
+  size_t dot = name.find('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string GetFolderName(const std::string& path) {
+  size_t separator = LastSeparator(path);
+  if (separator == std::string::npos) return {};
+  std::string folder = path.substr(0, separator);
+  if (folder.empty() || !IsSeparator(folder.back())) folder += '\\';
+  return folder;
+}

@@ -1,0 +1,122 @@
+#include "base/files/resource_lookup.h"
+
+#include <string_view>
+
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "base/files/path_utils.h"
+#include "base/log.h"
+#include "base/text_helpers.h"
+
+namespace {
+
+const int32_t* g_resourceLanguage = nullptr;
+
+bool SameSeparatorOrLetter(char a, char b) {
+  auto fold = [](char c) {
+    if (c == '/') return '\\';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return fold(a) == fold(b);
+}
+
+// The length of the data folder at the start of `name`, 0 when the name does not start with it.
+// Only the leading folder counts: "data\userdata\x" must not turn into "update\userupdate\x".
+size_t DataFolderPrefix(const std::string& name) {
+  const std::string& folder = g_dataFolder;
+  if (folder.empty() || name.size() < folder.size()) return 0;
+  for (size_t i = 0; i < folder.size(); ++i) {
+    if (!SameSeparatorOrLetter(name[i], folder[i])) return 0;
+  }
+  return folder.size();
+}
+
+std::string Variant(std::string name, std::string_view from, std::string_view to) {
+  ReplaceAll(name, from, to, false);
+  return name;
+}
+
+struct Candidates {
+  std::string inUpdate;      // the update folder beside the data folder
+  std::string inDataUpdate;  // the data folder's own update folder
+  std::string name;          // lower-cased and localised
+  std::string cache;         // the data folder moved under the cache folder
+};
+
+Candidates BuildCandidates(const std::string& given) {
+  Candidates c;
+  c.name = given;
+  StringToLower(c.name);
+  c.name = LocalizePath(c.name);
+  c.inUpdate = c.inDataUpdate = c.cache = c.name;
+  if (size_t prefix = DataFolderPrefix(c.name)) {
+    std::string rest = c.name.substr(prefix);
+    c.inUpdate = g_updateFolderName + rest;
+    // Before start-up sets the update folder there is no second update candidate.
+    c.inDataUpdate = g_updateFolder.empty() ? c.inUpdate : g_updateFolder + rest;
+    c.cache = g_cacheFolder + c.name;
+  }
+  return c;
+}
+
+// The first name in `order` that exists, or empty.
+template <size_t N>
+std::string FirstExisting(const std::string (&order)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    bool tested = false;
+    for (size_t j = 0; j < i && !tested; ++j) tested = order[j] == order[i];
+    if (!tested && !order[i].empty() && FileExists(order[i], false)) return order[i];
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetResourceLanguage(const int32_t* languageMode) {
+  g_resourceLanguage = languageMode;
+}
+
+std::string LocalizePath(const std::string& name) {
+  if (!g_resourceLanguage || name.empty()) return name;
+  const char* code = nullptr;
+  switch (*g_resourceLanguage) {
+    case 1:
+      code = "en_us";
+      break;
+    case 2:
+      code = "zh_cn";
+      break;
+    case 3:
+      code = "zh_tw";
+      break;
+    default:
+      return name;
+  }
+  std::string localized = name;
+  ReplaceAll(localized, "ja_jp", code, false);
+  return localized;
+}
+
+std::string GetImageCache(const std::string& name) {
+  Candidates c = BuildCandidates(name);
+  auto variant = [](const std::string& x) { return Variant(x, ".png", ".jpg"); };
+  const std::string order[] = {
+      c.inUpdate, c.inDataUpdate, variant(c.inUpdate), variant(c.inDataUpdate), variant(c.name),
+      c.name,     c.cache,        variant(c.cache)};
+  return FirstExisting(order);
+}
+
+std::string GetSoundCache(const std::string& name) {
+  if (name.empty()) return {};
+  Candidates c = BuildCandidates(name);
+  auto variant = [](const std::string& x) { return Variant(x, ".ogg", ".opus"); };
+  const std::string order[] = {
+      c.inUpdate,      c.inDataUpdate, variant(c.inUpdate), variant(c.inDataUpdate), c.name,
+      variant(c.name), c.cache,        variant(c.cache)};
+  std::string found = FirstExisting(order);
+  if (found.empty()) {
+    LogError("GetSoundCache:[%s]が見つかりません", name.c_str());
+    return c.cache;
+  }
+  return found;
+}

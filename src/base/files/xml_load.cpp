@@ -1,0 +1,113 @@
+#include "base/files/xml_load.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/files/file_access.h"
+#include "base/log.h"
+
+namespace {
+
+// CR LF and a lone CR both become LF, so line numbers in errors match what editors show.
+std::string NormaliseLineEnds(const char* text, size_t size) {
+  std::string normalised;
+  normalised.reserve(size);
+  for (size_t i = 0; i < size && text[i] != 0; ++i) {
+    if (text[i] == '\r') {
+      normalised += '\n';
+      if (i + 1 < size && text[i + 1] == '\n') ++i;
+    } else {
+      normalised += text[i];
+    }
+  }
+  return normalised;
+}
+
+// A byte that can open an element name: letters, "_", and every byte above ASCII.
+bool StartsXmlName(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
+}
+
+}  // namespace
+
+// Quoted attribute values, comments, CDATA and declarations are skipped the way the parser skips
+// them, so no markup can hide a level.
+int XmlNestingDepth(const char* text, size_t size, int limit) {
+  auto startsWith = [&](size_t at, const char* prefix) {
+    size_t length = std::strlen(prefix);
+    return at + length <= size && std::memcmp(text + at, prefix, length) == 0;
+  };
+  auto skipPast = [&](size_t at, const char* end) {
+    size_t length = std::strlen(end);
+    for (; at + length <= size; ++at) {
+      if (std::memcmp(text + at, end, length) == 0) return at + length;
+    }
+    return size;
+  };
+  int depth = 0;
+  int deepest = 0;
+  size_t i = 0;
+  while (i < size && text[i] != 0 && deepest <= limit) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (startsWith(i, "<!--")) {
+      i = skipPast(i + 4, "-->");
+    } else if (startsWith(i, "<![CDATA[")) {
+      i = skipPast(i + 9, "]]>");
+    } else if (startsWith(i, "</")) {
+      if (depth > 0) --depth;
+      i = skipPast(i + 2, ">");
+    } else if (i + 1 >= size || !StartsXmlName(static_cast<unsigned char>(text[i + 1]))) {
+      // Declarations and anything else that is not an element end at the next ">".
+      i = skipPast(i + 1, ">");
+    } else {
+      // An opening tag: find its end outside quotes; "/>" closes it at once.
+      char quote = 0;
+      size_t j = i + 1;
+      for (; j < size && text[j] != 0; ++j) {
+        if (quote) {
+          if (text[j] == quote) quote = 0;
+        } else if (text[j] == '"' || text[j] == '\'') {
+          quote = text[j];
+        } else if (text[j] == '>') {
+          break;
+        }
+      }
+      bool selfClosing = j < size && text[j] == '>' && text[j - 1] == '/';
+      if (!selfClosing && ++depth > deepest) deepest = depth;
+      i = j + 1;
+    }
+  }
+  return deepest;
+}
+
+bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const char* what) {
+  document.ClearError();
+  if (text == nullptr || size == 0 || text[0] == 0) {
+    document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+  } else if (XmlNestingDepth(text, size, kMaxXmlDepth) > kMaxXmlDepth) {
+    LogError("%s: XML nested deeper than %d levels", what, kMaxXmlDepth);
+    return false;
+  } else {
+    const std::string normalised = NormaliseLineEnds(text, size);
+    document.Parse(normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  }
+  if (document.Error()) {
+    LogError("%s: XML error at line %d, column %d: %s", what, document.ErrorRow(),
+             document.ErrorCol(), document.ErrorDesc());
+    return false;
+  }
+  return true;
+}
+
+bool LoadXmlDocument(TiXmlDocument& document, const char* fileName) {
+  document.Clear();
+  document.ClearError();
+  document.SetValue(fileName ? fileName : "");
+  CFile file;
+  if (!fileName || file.Read(fileName)) return false;
+  return ParseXmlText(document, file.data, static_cast<size_t>(file.size), fileName);
+}

@@ -1,0 +1,141 @@
+#include "base/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "kit/system.h"
+
+std::string g_pendingLogText;
+LogSink* g_logSink = nullptr;
+
+namespace {
+
+// Messages are formatted into this many bytes; longer ones are cut.
+constexpr int kLogMessageCapacity = 1024;
+
+const char* const kErrorBoxCaption = "エラーが発生しました";
+
+// Kit threads (loaders, the mixer) may report failures; their lines wait here until the main
+// thread writes its next log line.
+std::mutex g_kitThreadLogMutex;
+std::string g_kitThreadLogText;
+std::thread::id g_logThread;
+
+void WriteLogLine(const char* prefix, const char* format, va_list args) {
+  char message[kLogMessageCapacity];
+  std::vsnprintf(message, sizeof message, format, args);
+  std::string line = prefix;
+  line += message;
+  line += '\n';
+  WriteLog(line.c_str());
+}
+
+std::string TakeKitThreadLines() {
+  std::lock_guard<std::mutex> lock(g_kitThreadLogMutex);
+  std::string lines;
+  lines.swap(g_kitThreadLogText);
+  return lines;
+}
+
+void RecordLogText(const char* text) {
+  // Headless runs can follow the log on standard error.
+  if (std::getenv("KUV_LOG_STDERR") != nullptr) std::fputs(text, stderr);
+  if (g_logSink == nullptr) {
+    g_pendingLogText += text;
+    return;
+  }
+  if (!g_pendingLogText.empty()) {
+    g_logSink->AppendLog(g_pendingLogText);
+    g_pendingLogText.clear();
+  }
+  g_logSink->AppendLog(text);
+}
+
+void KitLogToEngine(KitLogLevel level, const char* message) {
+  if (std::this_thread::get_id() != g_logThread) {
+    const char* prefix = level == kKitLogError     ? "Error:"
+                         : level == kKitLogWarning ? "Warning:"
+                                                   : "Info : ";
+    std::lock_guard<std::mutex> lock(g_kitThreadLogMutex);
+    g_kitThreadLogText.append(prefix).append(message).append("\n");
+    return;
+  }
+  switch (level) {
+    case kKitLogError:
+      LogError("%s", message);
+      break;
+    case kKitLogWarning:
+      LogWarning("%s", message);
+      break;
+    case kKitLogInfo:
+      LogInfo("%s", message);
+      break;
+  }
+}
+
+}  // namespace
+
+void WriteLog(const char* text) {
+  const std::string kitThreadLines = TakeKitThreadLines();
+  if (!kitThreadLines.empty()) RecordLogText(kitThreadLines.c_str());
+  RecordLogText(text);
+}
+
+void LogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine("Error:", format, args);
+  va_end(args);
+  if (g_logSink != nullptr) g_logSink->ShowLog();
+}
+
+void LogWarning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine("Warning:", format, args);
+  va_end(args);
+}
+
+void LogInfo(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteLogLine("Info : ", format, args);
+  va_end(args);
+}
+
+void ShowErrorBox(const char* format, ...) {
+  char message[kLogMessageCapacity];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  ShowKitMessageBox(message, kErrorBoxCaption, kMessageBoxError);
+}
+
+void InstallKitLogSink() {
+  g_logThread = std::this_thread::get_id();
+  SetKitLogSink(KitLogToEngine);
+}
+
+int Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  if ((lead & 0xFC) == 0xF8) return 5;
+  if ((lead & 0xFE) == 0xFC) return 6;
+  return 1;
+}
+
+int Utf8CharLength(const char* text) {
+  const int length = Utf8SequenceLength(static_cast<unsigned char>(text[0]));
+  // A sequence cut short by the end of the text ends there, so callers stepping through a text
+  // never pass its terminator.
+  for (int i = 1; i < length; ++i) {
+    if (text[i] == '\0') return i;
+  }
+  return length;
+}

@@ -1,0 +1,103 @@
+#include "base/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "debug/debug_system.h"
+#include "kit/system.h"
+#include "support/game_globals.h"
+
+namespace {
+
+class Log : public ::testing::Test {
+ protected:
+  void TearDown() override { SetKitLogSink(nullptr); }
+
+  // What the LOG window shows once a debug system exists.
+  std::string Shown() {
+    CDebugSystem debug;
+    SetDebugSystem(&debug);
+    WriteLog("");
+    SetDebugSystem(nullptr);
+    return debug.logText;
+  }
+
+  CDebugSystem debug;
+  LogCapture log_;  // after `debug`, so the log lets go of it before it goes
+};
+
+TEST_F(Log, PendingTextIsShownFirstOnceTheDebugSystemExists) {
+  LogError("bad %d", 5);
+  LogWarning("soft");
+  EXPECT_EQ(g_pendingLogText, "Error:bad 5\nWarning:soft\n");
+
+  SetDebugSystem(&debug);
+  LogInfo("next");
+  EXPECT_EQ(debug.logText, "Error:bad 5\nWarning:soft\nInfo : next\n");
+  EXPECT_TRUE(g_pendingLogText.empty());
+  EXPECT_FALSE(debug.logWindowOpen);
+
+  LogError("worse");
+  EXPECT_EQ(debug.logText, "Error:bad 5\nWarning:soft\nInfo : next\nError:worse\n");
+  EXPECT_TRUE(debug.logWindowOpen);
+
+  // After the debug system is gone the text waits again.
+  SetDebugSystem(nullptr);
+  LogInfo("late");
+  EXPECT_EQ(g_pendingLogText, "Info : late\n");
+}
+
+TEST_F(Log, TextIsNeverTakenAsAFormat) {
+  WriteLog("file%d.png\n");
+  LogError("%s", "a%db");
+  LogInfo("%s", "");
+  EXPECT_EQ(Shown(), "file%d.png\nError:a%db\nInfo : \n");
+}
+
+TEST_F(Log, MessagesAreCutAt1023Bytes) {
+  LogWarning("%s", std::string(2000, 'x').c_str());
+  EXPECT_EQ(g_pendingLogText, "Warning:" + std::string(1023, 'x') + "\n");
+}
+
+TEST_F(Log, KitFailuresReachTheEngineLog) {
+  InstallKitLogSink();
+  KitLog(kKitLogWarning, "kit %d", 3);
+  EXPECT_EQ(g_pendingLogText, "Warning:kit 3\n");
+
+  // A line from a kit thread waits until the main thread logs again.
+  std::thread([] { KitLog(kKitLogError, "from a loader"); }).join();
+  EXPECT_EQ(g_pendingLogText, "Warning:kit 3\n");
+  LogInfo("main");
+  EXPECT_EQ(g_pendingLogText, "Warning:kit 3\nError:from a loader\nInfo : main\n");
+}
+
+TEST_F(Log, ErrorBoxShowsTheFormattedMessage) {
+  testing::internal::CaptureStderr();
+  ShowErrorBox("font load error! %s", "%d");
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("エラーが発生しました"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("font load error! %d"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("error"), std::string::npos) << shown;
+}
+
+TEST_F(Log, Utf8Lengths) {
+  struct Case {
+    unsigned char lead;
+    int length;
+  };
+  const Case cases[] = {{0x41, 1}, {0x00, 1}, {0xC3, 2}, {0xE3, 3}, {0xF0, 4}, {0xF8, 5},
+                        {0xFC, 6}, {0x82, 1}, {0xBF, 1}, {0xFE, 1}, {0xFF, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.lead));
+    EXPECT_EQ(Utf8SequenceLength(c.lead), c.length);
+  }
+  EXPECT_EQ(Utf8CharLength("あい"), 3);
+  EXPECT_EQ(Utf8CharLength(""), 1);
+  // A sequence cut by the end of the text stops there.
+  EXPECT_EQ(Utf8CharLength("\xE3\x81"), 2);
+  EXPECT_EQ(Utf8CharLength("\xF0"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "base/files/resource_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/files/folders.h"
+#include "base/log.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// A game folder in a temporary place, made the current folder for the test.
+class ResourceLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_cacheFolder = "cache\\";
+    SetResourceLanguage(nullptr);
+  }
+  void TearDown() override {
+    g_cacheFolder.clear();
+    SetResourceLanguage(nullptr);
+  }
+  // Makes the files (engine-style names) and nothing else in the game folder.
+  void MakeOnly(const std::vector<std::string>& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    for (std::string file : files) {
+      for (char& c : file) {
+        if (c == '\\') c = '/';
+      }
+      folder_.Write(file, file);
+    }
+  }
+
+  TempFolder folder_{"resource_lookup", true};
+  DataFolders data_{"kuv"};
+  LogCapture log_;
+};
+
+TEST_F(ResourceLookup, TakesTheFirstExistingCandidateInOrder) {
+  enum Kind { kImage, kSound };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::vector<std::string> files;
+    const char* asked;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"update beside the data folder wins",
+       kImage,
+       {"update\\bg\\a.png", "kuv\\update\\bg\\a.png", "kuv\\bg\\a.png"},
+       "kuv\\bg\\a.png",
+       "update\\bg\\a.png"},
+      {"data folder's own update wins over the base",
+       kImage,
+       {"kuv\\update\\bg\\a.png", "kuv\\bg\\a.png"},
+       "kuv\\bg\\a.png",
+       "kuv\\update\\bg\\a.png"},
+      {"update variant wins over the base",
+       kImage,
+       {"update\\bg\\a.jpg", "kuv\\bg\\a.png"},
+       "kuv\\bg\\a.png",
+       "update\\bg\\a.jpg"},
+      {"image: base jpg before base png",
+       kImage,
+       {"kuv\\bg\\a.jpg", "kuv\\bg\\a.png"},
+       "kuv\\bg\\a.png",
+       "kuv\\bg\\a.jpg"},
+      {"image: base png alone", kImage, {"kuv\\bg\\a.png"}, "kuv\\bg\\a.png", "kuv\\bg\\a.png"},
+      {"sound: base ogg before base opus",
+       kSound,
+       {"kuv\\se\\a.ogg", "kuv\\se\\a.opus"},
+       "kuv\\se\\a.ogg",
+       "kuv\\se\\a.ogg"},
+      {"sound: opus alone", kSound, {"kuv\\se\\a.opus"}, "kuv\\se\\a.ogg", "kuv\\se\\a.opus"},
+      {"sound: update opus before base ogg",
+       kSound,
+       {"update\\se\\a.opus", "kuv\\se\\a.ogg"},
+       "kuv\\se\\a.ogg",
+       "update\\se\\a.opus"},
+      {"cache folder",
+       kImage,
+       {"cache\\kuv\\bg\\a.png"},
+       "kuv\\bg\\a.png",
+       "cache\\kuv\\bg\\a.png"},
+      {"cache folder variant",
+       kImage,
+       {"cache\\kuv\\bg\\a.jpg"},
+       "kuv\\bg\\a.png",
+       "cache\\kuv\\bg\\a.jpg"},
+      {"a name in capitals is looked up in lower case",
+       kImage,
+       {"kuv\\bg\\a.png"},
+       "KUV\\BG\\A.PNG",
+       "kuv\\bg\\a.png"},
+      {"capitals still prefer the variant",
+       kImage,
+       {"kuv\\bg\\a.jpg", "kuv\\bg\\a.png"},
+       "KUV\\BG\\A.PNG",
+       "kuv\\bg\\a.jpg"},
+      {"names on disk in any case", kImage, {"Kuv\\BG\\A.Png"}, "kuv\\bg\\a.png", "kuv\\bg\\a.png"},
+      {"a name outside the data folder",
+       kImage,
+       {"update\\x.png", "other\\x.png"},
+       "other\\x.png",
+       "other\\x.png"},
+      {"nothing found", kImage, {"kuv\\bg\\b.png"}, "kuv\\bg\\a.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeOnly(c.files);
+    std::string found = c.kind == kImage ? GetImageCache(c.asked) : GetSoundCache(c.asked);
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
+TEST_F(ResourceLookup, ReplacesOnlyTheLeadingDataFolder) {
+  g_dataFolder = "data\\";
+  g_updateFolder = "data\\update\\";
+  // Replacing "data\" everywhere would ask for update\userupdate\x.png and miss the update.
+  MakeOnly({"update\\userdata\\x.png", "data\\userdata\\x.png"});
+  EXPECT_EQ(GetImageCache("data\\userdata\\x.png"), "update\\userdata\\x.png");
+  MakeOnly({"update\\x.png", "mods\\data\\x.png"});
+  EXPECT_EQ(GetImageCache("mods\\data\\x.png"), "mods\\data\\x.png");
+  EXPECT_EQ(GetSoundCache("mods\\data\\y.ogg"), "mods\\data\\y.ogg");
+}
+
+TEST_F(ResourceLookup, LanguageCodeIsReplacedOnceTheOptionsExist) {
+  MakeOnly({"kuv\\ja_jp\\title.png", "kuv\\zh_cn\\title.png"});
+  EXPECT_EQ(GetImageCache("kuv\\ja_jp\\title.png"), "kuv\\ja_jp\\title.png");
+  int32_t language = 2;
+  SetResourceLanguage(&language);
+  EXPECT_EQ(GetImageCache("kuv\\JA_JP\\title.png"), "kuv\\zh_cn\\title.png");
+
+  struct Case {
+    int language;
+    const char* expected;
+  };
+  const Case cases[] = {{0, "Kuv\\Ja_Jp\\a_ja_jp.png"},
+                        {1, "Kuv\\en_us\\a_en_us.png"},
+                        {2, "Kuv\\zh_cn\\a_zh_cn.png"},
+                        {3, "Kuv\\zh_tw\\a_zh_tw.png"},
+                        {7, "Kuv\\Ja_Jp\\a_ja_jp.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    language = c.language;
+    EXPECT_EQ(LocalizePath("Kuv\\Ja_Jp\\a_ja_jp.png"), c.expected);
+  }
+  EXPECT_EQ(LocalizePath(""), "");
+}
+
+TEST_F(ResourceLookup, MissingSoundIsLoggedOnceAndGivesTheCacheForm) {
+  MakeOnly({});
+  EXPECT_EQ(GetSoundCache("KUV\\SE\\Gone.ogg"), "cache\\kuv\\se\\gone.ogg");
+  EXPECT_EQ(g_pendingLogText, "Error:GetSoundCache:[KUV\\SE\\Gone.ogg]が見つかりません\n");
+
+  g_pendingLogText.clear();
+  EXPECT_EQ(GetSoundCache(""), "");
+  EXPECT_EQ(GetImageCache("kuv\\bg\\gone.png"), "");
+  EXPECT_EQ(g_pendingLogText, "");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "base/files/xml_load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/log.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class XmlLoad : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    return folder_.Write(name, text);
+  }
+
+  TempFolder folder_{"xml_load"};
+  LogCapture log_;
+};
+
+TEST_F(XmlLoad, LoadsADocumentWithAnyLineEnds) {
+  std::string path =
+      Write("kuv.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<config>\r<title>\xe3\x81\x82</title>\r\n<size w=\"1280\"/>\n</config>");
+  TiXmlDocument document;
+  ASSERT_TRUE(LoadXmlDocument(document, path.c_str()));
+  EXPECT_EQ(std::string(document.Value()), path);
+  TiXmlElement* title = document.FirstChildElement("config")->FirstChildElement("title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title->GetText(), "あ");
+  int width = 0;
+  ASSERT_NE(document.FirstChildElement("config")->FirstChildElement("size"), nullptr);
+  document.FirstChildElement("config")->FirstChildElement("size")->QueryIntAttribute("w", &width);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(g_pendingLogText, "");
+}
+
+TEST_F(XmlLoad, ParseErrorFailsAndLogsWhereItHappened) {
+  // Lone CRs count as line ends, so the broken tag is on line 3.
+  std::string path = Write("broken.xml", "<config>\r<a>1</a>\r<b x=\"2></config>");
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, path.c_str()));
+  EXPECT_TRUE(document.Error());
+  EXPECT_EQ(document.ErrorRow(), 3);
+  EXPECT_NE(g_pendingLogText.find("Error:" + path + ": XML error at line 3, column"),
+            std::string::npos)
+      << g_pendingLogText;
+  EXPECT_NE(g_pendingLogText.find(document.ErrorDesc()), std::string::npos);
+}
+
+TEST_F(XmlLoad, EmptyOrMissingFileFails) {
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, Write("empty.xml", "").c_str()));
+  EXPECT_TRUE(document.Error());
+  EXPECT_NE(g_pendingLogText.find("empty.xml"), std::string::npos);
+
+  // A missing file leaves no parse error behind, also from an earlier load.
+  g_pendingLogText.clear();
+  EXPECT_FALSE(LoadXmlDocument(document, (folder_ / "missing.xml").c_str()));
+  EXPECT_FALSE(document.Error());
+  EXPECT_EQ(g_pendingLogText, "");
+}
+
+TEST_F(XmlLoad, RefusesNestingDeeperThanTheParserCanTake) {
+  // Deep enough to exhaust the parser's stack if it ever reached it.
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  TiXmlDocument document;
+  EXPECT_FALSE(LoadXmlDocument(document, Write("deep.xml", deep).c_str()));
+  EXPECT_NE(g_pendingLogText.find("nested deeper than"), std::string::npos);
+
+  // Exactly as deep as allowed, with markup that must not count as a level.
+  std::string ok = "<!-- <x><x> --><![CDATA[<y>]]>";
+  for (int i = 0; i < kMaxXmlDepth; ++i) ok += "<a b='>' c=\"<d>\">";
+  for (int i = 0; i < kMaxXmlDepth; ++i) ok += "</a>";
+  EXPECT_TRUE(ParseXmlText(document, ok.data(), ok.size(), "ok.xml"));
+}
+
+}  // namespace
