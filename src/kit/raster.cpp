@@ -123,10 +123,10 @@ bool ClipIsEmpty(const KitRect& clip) {
 void FillTexturedSpan(const Graph& target, int y, int x0, int x1, const TextureMap& map,
                       const SampleSource& src, int drawMode, const BlendSetup& setup) {
   const double cx = x0 + 0.5, cy = y + 0.5;
-  int64_t u = ToSampleFixed(map.u.At(cx, cy));
-  int64_t v = ToSampleFixed(map.v.At(cx, cy));
-  const int64_t du = ToSampleFixed(map.u.fx);
-  const int64_t dv = ToSampleFixed(map.v.fx);
+  int64_t u = ToSamplePosition(map.u.At(cx, cy));
+  int64_t v = ToSamplePosition(map.v.At(cx, cy));
+  const int64_t du = ToSampleStep(map.u.fx);
+  const int64_t dv = ToSampleStep(map.v.fx);
   uint32_t* dst = target.Row(y);
   uint32_t texels[kChunk];
   for (int x = x0; x < x1;) {
@@ -143,13 +143,14 @@ void FillTexturedSpan(const Graph& target, int y, int x0, int x1, const TextureM
   }
 }
 
-// A colour channel stepped in 16.16 along a span; each pixel takes the nearest whole value.
+// A colour channel stepped along a span in 32.32, as texel positions are; each pixel takes the
+// nearest whole value.
 struct ChannelStepper {
   int64_t value, step;
   ChannelStepper(const AffineFn& f, double cx, double cy)
-      : value(ToSampleFixed(f.At(cx, cy))), step(ToSampleFixed(f.fx)) {}
+      : value(ToSamplePosition(f.At(cx, cy))), step(ToSampleStep(f.fx)) {}
   uint32_t Next() {
-    const int64_t c = (value + kSampleOne / 2) >> kSampleFracBits;
+    const int64_t c = (value + kStepOne / 2) >> kStepFracBits;
     value += step;
     return static_cast<uint32_t>(std::clamp<int64_t>(c, 0, 255));
   }
@@ -266,8 +267,9 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
     for (int x = x0; x < x1;) {
       const int n = std::min(kChunk, x1 - x);
       const double cx = x + 0.5;
-      SampleSpan(src, drawMode, ToSampleFixed(map.u.At(cx, cy)), ToSampleFixed(map.v.At(cx, cy)),
-                 ToSampleFixed(map.u.fx), ToSampleFixed(map.v.fx), n, texels);
+      SampleSpan(src, drawMode, ToSamplePosition(map.u.At(cx, cy)),
+                 ToSamplePosition(map.v.At(cx, cy)), ToSampleStep(map.u.fx), ToSampleStep(map.v.fx),
+                 n, texels);
       ChannelStepper cr(r, cx, cy), cg(g, cx, cy), cb(b, cx, cy), ca(a, cx, cy);
       for (int i = 0; i < n; ++i) {
         const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();

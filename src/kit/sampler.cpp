@@ -1,4 +1,5 @@
-// Nearest and bilinear sampling of a source rectangle, in 16.16 fixed point stepped along a span.
+// Nearest and bilinear sampling of a source rectangle, at positions stepped along a span in 32.32
+// fixed point and rounded to 16.16 per pixel.
 #include "kit/sampler.h"
 
 #include <algorithm>
@@ -15,17 +16,23 @@
 namespace {
 
 constexpr int64_t kFracMask = kSampleOne - 1;
-constexpr int64_t kHalf = kSampleOne / 2;
-// Far beyond the largest graph side, small enough that stepping a span never overflows.
-constexpr double kFixedLimit = 1099511627776.0;  // 2^40
+constexpr int64_t kHalf = kStepOne / 2;
+// Far beyond the largest graph side (16384); 2^58 + 16384 * 2^48 leaves int64 room to spare.
+constexpr double kPositionLimit = 288230376151691776.0;  // 2^26 texels in 32.32
+constexpr double kStepLimit = 281474976710656.0;         // 2^16 texels in 32.32
+
+// The whole texel a 32.32 position falls in, after rounding to 16.16.
+inline int64_t TexelOf(int64_t position) {
+  return ToSample16(position) >> kSampleFracBits;
+}
 
 inline int ClampIndex(int64_t i, int size) {
   return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
 }
 
-// The 1/256 weight of the far texel: 0..256.
-inline uint32_t Weight(int64_t s) {
-  return static_cast<uint32_t>(((s & kFracMask) + 128) >> 8);
+// The 1/256 weight of the far texel at a 32.32 position: 0..256.
+inline uint32_t Weight(int64_t position) {
+  return static_cast<uint32_t>(((ToSample16(position) & kFracMask) + 128) >> 8);
 }
 
 // (p * (256 - w) + q * w + 128) >> 8 per channel, w in 0..256. Red/blue and alpha/green go
@@ -79,15 +86,14 @@ inline void StorePixel(uint32_t* out, __m128i p) {
 void SampleNearest(const SampleSource& src, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
                    uint32_t* out) {
   if (dv == 0) {
-    const uint32_t* row = src.Row(ClampIndex(v >> kSampleFracBits, src.height));
+    const uint32_t* row = src.Row(ClampIndex(TexelOf(v), src.height));
     for (int i = 0; i < n; ++i, u += du) {
-      out[i] = row[ClampIndex(u >> kSampleFracBits, src.width)];
+      out[i] = row[ClampIndex(TexelOf(u), src.width)];
     }
     return;
   }
   for (int i = 0; i < n; ++i, u += du, v += dv) {
-    out[i] = src.Row(
-        ClampIndex(v >> kSampleFracBits, src.height))[ClampIndex(u >> kSampleFracBits, src.width)];
+    out[i] = src.Row(ClampIndex(TexelOf(v), src.height))[ClampIndex(TexelOf(u), src.width)];
   }
 }
 
@@ -95,8 +101,8 @@ void SampleNearest(const SampleSource& src, int64_t u, int64_t v, int64_t du, in
 void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int64_t dv,
                           int n, uint32_t* out) {
   for (int i = 0; i < n; ++i, su += du, sv += dv) {
-    const int64_t xi = su >> kSampleFracBits;
-    const int64_t yi = sv >> kSampleFracBits;
+    const int64_t xi = TexelOf(su);
+    const int64_t yi = TexelOf(sv);
     const uint32_t wx = Weight(su), wy = Weight(sv);
 #if defined(__x86_64__)
     if (xi >= 0 && yi >= 0 && xi + 1 < src.width && yi + 1 < src.height) {
@@ -134,7 +140,7 @@ const ColumnSteps& StepsFor(int64_t su, int64_t du, int64_t lo, int n) {
   steps.n = n;
   for (int i = 0; i < n; ++i, su += du) {
     const uint32_t w = Weight(su);
-    steps.offset[i] = static_cast<int>((su >> kSampleFracBits) - lo);
+    steps.offset[i] = static_cast<int>(TexelOf(su) - lo);
     steps.weight[i] = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
   }
   return steps;
@@ -151,10 +157,10 @@ constexpr int kMaxRowColumns = 2048;
 bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int n,
                             uint32_t* out) {
   const int64_t last = su + du * (n - 1);
-  const int64_t lo = std::min(su, last) >> kSampleFracBits;
-  const int64_t hi = (std::max(su, last) >> kSampleFracBits) + 1;
+  const int64_t lo = TexelOf(std::min(su, last));
+  const int64_t hi = TexelOf(std::max(su, last)) + 1;
   if (hi - lo + 1 > kMaxRowColumns) return false;
-  const int64_t yi = sv >> kSampleFracBits;
+  const int64_t yi = TexelOf(sv);
   const uint32_t wy = Weight(sv);
   const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
   const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
@@ -212,13 +218,13 @@ bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int
   }
   for (; i + 1 < n; i += 2, su += 2 * du) {
     const int64_t s1 = su + du;
-    const __m128i p0 = LerpPairSse2(column + ((su >> kSampleFracBits) - lo), Weight(su));
-    const __m128i p1 = LerpPairSse2(column + ((s1 >> kSampleFracBits) - lo), Weight(s1));
+    const __m128i p0 = LerpPairSse2(column + (TexelOf(su) - lo), Weight(su));
+    const __m128i p1 = LerpPairSse2(column + (TexelOf(s1) - lo), Weight(s1));
     StorePixels(out + i, p0, p1);
   }
 #endif
   for (; i < n; ++i, su += du) {
-    const int64_t k = (su >> kSampleFracBits) - lo;
+    const int64_t k = TexelOf(su) - lo;
     out[i] = Lerp(column[k], column[k + 1], Weight(su));
   }
   return true;
@@ -264,26 +270,37 @@ bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int 
   return true;
 }
 
-int64_t ToSampleFixed(double value) {
-  const double scaled = std::floor(value * static_cast<double>(kSampleOne) + 0.5);
-  if (!(scaled > -kFixedLimit)) return static_cast<int64_t>(-kFixedLimit);  // also NaN
-  if (scaled > kFixedLimit) return static_cast<int64_t>(kFixedLimit);
+namespace {
+
+int64_t ToStepFixed(double value, double limit) {
+  const double scaled = std::floor(value * static_cast<double>(kStepOne) + 0.5);
+  if (!(scaled > -limit)) return static_cast<int64_t>(-limit);  // also NaN
+  if (scaled > limit) return static_cast<int64_t>(limit);
   return static_cast<int64_t>(scaled);
+}
+
+}  // namespace
+
+int64_t ToSamplePosition(double value) {
+  return ToStepFixed(value, kPositionLimit);
+}
+int64_t ToSampleStep(double value) {
+  return ToStepFixed(value, kStepLimit);
 }
 
 const uint32_t* SampleSpanDirect(const SampleSource& src, int drawMode, int64_t u, int64_t v,
                                  int64_t du, int64_t dv, int n) {
-  if (du != kSampleOne || dv != 0) return nullptr;
+  if (du != kStepOne || dv != 0) return nullptr;
   int64_t x, y;
   if (drawMode == kDrawBilinear) {
     // Only whole-texel positions: both weights 0, so each pixel is its texel exactly.
     const int64_t su = u - kHalf, sv = v - kHalf;
     if (Weight(su) != 0 || Weight(sv) != 0) return nullptr;
-    x = su >> kSampleFracBits;
-    y = sv >> kSampleFracBits;
+    x = TexelOf(su);
+    y = TexelOf(sv);
   } else {
-    x = u >> kSampleFracBits;
-    y = v >> kSampleFracBits;
+    x = TexelOf(u);
+    y = TexelOf(v);
   }
   if (x < 0 || y < 0 || y >= src.height || x + n > src.width) return nullptr;
   return src.Row(static_cast<int>(y)) + x;

@@ -7,9 +7,20 @@
 
 struct Graph;
 
-// Texel coordinates are 16.16 fixed point, in texels of the source rectangle.
+// Texel coordinates, in texels of the source rectangle, reach the sampler in 32.32 fixed point
+// and are stepped along a span at that precision: across the widest target row (16384 pixels)
+// the steps drift by less than 2^-18 texel, so each pixel's position rounded to 1/65536 texel
+// (16.16, the precision the sampling rules work in) is the one its own centre maps to.
+constexpr int kStepFracBits = 32;
+constexpr int64_t kStepOne = int64_t{1} << kStepFracBits;
 constexpr int kSampleFracBits = 16;
 constexpr int64_t kSampleOne = int64_t{1} << kSampleFracBits;
+
+// A 32.32 position rounded (halves up) to 16.16.
+inline int64_t ToSample16(int64_t position) {
+  return (position + (int64_t{1} << (kStepFracBits - kSampleFracBits - 1))) >>
+         (kStepFracBits - kSampleFracBits);
+}
 
 // A source rectangle ready to sample: rows of premultiplied texels.
 struct SampleSource {
@@ -28,13 +39,15 @@ struct SampleSource {
 bool PrepareSampleSource(const Graph& graph, int srcX, int srcY, int width, int height,
                          const Graph* target, SampleSource* out);
 
+// A texel coordinate and a per-pixel step in 32.32, rounded to nearest. Both saturate far beyond
+// any graph (2^26 texels, and 2^16 texels a pixel), so a wild mapping stays harmless (texels are
+// clamped to the rectangle anyway) and stepping the widest row from any position cannot overflow.
+int64_t ToSamplePosition(double value);
+int64_t ToSampleStep(double value);
 
-// A texel coordinate in 16.16, rounded to nearest; saturated far beyond any graph so a wild
-// mapping stays harmless (texels are clamped to the rectangle anyway).
-int64_t ToSampleFixed(double value);
-
-// Writes n texels to out: pixel i samples at (u + i * du, v + i * dv), 16.16 texel coordinates of
-// the target pixel centres. drawMode is kDrawNearest or kDrawBilinear.
+// Writes n texels to out: pixel i samples at (u + i * du, v + i * dv), 32.32 texel coordinates of
+// the target pixel centres, each rounded to 16.16 first. drawMode is kDrawNearest or
+// kDrawBilinear.
 //
 // Nearest takes texel (floor(u), floor(v)), clamped to the rectangle.
 // Bilinear samples at (u - 0.5, v - 0.5): with s = u - 0.5 in 16.16, x0 = floor(s) and

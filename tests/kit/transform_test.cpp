@@ -274,6 +274,45 @@ TEST_F(TransformTest, BilinearWeightsFollowTheSamplePosition) {
   }
 }
 
+// Along a long stretched row every pixel still samples where its own centre maps: stepping the
+// position from the row's start must not drift onto the neighbouring texel or weight.
+TEST_F(TransformTest, WideStretchSamplesEveryColumnAtItsCentre) {
+  constexpr int kSrc = 601, kDst = 1280;
+  // Red alternates 0 / 255, so each 1/256 of bilinear weight shows; green and blue number the
+  // texels, so a neighbouring texel shows.
+  std::vector<KitPixel> tex;
+  for (int i = 0; i < kSrc; ++i) {
+    tex.push_back({static_cast<uint8_t>(i % 2 ? 255 : 0), static_cast<uint8_t>(i & 255),
+                   static_cast<uint8_t>(i >> 8), 255});
+  }
+  const int g = MakeGraphOf(kSrc, 1, tex);
+  const int wide = MakeScreen(kDst, 1, true);
+  SetDrawScreen(wide);
+  struct Case {
+    int x1, x2;
+    int drawMode;
+  };
+  const Case cases[] = {{0, kDst, kDrawNearest},
+                        {0, kDst, kDrawBilinear},
+                        {kDst, 0, kDrawNearest},
+                        {kDst, 0, kDrawBilinear}};
+  for (const Case& c : cases) {
+    SetDrawMode(c.drawMode);
+    ASSERT_EQ(DrawExtendGraph(c.x1, 0, c.x2, 1, g, 1), 0);
+    int wrong = 0;
+    for (int x = 0; x < kDst && wrong < 5; ++x) {
+      // Exact in double wherever the rounding of a weight is at stake (a half 1/256).
+      const double from = c.x1 < c.x2 ? x + 0.5 : kDst - (x + 0.5);
+      const double u = from * kSrc / kDst;
+      const KitPixel want = c.drawMode == kDrawNearest ? tex[static_cast<int>(std::floor(u))]
+                                                       : ExpectedBilinear(tex, kSrc, 1, u, 0.5);
+      const KitPixel got = KitTestReadPixel(wide, x, 0);
+      EXPECT_EQ(got, want) << "column " << x << " mode " << c.drawMode << " from " << c.x1;
+      wrong += got == want ? 0 : 1;
+    }
+  }
+}
+
 TEST_F(TransformTest, ModiGraphSplitsTheQuadIntoTwoAffineTriangles) {
   const int big = MakeScreen(10, 18, true);
   SetDrawScreen(big);
