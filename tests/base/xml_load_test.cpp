@@ -64,6 +64,47 @@ TEST_F(XmlLoad, EmptyOrMissingFileFails) {
   EXPECT_EQ(g_pendingLogText, "");
 }
 
+// Records the text the parser is handed, and whether the bytes a character step from its last
+// byte can reach are there and zero.
+class ParseBufferProbe : public TiXmlDocument {
+ public:
+  const char* Parse(const char* p, TiXmlParsingData* data, TiXmlEncoding encoding) override {
+    text = p;
+    for (size_t k = 1; k < 4; ++k) paddedWithZeros = paddedWithZeros && p[text.size() + k] == 0;
+    return TiXmlDocument::Parse(p, data, encoding);
+  }
+  std::string text;
+  bool paddedWithZeros = true;
+};
+
+TEST_F(XmlLoad, TextEndingInsideACharacterNeverLetsTheParserRunPastIt) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string parsed;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"cut after a 3-byte lead", declaration + "<a>\xe3", declaration + "<a>", false},
+      {"cut after 2 of 3 bytes", declaration + "<a>\xe3\x81", declaration + "<a>", false},
+      {"cut after 3 of 4 bytes", "<a>x</a>\xf0\x9f\x98", "<a>x</a>", true},
+      {"cut after a 2-byte lead", "<a>x</a>\xc3", "<a>x</a>", true},
+      {"a zero inside ends the text first", std::string("<a>x</a>\xe3\0\x81\x82", 12), "<a>x</a>",
+       true},
+      {"dropping one leaves another cut short", "<a/>\xe3\x81\xf0", "<a/>", true},
+      {"complete characters stay", "<a>\xe3\x81\x82</a>\xc3\xa9", "<a>\xe3\x81\x82</a>\xc3\xa9",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParseBufferProbe document;
+    EXPECT_EQ(ParseXmlText(document, c.input.data(), c.input.size(), "cut.xml"), c.parses);
+    EXPECT_EQ(document.text, c.parsed);
+    EXPECT_TRUE(document.paddedWithZeros);
+  }
+}
+
 TEST_F(XmlLoad, RefusesNestingDeeperThanTheParserCanTake) {
   // Deep enough to exhaust the parser's stack if it ever reached it.
   std::string deep;

@@ -8,19 +8,43 @@
 
 namespace {
 
-// CR LF and a lone CR both become LF, so line numbers in errors match what editors show.
-std::string NormaliseLineEnds(const char* text, size_t size) {
-  std::string normalised;
-  normalised.reserve(size);
+// The parser steps over a UTF-8 character by the length its lead byte gives (up to 4 bytes)
+// without looking for the end of the text in between.
+constexpr size_t kLongestXmlCharacter = 4;
+
+size_t XmlCharacterLength(char lead) {
+  return static_cast<size_t>(TiXmlBase::utf8ByteTable[static_cast<unsigned char>(lead)]);
+}
+
+// The text as the parser gets it. CR LF and a lone CR both become LF, so line numbers in errors
+// match what editors show; the text ends at its first zero byte. A last character cut short
+// (a file that ends inside one) is dropped, and zero bytes follow the text, so that no step of
+// the parser can leave the buffer.
+std::string MakeXmlParseBuffer(const char* text, size_t size) {
+  std::string buffer;
+  buffer.reserve(size + kLongestXmlCharacter);
   for (size_t i = 0; i < size && text[i] != 0; ++i) {
     if (text[i] == '\r') {
-      normalised += '\n';
+      buffer += '\n';
       if (i + 1 < size && text[i + 1] == '\n') ++i;
     } else {
-      normalised += text[i];
+      buffer += text[i];
     }
   }
-  return normalised;
+  // Cutting one unfinished character can leave another one unfinished before it.
+  for (bool cut = true; cut;) {
+    cut = false;
+    const size_t end = buffer.size();
+    for (size_t i = end > kLongestXmlCharacter ? end - kLongestXmlCharacter : 0; i < end; ++i) {
+      if (XmlCharacterLength(buffer[i]) > end - i) {
+        buffer.resize(i);
+        cut = true;
+        break;
+      }
+    }
+  }
+  buffer.append(kLongestXmlCharacter, '\0');
+  return buffer;
 }
 
 // A byte that can open an element name: letters, "_", and every byte above ASCII.
@@ -92,8 +116,8 @@ bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const 
     LogError("%s: XML nested deeper than %d levels", what, kMaxXmlDepth);
     return false;
   } else {
-    const std::string normalised = NormaliseLineEnds(text, size);
-    document.Parse(normalised.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    const std::string buffer = MakeXmlParseBuffer(text, size);
+    document.Parse(buffer.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   }
   if (document.Error()) {
     LogError("%s: XML error at line %d, column %d: %s", what, document.ErrorRow(),
