@@ -226,6 +226,7 @@ TEST(ArchiveFormat, StoredFormsRoundTrip) {
       {"huffman partial at 20,481", 20481, ArchiveLzUse::kNever, true, 10, false, 1},
       {"huffman partial, 30,000 bytes", 30000, ArchiveLzUse::kNever, true, 10, false, 9520},
       {"huffman whole with KB 255", 300000, ArchiveLzUse::kNever, true, 255, false, 0},
+      {"huffman KB 0 codes nothing, all middle", 1000, ArchiveLzUse::kNever, true, 0, false, 1000},
       {"lz and huffman", 90000, ArchiveLzUse::kAlways, true, 10, true, kArchiveAbsent},
       {"size 0", 0, ArchiveLzUse::kAlways, true, 10, false, 0},
   };

@@ -264,6 +264,8 @@ TEST_F(ArchiveTest, ReadsEveryFlagAndCodingCombination) {
       {0, 3, "ab", 1252},
       // A code page outside the accepted list is read as 932.
       {0, 10, "twelve-chars", 1251},
+      // Huffman KB 0: the coded head and tail are empty and every source is its stored middle.
+      {0, 0, "twelve-chars", 65001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " kb " << int(c.huffmanKb)

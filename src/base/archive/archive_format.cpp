@@ -1,5 +1,6 @@
 #include "base/archive/archive_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/archive/archive_huffman.h"
@@ -72,10 +73,12 @@ bool HuffmanSourceFromStored(const uint8_t* stored, uint64_t storedSize, uint64_
   if (!partial) return HuffmanDecodeExact(stored, huffmanSize, sourceSize, source.data());
   std::vector<uint8_t> ends(coded);
   if (!HuffmanDecodeExact(stored, huffmanSize, coded, ends.data())) return false;
+  // With a Huffman KB of 0 the coded ends are empty (no buffer at all) and the whole source is
+  // the middle.
   const uint64_t half = PartialHalf(huffmanKb);
-  std::memcpy(source.data(), ends.data(), half);
-  std::memcpy(source.data() + half, stored + huffmanSize, middle);
-  std::memcpy(source.data() + half + middle, ends.data() + half, half);
+  auto out = std::copy_n(ends.begin(), half, source.begin());
+  out = std::copy_n(stored + huffmanSize, middle, out);
+  std::copy_n(ends.begin() + half, half, out);
   return true;
 }
 
@@ -89,9 +92,8 @@ uint64_t AppendHuffmanForm(const uint8_t* source, uint64_t size, uint8_t huffman
   const bool partial = IsArchiveHuffmanPartial(size, huffmanKb);
   const uint64_t half = PartialHalf(huffmanKb);
   if (partial) {
-    ends.resize(2 * half);
-    std::memcpy(ends.data(), source, half);
-    std::memcpy(ends.data() + half, source + size - half, half);
+    ends.assign(source, source + half);
+    ends.insert(ends.end(), source + size - half, source + size);
     coded = ends.data();
     codedSize = ends.size();
   }
