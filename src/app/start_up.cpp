@@ -10,6 +10,7 @@
 #include "adv/adv_script.h"
 #include "app/main_object.h"
 #include "base/archive/archive_folder.h"
+#include "base/archive/archive_key.h"
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/files/os_helpers.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr char kConfigFile[] = "kuv.xml";
-constexpr char kArchiveKey[] = "_qquuaarrtt_";
 constexpr char kArchiveExtension[] = "bin";
 constexpr float kImGuiFontSize = 28.0f;
 
@@ -86,7 +86,7 @@ void SetUpKitBeforeStart(const CDefaultSettings& settings) {
   SetAlwaysRunFlag(true);
   SetWindowResizeFlag(false);
   SetFullScreenResolutionMode(0);
-  SetArchiveKeyString(kArchiveKey);
+  SetArchiveKeyString(kGameArchiveKeyString);
   SetDXArchiveExtension(kArchiveExtension);
   InstallArchiveFolders();
   SetBackgroundColor(0, 0, 0);

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/archive/archive_folder.h"
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_names.h"
+#include "base/archive/archive_pack_command.h"
+#include "base/log.h"
+#include "kit/file.h"
 #include "support/bytes.h"
 #include "support/temp_folder.h"
 
@@ -227,6 +231,76 @@ TEST_F(ArchivePacker, PackFilesMakesEachExistingPathARootEntryKeyedByItsFolders)
   Bytes data;
   ASSERT_TRUE(ArchiveReadFileData(stored.data(), stored.size(), entry, 10, &key, data));
   EXPECT_EQ(data, picture);
+}
+
+// The archive layer set up as start-up sets it up, for the length of one test.
+struct GameArchiveLayer {
+  GameArchiveLayer() {
+    SetDXArchiveExtension("bin");
+    SetArchiveKeyString("_qquuaarrtt_");
+    InstallArchiveFolders();
+  }
+  ~GameArchiveLayer() {
+    EndArchiveFolders();
+    SetKitFileSource(nullptr);
+    SetArchiveKeyString(nullptr);
+    SetDXArchiveExtension(nullptr);
+  }
+
+  // The whole file at `path` when an archive serves it; {'?'} otherwise.
+  static Bytes ReadFromArchive(const std::string& path) {
+    const uint32_t handle = ArchiveFolderOpen(path.c_str(), false);
+    if (ArchiveFolderInArchive(handle) != 1) {
+      ArchiveFolderClose(handle);
+      return {'?'};
+    }
+    Bytes data(static_cast<size_t>(ArchiveFolderSize(handle)));
+    EXPECT_EQ(ArchiveFolderRead(data.data(), 1, data.size(), handle), data.size());
+    ArchiveFolderClose(handle);
+    return data;
+  }
+};
+
+TEST_F(ArchivePacker, PackCommandWritesWhatTheGameReadsWithItsOwnKey) {
+  const Bytes script = TextBytes(300);
+  const Bytes picture = RandomBytes(2000, 7);
+  WriteBytes(root / "game" / "data" / "script.txt", script);
+  WriteBytes(root / "game" / "data" / "bg" / "sky.png", picture);
+  ASSERT_EQ(RunPackCommand({(root / "game" / "data/").string(), "--quiet"}), 0);
+  fs::remove_all(root / "game" / "data");
+  EXPECT_EQ(folder_.Listing("game"), std::vector<std::string>{"data.bin"});
+
+  g_pendingLogText.clear();
+  GameArchiveLayer layer;
+  const std::string data = (root / "game" / "data").string();
+  EXPECT_EQ(layer.ReadFromArchive(data + "\\script.txt"), script);
+  EXPECT_EQ(layer.ReadFromArchive(data + "\\BG\\Sky.png"), picture);
+  EXPECT_EQ(g_pendingLogText.find("Error:"), std::string::npos) << g_pendingLogText;
+}
+
+TEST_F(ArchivePacker, PackCommandTakesAnOutputAndAnotherKeyAndRefusesBadArguments) {
+  const Bytes text = TextBytes(40);
+  WriteBytes(root / "data" / "-a.txt", text);
+  const std::string out = (root / "other.bin").string();
+  ASSERT_EQ(
+      RunPackCommand({"--key", "KUVTESTKEY12", "--quiet", "--", (root / "data").string(), out}), 0);
+  ArchiveReadBack archive;
+  ASSERT_NO_FATAL_FAILURE(archive.Read(out, "KUVTESTKEY12"));
+  EXPECT_EQ(archive.entries["-a.txt"].data, text);
+
+  const std::string folder = (root / "data").string();
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--quiet"},
+      {folder, "--key"},
+      {folder, "--fast"},
+      {folder, out, "third"},
+      {(root / "missing").string(), "--quiet"},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const auto& args : bad) EXPECT_EQ(RunPackCommand(args), 1) << ::testing::PrintToString(args);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(folder_.Listing(), (std::vector<std::string>{"data", "other.bin"}));
 }
 
 TEST_F(ArchivePacker, FailedPackReturnsMinusOneAndKeepsTheOldArchive) {

@@ -11,6 +11,9 @@
 
 // Used when no key string is set, and appended to key strings shorter than 4 bytes.
 inline constexpr std::string_view kArchiveDefaultKeyString = "QVNLTMKW";
+// The key string the game hands the archive layer at start-up, so the one archives are packed
+// with unless another is asked for. Shipped archives depend on it: it never changes.
+inline constexpr const char* kGameArchiveKeyString = "_qquuaarrtt_";
 // Bytes of an archive key string that count.
 inline constexpr size_t kArchiveKeyStringMax = 63;
 // Longest per-file key string; longer ones are cut at a whole code unit.
