@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/archive/archive_names.h"
 #include "base/archive/archive_packer.h"
 #include "base/log.h"
 #include "kit/file.h"
@@ -254,40 +255,53 @@ TEST_F(ArchiveFolder, LoadGraphReadsPngInsideArchive) {
   InitGraph();
 }
 
-TEST_F(ArchiveFolder, CorruptArchiveIsSkippedWithLoggedError) {
+// Every folder level of a path is tried as an archive, so a file there that is no archive at
+// all is passed over quietly; one that claims to be an archive and is broken is reported.
+TEST_F(ArchiveFolder, CandidatesThatAreNoArchivesPassQuietlyAndCorruptArchivesAreReported) {
   Pack("data.bin", "data", {{"a.txt", TextBytes(500)}});
   const Bytes good = ReadBytes(dir_ / "data.bin");
   WriteBytes(dir_ / "data/a.txt", {1});
   struct Case {
     const char* what;
     Bytes archive;
+    bool reported;
   };
   Bytes badMagic = good;
   badMagic[1] = 'Y';
+  Bytes version9 = good;
+  version9[2] = 9;
   const Case cases[] = {
-      {"bad magic", badMagic},
-      {"truncated", Bytes(good.begin(), good.end() - good.size() / 3)},
-      {"head only", Bytes(good.begin(), good.begin() + 64)},
+      {"text", TextBytes(100), false},
+      {"one byte", {'D'}, false},
+      {"bad magic", badMagic, false},
+      {"version 9", version9, false},
+      {"truncated", Bytes(good.begin(), good.end() - good.size() / 3), true},
+      {"head only", Bytes(good.begin(), good.begin() + 64), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(dir_ / "data.bin", c.archive);
     g_pendingLogText.clear();
     EXPECT_EQ(ReadThroughKit("data\\a.txt"), Bytes{1});
-    EXPECT_TRUE(ErrorLogged());
+    EXPECT_EQ(FileRead_size("data\\a.txt"), 1);
+    if (c.reported) {
+      EXPECT_TRUE(ErrorLogged());
+    } else {
+      EXPECT_EQ(g_pendingLogText, "");
+    }
   }
 }
 
 TEST_F(ArchiveFolder, HandleTableRefusesPastItsSize) {
   Pack("data.bin", "data", {{"empty", {}}});
   std::vector<uint32_t> handles;
-  for (int i = 0; i < kArchiveHandleSlotCount; ++i) {
+  for (int i = 0; i < 32768; ++i) {
     const uint32_t handle = ArchiveFolderOpen("data\\empty", false);
     ASSERT_NE(handle, 0u) << i;
     handles.push_back(handle);
   }
-  EXPECT_EQ(handles.front(), kArchiveHandleTag);
-  EXPECT_EQ(handles.back(), kArchiveHandleTag | (kArchiveHandleSlotCount - 1));
+  EXPECT_EQ(handles.front(), 0xF0000000u);
+  EXPECT_EQ(handles.back(), 0xF0000000u | 32767);
   EXPECT_EQ(ArchiveFolderOpen("data\\empty", false), 0u);
   EXPECT_NE(g_pendingLogText.find("同時に開けるファイルの数が限界を超えました"), std::string::npos);
   // Closing one makes room again, and the freed slot is the one reused.
@@ -299,13 +313,13 @@ TEST_F(ArchiveFolder, HandleTableRefusesPastItsSize) {
 TEST_F(ArchiveFolder, FullArchiveTableReadsLooseUntilAnArchiveFallsIdle) {
   Pack("a0.bin", "a0", {{"f", {}}});
   const Bytes archive = ReadBytes(dir_ / "a0.bin");
-  for (int i = 1; i <= kArchiveSlotCount; ++i) {
+  for (int i = 1; i <= 4096; ++i) {
     WriteBytes(dir_ / ("a" + std::to_string(i) + ".bin"), archive);
   }
-  WriteBytes(dir_ / ("a" + std::to_string(kArchiveSlotCount) + "/f"), {1});
-  const std::string extra = "a" + std::to_string(kArchiveSlotCount) + "\\f";
+  WriteBytes(dir_ / "a4096/f", {1});
+  const std::string extra = "a4096\\f";
   std::vector<uint32_t> handles;
-  for (int i = 0; i < kArchiveSlotCount; ++i) {
+  for (int i = 0; i < 4096; ++i) {
     const uint32_t handle = ArchiveFolderOpen(("a" + std::to_string(i) + "\\f").c_str(), false);
     ASSERT_EQ(ArchiveFolderInArchive(handle), 1) << i;
     handles.push_back(handle);
@@ -322,9 +336,11 @@ TEST_F(ArchiveFolder, FullArchiveTableReadsLooseUntilAnArchiveFallsIdle) {
 }
 
 TEST_F(ArchiveFolder, FindListsArchiveOrLooseFolder) {
-  Pack("data.bin", "data", {{"a.png", {1}}, {"b.txt", {2, 2}}, {"sub/c.png", {3}}});
+  Pack("data.bin", "data",
+       {{"a.png", {1}}, {"a.b.png", {1}}, {"b.txt", {2, 2}}, {"sub/c.png", {3}}});
   WriteBytes(dir_ / "data/loose.png", {4});  // hidden by the archive
   WriteBytes(dir_ / "loose/x.Png", {5});
+  WriteBytes(dir_ / "loose/x.y.Png", {5});
   WriteBytes(dir_ / "loose/y.txt", {6});
 
   auto list = [](const char* pattern) {
@@ -339,12 +355,13 @@ TEST_F(ArchiveFolder, FindListsArchiveOrLooseFolder) {
     return names;
   };
   using Names = std::vector<std::string>;
-  EXPECT_EQ(list("data\\*"), (Names{"a.png", "b.txt", "sub/", "./"}));
+  EXPECT_EQ(list("data\\*"), (Names{"a.b.png", "a.png", "b.txt", "sub/", "./"}));
+  // A '*' run ends at the first "." of the name, so "*.PNG" leaves "A.B.PNG" out.
   EXPECT_EQ(list("data\\*.png"), (Names{"a.png"}));
   EXPECT_EQ(list("DATA\\SUB\\*"), (Names{"c.png", "./", "../"}));
   EXPECT_EQ(list("data\\missing\\*"), Names{});
   EXPECT_EQ(list("loose\\*.png"), (Names{"x.Png"}));
-  EXPECT_EQ(list("loose\\?.*"), (Names{"x.Png", "y.txt"}));
+  EXPECT_EQ(list("loose\\?.*"), (Names{"x.Png", "x.y.Png", "y.txt"}));
 
   ArchiveFolderFindData data;
   const int find = ArchiveFolderFindFirst("data\\b.*", data);
@@ -353,6 +370,44 @@ TEST_F(ArchiveFolder, FindListsArchiveOrLooseFolder) {
   EXPECT_GE(data.lastWriteTime.year, 2000);
   EXPECT_EQ(ArchiveFolderFindClose(find), 0);
   EXPECT_EQ(ArchiveFolderFindClose(find), -1);
+}
+
+TEST(ArchiveNamePattern, RunsEndAtTheFirstOccurrenceOfTheNextCharacter) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    uint32_t codePage;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.PNG", "A.B.PNG", 65001, false},  // no backtracking to the second "."
+      {"*.PNG", "B.PNG", 65001, true},
+      {"*.PNG", ".PNG", 65001, true},  // an empty run
+      {"*B.PNG", "A.B.PNG", 65001, true},
+      {"*C", "ABCBC", 65001, false},
+      {"*.*", "A.B.PNG", 65001, true},  // a final run takes the rest
+      {"*", "", 65001, true},
+      {"A*", "A", 65001, true},
+      {"?.PNG", "B.PNG", 65001, true},
+      {"?.PNG", "AB.PNG", 65001, false},
+      {"??", "A", 65001, false},
+      {"AB", "ABC", 65001, false},
+      {"ABC", "AB", 65001, false},
+      {"ABC", "ABD", 65001, false},
+      // '?' and the characters a run looks for are whole characters of the code page.
+      {"?.TXT", "あ.TXT", 65001, true},
+      {"*ん.TXT", "あいん.TXT", 65001, true},
+      {"?", "\x82\xA0", 932, true},
+      {"*A",
+       "\x82\x41"
+       "A",
+       932, true},  // the trail byte 0x41 is no "A"
+      {"*A", "\x82\x41", 932, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArchiveNameMatchesPattern(c.pattern, c.name, c.codePage), c.matches)
+        << c.pattern << " " << c.name;
+  }
 }
 
 TEST(ArchiveFileTime, ConvertsToLocalDate) {

@@ -364,7 +364,7 @@ TEST_F(ArchiveTest, FindListsMatchesThenDotEntries) {
   };
   using Names = std::vector<std::string>;
   EXPECT_EQ(list("*"), (Names{"a.b.png", "b.png", "c.txt", "sub/", "./"}));
-  EXPECT_EQ(list("*.PNG"), (Names{"a.b.png", "b.png"}));
+  EXPECT_EQ(list("*.PNG"), (Names{"b.png"}));  // the run stops at the first "."
   EXPECT_EQ(list("?.png"), (Names{"b.png"}));
   EXPECT_EQ(list("sub\\*"), (Names{"d.png", "./", "../"}));
   EXPECT_EQ(list("missing\\*"), Names{});

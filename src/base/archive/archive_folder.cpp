@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/archive/archive_names.h"
 #include "base/archive/archive_reader.h"
 #include "base/log.h"
 #include "kit/file.h"
@@ -21,6 +23,8 @@ namespace {
 
 // Longest archive extension kept.
 constexpr size_t kArchiveExtensionMax = 63;
+// Names on disk are UTF-8.
+constexpr uint32_t kDiskNameCodePage = 65001;
 
 struct ArchiveSlot {
   int useCount = 0;
@@ -143,6 +147,20 @@ void CloseUnusedArchives(ArchiveFolderLayer& layer) {
   }
 }
 
+// True when the file at `diskPath` begins with the magic and version of an archive. Every
+// folder level of every path is a candidate, so anything else (no file, a folder, some other
+// file that happens to carry the name) is passed over without a word.
+bool StartsWithArchiveHead(const std::string& diskPath) {
+  KitFileSource& plain = GetPlainKitFileSource();
+  const int64_t handle = plain.Open(ResolveDiskPath(diskPath.c_str()).c_str());
+  if (handle == 0) return false;
+  ArchiveHeader head{};
+  constexpr int64_t kMagicAndVersion = offsetof(ArchiveHeader, headerBlockSize);
+  const bool read = plain.Read(handle, &head, kMagicAndVersion) == kMagicAndVersion;
+  plain.Close(handle);
+  return read && IsArchiveHeaderValid(head);
+}
+
 // Takes one use of the archive at the folded candidate path, opening it from `diskPath` when
 // it is not open yet. -1 when there is no archive there or no room for it. Under the lock.
 int AcquireArchive(ArchiveFolderLayer& layer, const std::string& candidate,
@@ -156,6 +174,7 @@ int AcquireArchive(ArchiveFolderLayer& layer, const std::string& candidate,
     ++layer.archives[it->second].useCount;
     return it->second;
   }
+  if (!StartsWithArchiveHead(diskPath)) return -1;
   auto freeSlot = [&layer] {
     for (int slot = 0; slot < kArchiveSlotCount; ++slot) {
       if (!layer.archives[slot].reader) return slot;
@@ -284,7 +303,7 @@ std::vector<ArchiveFolderFindData> ListLooseFolder(const std::string& folder,
     std::string name = it->path().filename().string();
     std::string folded = name;
     FoldAscii(folded);
-    if (!ArchiveNameMatchesPattern(foldedPattern, folded)) continue;
+    if (!ArchiveNameMatchesPattern(foldedPattern, folded, kDiskNameCodePage)) continue;
     ArchiveFolderFindData data;
     data.name = std::move(name);
     std::error_code entryError;

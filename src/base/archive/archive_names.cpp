@@ -29,6 +29,22 @@ uint32_t EffectiveCodePage(uint32_t codePage) {
   return CodePageUnitSize(codePage) < 0 ? 932 : codePage;
 }
 
+// Length of the character at `i`; an invalid or cut-off character counts one byte at a time.
+size_t CharLengthAt(std::string_view text, size_t i, uint32_t codePage) {
+  const size_t left = text.size() - i;
+  const int length =
+      CodePageCharLength(reinterpret_cast<const uint8_t*>(text.data()) + i, left, codePage);
+  return length > 0 && static_cast<size_t>(length) <= left ? static_cast<size_t>(length) : 1;
+}
+
+// The code of a character of one code unit; -1 for a longer one (never an ASCII letter or a
+// wildcard).
+int64_t SingleUnitCode(std::string_view text, size_t i, size_t length, uint32_t codePage) {
+  const int unit = CodePageUnitSize(codePage);
+  if (length != static_cast<size_t>(unit)) return -1;
+  return ReadUnit(reinterpret_cast<const uint8_t*>(text.data()) + i, unit, codePage);
+}
+
 // Byte length of the text in `area` up to its first all-zero code unit.
 size_t TextLength(const uint8_t* area, size_t areaSize, int unitSize) {
   size_t n = 0;
@@ -99,18 +115,45 @@ std::string FoldArchiveName(std::string_view name, uint32_t codePage) {
   const int unit = CodePageUnitSize(codePage);
   std::string folded(name);
   auto* p = reinterpret_cast<uint8_t*>(folded.data());
-  size_t i = 0;
-  while (i < folded.size()) {
-    const size_t left = folded.size() - i;
-    const int length = CodePageCharLength(p + i, left, codePage);
-    if (length == unit) {
-      const uint32_t v = ReadUnit(p + i, unit, codePage);
-      if (v >= 0x61 && v <= 0x7A) WriteUnit(p + i, unit, codePage, v - 0x20);
-    }
+  for (size_t i = 0; i < folded.size();) {
     // An invalid or cut-off character is kept byte for byte.
-    i += length > 0 && static_cast<size_t>(length) <= left ? length : 1;
+    const size_t length = CharLengthAt(folded, i, codePage);
+    const int64_t code = SingleUnitCode(folded, i, length, codePage);
+    if (code >= 0x61 && code <= 0x7A) WriteUnit(p + i, unit, codePage, code - 0x20);
+    i += length;
   }
   return folded;
+}
+
+bool ArchiveNameMatchesPattern(std::string_view pattern, std::string_view name, uint32_t codePage) {
+  codePage = EffectiveCodePage(codePage);
+  size_t p = 0, n = 0;
+  bool inRun = false;  // a '*' has been passed and its run is still open
+  while (p < pattern.size()) {
+    const size_t patternLength = CharLengthAt(pattern, p, codePage);
+    const int64_t code = SingleUnitCode(pattern, p, patternLength, codePage);
+    if (code == '*') {
+      inRun = true;
+    } else if (code == '?') {
+      // Any character is its first occurrence, so a run before '?' stays empty.
+      if (n >= name.size()) return false;
+      n += CharLengthAt(name, n, codePage);
+      inRun = false;
+    } else {
+      const std::string_view wanted = pattern.substr(p, patternLength);
+      size_t nameLength = 0;
+      for (;; n += nameLength) {
+        if (n >= name.size()) return false;
+        nameLength = CharLengthAt(name, n, codePage);
+        if (name.substr(n, nameLength) == wanted) break;
+        if (!inRun) return false;
+      }
+      n += nameLength;
+      inRun = false;
+    }
+    p += patternLength;
+  }
+  return inRun || n == name.size();
 }
 
 std::vector<uint8_t> MakeArchiveNameRecord(uint32_t codePage, std::string_view name) {

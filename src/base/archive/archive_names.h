@@ -21,6 +21,12 @@ int CodePageCharLength(const uint8_t* text, size_t available, uint32_t codePage)
 // Code pages outside the table fold as 932, the code page readers fall back to.
 std::string FoldArchiveName(std::string_view name, uint32_t codePage);
 
+// True when the folded `name` matches the folded `pattern`, both split into characters by
+// `codePage`: '?' takes any one character, '*' a run of them, any other character itself. A
+// run never backtracks: it ends at the first following occurrence of the pattern's next
+// character, so "*.PNG" does not match "A.B.PNG".
+bool ArchiveNameMatchesPattern(std::string_view pattern, std::string_view name, uint32_t codePage);
+
 // The complete name record of `name`: units, parity, folded area and name area; empty (logged)
 // for a name too long for the 16-bit unit count.
 std::vector<uint8_t> MakeArchiveNameRecord(uint32_t codePage, std::string_view name);

@@ -44,29 +44,6 @@ bool RangeFits(uint64_t start, uint64_t length, uint64_t total) {
 
 }  // namespace
 
-bool ArchiveNameMatchesPattern(std::string_view pattern, std::string_view name) {
-  // Greedy match with a single backtrack point: the latest '*' takes one more character
-  // whenever the rest fails, which is enough for patterns of '*' and '?'.
-  size_t p = 0, n = 0;
-  size_t star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 int ArchiveReader::OpenArchive(const char* path, const char* keyString) {
   if (open_) {
     LogError("Archive reader is already open on %s", diskPath_.c_str());
@@ -426,7 +403,7 @@ bool ArchiveReader::FillFindData(const ArchiveFindState& state, uint64_t index,
   if (index >= folder.entryCount) {
     data.name = index == folder.entryCount ? "." : "..";
     data.isFolder = true;
-    matches = ArchiveNameMatchesPattern(state.pattern, data.name);
+    matches = ArchiveNameMatchesPattern(state.pattern, data.name, codePage_);
     return true;
   }
   ArchiveFileEntry entry;
@@ -440,6 +417,6 @@ bool ArchiveReader::FillFindData(const ArchiveFindState& state, uint64_t index,
   data.size = data.isFolder ? 0 : entry.size;
   data.creationTime = entry.creationTime;
   data.lastWriteTime = entry.lastWriteTime;
-  matches = ArchiveNameMatchesPattern(state.pattern, name.folded);
+  matches = ArchiveNameMatchesPattern(state.pattern, name.folded, codePage_);
   return true;
 }

@@ -29,9 +29,6 @@ struct ArchiveFindState {
   uint64_t next = 0;
 };
 
-// True when `name` matches `pattern` ('?' one character, '*' any run), both already folded.
-bool ArchiveNameMatchesPattern(std::string_view pattern, std::string_view name);
-
 class ArchiveReader {
  public:
   ArchiveReader() = default;
