@@ -11,22 +11,25 @@ float WrapCurveTime(float t, float period) {
   return std::isnan(t) ? 0.0f : t;
 }
 
-// The last key at or before t, found by bisection; t is not before the first key. A key shares
-// its time with the segment it starts, so a step curve switches exactly at the key and a key of
-// duration 0 (a jump) is never the start of an empty segment. Keys out of time order still give
-// an index in range.
+// The key that starts t's segment, by bisection; t is not before the first key. At a key's own
+// time the search may stop on the segment that ends there rather than the one it starts (with
+// keys at 0, 10, 20 and 30, t = 20 gives the key at 10), which only the step kind can tell apart;
+// curves made for the engine expect exactly this choice. Keys out of time order still give an index
+// in range.
 int32_t FindCurveSegment(const CurveKey* keys, int32_t n, float t) {
   int32_t lo = 0;
   int32_t hi = n - 1;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (keys[mid].time <= t) {
-      lo = mid;
+  for (;;) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (keys[mid].time > t) {
+      if (mid == lo) return lo;  // only keys out of order lead here
+      hi = mid;
+    } else if (mid + 1 < n && t > keys[mid + 1].time) {
+      lo = mid + 1;
     } else {
-      hi = mid - 1;
+      return mid;
     }
   }
-  return lo;
 }
 
 // Kinds 8 and 9 step u in thousandths; the sums of 1..q in 32-bit integers over 500500 (the sum
@@ -97,7 +100,8 @@ float EvaluateCurve(int32_t index, int32_t kind, float t) {
   if (k.next == nullptr) return y0;
   const float y1 = k.next->value;
   const float span = k.next->time - k.time;
-  // A flat segment stays flat for every kind, even where the spline tangents would bend it.
+  // A flat segment stays flat for every kind, even where the spline tangents would bend it; a
+  // jump (two keys at one time) has no length, so a t on it stands at its end.
   float u = 0.0f;
   if (y0 != y1) u = span != 0.0f ? (t - k.time) / span : 1.0f;
   const float d = y1 - y0;

@@ -57,7 +57,7 @@ TEST_F(CurveTableTest, FreeReportsOnlyUsedSlotsAndZeroesThem) {
   EXPECT_EQ(slot.scratch, nullptr);
   EXPECT_EQ(slot.keyCount, 0);
 
-  for (int32_t bad : {index, -1, -7, static_cast<int32_t>(kCurveSlotCount), 1 << 30}) {
+  for (int32_t bad : {index, -1, -7, 1024, 1 << 30}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(FreeCurveSlot(bad));
   }
@@ -77,8 +77,7 @@ TEST_F(CurveTableTest, FreedSlotIsTakenAgainBeforeLaterOnes) {
 }
 
 TEST_F(CurveTableTest, FullTableGivesNoSlotUntilOneIsFreed) {
-  for (uint32_t i = 0; i < kCurveSlotCount; ++i)
-    ASSERT_EQ(AllocCurveSlot(2), static_cast<int32_t>(i));
+  for (int32_t i = 0; i < 1024; ++i) ASSERT_EQ(AllocCurveSlot(2), i);
   EXPECT_EQ(AllocCurveSlot(2), -1);
   ASSERT_TRUE(FreeCurveSlot(700));
   EXPECT_EQ(AllocCurveSlot(2), 700);
@@ -86,15 +85,15 @@ TEST_F(CurveTableTest, FullTableGivesNoSlotUntilOneIsFreed) {
 }
 
 TEST_F(CurveTableTest, KeyCountsOutsideTheLimitGetNoSlot) {
-  for (int32_t n : {0, -1, std::numeric_limits<int32_t>::min(), kMaxCurveKeys + 1,
-                    std::numeric_limits<int32_t>::max()}) {
+  for (int32_t n :
+       {0, -1, std::numeric_limits<int32_t>::min(), 4097, std::numeric_limits<int32_t>::max()}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(AllocCurveSlot(n), -1);
   }
   EXPECT_EQ(UsedSlots(), 0);
-  const int32_t index = AllocCurveSlot(kMaxCurveKeys);
+  const int32_t index = AllocCurveSlot(4096);
   ASSERT_GE(index, 0);
-  EXPECT_EQ(g_curveTable->slots[index].keys[kMaxCurveKeys - 1].next, nullptr);
+  EXPECT_EQ(g_curveTable->slots[index].keys[4095].next, nullptr);
 }
 
 TEST_F(CurveTableTest, WithoutTheTableNothingIsAllocatedOrEvaluated) {
@@ -181,7 +180,7 @@ TEST_F(CurveTrackTest, RebuildingATrackReusesItsSlot) {
   CurveTrack track;
   track.points = {{0.0f, 0.0f}, {10.0f, 10.0f}};
   float value = 0.0f;
-  for (int i = 0; i < 3 * static_cast<int>(kCurveSlotCount); ++i) {
+  for (int i = 0; i < 3 * 1024; ++i) {
     value = track.Build(true, value);
     ASSERT_EQ(track.slot, 0) << i;
   }
@@ -205,12 +204,12 @@ TEST_F(CurveTrackTest, BuildWithoutPointsLeavesNoCurveAndKeepsTheValue) {
 TEST_F(CurveTrackTest, BuildWithoutASlotStillReturnsTheLastValue) {
   // Both when the table is full and when the track has more points than a slot takes.
   CurveTrack tooLong;
-  for (int32_t i = 0; i <= kMaxCurveKeys; ++i) tooLong.points.push_back({1.0f, float(i)});
-  EXPECT_EQ(tooLong.Build(false, 0.0f), float(kMaxCurveKeys));
+  for (int32_t i = 0; i <= 4096; ++i) tooLong.points.push_back({1.0f, float(i)});
+  EXPECT_EQ(tooLong.Build(false, 0.0f), 4096.0f);
   EXPECT_EQ(tooLong.slot, -1);
-  EXPECT_EQ(tooLong.lastFrame, kMaxCurveKeys);  // kMaxCurveKeys + 1 frames in all
+  EXPECT_EQ(tooLong.lastFrame, 4096);  // 4,097 frames in all
 
-  for (uint32_t i = 0; i < kCurveSlotCount; ++i) ASSERT_GE(AllocCurveSlot(1), 0);
+  for (int i = 0; i < 1024; ++i) ASSERT_GE(AllocCurveSlot(1), 0);
   CurveTrack track;
   track.points = {{0.0f, 3.0f}, {20.0f, 9.0f}};
   EXPECT_EQ(track.Build(false, 1.0f), 9.0f);
