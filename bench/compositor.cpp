@@ -1,5 +1,8 @@
 // The software compositor against pixman and memcpy on 1280x720 frames: premultiplied over
-// (P 255 and P 128), a bilinear 1.5x stretch and a bilinear 30-degree rotation.
+// (P 255 and P 128) on every blend path, an opaque picture with the transparency flag on and
+// off, a bilinear 1.5x stretch and a bilinear 30-degree rotation.
+//
+// KUV_BLEND_PATH=portable (or scalar, sse2) runs the draws without a path argument on that path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ void CountFrame(benchmark::State& state) {
 
 // The kit side: a 1280x720 screen (with or without alpha) as the target.
 struct KitScene {
+  const int pathAtStart = BlendPath();
   int screen = -1;
   int picture = -1;
   int small = -1;
@@ -90,14 +94,17 @@ struct KitScene {
   }
   ~KitScene() {
     InitGraph();
-    SetBlendSimdLevel(2);
+    SetBlendPath(pathAtStart);
   }
 };
 
-// Args: target with alpha (1) or without (0); widest SIMD (2 AVX2, 1 SSE2, 0 scalar).
+// Args: target with alpha (1) or without (0); blend path (3 AVX2, 2 SSE2, 1 portable, 0 scalar).
 void KitOver(benchmark::State& state, int blendParam) {
   KitScene scene(state.range(0) != 0, blendParam, kDrawNearest);
-  SetBlendSimdLevel(static_cast<int>(state.range(1)));
+  if (SetBlendPath(static_cast<int>(state.range(1))) != state.range(1)) {
+    state.SkipWithError("the processor lacks this path");
+    return;
+  }
   for (auto _ : state) {
     DrawGraph(0, 0, scene.picture, true);
     benchmark::ClobberMemory();
@@ -108,12 +115,34 @@ void KitOver(benchmark::State& state, int blendParam) {
 void BM_KitOver(benchmark::State& state) {
   KitOver(state, 255);
 }
-BENCHMARK(BM_KitOver)->ArgNames({"targetAlpha", "simd"})->ArgsProduct({{1, 0}, {2, 1, 0}});
+BENCHMARK(BM_KitOver)->ArgNames({"targetAlpha", "path"})->ArgsProduct({{1, 0}, {3, 2, 1, 0}});
 
 void BM_KitOverParam128(benchmark::State& state) {
   KitOver(state, 128);
 }
-BENCHMARK(BM_KitOverParam128)->ArgNames({"targetAlpha", "simd"})->ArgsProduct({{1, 0}, {2, 1, 0}});
+BENCHMARK(BM_KitOverParam128)
+    ->ArgNames({"targetAlpha", "path"})
+    ->ArgsProduct({{1, 0}, {3, 2, 1, 0}});
+
+// An opaque picture drawn whole onto a screen without alpha, with the transparency flag on (1)
+// or off (0): both are copies of the picture, to be held against BM_Memcpy.
+void BM_KitOpaque(benchmark::State& state) {
+  KitScene scene(false, 255, kDrawNearest);
+  std::vector<uint32_t> pixels = MakePicture(kWidth, kHeight);
+  for (uint32_t& p : pixels) p |= 0xFF000000u;
+  const int opaque = MakeGraphFrom(pixels, kWidth, kHeight);
+  const bool trans = state.range(0) != 0;
+  if (SetBlendPath(static_cast<int>(state.range(1))) != state.range(1)) {
+    state.SkipWithError("the processor lacks this path");
+    return;
+  }
+  for (auto _ : state) {
+    DrawGraph(0, 0, opaque, trans);
+    benchmark::ClobberMemory();
+  }
+  CountFrame(state);
+}
+BENCHMARK(BM_KitOpaque)->ArgNames({"trans", "path"})->ArgsProduct({{1, 0}, {3, 2, 1}});
 
 void BM_KitStretchBilinear(benchmark::State& state) {
   KitScene scene(true, 255, kDrawBilinear);

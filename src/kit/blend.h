@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
-inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline uint32_t Div255(uint32_t x) {
+  return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 // A premultiplied channel made straight: c * 255 / a rounded half up, 0 when a = 0, at most 255
 // (a malformed texel may hold c > a).
@@ -19,8 +21,8 @@ inline uint32_t PremulToStraight(uint32_t c, uint32_t a) {
 }
 
 struct BlendSetup {
-  int mode = 0;         // KitBlendMode
-  uint32_t param = 255; // P
+  int mode = 0;          // KitBlendMode
+  uint32_t param = 255;  // P
   uint32_t brightR = 255, brightG = 255, brightB = 255;
   bool trans = true;        // transparency flag
   bool targetAlpha = true;  // false: the target keeps alpha 255
@@ -43,7 +45,7 @@ void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setu
 uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup,
                              uint32_t vertexColor = 0xFFFFFFFF, uint32_t coverage = 255);
 
-// Inside the kit: the SIMD spans behind BlendSpan / BlendSolidSpan. They return false for what
+// Inside the kit: the vector spans behind BlendSpan / BlendSolidSpan. They return false for what
 // they do not handle, which then goes through the scalar reference. They assume a
 // target without alpha holds alpha 255 everywhere (blocks that change nothing are skipped).
 // BlendSolidSpanSimd takes the colour after the per-colour steps (1 to 4; 1 to 3 for mode 0).
@@ -51,7 +53,11 @@ bool BlendSpanSimd(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& 
                    const uint32_t* vertexColors, const uint8_t* coverage);
 bool BlendSolidSpanSimd(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
                         const uint8_t* coverage);
-// The widest SIMD the spans may use: 0 scalar only, 1 SSE2, 2 AVX2 (tests compare them);
-// capped at what the processor has. Returns the level in force.
-int SetBlendSimdLevel(int level);
-int BlendSimdLevel();
+// The blend paths, narrowest first. Scalar is the reference itself; portable is written in the
+// compiler's vector types (NEON on ARM, SSE2 on x86); SSE2 and AVX2 use x86 intrinsics.
+enum KitBlendPath { kBlendPathScalar, kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2 };
+// Limits draws to `path` and narrower (tests compare the paths, benchmarks time them), capped at
+// what the processor has; returns the path in force. Until set, the widest path runs, unless the
+// environment variable KUV_BLEND_PATH names another ("scalar", "portable", "sse2", "avx2").
+int SetBlendPath(int path);
+int BlendPath();

@@ -1,26 +1,140 @@
-// SSE2 and AVX2 blend spans (chosen at run time); both agree bit for bit with the scalar
-// reference of blend.cpp.
-#include "kit/blend.h"
-
-#if defined(__x86_64__)
-
-#include <immintrin.h>
-
+// The vector blend spans: a portable path in the compiler's vector types (NEON on ARM, SSE2 on
+// x86) and, on x86, SSE2 and AVX2 paths in intrinsics, chosen at run time. All of them are the
+// one kernel of blend_simd.inc and agree bit for bit with the scalar reference of blend.cpp.
+#include <cstdlib>
 #include <cstring>
 
+#include "kit/blend.h"
+#include "kit/system.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// The kernel's lane order (blue in the lowest byte of a pixel) is the little-endian one.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KUV_BLEND_VECTORS 1
+#endif
+
 namespace {
+
+#ifdef KUV_BLEND_VECTORS
 
 // PremulToStraight for every (a, c), indexed [a * 256 + c].
 const uint8_t* StraightTable() {
   static const auto* table = [] {
     static uint8_t t[256 * 256];
     for (uint32_t a = 0; a < 256; ++a) {
-      for (uint32_t c = 0; c < 256; ++c) t[a * 256 + c] = static_cast<uint8_t>(PremulToStraight(c, a));
+      for (uint32_t c = 0; c < 256; ++c)
+        t[a * 256 + c] = static_cast<uint8_t>(PremulToStraight(c, a));
     }
     return t;
   }();
   return table;
 }
+
+// Plain C++ over GCC / clang vector types: every operation is one the vector units of common
+// processors have, so the compiler maps each to one or two instructions.
+namespace portable {
+
+#define KFN [[maybe_unused]] static inline __attribute__((always_inline))
+typedef uint8_t U8 __attribute__((vector_size(16)));
+typedef uint16_t U16 __attribute__((vector_size(16)));
+typedef int16_t I16 __attribute__((vector_size(16)));
+typedef uint32_t U32 __attribute__((vector_size(16)));
+typedef uint64_t U64 __attribute__((vector_size(16)));
+using V = U16;
+constexpr int kLanes = 4;
+
+KFN V Load(const uint32_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+KFN void Store(uint32_t* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+KFN V Set32(uint32_t v) {
+  return (V)(U32{v, v, v, v});
+}
+KFN V Set16(uint16_t v) {
+  return V{v, v, v, v, v, v, v, v};
+}
+KFN V Set16x4(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
+  return V{b, g, r, a, b, g, r, a};
+}
+KFN V Lo16(V v) {
+  return (V)__builtin_shufflevector((U8)v, U8{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7,
+                                    23);
+}
+KFN V Hi16(V v) {
+  return (V)__builtin_shufflevector((U8)v, U8{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14,
+                                    30, 15, 31);
+}
+KFN V Mul16(V a, V b) {
+  return a * b;
+}
+KFN V Add16(V a, V b) {
+  return a + b;
+}
+KFN V And(V a, V b) {
+  return a & b;
+}
+KFN V Or(V a, V b) {
+  return a | b;
+}
+KFN V AndNot(V mask, V b) {
+  return ~mask & b;
+}
+KFN V Xor(V a, V b) {
+  return a ^ b;
+}
+// Lanes hold 0..32767 here, so the signed compare (which every vector unit has) is exact.
+KFN V Min16(V a, V b) {
+  return (V)((I16)a < (I16)b ? (I16)a : (I16)b);
+}
+KFN V SubSat16(V a, V b) {
+  return a - Min16(a, b);
+}
+// Div255 of x <= 65025, in 16 bits: (t + (t >> 8)) >> 8 with t = x + 128 never passes 65407.
+KFN V Div255Of16(V x) {
+  const V t = x + Set16(128);
+  return (t + (t >> 8)) >> 8;
+}
+KFN V Pack16(V lo, V hi) {
+  const V max = Set16(255);
+  return (V)__builtin_shufflevector((U8)Min16(lo, max), (U8)Min16(hi, max), 0, 2, 4, 6, 8, 10, 12,
+                                    14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+KFN V AlphaOf16(V v) {
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+}
+KFN bool AllZero(V v) {
+  const U64 w = (U64)v;
+  return (w[0] | w[1]) == 0;
+}
+KFN bool AllOpaqueAlpha(V v) {
+  return AllZero(AndNot(v, Set32(0xFF000000u)));
+}
+// Each pixel's coverage byte repeated over its four channels.
+KFN V LoadCoverage(const uint8_t* k) {
+  uint32_t word;
+  std::memcpy(&word, k, 4);
+  const U8 bytes = (U8)(U32{word, 0, 0, 0});
+  // Two interleaves, as the vector units do them: k0 k0 k1 k1 ..., then k0 k0 k0 k0 k1 ...
+  const V pairs = (V)__builtin_shufflevector(bytes, bytes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
+                                             6, 22, 7, 23);
+  return __builtin_shufflevector(pairs, pairs, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+
+#include "kit/blend_simd.inc"
+
+#undef KFN
+}  // namespace portable
+
+#endif  // KUV_BLEND_VECTORS
+
+#if defined(__x86_64__)
 
 namespace sse2 {
 
@@ -28,31 +142,66 @@ namespace sse2 {
 using V = __m128i;
 constexpr int kLanes = 4;
 
-KFN V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-KFN void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
-KFN V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-KFN V Set16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+KFN V Load(const uint32_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
+KFN void Store(uint32_t* p, V v) {
+  _mm_storeu_si128(reinterpret_cast<V*>(p), v);
+}
+KFN V Set32(uint32_t v) {
+  return _mm_set1_epi32(static_cast<int>(v));
+}
+KFN V Set16(uint16_t v) {
+  return _mm_set1_epi16(static_cast<short>(v));
+}
 // One pixel's 16-bit lanes, low to high (b, g, r, a), for both pixels of a half.
 KFN V Set16x4(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
   return _mm_setr_epi16(b, g, r, a, b, g, r, a);
 }
-KFN V Lo16(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-KFN V Hi16(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-KFN V Pack16(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
-KFN V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
-KFN V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-KFN V SubSat16(V a, V b) { return _mm_subs_epu16(a, b); }
-KFN V MulHi16(V a, V b) { return _mm_mulhi_epu16(a, b); }
-KFN V Min16(V a, V b) { return _mm_min_epi16(a, b); }
-KFN V And(V a, V b) { return _mm_and_si128(a, b); }
-KFN V Or(V a, V b) { return _mm_or_si128(a, b); }
-KFN V AndNot(V mask, V b) { return _mm_andnot_si128(mask, b); }
-KFN V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+KFN V Lo16(V v) {
+  return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+KFN V Hi16(V v) {
+  return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+KFN V Pack16(V lo, V hi) {
+  return _mm_packus_epi16(lo, hi);
+}
+KFN V Mul16(V a, V b) {
+  return _mm_mullo_epi16(a, b);
+}
+KFN V Add16(V a, V b) {
+  return _mm_add_epi16(a, b);
+}
+KFN V SubSat16(V a, V b) {
+  return _mm_subs_epu16(a, b);
+}
+// Div255(x) = ((x + 128) * 257) >> 16 for 0 <= x <= 65025: a high-half multiply by 257.
+KFN V Div255Of16(V x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, Set16(128)), Set16(257));
+}
+KFN V Min16(V a, V b) {
+  return _mm_min_epi16(a, b);
+}
+KFN V And(V a, V b) {
+  return _mm_and_si128(a, b);
+}
+KFN V Or(V a, V b) {
+  return _mm_or_si128(a, b);
+}
+KFN V AndNot(V mask, V b) {
+  return _mm_andnot_si128(mask, b);
+}
+KFN V Xor(V a, V b) {
+  return _mm_xor_si128(a, b);
+}
 KFN V AlphaOf16(V v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)),
                              _MM_SHUFFLE(3, 3, 3, 3));
 }
-KFN bool AllZero(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF; }
+KFN bool AllZero(V v) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+}
 KFN bool AllOpaqueAlpha(V v) {
   return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi32(-1))) & 0x8888) == 0x8888;
 }
@@ -76,27 +225,59 @@ namespace avx2 {
 using V = __m256i;
 constexpr int kLanes = 8;
 
-KFN V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
-KFN void Store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
-KFN V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
-KFN V Set16(uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+KFN V Load(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+KFN void Store(uint32_t* p, V v) {
+  _mm256_storeu_si256(reinterpret_cast<V*>(p), v);
+}
+KFN V Set32(uint32_t v) {
+  return _mm256_set1_epi32(static_cast<int>(v));
+}
+KFN V Set16(uint16_t v) {
+  return _mm256_set1_epi16(static_cast<short>(v));
+}
 KFN V Set16x4(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
   return _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
 }
 // Unpack and pack work within each 128-bit lane, so a Lo16/Hi16/Pack16 round trip keeps the
 // pixel order.
-KFN V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-KFN V Hi16(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
-KFN V Pack16(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
-KFN V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
-KFN V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-KFN V SubSat16(V a, V b) { return _mm256_subs_epu16(a, b); }
-KFN V MulHi16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
-KFN V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
-KFN V And(V a, V b) { return _mm256_and_si256(a, b); }
-KFN V Or(V a, V b) { return _mm256_or_si256(a, b); }
-KFN V AndNot(V mask, V b) { return _mm256_andnot_si256(mask, b); }
-KFN V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+KFN V Lo16(V v) {
+  return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
+}
+KFN V Hi16(V v) {
+  return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
+}
+KFN V Pack16(V lo, V hi) {
+  return _mm256_packus_epi16(lo, hi);
+}
+KFN V Mul16(V a, V b) {
+  return _mm256_mullo_epi16(a, b);
+}
+KFN V Add16(V a, V b) {
+  return _mm256_add_epi16(a, b);
+}
+KFN V SubSat16(V a, V b) {
+  return _mm256_subs_epu16(a, b);
+}
+KFN V Div255Of16(V x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, Set16(128)), Set16(257));
+}
+KFN V Min16(V a, V b) {
+  return _mm256_min_epi16(a, b);
+}
+KFN V And(V a, V b) {
+  return _mm256_and_si256(a, b);
+}
+KFN V Or(V a, V b) {
+  return _mm256_or_si256(a, b);
+}
+KFN V AndNot(V mask, V b) {
+  return _mm256_andnot_si256(mask, b);
+}
+KFN V Xor(V a, V b) {
+  return _mm256_xor_si256(a, b);
+}
 KFN V AlphaOf16(V v) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)),
                                 _MM_SHUFFLE(3, 3, 3, 3));
@@ -121,63 +302,95 @@ KFN V LoadCoverage(const uint8_t* k) {
 #undef KFN
 }  // namespace avx2
 
-int g_simdLimit = 2;
+__attribute__((target("avx2"))) bool SpanAvx2(uint32_t* dst, const uint32_t* src, int n,
+                                              const BlendSetup& setup, const uint32_t* vertex,
+                                              const uint8_t* coverage) {
+  return avx2::Span(dst, src, n, setup, vertex, coverage);
+}
 
-int CpuSimdLevel() {
-  static const int level = __builtin_cpu_supports("avx2") ? 2 : 1;
-  return level;
+__attribute__((target("avx2"))) bool SolidSpanAvx2(uint32_t* dst, uint32_t color, int n,
+                                                   const BlendSetup& setup,
+                                                   const uint8_t* coverage) {
+  return avx2::SolidSpan(dst, color, n, setup, coverage);
+}
+
+#endif  // __x86_64__
+
+// The widest path this processor runs.
+int WidestPath() {
+#if defined(__x86_64__)
+  static const int widest = __builtin_cpu_supports("avx2") ? kBlendPathAvx2 : kBlendPathSse2;
+  return widest;
+#elif defined(KUV_BLEND_VECTORS)
+  return kBlendPathPortable;
+#else
+  return kBlendPathScalar;
+#endif
+}
+
+const char* const kPathNames[] = {"scalar", "portable", "sse2", "avx2"};
+
+// KUV_BLEND_PATH names a path to use instead of the widest (to measure or compare them on the
+// player's machine).
+int PathFromEnvironment() {
+  const char* name = std::getenv("KUV_BLEND_PATH");
+  if (!name || !*name) return kBlendPathAvx2;
+  for (int path = kBlendPathScalar; path <= kBlendPathAvx2; ++path) {
+    if (std::strcmp(name, kPathNames[path]) == 0) return path;
+  }
+  KitLog(kKitLogWarning, "KUV_BLEND_PATH \"%s\" is none of scalar, portable, sse2, avx2", name);
+  return kBlendPathAvx2;
+}
+
+int& PathLimit() {
+  static int limit = PathFromEnvironment();
+  return limit;
 }
 
 }  // namespace
 
-int SetBlendSimdLevel(int level) {
-  g_simdLimit = level;
-  return BlendSimdLevel();
+int SetBlendPath(int path) {
+  PathLimit() = path;
+  return BlendPath();
 }
 
-int BlendSimdLevel() { return g_simdLimit < CpuSimdLevel() ? g_simdLimit : CpuSimdLevel(); }
-
-__attribute__((target("avx2"))) static bool SpanAvx2(uint32_t* dst, const uint32_t* src, int n,
-                                                     const BlendSetup& setup,
-                                                     const uint32_t* vertex,
-                                                     const uint8_t* coverage) {
-  return avx2::Span(dst, src, n, setup, vertex, coverage);
-}
-
-__attribute__((target("avx2"))) static bool SolidSpanAvx2(uint32_t* dst, uint32_t color, int n,
-                                                          const BlendSetup& setup,
-                                                          const uint8_t* coverage) {
-  return avx2::SolidSpan(dst, color, n, setup, coverage);
+int BlendPath() {
+  const int limit = PathLimit();
+  return limit < WidestPath() ? limit : WidestPath();
 }
 
 bool BlendSpanSimd(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup,
                    const uint32_t* vertexColors, const uint8_t* coverage) {
-  switch (BlendSimdLevel()) {
-    case 2: return SpanAvx2(dst, src, n, setup, vertexColors, coverage);
-    case 1: return sse2::Span(dst, src, n, setup, vertexColors, coverage);
-    default: return false;
+  switch (BlendPath()) {
+#if defined(__x86_64__)
+    case kBlendPathAvx2:
+      return SpanAvx2(dst, src, n, setup, vertexColors, coverage);
+    case kBlendPathSse2:
+      return sse2::Span(dst, src, n, setup, vertexColors, coverage);
+#endif
+#ifdef KUV_BLEND_VECTORS
+    case kBlendPathPortable:
+      return portable::Span(dst, src, n, setup, vertexColors, coverage);
+#endif
+    default:
+      return false;
   }
 }
 
 bool BlendSolidSpanSimd(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
                         const uint8_t* coverage) {
-  switch (BlendSimdLevel()) {
-    case 2: return SolidSpanAvx2(dst, color, n, setup, coverage);
-    case 1: return sse2::SolidSpan(dst, color, n, setup, coverage);
-    default: return false;
+  switch (BlendPath()) {
+#if defined(__x86_64__)
+    case kBlendPathAvx2:
+      return SolidSpanAvx2(dst, color, n, setup, coverage);
+    case kBlendPathSse2:
+      return sse2::SolidSpan(dst, color, n, setup, coverage);
+#endif
+#ifdef KUV_BLEND_VECTORS
+    case kBlendPathPortable:
+      return portable::SolidSpan(dst, color, n, setup, coverage);
+#endif
+    default:
+      return false;
   }
 }
-
-#else  // no SIMD paths: the scalar reference does everything
-
-int SetBlendSimdLevel(int) { return 0; }
-int BlendSimdLevel() { return 0; }
-bool BlendSpanSimd(uint32_t*, const uint32_t*, int, const BlendSetup&, const uint32_t*,
-                   const uint8_t*) {
-  return false;
-}
-bool BlendSolidSpanSimd(uint32_t*, uint32_t, int, const BlendSetup&, const uint8_t*) {
-  return false;
-}
-
-#endif

@@ -157,7 +157,10 @@ TEST_F(BlendPixels, VertexColourAndCoverageFollowTheFormulas) {
   }
 }
 
-// The fast spans must agree bit for bit with the scalar reference.
+// The fast spans must agree bit for bit with the scalar reference, on every path the processor
+// has. The setups include the ones drawn as plain copies (no blend; an opaque source over at full
+// strength with brightness unchanged) beside their near misses (P < 255, brightness, coverage,
+// vertex colours, the other modes).
 TEST(BlendSpans, FastPathsMatchTheReference) {
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -198,8 +201,8 @@ TEST(BlendSpans, FastPathsMatchTheReference) {
   };
   const int lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 257};
   int checked = 0;
-  for (int level : {1, 2}) {
-    if (SetBlendSimdLevel(level) != level) continue;  // the processor lacks it
+  for (int level : {kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2}) {
+    if (SetBlendPath(level) != level) continue;  // the processor lacks it
     for (int mode : {0, 1, 11, 17, 18, 19, 20}) {
       for (uint32_t param : {255u, 128u, 0u, 1u}) {
         for (int bright = 0; bright < 2; ++bright) {
@@ -264,7 +267,7 @@ TEST(BlendSpans, FastPathsMatchTheReference) {
       }
     }
   }
-  SetBlendSimdLevel(2);
+  SetBlendPath(kBlendPathAvx2);
   EXPECT_GT(checked, 0);
 }
 
