@@ -58,14 +58,17 @@ class CGameData {
   // result is true on success.
   //
   // Writes the slot file, the thumbnail, the script data file and, once the card data is loaded,
-  // the card collection. Every file is first written beside its old one and only when all are
-  // in place renamed over them, so a failed save leaves the previous save whole.
+  // the card collection (without card data, an old collection of the slot is removed). The files
+  // are replaced together: a save that fails, or is cut off by a crash, leaves the previous save,
+  // and a load never sees a mix of the two.
   bool SaveSlot(int32_t slot);
-  // The slot file (without a thumbnail) and the script data file, as SaveSlot does.
+  // The slot file (without a thumbnail) and the script data file, replaced together as SaveSlot
+  // does.
   bool RewriteSlot(int32_t slot);
-  // Reads the game-state block and the script save data of the slot and, once the card data is
-  // loaded, its card collection. Fails, changing nothing but versionMismatch, when either half
-  // is missing or unreadable.
+  // First undoes a save of the slot that a crash cut off. Then reads the game-state block, the
+  // script save data and, once the card data is loaded, the card collection (none when the slot
+  // has no card file). Fails, changing nothing but versionMismatch, when any of them is missing
+  // or unreadable (a missing card file excepted).
   bool LoadSlot(int32_t slot);
   // Removes every file of the slot: both halves, the thumbnail and the card collection.
   bool DeleteSlot(int32_t slot);
@@ -74,6 +77,8 @@ class CGameData {
   void CaptureThumbnail();
   std::string GetThumbnailPath(int32_t slot) const;
 
+  // The slot file alone (and its thumbnail), each file replaced whole; not tied to the other
+  // files of a slot as SaveSlot ties them.
   bool WriteSlotFile(const std::string& name, bool withThumbnail);
   // Replaces the game-state block; unchanged on failure. Sets versionMismatch when the file
   // holds a block of another size.
@@ -118,6 +123,9 @@ class CGameData {
   bool ReadSlotFileInto(const std::string& name, std::vector<uint8_t>& block);
   bool ReadScriptDataFileInto(const std::string& path, ScriptSaveData& data);
   bool SaveThumbnail(const std::string& path);
+  // The thumbnail's file name for the slot file `name`, captured first when nothing was; empty
+  // when no thumbnail is written.
+  std::string PrepareThumbnail(const std::string& name);
 };
 
 // The running game's instance; the main object makes it.

@@ -1,12 +1,13 @@
 // Save slots: the slot file (header + game-state block), the script data file (one LZ4 block of
-// JSON), the JPEG thumbnail and the per-save card collection, all in g_saveDataFolder.
+// JSON), the JPEG thumbnail and the per-save card collection, all in g_saveDataFolder; while a
+// save is being committed, its journal "<slot file>.commit" and the files beside them
+// (slot_commit.h).
 #include <lz4.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "kit/image_save.h"
 #include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "settings/slot_commit.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ constexpr int kThumbnailQuality = 80;
 // No slot file of this block size is longer than a header and the raw block.
 constexpr int64_t kMaxSlotFileSize = sizeof(SlotFileHeader) + kGameSaveRecordSize;
 constexpr int64_t kMaxScriptDataFileSize = LZ4_COMPRESSBOUND(kScriptSaveDataLz4Bound);
+// Room for the most ids a card list may hold, one indented line each.
+constexpr int64_t kMaxCardFileSize = 32 * static_cast<int64_t>(kMaxCardDeckIds);
 
 std::string SaveDataPath(const std::string& name) {
   return g_saveDataFolder + name;
@@ -78,53 +82,51 @@ std::string ThumbnailName(const std::string& name, const std::string& extensionD
   return result;
 }
 
-// Files that are replaced together. Each is first written whole beside its final name; only
-// when every one is in place are they renamed over the old files. Until then, and whenever a
-// step fails, the old files stay as they were and the staged ones are removed.
-class StagedFiles {
- public:
-  StagedFiles() = default;
-  StagedFiles(const StagedFiles&) = delete;
-  StagedFiles& operator=(const StagedFiles&) = delete;
-  ~StagedFiles() {
-    for (const Entry& entry : entries_) std::remove(ResolveDiskPath(entry.staged.c_str()).c_str());
-  }
+// Every file slot `slot` owns, for replacing them together and for putting them back after an
+// interrupted save.
+SlotFiles SlotFilesOf(const CGameData& data, int32_t slot) {
+  const std::string name = data.SlotFileName(slot);
+  SlotFiles files{g_saveDataFolder,
+                  name + ".commit",
+                  {name, data.ScriptDataFileName(slot), CGameData::CardFileName(slot)}};
+  const std::string thumbnail = ThumbnailName(name, data.slotExtensionDot);
+  if (thumbnail != name) files.names.push_back(thumbnail);
+  return files;
+}
 
-  bool Add(const std::string& path, const void* data, std::size_t size) {
-    return AddWrittenBy(
-        path, [&](const std::string& staged) { return !WriteWholeFile(staged, data, size); });
+enum class PlayerFileRead { kRead, kMissing, kTooLong, kUnreadable };
+
+// Reads a file of the save folder whole when it is at most `limit` bytes long; `what` names the
+// kind of file in the logged errors.
+PlayerFileRead ReadPlayerFile(const std::string& path, int64_t limit, const char* what,
+                              CFile& file) {
+  const int64_t size = FileRead_size(path.c_str());
+  if (size < 0) return PlayerFileRead::kMissing;
+  if (size > limit) {
+    LogError("%s: %lld bytes is too long for %s", path.c_str(), static_cast<long long>(size), what);
+    return PlayerFileRead::kTooLong;
   }
-  // `write` writes the file at the path it is given; true on success.
-  bool AddWrittenBy(const std::string& path, const std::function<bool(const std::string&)>& write) {
-    Entry entry{path + ".new", path};
-    if (!write(entry.staged)) {
-      std::remove(ResolveDiskPath(entry.staged.c_str()).c_str());
+  if (file.ReadDirect(path)) {
+    LogError("%s: cannot be read", path.c_str());
+    return PlayerFileRead::kUnreadable;
+  }
+  return PlayerFileRead::kRead;
+}
+
+// The card collection of a save. A slot saved without card data has none, so the collection is
+// then empty rather than whatever the reading instance held.
+bool ReadSaveCardFile(const std::string& path, CardDeck& deck) {
+  deck = CardDeck();
+  CFile file;
+  switch (ReadPlayerFile(path, kMaxCardFileSize, "a card collection", file)) {
+    case PlayerFileRead::kMissing:
+      return true;
+    case PlayerFileRead::kRead:
+      return deck.ParseJson(file.data, static_cast<std::size_t>(file.size), path);
+    default:
       return false;
-    }
-    entries_.push_back(std::move(entry));
-    return true;
   }
-  bool Commit() {
-    while (!entries_.empty()) {
-      const Entry& entry = entries_.front();
-      const std::string staged = ResolveDiskPath(entry.staged.c_str());
-      const std::string target = ResolveDiskPath(entry.target.c_str());
-      if (std::rename(staged.c_str(), target.c_str()) != 0) {
-        LogError("%s File Write Error.", entry.target.c_str());
-        return false;
-      }
-      entries_.erase(entries_.begin());
-    }
-    return true;
-  }
-
- private:
-  struct Entry {
-    std::string staged;
-    std::string target;
-  };
-  std::vector<Entry> entries_;
-};
+}
 
 }  // namespace
 
@@ -193,33 +195,26 @@ bool CGameData::SaveThumbnail(const std::string& path) {
   return SaveGraphToJpeg(thumbnailSurface, 0, 0, width, height, path.c_str(), kThumbnailQuality);
 }
 
-namespace {
-
-// Stages the thumbnail of the slot file `name` (capturing one first when none was taken).
-bool StageThumbnail(CGameData& data, const std::string& name, StagedFiles& files,
-                    const std::function<bool(const std::string&)>& save) {
-  const std::string path = SaveDataPath(ThumbnailName(name, data.slotExtensionDot));
-  if (path == SaveDataPath(name)) {
-    LogWarning("%s: the thumbnail would replace the slot file; not written", path.c_str());
-    return true;
+std::string CGameData::PrepareThumbnail(const std::string& name) {
+  const std::string thumbnail = ThumbnailName(name, slotExtensionDot);
+  if (thumbnail == name) {
+    LogWarning("%s: the thumbnail would replace the slot file; not written",
+               SaveDataPath(name).c_str());
+    return {};
   }
-  LogInfo("%s", path.c_str());
-  if (!data.thumbnailCaptured) data.CaptureThumbnail();
-  if (data.thumbnailSurface == -1) return true;
-  return files.AddWrittenBy(path, save);
+  LogInfo("%s", SaveDataPath(thumbnail).c_str());
+  if (!thumbnailCaptured) CaptureThumbnail();
+  if (thumbnailSurface == -1) return {};
+  return thumbnail;
 }
-
-}  // namespace
 
 bool CGameData::WriteSlotFile(const std::string& name, bool withThumbnail) {
   const std::vector<uint8_t> bytes = EncodeSlotFile();
-  StagedFiles files;
-  if (!files.Add(SaveDataPath(name), bytes.data(), bytes.size())) return false;
-  if (withThumbnail &&
-      !StageThumbnail(*this, name, files, [&](const std::string& p) { return SaveThumbnail(p); })) {
-    return false;
+  if (withThumbnail) {
+    const std::string thumbnail = PrepareThumbnail(name);
+    if (!thumbnail.empty() && !SaveThumbnail(SaveDataPath(thumbnail))) return false;
   }
-  return files.Commit();
+  return !WriteWholeFile(SaveDataPath(name), bytes.data(), bytes.size());
 }
 
 bool CGameData::WriteScriptDataFile(const std::string& path) {
@@ -237,21 +232,27 @@ bool CGameData::SaveSlot(int32_t slot) {
   const std::string cardText = withCards ? saveCardDeck.BuildJson() : std::string();
   if (withCards && cardText.empty()) return false;
 
+  const SlotFiles files = SlotFilesOf(*this, slot);
   const std::string name = SlotFileName(slot);
-  StagedFiles files;
-  bool staged =
-      files.Add(SaveDataPath(name), slotBytes.data(), slotBytes.size()) &&
-      StageThumbnail(*this, name, files, [&](const std::string& p) { return SaveThumbnail(p); }) &&
-      files.Add(SaveDataPath(ScriptDataFileName(slot)), scriptBlock.data(), scriptBlock.size());
-  if (staged && withCards) {
-    staged = files.Add(SaveDataPath(CardFileName(slot)), cardText.data(), cardText.size());
+  SlotFileCommit commit(files);
+  bool done = RecoverSlotFiles(files) && commit.Stage(name, slotBytes.data(), slotBytes.size());
+  if (done) {
+    const std::string thumbnail = PrepareThumbnail(name);
+    done = thumbnail.empty() || commit.StageWrittenBy(thumbnail, [&](const std::string& path) {
+      return SaveThumbnail(path);
+    });
   }
-  if (!staged || !files.Commit()) {
+  done = done && commit.Stage(ScriptDataFileName(slot), scriptBlock.data(), scriptBlock.size());
+  if (done && withCards) {
+    done = commit.Stage(CardFileName(slot), cardText.data(), cardText.size());
+  } else if (done) {
+    // A card collection left from an earlier game in this slot does not belong to this save.
+    commit.Remove(CardFileName(slot));
+  }
+  if (!done || !commit.Commit()) {
     LogError("slot %d could not be saved", slot);
     return false;
   }
-  // A card collection left from an earlier game in this slot does not belong to this save.
-  if (!withCards) DeleteSaveFile(CardFileName(slot));
   return true;
 }
 
@@ -259,10 +260,12 @@ bool CGameData::RewriteSlot(int32_t slot) {
   const std::vector<uint8_t> slotBytes = EncodeSlotFile();
   std::vector<uint8_t> scriptBlock;
   if (!EncodeScriptDataFile(scriptBlock)) return false;
-  StagedFiles files;
-  if (!files.Add(SaveDataPath(SlotFileName(slot)), slotBytes.data(), slotBytes.size()) ||
-      !files.Add(SaveDataPath(ScriptDataFileName(slot)), scriptBlock.data(), scriptBlock.size()) ||
-      !files.Commit()) {
+  const SlotFiles files = SlotFilesOf(*this, slot);
+  SlotFileCommit commit(files);
+  if (!RecoverSlotFiles(files) ||
+      !commit.Stage(SlotFileName(slot), slotBytes.data(), slotBytes.size()) ||
+      !commit.Stage(ScriptDataFileName(slot), scriptBlock.data(), scriptBlock.size()) ||
+      !commit.Commit()) {
     LogError("slot %d could not be rewritten", slot);
     return false;
   }
@@ -322,9 +325,9 @@ bool CGameData::ReadSlotFileBytes(const uint8_t* data, std::size_t size) {
 bool CGameData::ReadSlotFileInto(const std::string& name, std::vector<uint8_t>& block) {
   versionMismatch = 0;
   const std::string path = SaveDataPath(name);
-  const int64_t size = FileRead_size(path.c_str());
-  if (size < 0) return false;
-  if (size > kMaxSlotFileSize) {
+  CFile file;
+  const PlayerFileRead read = ReadPlayerFile(path, kMaxSlotFileSize, "a slot file", file);
+  if (read == PlayerFileRead::kTooLong) {
     // Too long for this block size; the header still tells whether another version wrote it.
     uint8_t header[sizeof(SlotFileHeader)];
     const int handle = FileRead_open(path.c_str());
@@ -335,15 +338,8 @@ bool CGameData::ReadSlotFileInto(const std::string& name, std::vector<uint8_t>& 
       }
       FileRead_close(handle);
     }
-    LogError("%s: %lld bytes is too long for a slot file", path.c_str(),
-             static_cast<long long>(size));
-    return false;
   }
-  CFile file;
-  if (file.ReadDirect(path)) {
-    LogError("%s: cannot be read", path.c_str());
-    return false;
-  }
+  if (read != PlayerFileRead::kRead) return false;
   return DecodeSlotFile(reinterpret_cast<const uint8_t*>(file.data),
                         static_cast<std::size_t>(file.size), path, block);
 }
@@ -356,19 +352,11 @@ bool CGameData::ReadSlotFile(const std::string& name) {
 }
 
 bool CGameData::ReadScriptDataFileInto(const std::string& path, ScriptSaveData& data) {
-  const int64_t size = FileRead_size(path.c_str());
-  if (size < 0) return false;
-  if (size > kMaxScriptDataFileSize) {
-    LogError("%s: %lld bytes is too long for a script data file", path.c_str(),
-             static_cast<long long>(size));
-    LogError("セーブデータの展開に失敗しました");
-    return false;
-  }
   CFile file;
-  if (file.ReadDirect(path)) {
-    LogError("%s: cannot be read", path.c_str());
-    return false;
-  }
+  const PlayerFileRead read =
+      ReadPlayerFile(path, kMaxScriptDataFileSize, "a script data file", file);
+  if (read == PlayerFileRead::kTooLong) LogError("セーブデータの展開に失敗しました");
+  if (read != PlayerFileRead::kRead) return false;
   return ExpandScriptSaveData(reinterpret_cast<const uint8_t*>(file.data),
                               static_cast<std::size_t>(file.size), data);
 }
@@ -378,30 +366,39 @@ bool CGameData::ReadScriptDataFile(const std::string& path) {
 }
 
 bool CGameData::LoadSlot(int32_t slot) {
+  if (!RecoverSlotFiles(SlotFilesOf(*this, slot))) {
+    LogError("slot %d is not loaded", slot);
+    return false;
+  }
+  // Every file is read before any of the instance changes: a block without its script data or
+  // its card collection would resume a mixed game.
   std::vector<uint8_t> block;
   if (!ReadSlotFileInto(SlotFileName(slot), block)) return false;
-  // Both halves or neither: a block without its script data would resume a mixed game.
   ScriptSaveData script = scriptSaveData;
   const std::string scriptPath = SaveDataPath(ScriptDataFileName(slot));
   if (!ReadScriptDataFileInto(scriptPath, script)) {
     LogError("%s: missing or unreadable; slot %d is not loaded", scriptPath.c_str(), slot);
     return false;
   }
+  const bool withCards = GetCardDatabase() != nullptr;
+  CardDeck cards;
+  if (withCards && !ReadSaveCardFile(SaveDataPath(CardFileName(slot)), cards)) {
+    LogError("slot %d is not loaded", slot);
+    return false;
+  }
   std::memcpy(gameSaveRecord, block.data(), kGameSaveRecordSize);
   scriptSaveData = std::move(script);
-  if (GetCardDatabase() != nullptr) saveCardDeck.LoadJson(SaveDataPath(CardFileName(slot)));
+  if (withCards) saveCardDeck = std::move(cards);
   return true;
 }
 
 bool CGameData::DeleteSlot(int32_t slot) {
-  const std::string name = SlotFileName(slot);
-  DeleteSaveFile(name);
-  DeleteSaveFile(ScriptDataFileName(slot));
+  // An interrupted save is undone first, so nothing it moved aside comes back later.
+  const SlotFiles files = SlotFilesOf(*this, slot);
+  RecoverSlotFiles(files);
   // The thumbnail and the card collection go too, so the next save in this slot cannot show
   // or load what belonged to the deleted one.
-  const std::string thumbnail = ThumbnailName(name, slotExtensionDot);
-  if (thumbnail != name) DeleteSaveFile(thumbnail);
-  DeleteSaveFile(CardFileName(slot));
+  for (const std::string& name : files.names) DeleteSaveFile(name);
   return true;
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "kit/kit_fixture.h"
 #include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "settings/slot_commit.h"
 #include "support/bytes.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
@@ -41,13 +47,38 @@ std::vector<uint8_t> SlotFile(uint32_t compressed, uint32_t rawSize, uint32_t pa
   return file;
 }
 
-// Marks a game state in both halves, so a load can be told apart from what it replaced.
+// Marks a game state in both halves and the card collection, so a load can be told apart from
+// what it replaced.
 void MarkState(CGameData& data, int32_t mark) {
   data.gameSaveRecord->moneyState.money = mark;
   data.gameSaveRecord->layers[9].value747 = mark * 3;
   std::memset(data.gameSaveRecord->area468619 + 1000, mark & 0xFF, 5000);
   data.scriptSaveData.saveTitle = "game " + std::to_string(mark);
   data.scriptSaveData.script.Variable.SetNumber("MARK", mark);
+  data.saveCardDeck.ids = {mark};
+}
+
+// Runs `work` in a child process that is killed (SIGKILL) just before its file-system step
+// number `killAt` (from 0) of a slot commit or recovery. True when it was killed there; false
+// when it got through every step and `work` succeeded.
+bool RunInChildKilledAtStep(int killAt, const std::function<bool()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int steps = 0;
+    SetSlotFileStepHook([&] {
+      if (steps++ == killAt) std::raise(SIGKILL);
+      return true;
+    });
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "no child process";
+    return false;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed unkilled";
+  return false;
 }
 
 class GraphicConfigStandIn : public Task {
@@ -68,6 +99,7 @@ class SaveSlots : public KitFixture {
     g_gameData = game_.get();
   }
   void TearDown() override {
+    SetSlotFileStepHook(nullptr);
     SetCardServices(nullptr, nullptr);
     g_gameData = nullptr;
     game_.reset();
@@ -94,6 +126,16 @@ class SaveSlots : public KitFixture {
     WriteBytes(dir_ / name, bytes);
   }
   std::vector<std::string> Listing() const { return folder_.Listing(); }
+  // Every file of the save folder with its bytes, and the folder put back to such a state.
+  std::map<std::string, Bytes> Snapshot() const {
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : Listing()) files[name] = Read(name);
+    return files;
+  }
+  void Restore(const std::map<std::string, Bytes>& files) const {
+    for (const std::string& name : Listing()) fs::remove_all(dir_ / name);
+    for (const auto& [name, bytes] : files) Write(name, bytes);
+  }
 
   TempFolder folder_{"save_slots"};
   const fs::path& dir_ = folder_.Path();
@@ -274,23 +316,29 @@ TEST_F(SaveSlots, MissingSlotFails) {
   EXPECT_EQ(game_->versionMismatch, 0);
 }
 
-TEST_F(SaveSlots, ScriptHalfMissingOrBrokenFailsTheLoadAndChangesNothing) {
+TEST_F(SaveSlots, AFileMissingOrBrokenFailsTheLoadAndChangesNothing) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
   struct Case {
     const char* name;
     void (*breakIt)(const SaveSlots&);
   };
   const std::vector<Case> cases = {
-      {"missing", [](const SaveSlots& t) { fs::remove(t.dir_ / "slot005.tss2"); }},
-      {"not an LZ4 block",
+      {"script data missing", [](const SaveSlots& t) { fs::remove(t.dir_ / "slot005.tss2"); }},
+      {"script data not an LZ4 block",
        [](const SaveSlots& t) {
          t.Write("slot005.tss2", {0xF0, 0xFF, 1});
        }},
-      {"empty", [](const SaveSlots& t) { t.Write("slot005.tss2", {}); }},
-      {"not JSON",
+      {"script data empty", [](const SaveSlots& t) { t.Write("slot005.tss2", {}); }},
+      {"script data not JSON",
        [](const SaveSlots& t) {
          std::vector<uint8_t> block;
          CompressLz4Block("{\"root\": [", kScriptSaveDataLz4Bound, "test", block);
          t.Write("slot005.tss2", block);
+       }},
+      {"card collection not JSON",
+       [](const SaveSlots& t) {
+         t.Write("player_5.json", {'{', '"', 'd'});
        }},
   };
   for (const Case& c : cases) {
@@ -304,6 +352,7 @@ TEST_F(SaveSlots, ScriptHalfMissingOrBrokenFailsTheLoadAndChangesNothing) {
     EXPECT_FALSE(game_->LoadSlot(5));
     EXPECT_EQ(RecordBytes(*game_), before);
     EXPECT_EQ(game_->scriptSaveData, beforeScript);
+    EXPECT_EQ(game_->saveCardDeck.ids, (std::vector<int32_t>{32}));
   }
 }
 
@@ -349,6 +398,23 @@ TEST_F(SaveSlots, CardCollectionTravelsWithTheSlotOnceCardDataIsLoaded) {
   SetCardServices(nullptr, nullptr);
   ASSERT_TRUE(game_->SaveSlot(6));
   EXPECT_FALSE(Exists("player_6.json"));
+}
+
+// A slot saved without card data has no collection of its own; the running game's must not
+// carry over into it.
+TEST_F(SaveSlots, LoadingASlotWithoutACardFileEmptiesTheCollection) {
+  MarkState(*game_, 61);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  ASSERT_FALSE(Exists("player_6.json"));
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  game_->saveCardDeck.ids = {4, 4};
+  game_->saveCardDeck.title = "running";
+  game_->saveCardDeck.version = 3;
+  ASSERT_TRUE(game_->LoadSlot(6));
+  EXPECT_TRUE(game_->saveCardDeck.ids.empty());
+  EXPECT_EQ(game_->saveCardDeck.title, "");
+  EXPECT_EQ(game_->saveCardDeck.version, 1);
 }
 
 TEST_F(SaveSlots, ThumbnailIsTheScreenShrunkByEight) {
@@ -491,6 +557,170 @@ TEST_F(SaveSlots, RewriteUpdatesBothHalvesWithoutTouchingThumbnailOrCards) {
   EXPECT_EQ(reader.scriptSaveData.saveComment, "edited");
   EXPECT_EQ(Read("slot007.jpg"), thumbnail);
   EXPECT_EQ(Read("player_7.json"), cardFile);
+}
+
+// A save killed at each of its steps, and the next load's undo of a save killed late killed at
+// each of its own: every time, the slot loads as the earlier save byte for byte or as the new
+// one whole.
+TEST_F(SaveSlots, ASaveKilledAtAnyStepLoadsWhollyOldOrWhollyNew) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  struct Case {
+    const char* name;
+    bool earlierSave;
+    bool newCards;  // false: the new save is made without card data and drops the card file
+  };
+  for (const Case& c : {Case{"over an earlier save, dropping its card file", true, false},
+                        Case{"into an empty slot", false, true}}) {
+    SCOPED_TRACE(c.name);
+    Restore({});
+    MarkState(*game_, 1);
+    PaintScreen(10, 20, 30);
+    game_->CaptureThumbnail();
+    if (c.earlierSave) {
+      ASSERT_TRUE(game_->SaveSlot(6));
+    }
+    const std::map<std::string, Bytes> earlier = Snapshot();
+    MarkState(*game_, 2);
+    PaintScreen(200, 100, 0);
+    game_->CaptureThumbnail();
+    const auto save = [&] {
+      if (!c.newCards) SetCardServices(nullptr, nullptr);
+      return game_->SaveSlot(6);
+    };
+    const auto load = [] {
+      CGameData reader;
+      reader.LoadSlot(6);
+      return true;
+    };
+    ASSERT_FALSE(RunInChildKilledAtStep(-1, save));
+    const std::vector<std::string> newNames = Listing();
+    const Bytes newThumbnail = Read("slot006.jpg");
+
+    const auto expectWhole = [&] {
+      CGameData reader;
+      const bool loads = reader.LoadSlot(6);
+      if (!loads || reader.gameSaveRecord->moneyState.money != 2) {
+        EXPECT_EQ(loads, c.earlierSave);
+        EXPECT_TRUE(Snapshot() == earlier) << "not the earlier save byte for byte";
+        return;
+      }
+      EXPECT_EQ(Listing(), newNames);
+      EXPECT_EQ(reader.gameSaveRecord->layers[9].value747, 6);
+      EXPECT_EQ(reader.scriptSaveData.saveTitle, "game 2");
+      EXPECT_EQ(reader.saveCardDeck.ids,
+                c.newCards ? std::vector<int32_t>{2} : std::vector<int32_t>{});
+      EXPECT_EQ(Read("slot006.jpg"), newThumbnail);
+    };
+    int saveSteps = 0;
+    std::map<std::string, Bytes> lastUndone;
+    for (;; ++saveSteps) {
+      SCOPED_TRACE("save killed at step " + std::to_string(saveSteps));
+      Restore(earlier);
+      const bool killed = RunInChildKilledAtStep(saveSteps, save);
+      const std::map<std::string, Bytes> cut = Snapshot();
+      if (cut.contains("slot006.tss.commit")) lastUndone = cut;
+      expectWhole();
+      if (!killed || HasFailure()) break;
+    }
+    // Staging, the journal, moving aside and into place, and tidying up.
+    EXPECT_GE(saveSteps, c.earlierSave ? 12 : 6);
+    // Killed just before the new save would take over, every file swapped: the next load undoes
+    // it all, and may itself be killed anywhere.
+    ASSERT_FALSE(lastUndone.empty());
+    for (int loadSteps = 0;; ++loadSteps) {
+      SCOPED_TRACE("load killed at step " + std::to_string(loadSteps));
+      Restore(lastUndone);
+      const bool killed = RunInChildKilledAtStep(loadSteps, load);
+      expectWhole();
+      if (!killed || HasFailure()) break;
+    }
+  }
+}
+
+// Each step of a save refused by the file system in turn, alone or with every step after it (a
+// disk gone bad): the save reports failure and the earlier save stays byte for byte, at once when
+// the undo can run, else after the next load's recovery.
+TEST_F(SaveSlots, ASaveRefusedAtAnyStepLeavesTheEarlierSaveByteForByte) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  MarkState(*game_, 1);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  const std::map<std::string, Bytes> earlier = Snapshot();
+  MarkState(*game_, 2);
+  PaintScreen(200, 100, 0);
+  game_->CaptureThumbnail();
+  for (bool diskGoesBad : {false, true}) {
+    for (int refused = 0;; ++refused) {
+      SCOPED_TRACE((diskGoesBad ? "every step from " : "step ") + std::to_string(refused));
+      Restore(earlier);
+      int steps = 0;
+      SetSlotFileStepHook([&] {
+        const int step = steps++;
+        return diskGoesBad ? step < refused : step != refused;
+      });
+      const bool saved = game_->SaveSlot(6);
+      SetSlotFileStepHook(nullptr);
+      if (steps <= refused) {
+        EXPECT_TRUE(saved);
+        break;
+      }
+      if (!saved && !diskGoesBad) {
+        EXPECT_TRUE(Snapshot() == earlier) << "not put back at once";
+      }
+      CGameData reader;
+      ASSERT_TRUE(reader.LoadSlot(6));
+      // Refusing a step after the new save took over only leaves tidying for the next load.
+      EXPECT_EQ(+reader.gameSaveRecord->moneyState.money, saved ? 2 : 1);
+      if (!saved) {
+        EXPECT_TRUE(Snapshot() == earlier) << "not the earlier save byte for byte";
+      }
+    }
+  }
+}
+
+// The last file of a save cannot take its place (a folder holds its name): the files already
+// replaced are put back.
+TEST_F(SaveSlots, AFileThatCannotTakeItsPlaceLeavesTheEarlierFilesByteForByte) {
+  MarkState(*game_, 1);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  const std::vector<std::string> names = {"slot006.jpg", "slot006.tss", "slot006.tss2"};
+  std::vector<Bytes> earlier;
+  for (const std::string& name : names) earlier.push_back(Read(name));
+  fs::create_directories(dir_ / "player_6.json" / "in the way");
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  MarkState(*game_, 2);
+  PaintScreen(200, 100, 0);
+  game_->CaptureThumbnail();
+  EXPECT_FALSE(game_->SaveSlot(6));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Read(names[i]), earlier[i]) << names[i];
+  std::vector<std::string> expected = names;
+  expected.push_back("player_6.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(), expected);
+}
+
+// A journal on disk is trusted with the slot's own files only. One that names anything else, or
+// cannot be read as a journal, is undone as far as the moved-aside copies go, and removes nothing.
+TEST_F(SaveSlots, ADamagedJournalRestoresMovedAsideFilesAndRemovesNothing) {
+  MarkState(*game_, 1);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  Write("player.json", {'{', '}'});
+  const std::map<std::string, Bytes> earlier = Snapshot();
+  for (const char* journal : {"kuv slot commit\n0 player.json\n",
+                              "kuv slot commit\n0 slot006.tss\n0 ../save_slots/player.json\n",
+                              "kuv slot commit\n0 slot006.tss2", "not a journal", ""}) {
+    SCOPED_TRACE(journal);
+    Restore(earlier);
+    Write("slot006.tss.old", earlier.at("slot006.tss"));
+    Write("slot006.tss", {1, 2, 3});
+    Write("slot006.tss.commit", Bytes(journal, journal + std::strlen(journal)));
+    CGameData reader;
+    ASSERT_TRUE(reader.LoadSlot(6));
+    EXPECT_EQ(+reader.gameSaveRecord->moneyState.money, 1);
+    EXPECT_TRUE(Snapshot() == earlier);
+  }
 }
 
 }  // namespace
