@@ -70,11 +70,10 @@ void CoverRow(const Graph& target, int y, int xa, int xb, uint32_t color, const 
 
 // The x extent of a convex polygon within the strip y0 <= y <= y1; false when it misses it.
 bool StripExtent(const double (*pts)[2], int n, double y0, double y1, double* xmin, double* xmax) {
-  bool any = false;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
   auto add = [&](double x) {
-    *xmin = any ? std::min(*xmin, x) : x;
-    *xmax = any ? std::max(*xmax, x) : x;
-    any = true;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
   };
   for (int i = 0; i < n; ++i) {
     const double* a = pts[i];
@@ -84,7 +83,9 @@ bool StripExtent(const double (*pts)[2], int n, double y0, double y1, double* xm
       if ((a[1] - yy) * (b[1] - yy) < 0) add(a[0] + (yy - a[1]) * (b[0] - a[0]) / (b[1] - a[1]));
     }
   }
-  return any;
+  *xmin = lo;
+  *xmax = hi;
+  return lo <= hi;
 }
 
 uint32_t SolidColor(unsigned int color) {

@@ -71,10 +71,13 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
   return true;
 }
 
-// Holds no object with a destructor: libjpeg leaves it by longjmp on any error.
-bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, JpegErrors& errors,
-              jpeg_progress_mgr& progress, DecodedImage& out, std::vector<uint8_t>& cmykRow) {
-  if (setjmp(errors.jump)) return false;
+// The decode itself, left by longjmp on any libjpeg error: it holds no object with a destructor,
+// and it stays a call of its own so none of its locals live in the frame that called setjmp
+// (their values would be undefined after the jump).
+[[gnu::noinline]] bool DecodeJpegRows(const uint8_t* data, size_t size,
+                                      jpeg_decompress_struct& cinfo, JpegErrors& errors,
+                                      jpeg_progress_mgr& progress, DecodedImage& out,
+                                      std::vector<uint8_t>& cmykRow) {
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
@@ -123,6 +126,13 @@ bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, J
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   return true;
+}
+
+// The landing place of libjpeg's errors; every argument is a reference that outlives the jump.
+bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, JpegErrors& errors,
+              jpeg_progress_mgr& progress, DecodedImage& out, std::vector<uint8_t>& cmykRow) {
+  if (setjmp(errors.jump)) return false;
+  return DecodeJpegRows(data, size, cinfo, errors, progress, out, cmykRow);
 }
 
 }  // namespace
