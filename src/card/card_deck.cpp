@@ -1,6 +1,5 @@
 #include "card/card_deck.h"
 
-// settings_json.h first: it makes the JSON parser's assertions throw.
 #include <algorithm>
 #include <unordered_map>
 
@@ -161,25 +160,27 @@ bool CardDeck::LoadJson(const std::string& path) {
 }
 
 bool CardDeck::ParseJson(const char* text, size_t size, const std::string& what) {
-  // Read into a copy, so a damaged file leaves the deck as it was.
-  std::string newTitle = title;
-  int32_t newVersion = version;
-  int32_t newType = type;
-  std::vector<int32_t> newIds = ids;
+  // Read into a copy, so a damaged file leaves the deck as it was; a list that could not be
+  // saved again is refused too.
+  CardDeck loaded;
+  loaded.title = title;
+  loaded.version = version;
+  loaded.type = type;
+  loaded.ids = ids;
   bool parsed = ParseSettingsText(text, size, what, [&](JsonIn& in) {
-    ReadMember(in, "title", newTitle);
-    ReadMember(in, "version", newVersion);
-    ReadMember(in, "type", newType);
-    ReadArrayMember(in, "deck", newIds, kMaxCardDeckIds);
+    ReadMember(in, "title", loaded.title);
+    ReadMember(in, "version", loaded.version);
+    ReadMember(in, "type", loaded.type);
+    ReadArrayMember(in, "deck", loaded.ids, kMaxCardDeckIds);
   });
-  if (!parsed) {
+  if (!parsed || !CanBeSavedAgain(loaded.BuildJson(), what)) {
     LogError("%s 読み込みに失敗しました", what.c_str());
     return false;
   }
-  title = std::move(newTitle);
-  version = newVersion;
-  type = newType;
-  ids = std::move(newIds);
+  title = std::move(loaded.title);
+  version = loaded.version;
+  type = loaded.type;
+  ids = std::move(loaded.ids);
   return true;
 }
 

@@ -3,7 +3,9 @@
 
 namespace {
 
-// Reads into a copy so a fault half-way leaves the record as it was.
+// Reads into a copy so a fault half-way leaves the record as it was. A record that would not
+// save back into a file that reads is refused too: every list entry is written whole, so a
+// short file of many empty entries can stand for far more text than any file may hold.
 template <class Record>
 bool ParseInto(const char* text, size_t size, const std::string& what, Record& record,
                void (*readBody)(JsonIn&, Record&), const char* wrapper) {
@@ -15,6 +17,7 @@ bool ParseInto(const char* text, size_t size, const std::string& what, Record& r
       readBody(in, loaded);
     }
   });
+  if (ok && !CanBeSavedAgain(BuildDesignText(loaded), what)) ok = false;
   if (ok) record = std::move(loaded);
   return ok;
 }

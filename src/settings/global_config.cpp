@@ -24,14 +24,11 @@ void ReadCharacterArray(JsonIn& in, const char* name,
                         std::array<T, kCharacterVoiceOptionCount>& values) {
   if (!NextMemberIs(in, name)) return;
   std::array<T, kCharacterVoiceOptionCount> loaded = values;
-  in.setNextName(name);
-  in.startNode();
-  size_t count = EnteredArraySize(in, SIZE_MAX);
-  if (count < loaded.size()) {
+  if (EnterArrayMember(in, name, SIZE_MAX) < loaded.size()) {
     throw cereal::Exception(std::string(name) + " holds fewer than 30 entries");
   }
   for (T& value : loaded) ReadValue(in, value);
-  in.finishNode();
+  LeaveArray(in);
   values = loaded;
 }
 
@@ -47,21 +44,15 @@ void WriteCharacterArray(JsonOut& out, const char* name,
 
 void ReadDisableDialog(JsonIn& in, std::map<int32_t, bool>& dialogs) {
   if (!NextMemberIs(in, "disableDialog")) return;
-  in.setNextName("disableDialog");
-  in.startNode();
-  size_t count = EnteredArraySize(in, kMaxDisabledDialogs);
   dialogs.clear();
-  for (size_t i = 0; i < count; ++i) {
-    ReadObjectValue(in, [&] {
-      int32_t key = 0;
-      bool value = false;
-      if (!ReadMember(in, "key", key) || !ReadMember(in, "value", value)) {
-        throw cereal::Exception("disableDialog entry without key and value");
-      }
-      dialogs.emplace(key, value);  // of two entries with one key, the first stays
-    });
-  }
-  in.finishNode();
+  ReadObjectArrayMember(in, "disableDialog", kMaxDisabledDialogs, [&] {
+    int32_t key = 0;
+    bool value = false;
+    if (!ReadMember(in, "key", key) || !ReadMember(in, "value", value)) {
+      throw cereal::Exception("disableDialog entry without key and value");
+    }
+    dialogs.emplace(key, value);  // of two entries with one key, the first stays
+  });
 }
 
 void WriteDisableDialog(JsonOut& out, const std::map<int32_t, bool>& dialogs) {
@@ -173,6 +164,7 @@ bool ParseUserOptionsText(const char* text, size_t size, const std::string& what
         [](JsonIn& a, const char* name, auto& values) { ReadCharacterArray(a, name, values); },
         [](JsonIn& a, std::map<int32_t, bool>& dialogs) { ReadDisableDialog(a, dialogs); });
   });
+  if (ok && !CanBeSavedAgain(BuildUserOptionsText(loaded), what)) ok = false;
   if (ok) options = std::move(loaded);
   return ok;
 }

@@ -1,11 +1,9 @@
 // The global flags as a JSON document and as the bytes of "kuv.kuvglobal2".
-#include "settings/global_flag.h"
-
-// settings_json.h first: it makes the JSON parser's assertions throw.
 #include <algorithm>
 #include <utility>
 
 #include "base/log.h"
+#include "settings/global_flag.h"
 #include "settings/lz4_block.h"
 #include "settings/settings_json.h"
 

@@ -13,8 +13,8 @@
 #include "settings/script_button_records.h"
 #include "settings/script_symbol_table.h"
 
+class JsonIn;
 namespace cereal {
-class JSONInputArchive;
 class JSONOutputArchive;
 }  // namespace cereal
 
@@ -88,7 +88,7 @@ class ScriptSaveData {
   void WriteJsonRoot(cereal::JSONOutputArchive& out, const char* nodeName) const;
   // Reads the members of the object the archive stands in, each over the current value. Throws
   // on a malformed member; use ParseScriptSaveDataText to keep the record whole on failure.
-  void ReadJsonRoot(cereal::JSONInputArchive& in);
+  void ReadJsonRoot(JsonIn& in);
 
   bool operator==(const ScriptSaveData&) const = default;
 };

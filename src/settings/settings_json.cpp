@@ -1,98 +1,167 @@
+// Settings text to a document, and the read position inside it.
 #include "settings/settings_json.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
-#include <sstream>
-#include <streambuf>
+#include <string_view>
+#include <system_error>
 
-#include "base/files/file_access.h"
 #include "base/log.h"
 
 namespace {
 
-// Checks syntax and depth without building anything, iteratively, so neither a deep nest nor a
-// broken text reaches cereal's recursive parser.
-struct DepthCheck : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthCheck> {
-  int depth = 0;
-  bool tooDeep = false;
-  bool rootIsObject = false;
-  bool first = true;
+// True when the magnitude of a JSON number (syntax checked) is below 1. A number outside the
+// double range is then below the smallest double and rounds to 0; otherwise it is beyond the
+// largest.
+bool MagnitudeBelowOne(std::string_view number) {
+  const size_t start = number.front() == '-' ? 1 : 0;
+  const size_t end = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(start, end - start);
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;  // zero
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  // The power of ten of the leading nonzero digit, then the written exponent, saturated: this
+  // far out the sign alone decides.
+  const int64_t power = first < point ? static_cast<int64_t>(point - 1 - first)
+                                      : -static_cast<int64_t>(first - point);
+  int64_t exponent = 0;
+  size_t at = end + 1;
+  const bool negative = at < number.size() && number[at] == '-';
+  if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+  for (; at < number.size(); ++at) {
+    exponent = std::min<int64_t>(exponent * 10 + (number[at] - '0'), int64_t{1} << 40);
+  }
+  return power + (negative ? -exponent : exponent) < 0;
+}
 
-  bool Default() {
-    first = false;
-    return true;
+// Builds the document from the parser's events. Numbers come as their text and are converted
+// here: the JSON library's own conversion misreads some numbers and reads out of bounds on others.
+class DocumentBuilder {
+ public:
+  enum class Fault { None, TooDeep, NumberOutOfRange };
+
+  explicit DocumentBuilder(rapidjson::Document& document) : document_(document) {}
+
+  Fault fault() const { return fault_; }
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool value) { return document_.Bool(value); }
+  // Never called: every number arrives through RawNumber.
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(int64_t) { return false; }
+  bool Uint64(uint64_t) { return false; }
+  bool Double(double) { return false; }
+
+  // Whole numbers become 64-bit integers while they fit; every other number the nearest double.
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* end = text + length;
+    const std::string_view number(text, length);
+    if (number.find_first_of(".eE") == std::string_view::npos) {
+      if (number.front() == '-') {
+        int64_t value = 0;
+        auto [last, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && last == end) return document_.Int64(value);
+      } else {
+        uint64_t value = 0;
+        auto [last, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && last == end) return document_.Uint64(value);
+      }
+    }
+    double value = 0.0;
+    auto [last, error] = std::from_chars(text, end, value);
+    if (last != end) return Refuse(Fault::NumberOutOfRange);  // the parser checked the syntax
+    if (error == std::errc::result_out_of_range) {
+      if (!MagnitudeBelowOne(number)) return Refuse(Fault::NumberOutOfRange);
+      value = number.front() == '-' ? -0.0 : 0.0;
+    } else if (error != std::errc()) {
+      return Refuse(Fault::NumberOutOfRange);
+    }
+    return document_.Double(value);
   }
-  bool Open(bool isObject) {
-    if (first) rootIsObject = isObject;
-    first = false;
-    if (++depth > kMaxSettingsJsonDepth) tooDeep = true;
-    return !tooDeep;
+
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return document_.String(text, length, copy);
   }
-  bool StartObject() { return Open(true); }
-  bool StartArray() { return Open(false); }
-  bool EndObject(rapidjson::SizeType) {
-    --depth;
-    return true;
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    return document_.Key(text, length, copy);
   }
-  bool EndArray(rapidjson::SizeType) {
-    --depth;
-    return true;
+  bool StartObject() { return Open() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) {
+    --depth_;
+    return document_.EndObject(members);
   }
+  bool StartArray() { return Open() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) {
+    --depth_;
+    return document_.EndArray(elements);
+  }
+
+ private:
+  bool Open() { return ++depth_ <= kMaxSettingsJsonDepth || Refuse(Fault::TooDeep); }
+  bool Refuse(Fault fault) {
+    fault_ = fault;
+    return false;
+  }
+
+  rapidjson::Document& document_;
+  int depth_ = 0;
+  Fault fault_ = Fault::None;
 };
 
-// The flags cereal parses with, plus iteration.
-constexpr unsigned kCheckFlags = rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseFullPrecisionFlag |
-                                 rapidjson::kParseNanAndInfFlag;
+// Iterative, so no nesting reaches the stack; numbers as text, see DocumentBuilder. Strings are
+// not checked as UTF-8: Shift_JIS bytes pass.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
-bool CheckSettingsText(const char* text, size_t size, const std::string& what) {
+bool ParseDocument(const char* text, size_t size, const std::string& what,
+                   rapidjson::Document& document) {
   if (size > kMaxSettingsTextSize) {
     LogError("%s: %zu bytes is too large for a settings file", what.c_str(), size);
     return false;
   }
-  rapidjson::MemoryStream stream(text, size);
-  rapidjson::Reader reader;
-  DepthCheck check;
-  rapidjson::ParseResult result = reader.Parse<kCheckFlags>(stream, check);
-  if (check.tooDeep) {
-    LogError("%s: JSON nested deeper than %d levels", what.c_str(), kMaxSettingsJsonDepth);
-    return false;
+  rapidjson::ParseResult result;
+  DocumentBuilder::Fault fault = DocumentBuilder::Fault::None;
+  auto generate = [&](rapidjson::Document& handler) {
+    rapidjson::MemoryStream stream(text, size);
+    rapidjson::Reader reader;
+    DocumentBuilder builder(handler);
+    result = reader.Parse<kParseFlags>(stream, builder);
+    fault = builder.fault();
+    return !result.IsError();
+  };
+  document.Populate(generate);
+  switch (fault) {
+    case DocumentBuilder::Fault::TooDeep:
+      LogError("%s: JSON nested deeper than %d levels", what.c_str(), kMaxSettingsJsonDepth);
+      return false;
+    case DocumentBuilder::Fault::NumberOutOfRange:
+      LogError("%s: the number at byte %zu lies beyond the range of a double", what.c_str(),
+               result.Offset());
+      return false;
+    case DocumentBuilder::Fault::None:
+      break;
   }
   if (result.IsError()) {
     LogError("%s: JSON error at byte %zu: %s", what.c_str(), result.Offset(),
              rapidjson::GetParseError_En(result.Code()));
     return false;
   }
-  if (!check.rootIsObject) {
+  if (!document.IsObject()) {
     LogError("%s: the JSON text is not an object", what.c_str());
     return false;
   }
   return true;
 }
 
-// Lets cereal read the bytes in place.
-struct ReadOnlyBuffer : std::streambuf {
-  ReadOnlyBuffer(const char* text, size_t size) {
-    char* begin = const_cast<char*>(text);
-    setg(begin, begin, begin + size);
-  }
-};
-
-std::string WithCrLf(const std::string& text) {
-  // Strings are written escaped, so every raw line feed is a line break of the layout.
-  std::string converted;
-  converted.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
+size_t EntryCount(const rapidjson::Value& container) {
+  return container.IsObject() ? container.MemberCount() : container.Size();
 }
 
 }  // namespace
@@ -100,15 +169,16 @@ std::string WithCrLf(const std::string& text) {
 bool ParseSettingsText(const char* text, size_t size, const std::string& what,
                        const std::function<void(JsonIn&)>& readRoot) {
   if (!text && size > 0) return false;
-  if (!CheckSettingsText(text ? text : "", size, what)) return false;
+  rapidjson::Document document;
+  if (!ParseDocument(text ? text : "", size, what, document)) return false;
+  auto root = document.FindMember("root");  // the first of that name
+  if (root == document.MemberEnd() || !root->value.IsObject()) {
+    LogError("%s: no object \"root\"", what.c_str());
+    return false;
+  }
   try {
-    ReadOnlyBuffer buffer(text ? text : "", size);
-    std::istream stream(&buffer);
-    JsonIn in(stream);
-    in.setNextName("root");
-    in.startNode();
+    JsonIn in(root->value);
     readRoot(in);
-    in.finishNode();
     return true;
   } catch (const std::exception& error) {
     LogError("%s: %s", what.c_str(), error.what());
@@ -118,126 +188,112 @@ bool ParseSettingsText(const char* text, size_t size, const std::string& what,
   return false;
 }
 
-bool LoadSettingsFile(const std::string& path,
-                      const std::function<bool(const char* text, size_t size)>& parse) {
-  if (!FileExists(path, true)) return false;
-  CFile file;
-  if (file.Read(path)) {
-    LogError("%s: cannot be read", path.c_str());
+JsonIn::JsonIn(const rapidjson::Value& object) {
+  levels_.push_back({&object, 0});
+}
+
+const char* JsonIn::NextName() const {
+  const Level& level = levels_.back();
+  if (!level.container->IsObject() || level.index >= level.container->MemberCount()) {
+    return nullptr;
+  }
+  return (level.container->MemberBegin() + level.index)->name.GetString();
+}
+
+bool JsonIn::NextNameIs(const char* name) const {
+  const Level& level = levels_.back();
+  if (!level.container->IsObject() || level.index >= level.container->MemberCount()) {
     return false;
   }
-  return parse(file.data, static_cast<size_t>(file.size));
+  // Compared with the length, so a name holding a zero byte matches nothing.
+  const rapidjson::Value& next = (level.container->MemberBegin() + level.index)->name;
+  const size_t length = std::strlen(name);
+  return next.GetStringLength() == length && std::memcmp(next.GetString(), name, length) == 0;
 }
 
-std::string BuildSettingsText(const std::function<void(JsonOut&)>& writeRoot,
-                              JsonLineBreak lineBreak) {
-  std::ostringstream stream;
-  try {
-    // The archive closes the outer object when it goes out of scope.
-    // The default options are the file layout: four blanks, shortest round-trip reals.
-    JsonOut out(stream, JsonOut::Options::Default());
-    WriteObjectMember(out, "root", [&] { writeRoot(out); });
-  } catch (const std::exception& error) {
-    LogError("settings could not be written: %s", error.what());
-    return std::string();
+const rapidjson::Value& JsonIn::Next() const {
+  const Level& level = levels_.back();
+  if (level.index >= EntryCount(*level.container)) {
+    throw cereal::Exception("no value left to read");
   }
-  std::string text = stream.str();
-  return lineBreak == JsonLineBreak::CrLf ? WithCrLf(text) : text;
+  if (level.container->IsObject()) return (level.container->MemberBegin() + level.index)->value;
+  return (*level.container)[static_cast<rapidjson::SizeType>(level.index)];
 }
 
-bool SaveSettingsFile(const std::string& path, const std::string& text) {
-  if (text.empty()) {
-    LogError("%s: nothing to write", path.c_str());
-    return false;
+void JsonIn::Fail(const char* expected) const {
+  const char* name = NextName();
+  if (name) throw cereal::Exception(std::string("\"") + name + "\": " + expected + " expected");
+  throw cereal::Exception("entry " + std::to_string(levels_.back().index) + ": " + expected +
+                          " expected");
+}
+
+void JsonIn::Enter() {
+  const rapidjson::Value& next = Next();
+  if (!next.IsObject() && !next.IsArray()) Fail("an object or an array");
+  levels_.push_back({&next, 0});
+}
+
+size_t JsonIn::EnterArray() {
+  const rapidjson::Value& next = Next();
+  if (!next.IsArray()) Fail("an array");
+  levels_.push_back({&next, 0});
+  return next.Size();
+}
+
+void JsonIn::Leave() {
+  if (levels_.size() < 2) throw cereal::Exception("nothing entered to leave");
+  levels_.pop_back();
+  PassOver();
+}
+
+bool JsonIn::InArray() const {
+  return levels_.back().container->IsArray();
+}
+
+size_t JsonIn::EnteredSize() const {
+  return EntryCount(*levels_.back().container);
+}
+
+bool JsonIn::ReadBool() {
+  const rapidjson::Value& next = Next();
+  if (!next.IsBool()) Fail("true or false");
+  PassOver();
+  return next.GetBool();
+}
+
+int64_t JsonIn::ReadInteger(int64_t min, int64_t max) {
+  const rapidjson::Value& next = Next();
+  if (!next.IsInt64() || next.GetInt64() < min || next.GetInt64() > max) {
+    Fail(("a whole number from " + std::to_string(min) + " to " + std::to_string(max)).c_str());
   }
-  return !WriteWholeFile(path, text.data(), text.size());
+  PassOver();
+  return next.GetInt64();
 }
 
-bool NextMemberIs(JsonIn& in, const char* name) {
-  const char* next = in.getNodeName();
-  return next != nullptr && std::strcmp(next, name) == 0;
-}
-
-void ReadValue(JsonIn& in, float& value) {
-  double wide = 0.0;
-  in(wide);
-  // Narrowing a finite double beyond the float range is undefined; such a file is refused.
-  if (std::isfinite(wide) && std::fabs(wide) > FLT_MAX) {
-    throw cereal::Exception("real number outside the float range");
+uint64_t JsonIn::ReadUnsigned(uint64_t max) {
+  const rapidjson::Value& next = Next();
+  if (!next.IsUint64() || next.GetUint64() > max) {
+    Fail(("a whole number from 0 to " + std::to_string(max)).c_str());
   }
-  value = static_cast<float>(wide);
+  PassOver();
+  return next.GetUint64();
 }
 
-bool ReadObjectMember(JsonIn& in, const char* name, const std::function<void()>& readBody) {
-  if (!NextMemberIs(in, name)) return false;
-  in.setNextName(name);
-  ReadObjectValue(in, readBody);
-  return true;
+double JsonIn::ReadReal() {
+  const rapidjson::Value& next = Next();
+  if (!next.IsNumber()) Fail("a number");
+  PassOver();
+  return next.GetDouble();
 }
 
-void ReadObjectValue(JsonIn& in, const std::function<void()>& readBody) {
-  in.startNode();
-  // startNode enters arrays too; an object is what the reader asked for.
-  if (in.getNodeName() == nullptr) {
-    size_t entries = 0;
-    try {
-      in.loadSize(entries);
-    } catch (const cereal::Exception&) {
-      entries = 0;  // an empty object
-    }
-    if (entries > 0) throw cereal::Exception("an array stands where an object is expected");
-  }
-  readBody();
-  in.finishNode();
+std::string JsonIn::ReadString() {
+  const rapidjson::Value& next = Next();
+  if (!next.IsString()) Fail("a string");
+  PassOver();
+  return std::string(next.GetString(), next.GetStringLength());
 }
 
-bool ReadColorMember(JsonIn& in, const char* name, SettingsColor& color) {
-  return ReadObjectMember(in, name, [&] {
-    ReadMember(in, "x", color.x);
-    ReadMember(in, "y", color.y);
-    ReadMember(in, "z", color.z);
-    ReadMember(in, "w", color.w);
-  });
-}
-
-size_t EnteredArraySize(JsonIn& in, size_t maxCount) {
-  cereal::size_type count = 0;
-  in.loadSize(count);  // throws when the value is not an array
-  if (count > maxCount) throw cereal::Exception("array longer than " + std::to_string(maxCount));
-  return static_cast<size_t>(count);
-}
-
-bool ReadObjectArrayMember(JsonIn& in, const char* name, size_t maxCount,
-                           const std::function<void()>& readEntry) {
-  if (!NextMemberIs(in, name)) return false;
-  in.setNextName(name);
-  in.startNode();
-  const size_t count = EnteredArraySize(in, maxCount);
-  for (size_t i = 0; i < count; ++i) ReadObjectValue(in, readEntry);
-  in.finishNode();
-  return true;
-}
-
-void WriteValue(JsonOut& out, float value) {
-  out(static_cast<double>(value));
-}
-
-void WriteObjectMember(JsonOut& out, const char* name, const std::function<void()>& writeBody) {
-  out.setNextName(name);
-  WriteObjectValue(out, writeBody);
-}
-
-void WriteObjectValue(JsonOut& out, const std::function<void()>& writeBody) {
-  out.startNode();
-  writeBody();
-  out.finishNode();
-}
-
-void WriteColorMember(JsonOut& out, const char* name, const SettingsColor& color) {
-  WriteObjectMember(out, name, [&] {
-    WriteMember(out, "x", color.x);
-    WriteMember(out, "y", color.y);
-    WriteMember(out, "z", color.z);
-    WriteMember(out, "w", color.w);
-  });
+void JsonIn::ResumeAfter(const Mark& mark) {
+  levels_.resize(mark.depth);
+  levels_.back().index = mark.index + 1;
 }

@@ -262,6 +262,35 @@ TEST(DesignRecords, BrokenTextLeavesTheRecordAsItWasAndLogs) {
   EXPECT_TRUE(message.nameData.empty());
 }
 
+// Regression: every list entry is written whole (an element with ten fonts, about 17 KB), so a
+// 12 KB message file of 4096 empty speaker entries read and then saved as 71 MB, which no
+// reader takes back.
+TEST(DesignRecords, WhatReadsSavesBackWithinTheBoundAndAlike) {
+  const LogCapture log;
+  auto nameData = [](size_t count) {
+    std::string text = R"({"root": {"nameData": [)";
+    for (size_t i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+    return text + "]}}";
+  };
+  const std::string manyEmpty = nameData(kMaxDesignListEntries);
+  ASSERT_LT(manyEmpty.size(), 13000u);
+  MessageDesignSettings message;
+  EXPECT_FALSE(Parse(manyEmpty, message));
+  EXPECT_TRUE(message.nameData.empty());
+  EXPECT_TRUE(log.Has("cannot be saved again")) << g_pendingLogText;
+
+  ASSERT_TRUE(Parse(nameData(100), message));
+  const std::string saved = BuildDesignText(message);
+  MessageDesignSettings again;
+  ASSERT_TRUE(Parse(saved, again));
+  EXPECT_EQ(again, message);
+  EXPECT_EQ(BuildDesignText(again), saved);
+
+  // Nor is such a record written: no file would be better than one that cannot be read.
+  message.nameData.resize(kMaxDesignListEntries);
+  EXPECT_EQ(BuildDesignText(message), "");
+}
+
 // A game folder in a temporary place, made the current folder for the test.
 class DesignSettingsFiles : public ::testing::Test {
  protected:

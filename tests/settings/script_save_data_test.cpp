@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -308,14 +309,17 @@ TEST(ScriptSaveData, TextTooLargeForTheBlockIsNotCompressed) {
   EXPECT_TRUE(block.empty());
 }
 
-TEST(ScriptSaveData, NumbersThatAreNotFiniteSurviveTheRoundTrip) {
+// JSON has no NaN nor infinity: a save holding them must still load.
+TEST(ScriptSaveData, NumbersThatAreNotFiniteAreSavedAsTheNearestFiniteValues) {
   ScriptSaveData data;
   data.script.Variable.SetNumber("INF", INFINITY);
+  data.script.Variable.SetNumber("NEGINF", -INFINITY);
   data.script.Variable.SetNumber("NAN", NAN);
   ScriptSaveData back;
   ASSERT_TRUE(Parse(BuildScriptSaveDataText(data), back));
-  EXPECT_EQ(back.script.Variable.Find("INF")->value, INFINITY);
-  EXPECT_TRUE(std::isnan(back.script.Variable.Find("NAN")->value));
+  EXPECT_EQ(back.script.Variable.Find("INF")->value, DBL_MAX);
+  EXPECT_EQ(back.script.Variable.Find("NEGINF")->value, -DBL_MAX);
+  EXPECT_EQ(back.script.Variable.Find("NAN")->value, 0.0);
 }
 
 TEST(ScriptSaveData, WriteJsonRootWritesTheNodeUnderTheGivenName) {

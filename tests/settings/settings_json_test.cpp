@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,107 @@ TEST_F(SettingsJson, BrokenTextFailsWithALoggedCause) {
     EXPECT_NE(g_pendingLogText.find("test.json"), std::string::npos) << g_pendingLogText;
     EXPECT_NE(g_pendingLogText.find(c.logged), std::string::npos) << g_pendingLogText;
   }
+}
+
+// Regression: numbers went through the JSON library's own conversion, which read
+// 3.3333333333000333e-333 out of bounds, read 0e99 as 6.5e296 (undefined behaviour on the way),
+// let NaN and Infinity through, and threw past every catch on NaNE1.
+TEST_F(SettingsJson, NumbersAreReadExactlyOrRefused) {
+  struct Case {
+    const char* number;
+    bool read;
+    double value;
+  };
+  const Case cases[] = {
+      {"0e99", true, 0.0},
+      {"-0e-99999", true, -0.0},
+      {"3.3333333333000333e-333", true, 0.0},  // below the smallest double: rounds to 0
+      {"-1e-400", true, -0.0},
+      {"2.2250738585072011e-308", true, 2.2250738585072011e-308},
+      {"4.9e-324", true, 4.9e-324},
+      {"0.1", true, 0.1},
+      {"1.7976931348623157e308", true, 1.7976931348623157e308},
+      {"123456789012345678901234567890", true, 123456789012345678901234567890.0},
+      {"18446744073709551616", true, 18446744073709551616.0},
+      {"-9223372036854775809", true, -9223372036854775809.0},
+      {"0.30000000000000004441", true, 0.30000000000000004},
+      {"1.8e308", false, 0},
+      {"1e400", false, 0},
+      {"-1e99999999999", false, 0},
+      {"NaN", false, 0},
+      {"-NaN", false, 0},
+      {"NaNE1", false, 0},
+      {"Infinity", false, 0},
+      {"-Infinity", false, 0},
+      {"Inf", false, 0},
+      {"1.", false, 0},
+      {"+1", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string text = std::string(R"({"root": {"v": )") + c.number + "}}";
+    double value = 7.0;
+    const bool read = ParseSettingsText(text.data(), text.size(), "test.json",
+                                        [&](JsonIn& in) { ReadMember(in, "v", value); });
+    ASSERT_EQ(read, c.read);
+    if (!read) {
+      EXPECT_EQ(value, 7.0);
+      continue;
+    }
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+  }
+}
+
+TEST_F(SettingsJson, WholeNumbersMustBeWrittenWholeAndFitTheirMember) {
+  struct Case {
+    const char* number;
+    bool read;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"-0", true, 0},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"1e2", false, 0},
+      {"1.0", false, 0},
+      {"0e99", false, 0},
+      {"true", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string text = std::string(R"({"root": {"i": )") + c.number + R"(, "u": 255}})";
+    int32_t value = 7;
+    uint8_t small = 0;
+    const bool read = ParseSettingsText(text.data(), text.size(), "test.json", [&](JsonIn& in) {
+      ReadMember(in, "i", value);
+      ReadMember(in, "u", small);
+    });
+    ASSERT_EQ(read, c.read);
+    EXPECT_EQ(value, c.read ? c.value : 7);
+  }
+  uint8_t small = 0;
+  const std::string tooLarge = R"({"root": {"u": 256}})";
+  EXPECT_FALSE(ParseSettingsText(tooLarge.data(), tooLarge.size(), "test.json",
+                                 [&](JsonIn& in) { ReadMember(in, "u", small); }));
+}
+
+TEST_F(SettingsJson, RealsJsonCannotHoldAreWrittenAsTheNearestItCan) {
+  const float floats[] = {NAN, INFINITY, -INFINITY};
+  const double doubles[] = {NAN, INFINITY, -INFINITY};
+  const std::string text = BuildSettingsText([&](JsonOut& out) {
+    WriteFixedListMember(out, "f", std::array<float, 3>{floats[0], floats[1], floats[2]});
+    WriteFixedListMember(out, "d", std::array<double, 3>{doubles[0], doubles[1], doubles[2]});
+  });
+  std::array<float, 3> f{};
+  std::array<double, 3> d{};
+  ASSERT_TRUE(ParseSettingsText(text.data(), text.size(), "test.json", [&](JsonIn& in) {
+    ReadFixedListMember(in, "f", f);
+    ReadFixedListMember(in, "d", d);
+  }));
+  EXPECT_EQ(f, (std::array<float, 3>{0.0f, FLT_MAX, -FLT_MAX}));
+  EXPECT_EQ(d, (std::array<double, 3>{0.0, DBL_MAX, -DBL_MAX}));
 }
 
 TEST_F(SettingsJson, EntriesKeptWhenAnArrayGrowsAndDefaultedWhenNew) {

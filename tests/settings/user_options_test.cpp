@@ -173,6 +173,10 @@ TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
       Root(R"("effectMode": 1, "disableDialog": {"key": 1})"),
       Root(R"("effectMode": 1, "bookmarkPosition": -1)"),
       Root(R"("effectMode": 1, "mainFontSize": 1e60)"),
+      // Not JSON numbers: they used to load (a NaN font scale) or end the program (NaNE1).
+      Root(R"("effectMode": 1, "mainFontSize": NaN)"),
+      Root(R"("effectMode": 1, "masterVolume": NaNE1)"),
+      Root(R"("effectMode": 1, "backlogFontSize": -Infinity)"),
       R"({"effectMode": 1})",
       Root(R"("effectMode": 1, "bgmVolume": )").substr(0, 40),
   };
