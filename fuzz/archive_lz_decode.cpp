@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "base/archive/archive_lz.h"
+#include "base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_pendingLogText.clear();
   constexpr uint64_t kMaxDecoded = 1 << 20;
   const int64_t stated = ArchiveLzDecode(data, size, nullptr, 0);
   if (stated < 0 || static_cast<uint64_t>(stated) > kMaxDecoded) return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/archive/archive_reader.h"
+#include "base/log.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void Walk(ArchiveReader& reader, const std::string& folder, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_pendingLogText.clear();
   for (const char* key : {static_cast<const char*>(nullptr), "FUZZKEY12345"}) {
     ArchiveReader reader;
     if (reader.OpenArchiveFromMemory(data, size, key, false) != 0) continue;

@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/log.h"
 #include "base/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_pendingLogText.clear();
   if (size < 3) return 0;
   const std::size_t length = (data[0] | (data[1] << 8) | (data[2] << 16)) % (1024 * 1024 + 1);
   auto state = std::make_unique<LzssState>();
