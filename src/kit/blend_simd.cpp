@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/blend.h"
+#include "kit/blend_vectors.h"
 #include "kit/system.h"
 
 #if defined(__x86_64__)
@@ -33,17 +34,11 @@ const uint8_t* StraightTable() {
   return table;
 }
 
-// Plain C++ over GCC / clang vector types: every operation is one the vector units of common
-// processors have, so the compiler maps each to one or two instructions.
+// The kernel over the vector types of blend_vectors.h, for every processor.
 namespace portable {
 
 #define KFN [[maybe_unused]] static inline __attribute__((always_inline))
-typedef uint8_t U8 __attribute__((vector_size(16)));
-typedef uint16_t U16 __attribute__((vector_size(16)));
-typedef int16_t I16 __attribute__((vector_size(16)));
-typedef uint32_t U32 __attribute__((vector_size(16)));
-typedef uint64_t U64 __attribute__((vector_size(16)));
-using V = U16;
+using V = VecU16;
 constexpr int kLanes = 4;
 
 KFN V Load(const uint32_t* p) {
@@ -55,21 +50,19 @@ KFN void Store(uint32_t* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 KFN V Set32(uint32_t v) {
-  return (V)(U32{v, v, v, v});
+  return (V)(VecU32{v, v, v, v});
 }
 KFN V Set16(uint16_t v) {
-  return V{v, v, v, v, v, v, v, v};
+  return SplatU16(v);
 }
 KFN V Set16x4(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
   return V{b, g, r, a, b, g, r, a};
 }
 KFN V Lo16(V v) {
-  return (V)__builtin_shufflevector((U8)v, U8{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7,
-                                    23);
+  return WidenLo((VecU8)v);
 }
 KFN V Hi16(V v) {
-  return (V)__builtin_shufflevector((U8)v, U8{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14,
-                                    30, 15, 31);
+  return WidenHi((VecU8)v);
 }
 KFN V Mul16(V a, V b) {
   return a * b;
@@ -91,7 +84,7 @@ KFN V Xor(V a, V b) {
 }
 // Lanes hold 0..32767 here, so the signed compare (which every vector unit has) is exact.
 KFN V Min16(V a, V b) {
-  return (V)((I16)a < (I16)b ? (I16)a : (I16)b);
+  return (V)((VecI16)a < (VecI16)b ? (VecI16)a : (VecI16)b);
 }
 KFN V SubSat16(V a, V b) {
   return a - Min16(a, b);
@@ -103,14 +96,13 @@ KFN V Div255Of16(V x) {
 }
 KFN V Pack16(V lo, V hi) {
   const V max = Set16(255);
-  return (V)__builtin_shufflevector((U8)Min16(lo, max), (U8)Min16(hi, max), 0, 2, 4, 6, 8, 10, 12,
-                                    14, 16, 18, 20, 22, 24, 26, 28, 30);
+  return (V)NarrowU16(Min16(lo, max), Min16(hi, max));
 }
 KFN V AlphaOf16(V v) {
   return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
 }
 KFN bool AllZero(V v) {
-  const U64 w = (U64)v;
+  const VecU64 w = (VecU64)v;
   return (w[0] | w[1]) == 0;
 }
 KFN bool AllOpaqueAlpha(V v) {
@@ -120,7 +112,7 @@ KFN bool AllOpaqueAlpha(V v) {
 KFN V LoadCoverage(const uint8_t* k) {
   uint32_t word;
   std::memcpy(&word, k, 4);
-  const U8 bytes = (U8)(U32{word, 0, 0, 0});
+  const VecU8 bytes = (VecU8)(VecU32{word, 0, 0, 0});
   // Two interleaves, as the vector units do them: k0 k0 k1 k1 ..., then k0 k0 k0 k0 k1 ...
   const V pairs = (V)__builtin_shufflevector(bytes, bytes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
                                              6, 22, 7, 23);

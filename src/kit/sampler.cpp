@@ -6,10 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
+#include "kit/blend_vectors.h"
 #include "kit/draw.h"
 #include "kit/graph_store.h"
 
@@ -44,44 +41,44 @@ inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t w) {
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
-#if defined(__x86_64__)
-// The same two lerps for one pixel with SSE2: rows first, then columns, each rounded as Lerp.
-inline __m128i BilerpSse2(const uint32_t* r0, const uint32_t* r1, int x0, uint32_t wx,
-                          uint32_t wy) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i round = _mm_set1_epi32(128);
-  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0));
-  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0));
-  const __m128i ab = _mm_unpacklo_epi8(a, b);  // top and bottom bytes side by side
-  const __m128i wyv = _mm_set1_epi32(static_cast<int>((wy << 16) | (256 - wy)));
-  const __m128i left =
-      _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(ab, zero), wyv), round), 8);
-  const __m128i right =
-      _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(ab, zero), wyv), round), 8);
-  const __m128i lr = _mm_packs_epi32(left, right);
-  const __m128i pairs = _mm_unpacklo_epi16(lr, _mm_srli_si128(lr, 8));
-  const __m128i wxv = _mm_set1_epi32(static_cast<int>((wx << 16) | (256 - wx)));
-  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, wxv), round), 8);
+// Lerp's rounding on 16-bit lanes: p * iw + q * w + 128 stays below 65536 as iw + w = 256.
+inline VecU16 LerpLanes(VecU16 p, VecU16 q, VecU16 iw, VecU16 w) {
+  return (p * iw + q * w + SplatU16(128)) >> 8;
 }
 
-// Columns only: the pixel between v[0] and v[1] at weight w, as four 32-bit lanes.
-inline __m128i LerpPairSse2(const uint32_t* v, uint32_t w) {
-  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
-  const __m128i pairs =
-      _mm_unpacklo_epi8(_mm_unpacklo_epi8(a, _mm_srli_si128(a, 4)), _mm_setzero_si128());
-  const __m128i wv = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
-  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, wv), _mm_set1_epi32(128)), 8);
+// (256 - w) in the four lanes of one pixel and w in the four of the next.
+inline VecU16 WeightPair(uint32_t w) {
+  const uint16_t far = static_cast<uint16_t>(w), near = static_cast<uint16_t>(256 - w);
+  return VecU16{near, near, near, near, far, far, far, far};
 }
 
-inline void StorePixels(uint32_t* out, __m128i p0, __m128i p1) {
-  const __m128i packed = _mm_packs_epi32(p0, p1);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(packed, packed));
+// Texels x0 and x0 + 1 of rows r0 and r1 blended as Lerp does: rows first, then columns.
+inline uint32_t Bilerp(const uint32_t* r0, const uint32_t* r1, int x0, uint32_t wx, uint32_t wy) {
+  const VecU8 texels = LoadPixelPairs(r0 + x0, r1 + x0);  // top left, right; bottom left, right
+  const VecU16 columns =
+      LerpLanes(WidenLo(texels), WidenHi(texels), SplatU16(static_cast<uint16_t>(256 - wy)),
+                SplatU16(static_cast<uint16_t>(wy)));  // left; right
+  const VecU16 parts = columns * WeightPair(wx);
+  const VecU16 pixel =
+      (parts + __builtin_shufflevector(parts, parts, 4, 5, 6, 7, 0, 1, 2, 3) + SplatU16(128)) >> 8;
+  const VecU8 bytes = NarrowU16(pixel, pixel);
+  uint32_t out;
+  std::memcpy(&out, &bytes, 4);
+  return out;
 }
-inline void StorePixel(uint32_t* out, __m128i p) {
-  const __m128i packed = _mm_packs_epi32(p, p);
-  *out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+
+// Pixels sampled between column[a] and column[a + 1] with weights wa, and between column[b] and
+// column[b + 1] with wb (WeightPair values), written to out[0] and out[1].
+inline void LerpColumnPairs(const uint32_t* column, int a, int b, VecU16 wa, VecU16 wb,
+                            uint32_t* out, bool both) {
+  const VecU32 pairs = (VecU32)LoadPixelPairs(column + a, column + b);
+  const VecU8 lefts = (VecU8)__builtin_shufflevector(pairs, pairs, 0, 2, 1, 3);  // a, b; a+1, b+1
+  const VecU16 near = __builtin_shufflevector(wa, wb, 0, 1, 2, 3, 8, 9, 10, 11);
+  const VecU16 far = __builtin_shufflevector(wa, wb, 4, 5, 6, 7, 12, 13, 14, 15);
+  const VecU16 pixels = LerpLanes(WidenLo(lefts), WidenHi(lefts), near, far);
+  const VecU8 bytes = NarrowU16(pixels, pixels);
+  std::memcpy(out, &bytes, both ? 8 : 4);
 }
-#endif
 
 void SampleNearest(const SampleSource& src, int64_t u, int64_t v, int64_t du, int64_t dv, int n,
                    uint32_t* out) {
@@ -104,13 +101,11 @@ void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64
     const int64_t xi = TexelOf(su);
     const int64_t yi = TexelOf(sv);
     const uint32_t wx = Weight(su), wy = Weight(sv);
-#if defined(__x86_64__)
     if (xi >= 0 && yi >= 0 && xi + 1 < src.width && yi + 1 < src.height) {
       const uint32_t* r0 = src.Row(static_cast<int>(yi));
-      StorePixel(out + i, BilerpSse2(r0, r0 + src.stride, static_cast<int>(xi), wx, wy));
+      out[i] = Bilerp(r0, r0 + src.stride, static_cast<int>(xi), wx, wy);
       continue;
     }
-#endif
     const int x0 = ClampIndex(xi, src.width);
     const int x1 = ClampIndex(xi + 1, src.width);
     const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
@@ -119,16 +114,18 @@ void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64
   }
 }
 
-#if defined(__x86_64__)
+// Columns the row-wise path may blend at once, and pixels it may sample at once; wider spans
+// (strong shrinking, or longer than a raster chunk) take the per-pixel path.
+constexpr int kMaxRowColumns = 2048;
 constexpr int kMaxSpanSteps = 2048;
 
-// Per pixel of a span along a row: the column it starts at and its weights (256 - w, w) in every
-// 32-bit lane. A stretched draw steps every row the same way, so the last span's are kept.
+// Per pixel of a span along a row: the column it starts at and its WeightPair. A stretched draw
+// steps every row the same way, so the last span's are kept.
 struct ColumnSteps {
   int64_t su = 0, du = 0, lo = 0;
   int n = -1;
   int offset[kMaxSpanSteps];
-  __m128i weight[kMaxSpanSteps];
+  VecU16 weight[kMaxSpanSteps];
 };
 
 const ColumnSteps& StepsFor(int64_t su, int64_t du, int64_t lo, int n) {
@@ -139,23 +136,18 @@ const ColumnSteps& StepsFor(int64_t su, int64_t du, int64_t lo, int n) {
   steps.lo = lo;
   steps.n = n;
   for (int i = 0; i < n; ++i, su += du) {
-    const uint32_t w = Weight(su);
     steps.offset[i] = static_cast<int>(TexelOf(su) - lo);
-    steps.weight[i] = _mm_set1_epi32(static_cast<int>((w << 16) | (256 - w)));
+    steps.weight[i] = WeightPair(Weight(su));
   }
   return steps;
 }
-#endif
-
-// Columns the row-wise path may blend at once; wider spans (strong shrinking) take the
-// per-pixel path.
-constexpr int kMaxRowColumns = 2048;
 
 // Along a source row (dv = 0) the vertical weight is the same for every pixel, so the two rows
 // are blended once per column and each pixel only blends two neighbours of that row. The result
 // is the same as the per-pixel path's.
 bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int n,
                             uint32_t* out) {
+  if (n > kMaxSpanSteps) return false;
   const int64_t last = su + du * (n - 1);
   const int64_t lo = TexelOf(std::min(su, last));
   const int64_t hi = TexelOf(std::max(su, last)) + 1;
@@ -164,68 +156,35 @@ bool SampleBilinearAlongRow(const SampleSource& src, int64_t su, int64_t sv, int
   const uint32_t wy = Weight(sv);
   const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
   const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
-  // Spare columns so the SIMD paths may read past the last one.
-  uint32_t column[kMaxRowColumns + 4];
+  uint32_t column[kMaxRowColumns];
   const int count = static_cast<int>(hi - lo + 1);
   int k = 0;
-#if defined(__x86_64__)
-  // Four whole columns at a time where no clamping is needed.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i iyv = _mm_set1_epi16(static_cast<int16_t>(256 - wy));
-  const __m128i wyv = _mm_set1_epi16(static_cast<int16_t>(wy));
-  const __m128i round = _mm_set1_epi16(128);
   for (; k < count && lo + k < 0; ++k) column[k] = Lerp(r0[0], r1[0], wy);
+  // Four whole columns at a time where no clamping is needed.
+  const VecU16 iwy = SplatU16(static_cast<uint16_t>(256 - wy));
+  const VecU16 fwy = SplatU16(static_cast<uint16_t>(wy));
   for (; k + 3 < count && lo + k + 3 < src.width; k += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + lo + k));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + lo + k));
-    auto blend = [&](__m128i top, __m128i bottom) {
-      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, iyv), _mm_mullo_epi16(bottom, wyv));
-      return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
-    };
-    const __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    const __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(column + k), _mm_packus_epi16(low, high));
+    VecU8 top, bottom;
+    std::memcpy(&top, r0 + lo + k, sizeof top);
+    std::memcpy(&bottom, r1 + lo + k, sizeof bottom);
+    const VecU16 low = LerpLanes(WidenLo(top), WidenLo(bottom), iwy, fwy);
+    const VecU16 high = LerpLanes(WidenHi(top), WidenHi(bottom), iwy, fwy);
+    const VecU8 blended = NarrowU16(low, high);
+    std::memcpy(column + k, &blended, sizeof blended);
   }
-#endif
   for (; k < count; ++k) {
     const int x = ClampIndex(lo + k, src.width);
     column[k] = Lerp(r0[x], r1[x], wy);
   }
-  for (int spare = count; spare < count + 4; ++spare) column[spare] = column[count - 1];
+  const ColumnSteps& steps = StepsFor(su, du, lo, n);
   int i = 0;
-#if defined(__x86_64__)
-  if (n <= kMaxSpanSteps) {
-    // Each column beside its right neighbour, byte by byte, ready for one multiply-add.
-    alignas(16) uint64_t pairs[kMaxRowColumns + 4];
-    for (int c = 0; c < count; c += 4) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + c));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + c + 1));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pairs + c), _mm_unpacklo_epi8(here, next));
-      _mm_store_si128(reinterpret_cast<__m128i*>(pairs + c + 2), _mm_unpackhi_epi8(here, next));
-    }
-    const ColumnSteps& steps = StepsFor(su, du, lo, n);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i round = _mm_set1_epi32(128);
-    auto pixel = [&](int j) {
-      const __m128i pair =
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + steps.offset[j]));
-      const __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), steps.weight[j]);
-      return _mm_srli_epi32(_mm_add_epi32(sum, round), 8);
-    };
-    for (; i + 1 < n; i += 2) StorePixels(out + i, pixel(i), pixel(i + 1));
-    if (i < n) StorePixel(out + i, pixel(i));
-    return true;
+  for (; i + 1 < n; i += 2) {
+    LerpColumnPairs(column, steps.offset[i], steps.offset[i + 1], steps.weight[i],
+                    steps.weight[i + 1], out + i, true);
   }
-  for (; i + 1 < n; i += 2, su += 2 * du) {
-    const int64_t s1 = su + du;
-    const __m128i p0 = LerpPairSse2(column + (TexelOf(su) - lo), Weight(su));
-    const __m128i p1 = LerpPairSse2(column + (TexelOf(s1) - lo), Weight(s1));
-    StorePixels(out + i, p0, p1);
-  }
-#endif
-  for (; i < n; ++i, su += du) {
-    const int64_t k = TexelOf(su) - lo;
-    out[i] = Lerp(column[k], column[k + 1], Weight(su));
+  if (i < n) {
+    LerpColumnPairs(column, steps.offset[i], steps.offset[i], steps.weight[i], steps.weight[i],
+                    out + i, false);
   }
   return true;
 }
