@@ -3,14 +3,19 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/log.h"
+#include "kit/file.h"
 #include "kit/window.h"
+#include "settings/damaged_player_file.h"
 #include "settings/default_settings.h"
 #include "settings/settings_json.h"
 
@@ -23,13 +28,11 @@ template <class T>
 void ReadCharacterArray(JsonIn& in, const char* name,
                         std::array<T, kCharacterVoiceOptionCount>& values) {
   if (!NextMemberIs(in, name)) return;
-  std::array<T, kCharacterVoiceOptionCount> loaded = values;
-  if (EnterArrayMember(in, name, SIZE_MAX) < loaded.size()) {
+  if (EnterArrayMember(in, name, SIZE_MAX) < values.size()) {
     throw cereal::Exception(std::string(name) + " holds fewer than 30 entries");
   }
-  for (T& value : loaded) ReadValue(in, value);
+  for (T& value : values) ReadValue(in, value);
   LeaveArray(in);
-  values = loaded;
 }
 
 template <class T>
@@ -43,7 +46,6 @@ void WriteCharacterArray(JsonOut& out, const char* name,
 }
 
 void ReadDisableDialog(JsonIn& in, std::map<int32_t, bool>& dialogs) {
-  if (!NextMemberIs(in, "disableDialog")) return;
   dialogs.clear();
   ReadObjectArrayMember(in, "disableDialog", kMaxDisabledDialogs, [&] {
     int32_t key = 0;
@@ -53,6 +55,14 @@ void ReadDisableDialog(JsonIn& in, std::map<int32_t, bool>& dialogs) {
     }
     dialogs.emplace(key, value);  // of two entries with one key, the first stays
   });
+}
+
+// Reads the member into a copy that replaces `value` only when the member reads; a member that
+// does not is logged and passed over, and the option keeps the value it had.
+template <class T, class Read>
+void ReadOptionMember(JsonIn& in, const char* name, const std::string& what, T& value, Read read) {
+  T loaded = value;
+  if (ReadMemberOrPassOver(in, name, what, [&] { read(loaded); })) value = std::move(loaded);
 }
 
 void WriteDisableDialog(JsonOut& out, const std::map<int32_t, bool>& dialogs) {
@@ -160,9 +170,17 @@ bool ParseUserOptionsText(const char* text, size_t size, const std::string& what
   UserOptions loaded = options;
   bool ok = ParseSettingsText(text, size, what, [&](JsonIn& in) {
     VisitOptions(
-        in, loaded, [](JsonIn& a, const char* name, auto& value) { ReadMember(a, name, value); },
-        [](JsonIn& a, const char* name, auto& values) { ReadCharacterArray(a, name, values); },
-        [](JsonIn& a, std::map<int32_t, bool>& dialogs) { ReadDisableDialog(a, dialogs); });
+        in, loaded,
+        [&](JsonIn& a, const char* name, auto& value) {
+          ReadOptionMember(a, name, what, value, [&](auto& v) { ReadMember(a, name, v); });
+        },
+        [&](JsonIn& a, const char* name, auto& values) {
+          ReadOptionMember(a, name, what, values, [&](auto& v) { ReadCharacterArray(a, name, v); });
+        },
+        [&](JsonIn& a, std::map<int32_t, bool>& dialogs) {
+          ReadOptionMember(a, "disableDialog", what, dialogs,
+                           [&](auto& v) { ReadDisableDialog(a, v); });
+        });
   });
   if (ok && !CanBeSavedAgain(BuildUserOptionsText(loaded), what)) ok = false;
   if (ok) options = std::move(loaded);
@@ -187,7 +205,7 @@ CGlobalConfig::CGlobalConfig() {
   ResetToDefaults();
   // Reading only: a missing or broken file must never be answered by writing over the player's
   // options here (the file is saved at the end of the run).
-  if (!LoadFile(UserFilePath())) LoadFile(kDefaultUserOptionsFile);
+  if (!LoadUserFile()) LoadDefault();
   pendingLanguageMode = languageMode;
   nudeModeAvailable = false;
   waterGunAvailable = false;
@@ -204,6 +222,10 @@ std::string CGlobalConfig::UserFilePath() const {
 }
 
 bool CGlobalConfig::SaveFile(const std::string& path) const {
+  if (saveBlocked_ && path == UserFilePath()) {
+    LogError("%s: not saved, so that the unreadable file there is kept", path.c_str());
+    return false;
+  }
   return SaveSettingsFile(path, BuildUserOptionsText(*this));
 }
 
@@ -213,11 +235,19 @@ bool CGlobalConfig::LoadFile(const std::string& path) {
   });
 }
 
-bool CGlobalConfig::LoadDefault() {
-  if (LoadFile(kDefaultUserOptionsFile)) return true;
-  // Only a missing copy is made anew; a broken one is left for someone to look at.
-  if (!FileExists(kDefaultUserOptionsFile, true)) SaveUserAndDefault();
+bool CGlobalConfig::LoadUserFile() {
+  const std::string path = UserFilePath();
+  if (LoadFile(path)) return true;
+  // A file there that does not read would be saved over at the end of the run.
+  std::error_code error;
+  if (std::filesystem::exists(ResolveDiskPath(path.c_str()), error)) {
+    saveBlocked_ = !MoveDamagedPlayerFileAside(path);
+  }
   return false;
+}
+
+bool CGlobalConfig::LoadDefault() {
+  return LoadFile(kDefaultUserOptionsFile);
 }
 
 void CGlobalConfig::SaveUserAndDefault() const {
@@ -226,7 +256,7 @@ void CGlobalConfig::SaveUserAndDefault() const {
 }
 
 bool CGlobalConfig::LoadUserConfig() {
-  if (!LoadFile(UserFilePath())) LoadDefault();
+  if (!LoadUserFile()) LoadDefault();
   pendingLanguageMode = languageMode;
   return true;
 }

@@ -93,8 +93,10 @@ struct UserOptions {
 // Longest disableDialog list taken from a file; a longer one makes the file unreadable.
 inline constexpr size_t kMaxDisabledDialogs = 65536;
 
-// The options file as text: parse fills `options` only when the whole text reads without fault
-// (logged under `what`); build gives the file text, CR LF line breaks.
+// The options file as text. Parse is false, and `options` unchanged, when the text is not a
+// readable options file (logged under `what`); otherwise each member is taken, and a member that
+// does not read (a value of another type, a list too short or too long) is logged and leaves its
+// option as it was. Build gives the file text, CR LF line breaks.
 bool ParseUserOptionsText(const char* text, size_t size, const std::string& what,
                           UserOptions& options);
 std::string BuildUserOptionsText(const UserOptions& options);
@@ -106,23 +108,24 @@ inline constexpr char kDefaultUserOptionsFile[] = "kuv\\settings\\globalconfig.k
 // The saved options are a base so every subsystem reads them as g_globalConfig->bgmVolume.
 class CGlobalConfig : public UserOptions {
  public:
-  // Built-in defaults, the default copy, then the player's file; never writes a file.
+  // Built-in defaults, the default copy, then the player's file; writes nothing (an unreadable
+  // player's file is moved aside, see LoadUserFile).
   CGlobalConfig();
   // Saves the player's file with the pending language in place; a failed save is logged.
   virtual ~CGlobalConfig();
   CGlobalConfig(const CGlobalConfig&) = delete;
   CGlobalConfig& operator=(const CGlobalConfig&) = delete;
 
-  // True when the file was replaced; a failure is logged and leaves the old file.
+  // True when the file was replaced; a failure is logged and leaves the old file. The player's
+  // file is not saved while an unreadable one there could not be moved aside.
   bool SaveFile(const std::string& path) const;
-  // False when the file is missing (silently) or unreadable in any part (logged); the options
-  // stay as they were then.
+  // False when the file is missing (silently) or not a readable options file (logged); the
+  // options stay as they were then. See ParseUserOptionsText for members that do not read.
   bool LoadFile(const std::string& path);
-  // Loads the default copy; when it does not exist, writes the current options to the player's
-  // file and the default copy, and gives false.
+  // Loads the default copy; false when it is missing or unreadable. Writes nothing.
   bool LoadDefault();
   void SaveUserAndDefault() const;
-  // The player's file, else LoadDefault; the pending language follows. True.
+  // The player's file, else LoadDefault; the pending language follows. True. Writes nothing.
   bool LoadUserConfig();
   // Back to the built-in defaults and the default copy, with the forced values; writes nothing.
   void ResetToDefaults();
@@ -164,6 +167,12 @@ class CGlobalConfig : public UserOptions {
 
  private:
   void ResetRunTimeFields();
+  // LoadFile of the player's file; one that exists but does not read is moved aside
+  // (MoveDamagedPlayerFileAside) before anything can be saved over it.
+  bool LoadUserFile();
+
+  // Set while an unreadable player's file could not be moved aside.
+  bool saveBlocked_ = false;
 };
 
 // The options object exists only after the kit starts; null before.

@@ -2,7 +2,6 @@
 
 #include <lz4.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include "base/log.h"
 #include "base/text_helpers.h"
 #include "kit/file.h"
+#include "settings/damaged_player_file.h"
 #include "settings/lz4_block.h"
 
 namespace {
@@ -86,15 +86,7 @@ bool CGlobalFlag::Load() {
 void CGlobalFlag::SetDamagedFileAside(const std::string& path) {
   // Saving over the file would lose every seen picture, scene and medal it may still hold; it
   // is kept under another name and this run starts afresh.
-  const std::string from = ResolveDiskPath(path.c_str());
-  const std::string to = ResolveDiskPath((g_userDataFolder + kDamagedGlobalFlagFileName).c_str());
-  if (std::rename(from.c_str(), to.c_str()) == 0) {
-    LogError("%s cannot be read; kept as %s", path.c_str(), kDamagedGlobalFlagFileName);
-    saveBlocked_ = false;
-    return;
-  }
-  LogError("%s cannot be read nor moved aside; the flags will not be saved", path.c_str());
-  saveBlocked_ = true;
+  saveBlocked_ = !MoveDamagedPlayerFileAside(path);
 }
 
 void CGlobalFlag::ClearFlags() {

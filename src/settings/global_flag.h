@@ -13,8 +13,6 @@
 #include <vector>
 
 inline constexpr char kGlobalFlagFileName[] = "kuv.kuvglobal2";
-// Where a flags file that cannot be read is moved at start, so that it is not saved over.
-inline constexpr char kDamagedGlobalFlagFileName[] = "kuv.kuvglobal2.damaged";
 // Flags 0..255 always exist.
 inline constexpr int32_t kPermanentGlobalFlagCount = 256;
 
@@ -94,7 +92,7 @@ class CGlobalFlag {
   // then stays.
   bool Save();
   // Reads the file. False when it does not exist or cannot be read; then nothing changes, and a
-  // file that exists but cannot be read is moved aside (kDamagedGlobalFlagFileName) so the next
+  // file that exists but cannot be read is moved aside (MoveDamagedPlayerFileAside) so the next
   // save does not destroy it.
   bool Load();
 

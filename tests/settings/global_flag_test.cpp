@@ -9,6 +9,7 @@
 
 #include "base/files/folders.h"
 #include "base/log.h"
+#include "settings/damaged_player_file.h"
 #include "settings/lz4_block.h"
 #include "support/bytes.h"
 #include "support/game_globals.h"
@@ -22,7 +23,9 @@ class GlobalFlag : public ::testing::Test {
   void SetUp() override { g_userDataFolder = dir_.string() + "/"; }
   void TearDown() override { g_userDataFolder.clear(); }
   std::filesystem::path FlagFile() const { return dir_ / kGlobalFlagFileName; }
-  std::filesystem::path DamagedFile() const { return dir_ / kDamagedGlobalFlagFileName; }
+  std::filesystem::path DamagedFile(int number = 0) const {
+    return dir_ / DamagedCopyName(kGlobalFlagFileName, number);
+  }
   static std::vector<uint8_t> Block(const std::string& text) {
     std::vector<uint8_t> block;
     EXPECT_TRUE(CompressLz4Block(text, kGlobalFlagsLz4Bound, "test", block));
@@ -223,11 +226,26 @@ TEST_F(GlobalFlag, UnreadableFileIsMovedAsideNotSavedOver) {
   }
 }
 
+// Regression: a second damaged file was moved over the copy of the first.
+TEST_F(GlobalFlag, EveryDamagedFileKeepsACopyOfItsOwn) {
+  // A folder under the first name is taken like a file.
+  std::filesystem::create_directories(DamagedFile(0) / "occupied");
+  for (int run = 1; run <= 3; ++run) {
+    WriteBytes(FlagFile(), std::vector<uint8_t>(8, static_cast<uint8_t>(run)));
+    CGlobalFlag flags;
+  }
+  EXPECT_EQ(ReadBytes(DamagedFile(1)), std::vector<uint8_t>(8, 1));
+  EXPECT_EQ(ReadBytes(DamagedFile(2)), std::vector<uint8_t>(8, 2));
+  EXPECT_EQ(ReadBytes(DamagedFile(3)), std::vector<uint8_t>(8, 3));
+  EXPECT_TRUE(std::filesystem::exists(DamagedFile(0) / "occupied"));
+}
+
 TEST_F(GlobalFlag, UnreadableFileThatCannotBeMovedAsideBlocksSaving) {
   const std::vector<uint8_t> junk(32, 0xEE);
   WriteBytes(FlagFile(), junk);
-  // A folder that is not empty cannot be replaced by a rename.
-  std::filesystem::create_directories(DamagedFile() / "occupied");
+  for (int number = 0; number < kMaxDamagedCopies; ++number) {
+    WriteBytes(DamagedFile(number), {static_cast<uint8_t>(number)});
+  }
   {
     CGlobalFlag flags;
     g_pendingLogText.clear();
@@ -235,6 +253,9 @@ TEST_F(GlobalFlag, UnreadableFileThatCannotBeMovedAsideBlocksSaving) {
     EXPECT_NE(g_pendingLogText.find("not saved"), std::string::npos) << g_pendingLogText;
   }
   EXPECT_EQ(ReadBytes(FlagFile()), junk);
+  EXPECT_EQ(ReadBytes(DamagedFile(kMaxDamagedCopies - 1)),
+            std::vector<uint8_t>{kMaxDamagedCopies - 1});
+  EXPECT_FALSE(std::filesystem::exists(DamagedFile(kMaxDamagedCopies)));
 }
 
 TEST_F(GlobalFlag, ParsingAFailedDocumentChangesNothing) {

@@ -9,6 +9,7 @@
 #include "base/files/folders.h"
 #include "base/log.h"
 #include "kit/window.h"
+#include "settings/damaged_player_file.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "support/game_globals.h"
@@ -163,22 +164,15 @@ TEST(UserOptionsText, KeysAreTakenOnlyInFileOrder) {
   }
 }
 
-TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
+TEST(UserOptionsText, TextThatIsNoOptionsFileLeavesTheOptionsAndLogs) {
   const LogCapture log;
   const std::string cases[] = {
-      Root(R"("effectMode": 1, "characterVoiceVolume": )" + Numbers(29, 1)),
-      Root(R"("effectMode": 1, "characterVoiceMute": )" + Numbers(30, 0)),
-      Root(R"("effectMode": 1, "windowMode": "full")"),
-      Root(R"("effectMode": 1, "disableDialog": [{"value": true}])"),
-      Root(R"("effectMode": 1, "disableDialog": {"key": 1})"),
-      Root(R"("effectMode": 1, "bookmarkPosition": -1)"),
-      Root(R"("effectMode": 1, "mainFontSize": 1e60)"),
+      R"({"effectMode": 1})",
+      Root(R"("effectMode": 1, "bgmVolume": )").substr(0, 40),
       // Not JSON numbers: they used to load (a NaN font scale) or end the program (NaNE1).
       Root(R"("effectMode": 1, "mainFontSize": NaN)"),
       Root(R"("effectMode": 1, "masterVolume": NaNE1)"),
       Root(R"("effectMode": 1, "backlogFontSize": -Infinity)"),
-      R"({"effectMode": 1})",
-      Root(R"("effectMode": 1, "bgmVolume": )").substr(0, 40),
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 80));
@@ -191,15 +185,47 @@ TEST(UserOptionsText, UntrustworthyFileLeavesTheOptionsAndLogs) {
     EXPECT_NE(g_pendingLogText.find("Error:globalconfig.kuvsettings"), std::string::npos)
         << g_pendingLogText;
   }
+}
 
-  std::string dialogs = R"({"root": {"disableDialog": [)";
+// Regression: one member of the wrong type threw every other option of the file away.
+TEST(UserOptionsText, MemberThatDoesNotReadKeepsItsOptionAndTheOthersAreTaken) {
+  const LogCapture log;
+  std::string longDialogs = R"("disableDialog": [)";
   for (size_t i = 0; i <= kMaxDisabledDialogs; ++i) {
-    dialogs += (i ? "," : "") + std::string(R"({"key":)") + std::to_string(i) + R"(,"value":true})";
+    longDialogs +=
+        (i ? "," : "") + std::string(R"({"key":)") + std::to_string(i) + R"(,"value":true})";
   }
-  dialogs += "]}}";
-  UserOptions options;
-  EXPECT_FALSE(Parse(dialogs, options));
-  EXPECT_TRUE(options.disableDialog.empty());
+  longDialogs += "]";
+  struct Case {
+    std::string member;
+    const char* name;
+  };
+  const Case cases[] = {
+      {R"("windowMode": "full")", "windowMode"},
+      {R"("masterVolume": 1.5)", "masterVolume"},
+      {R"("characterVoiceVolume": )" + Numbers(29, 1), "characterVoiceVolume"},
+      {R"("characterVoiceMute": )" + Numbers(30, 0), "characterVoiceMute"},
+      {R"("mainFontSize": 1e60)", "mainFontSize"},
+      {R"("disableDialog": [{"key": 1, "value": true}, {"value": true}])", "disableDialog"},
+      {R"("disableDialog": {"key": 1})", "disableDialog"},
+      {longDialogs, "disableDialog"},
+      {R"("bookmarkPosition": -1)", "bookmarkPosition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.substr(0, 80));
+    g_pendingLogText.clear();
+    UserOptions options;
+    options.disableDialog = {{7, true}};
+    UserOptions expected = options;
+    expected.effectMode = 1;
+    expected.addDataFolder = "dlc";
+    ASSERT_TRUE(
+        Parse(Root(R"("effectMode": 1, )" + c.member + R"(, "addDataFolder": "dlc")"), options));
+    EXPECT_EQ(options, expected);
+    EXPECT_NE(g_pendingLogText.find(std::string("Warning:globalconfig.kuvsettings: \"") + c.name),
+              std::string::npos)
+        << g_pendingLogText;
+  }
 }
 
 // 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.
@@ -273,15 +299,48 @@ TEST_F(UserOptionsFiles, FirstStartWritesOnlyThePlayersFileAtTheEnd) {
   EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), BuildUserOptionsText(UserOptions()));
 }
 
-TEST_F(UserOptionsFiles, BrokenPlayersFileFallsBackToTheDefaultCopyAndIsNotOverwritten) {
-  const std::string broken = Root(R"("bgmVolume": "loud")");
+// Regression: an unreadable player's file was replaced by the defaults (right at start without
+// a default copy, at the end of the run with one) and nothing of it was kept.
+TEST_F(UserOptionsFiles, UnreadablePlayersFileIsKeptAsideAndStartingWritesNothing) {
+  const std::string broken = Root(R"("bgmVolume": 20, "effectMode": )");
+  for (const bool defaultCopy : {false, true}) {
+    SCOPED_TRACE(defaultCopy ? "with a default copy" : "without a default copy");
+    std::filesystem::remove_all(dir_ / "user");
+    std::filesystem::remove_all(dir_ / "kuv");
+    Write("user/globalconfig.kuvsettings", broken);
+    if (defaultCopy) Write("kuv/settings/globalconfig.kuvsettings", Root(R"("effectMode": 1)"));
+    auto expected = Snapshot();
+    expected.erase("user/globalconfig.kuvsettings");
+    expected["user/globalconfig.kuvsettings.damaged"] = broken;
+    {
+      CGlobalConfig config;
+      EXPECT_TRUE(config.LoadUserConfig());  // as start-up does once the folders exist
+      EXPECT_EQ(config.effectMode, defaultCopy ? 1 : 3);
+      EXPECT_EQ(config.bgmVolume, 70);
+      EXPECT_EQ(Snapshot(), expected);
+    }
+    expected["user/globalconfig.kuvsettings"] =
+        Contents("user/globalconfig.kuvsettings");  // the end of the run saves the options
+    EXPECT_EQ(Snapshot(), expected);
+    UserOptions saved;
+    EXPECT_TRUE(Parse(expected["user/globalconfig.kuvsettings"], saved));
+  }
+}
+
+TEST_F(UserOptionsFiles, UnreadablePlayersFileThatCannotBeMovedAsideIsNotSavedOver) {
+  const std::string broken = "not an options file";
   Write("user/globalconfig.kuvsettings", broken);
-  Write("kuv/settings/globalconfig.kuvsettings", Root(R"("effectMode": 1)"));
-  CGlobalConfig config;
-  EXPECT_EQ(config.effectMode, 1);
-  EXPECT_EQ(config.bgmVolume, 70);
+  for (int number = 0; number < kMaxDamagedCopies; ++number) {
+    Write("user/" + DamagedCopyName(kUserOptionsFileName, number), "earlier");
+  }
+  {
+    CGlobalConfig config;
+    g_pendingLogText.clear();
+    EXPECT_FALSE(config.SaveFile(config.UserFilePath()));
+    EXPECT_NE(g_pendingLogText.find("not saved"), std::string::npos) << g_pendingLogText;
+  }
   EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), broken);
-  EXPECT_NE(g_pendingLogText.find("globalconfig.kuvsettings"), std::string::npos);
+  EXPECT_EQ(Contents("user/globalconfig.kuvsettings.damaged"), "earlier");
 }
 
 TEST_F(UserOptionsFiles, ResetToDefaultsForcesItsValuesOverTheDefaultCopy) {
@@ -338,12 +397,12 @@ TEST_F(UserOptionsFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "user/blocked/globalconfig.kuvsettings"));
 }
 
-TEST_F(UserOptionsFiles, LoadUserConfigCreatesBothFilesWhenNeitherExists) {
+TEST_F(UserOptionsFiles, LoadUserConfigWithNeitherFileWritesNothing) {
   std::filesystem::create_directories(dir_ / "kuv" / "settings");
   CGlobalConfig config;
   EXPECT_TRUE(config.LoadUserConfig());
-  EXPECT_EQ(Contents("user/globalconfig.kuvsettings"), BuildUserOptionsText(config));
-  EXPECT_EQ(Contents("kuv/settings/globalconfig.kuvsettings"), BuildUserOptionsText(config));
+  EXPECT_EQ(static_cast<const UserOptions&>(config), UserOptions());
+  EXPECT_TRUE(Snapshot().empty());
 }
 
 TEST_F(UserOptionsFiles, NetworkIdIsANewVersion4UuidEveryRun) {
