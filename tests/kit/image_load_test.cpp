@@ -165,8 +165,9 @@ KitPixel Premultiplied(KitPixel p) {
 }
 
 std::string Describe(KitPixel p) {
-  return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) +
-         ", " + std::to_string(p.a) + ")";
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", p.r, p.g, p.b, p.a);
+  return text;
 }
 
 class LoadGraphTest : public ::testing::Test {
