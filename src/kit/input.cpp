@@ -30,13 +30,20 @@ PadKeyTable DefaultPadKeyTable() {
 struct TouchPoint {
   int64_t id;
   int x, y;
+  bool touchedSincePoll = false;  // a quick tap is kept until the next poll
+  bool lifted = false;
 };
 
+// Levels as the latest events left them, plus what went down since the last poll: a key or
+// button pressed and released between two polls (a tap-to-click, a scripted key) still reads
+// as down until the next poll.
 struct InputState {
   std::array<uint8_t, 256> keys{};
+  std::array<uint8_t, 256> keysPressedSincePoll{};
   PadKeyTable padKeys = DefaultPadKeyTable();
   int mouseX = 0, mouseY = 0;
   int mouseButtons = 0;
+  int mouseButtonsPressedSincePoll = 0;
   double wheel = 0.0;  // notches not yet read, fraction included
   std::vector<TouchPoint> touches;
   bool padConnected = false;
@@ -54,12 +61,22 @@ bool IsPad1(int inputType) {
   return (inputType & 0xFFF) == kInputPad1;
 }
 
+bool KeyDown(int keyCode) {
+  const InputState& s = State();
+  return s.keys[keyCode] || s.keysPressedSincePoll[keyCode];
+}
+
+int MouseButtonsDown() {
+  const InputState& s = State();
+  return s.mouseButtons | s.mouseButtonsPressedSincePoll;
+}
+
 uint32_t KeyboardPadBits() {
   const InputState& s = State();
   uint32_t bits = 0;
   for (int bit = 0; bit < kPadBitCount; ++bit) {
     for (int key : s.padKeys[bit]) {
-      if (key >= 0 && key < 256 && s.keys[key]) bits |= uint32_t{1} << bit;
+      if (key >= 0 && key < 256 && KeyDown(key)) bits |= uint32_t{1} << bit;
     }
   }
   return bits;
@@ -117,23 +134,24 @@ int KitKeyFromUsbUsage(int usage) {
 
 int GetHitKeyStateAll(char keyState[256]) {
   if (!keyState) return -1;
-  for (int i = 0; i < 256; ++i) keyState[i] = State().keys[i] ? 1 : 0;
+  for (int i = 0; i < 256; ++i) keyState[i] = KeyDown(i) ? 1 : 0;
   return 0;
 }
 
 int CheckHitKey(int keyCode) {
   if (keyCode < 0 || keyCode >= 256) return 0;
-  return State().keys[keyCode] ? 1 : 0;
+  return KeyDown(keyCode) ? 1 : 0;
 }
 
 int CheckHitKeyAll(int checkType) {
   const InputState& s = State();
-  if ((checkType & kCheckInputKey) &&
-      std::any_of(s.keys.begin(), s.keys.end(), [](uint8_t k) { return k != 0; })) {
-    return 1;
+  if (checkType & kCheckInputKey) {
+    for (int key = 0; key < 256; ++key) {
+      if (KeyDown(key)) return 1;
+    }
   }
   if ((checkType & kCheckInputPad) && s.padConnected && s.padBits != 0) return 1;
-  if ((checkType & kCheckInputMouse) && s.mouseButtons != 0) return 1;
+  if ((checkType & kCheckInputMouse) && MouseButtonsDown() != 0) return 1;
   return 0;
 }
 
@@ -174,7 +192,7 @@ int SetMousePoint(int x, int y) {
 }
 
 int GetMouseInput() {
-  return State().mouseButtons;
+  return MouseButtonsDown();
 }
 
 int GetMouseWheelRotVol(bool clear) {
@@ -208,14 +226,34 @@ void KitInputReset() {
   State() = InputState{};
 }
 
+void KitInputStartPoll() {
+  InputState& s = State();
+  s.keysPressedSincePoll.fill(0);
+  s.mouseButtonsPressedSincePoll = 0;
+  std::erase_if(s.touches, [](const TouchPoint& t) { return t.lifted; });
+  for (TouchPoint& t : s.touches) t.touchedSincePoll = false;
+}
+
 void KitInputSetKey(int keyCode, bool down) {
-  if (keyCode > 0 && keyCode < 256) State().keys[keyCode] = down ? 1 : 0;
+  if (keyCode <= 0 || keyCode >= 256) return;
+  InputState& s = State();
+  s.keys[keyCode] = down ? 1 : 0;
+  s.keysPressedSincePoll[keyCode] = 0;
+}
+
+void KitInputKeyEvent(int keyCode, bool down) {
+  if (keyCode <= 0 || keyCode >= 256) return;
+  InputState& s = State();
+  s.keys[keyCode] = down ? 1 : 0;
+  if (down) s.keysPressedSincePoll[keyCode] = 1;
 }
 
 void KitInputReleaseAll() {
   InputState& s = State();
   s.keys.fill(0);
+  s.keysPressedSincePoll.fill(0);
   s.mouseButtons = 0;
+  s.mouseButtonsPressedSincePoll = 0;
   s.touches.clear();
 }
 
@@ -225,8 +263,15 @@ void KitInputSetMousePoint(int x, int y) {
 }
 
 void KitInputSetMouseButton(int button, bool down) {
-  int& buttons = State().mouseButtons;
-  buttons = down ? (buttons | button) : (buttons & ~button);
+  InputState& s = State();
+  s.mouseButtons = down ? (s.mouseButtons | button) : (s.mouseButtons & ~button);
+  s.mouseButtonsPressedSincePoll &= ~button;
+}
+
+void KitInputMouseButtonEvent(int button, bool down) {
+  InputState& s = State();
+  s.mouseButtons = down ? (s.mouseButtons | button) : (s.mouseButtons & ~button);
+  if (down) s.mouseButtonsPressedSincePoll |= button;
 }
 
 void KitInputAddWheel(double notches) {
@@ -236,18 +281,21 @@ void KitInputAddWheel(double notches) {
 void KitInputSetTouch(int64_t id, int x, int y) {
   auto& touches = State().touches;
   for (TouchPoint& t : touches) {
-    if (t.id == id) {
+    if (t.id == id && !t.lifted) {
       t.x = x;
       t.y = y;
       return;
     }
   }
-  touches.push_back({id, x, y});
+  touches.push_back({id, x, y, true, false});
 }
 
 void KitInputRemoveTouch(int64_t id) {
   auto& touches = State().touches;
-  std::erase_if(touches, [id](const TouchPoint& t) { return t.id == id; });
+  for (TouchPoint& t : touches) {
+    if (t.id == id && t.touchedSincePoll) t.lifted = true;
+  }
+  std::erase_if(touches, [id](const TouchPoint& t) { return t.id == id && !t.lifted; });
 }
 
 void KitInputClearTouches() {

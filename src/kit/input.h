@@ -182,12 +182,20 @@ int GetWindowActiveFlag();
 // The key code for a keyboard usage number (USB HID usage page 7); 0 for none.
 int KitKeyFromUsbUsage(int usage);
 void KitInputReset();
+// A poll is one ProcessMessage: keys, mouse buttons and touch points that went down since the
+// last poll read as down until this call, even when they were let go before it.
+void KitInputStartPoll();
+// A key or button event from the window: a press is kept until the next poll.
+void KitInputKeyEvent(int keyCode, bool down);
+void KitInputMouseButtonEvent(int button, bool down);
+// Sets the level as of now (test hooks): a release also forgets a press not yet polled.
 void KitInputSetKey(int keyCode, bool down);
+void KitInputSetMouseButton(int button, bool down);
 void KitInputReleaseAll();
 void KitInputSetMousePoint(int x, int y);
-void KitInputSetMouseButton(int button, bool down);
 void KitInputAddWheel(double notches);
 void KitInputSetTouch(int64_t id, int x, int y);
+// A finger that touched since the last poll stays until the next one.
 void KitInputRemoveTouch(int64_t id);
 void KitInputClearTouches();
 // Pad 1: present, its buttons as pad bits (directions included), the left stick -1000..1000.

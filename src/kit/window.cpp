@@ -89,12 +89,6 @@ bool EnvironmentIs(const char* name, const char* value) {
   return set && std::strcmp(set, value) == 0;
 }
 
-bool DisplayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-
 void ApplyToOpenWindow() {
   WindowState& w = Window();
   if (w.face) w.face->ApplySettings();
@@ -175,7 +169,7 @@ const KitWindowSettings& KitGetWindowSettings() {
 
 bool KitIsHeadless() {
   const char* headless = std::getenv("KUV_HEADLESS");
-  if (headless && *headless && std::strcmp(headless, "0") != 0) return true;
+  if (headless && *headless) return std::strcmp(headless, "0") != 0;
   return EnvironmentIs("SDL_VIDEODRIVER", "dummy");
 }
 
@@ -337,6 +331,7 @@ int KitEnd() {
 int ProcessMessage() {
   WindowState& w = Window();
   if (!w.face) return -1;
+  KitInputStartPoll();
   w.face->PumpEvents();
   // Without "always run", an inactive window holds the program here until it is active again.
   while (!w.headless && !w.settings.alwaysRun && !GetWindowActiveFlag() && !w.closed &&
@@ -400,7 +395,7 @@ KitCursorKind GetKitCursor() {
 }
 
 void SetupKitMessageBoxes() {
-  if (!KitIsHeadless() && DisplayAvailable()) InstallSdlMessageBoxFace();
+  if (!KitIsHeadless() && KitDisplayNamed()) InstallSdlMessageBoxFace();
 }
 
 KitPresentRect ComputePresentRect(int windowWidth, int windowHeight, int logicalWidth,
@@ -446,6 +441,12 @@ void LogicalToWindow(const KitPresentRect& rect, int logicalWidth, int logicalHe
                                                   static_cast<double>(logicalWidth)));
   *windowY = rect.y + static_cast<int>(std::floor((logicalY + 0.5) * rect.height /
                                                   static_cast<double>(logicalHeight)));
+}
+
+bool KitDisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
 }
 
 void KitWindowRequestClose() {

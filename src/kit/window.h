@@ -36,11 +36,14 @@ int SetMouseDispFlag(bool visible);
 int KitInit();
 // Closes the window, deletes every graph, restores the signal handlers. 0.
 int KitEnd();
-// True when the kit runs without a window: KUV_HEADLESS=1 or SDL_VIDEODRIVER=dummy.
+// True when the kit runs without a window: KUV_HEADLESS=1, or SDL_VIDEODRIVER=dummy while
+// KUV_HEADLESS is unset. KUV_HEADLESS=0 opens the SDL window even on SDL's dummy driver.
 bool KitIsHeadless();
 
 // Pumps the window's events; -1 once the window was closed or SIGINT / SIGTERM arrived (and
-// before KitInit), else 0. Typed text and the device callbacks are delivered from here.
+// before KitInit), else 0. Typed text and the device callbacks are delivered from here. Each
+// call is one poll of the input: a key or button pressed since the last call reads as down
+// until the next one, even when it was let go already.
 int ProcessMessage();
 // Presents the back buffer scaled into the window, keeping its aspect with bars. 0 or -1.
 int ScreenFlip();
@@ -119,6 +122,8 @@ class KitWindowFace {
 // The SDL face (src/kit/sdl); null when SDL cannot be started.
 KitWindowFace* CreateSdlWindowFace();
 
+// True when the environment names an X11 or Wayland display.
+bool KitDisplayNamed();
 void KitWindowRequestClose();
 // Queues typed UTF-8 text for the window hook (as UTF-16 code units).
 void KitWindowQueueText(const char* utf8);

@@ -1,11 +1,14 @@
 #include "kit/input.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "kit/testing.h"
 #include "kit/window.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -153,6 +156,111 @@ TEST_F(InputTest, WindowActiveFlagFollowsTheFocusAndStartsActive) {
   EXPECT_EQ(ProcessMessage(), 0) << "headless never waits for the focus";
   KitTestSetWindowActive(true);
   EXPECT_EQ(GetWindowActiveFlag(), 1);
+}
+
+// The SDL front end on SDL's dummy video driver, fed real SDL events.
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGraphMode(640, 480, 32);
+    ASSERT_EQ(KitInit(), 0);
+    ASSERT_FALSE(KitIsHeadless());
+    ProcessMessage();  // whatever SDL says of the new window
+  }
+  void TearDown() override { KitEnd(); }
+
+  static void Push(SDL_Event event) {
+    event.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  static void Key(SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    Push(e);
+  }
+  static void Button(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = 100;
+    e.button.y = 50;
+    Push(e);
+  }
+  static void Finger(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    Push(e);
+  }
+
+  // What the engine reads in one frame.
+  struct Reading {
+    int mouse, space, padBits, touches;
+  };
+  static Reading Read() {
+    char keys[256];
+    GetHitKeyStateAll(keys);
+    return {GetMouseInput(), keys[kKeySpace], static_cast<int>(GetJoypadInputState(kInputKeyboard)),
+            GetTouchInputNum()};
+  }
+
+  ScopedEnv window_{"KUV_HEADLESS", "0"};
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+};
+
+TEST_F(SdlInputTest, APressLetGoBeforeThePollReadsAsDownForThatOnePoll) {
+  // Tap-to-click, a quick key tap and a touch tap: down and up between two polls.
+  Button(SDL_BUTTON_LEFT, true);
+  Button(SDL_BUTTON_LEFT, false);
+  Key(SDL_SCANCODE_SPACE, true);
+  Key(SDL_SCANCODE_SPACE, false);
+  Finger(true);
+  Finger(false);
+  ASSERT_EQ(ProcessMessage(), 0);
+  Reading r = Read();
+  EXPECT_EQ(r.mouse, kMouseLeft);
+  EXPECT_EQ(r.space, 1);
+  EXPECT_EQ(r.padBits, static_cast<int>(kPadButton10)) << "Space's pad bit";
+  EXPECT_EQ(r.touches, 1);
+  EXPECT_EQ(CheckHitKeyAll(), 1);
+  int x = 0, y = 0;
+  GetMousePoint(&x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+
+  ASSERT_EQ(ProcessMessage(), 0);
+  r = Read();
+  EXPECT_EQ(r.mouse, 0);
+  EXPECT_EQ(r.space, 0);
+  EXPECT_EQ(r.padBits, 0);
+  EXPECT_EQ(r.touches, 0);
+  EXPECT_EQ(CheckHitKeyAll(), 0);
+}
+
+TEST_F(SdlInputTest, AHeldPressReadsDownUntilThePollAfterItsRelease) {
+  Button(SDL_BUTTON_RIGHT, true);
+  Key(SDL_SCANCODE_SPACE, true);
+  Finger(true);
+  for (int poll = 0; poll < 3; ++poll) {
+    ASSERT_EQ(ProcessMessage(), 0);
+    const Reading r = Read();
+    EXPECT_EQ(r.mouse, kMouseRight) << poll;
+    EXPECT_EQ(r.space, 1) << poll;
+    EXPECT_EQ(r.touches, 1) << poll;
+  }
+  Button(SDL_BUTTON_RIGHT, false);
+  Key(SDL_SCANCODE_SPACE, false);
+  Finger(false);
+  ASSERT_EQ(ProcessMessage(), 0);
+  const Reading r = Read();
+  EXPECT_EQ(r.mouse, 0);
+  EXPECT_EQ(r.space, 0);
+  EXPECT_EQ(r.touches, 0);
 }
 
 TEST(KeyCodes, KeyboardUsagesMapToScanCodeNumbering) {

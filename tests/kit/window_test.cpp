@@ -1,5 +1,6 @@
 #include "kit/window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -168,6 +171,41 @@ TEST_F(WindowTest, IconFromAGraphIsKeptAsStraightColour) {
   EXPECT_EQ(s.iconArgb, (std::vector<uint32_t>{0x80FF0080u, 0u}));
   EXPECT_EQ(SetWindowIconFromGraph(-1), -1);
   EXPECT_EQ(SetWindowIconFromFile("no/such/icon.png"), -1);
+}
+
+TEST_F(WindowTest, AFrameTheSdlWindowShowsAlreadyIsNotDrawnAgainUntilTheWindowIsExposed) {
+  // SDL's dummy driver saves every frame that reaches the window as a BMP file.
+  const TempFolder folder("sdl_present", true);
+  const ScopedEnv window("KUV_HEADLESS", "0");
+  const ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  const ScopedEnv saveFrames("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
+  auto framesShown = [&folder] { return folder.Listing().size(); };
+  SetGraphMode(64, 48, 32);
+  ASSERT_EQ(KitInit(), 0);
+  ASSERT_FALSE(KitIsHeadless());
+  ProcessMessage();
+  ASSERT_EQ(ScreenFlip(), 0);
+  ASSERT_EQ(framesShown(), 1u);
+
+  // A still screen.
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(ScreenFlip(), 0);
+  EXPECT_EQ(framesShown(), 1u);
+  // One pixel changed is a new frame.
+  SetDrawScreen(DX_SCREEN_BACK);
+  DrawBox(63, 47, 64, 48, GetColor(255, 0, 0), 1);
+  ASSERT_EQ(ScreenFlip(), 0);
+  ASSERT_EQ(ScreenFlip(), 0);
+  EXPECT_EQ(framesShown(), 2u);
+  // An uncovered window is drawn again though nothing changed.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+  ProcessMessage();
+  ASSERT_EQ(ScreenFlip(), 0);
+  ASSERT_EQ(ScreenFlip(), 0);
+  EXPECT_EQ(framesShown(), 3u);
+  EXPECT_EQ(KitTestPresentedFrames(), 8) << "every flip counts as presented";
 }
 
 TEST(PresentRect, ScalesToFitKeepingAspectWithCentredBars) {

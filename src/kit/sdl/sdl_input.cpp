@@ -58,7 +58,7 @@ void SdlHandleInputEvent(const SDL_Event& event, const KitPresentRect& rect, int
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      KitInputSetKey(KitKeyFromUsbUsage(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+      KitInputKeyEvent(KitKeyFromUsbUsage(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
       break;
     // Touches are reported as touch points only, not again as the mouse SDL makes of them.
     case SDL_MOUSEMOTION:
@@ -69,7 +69,7 @@ void SdlHandleInputEvent(const SDL_Event& event, const KitPresentRect& rect, int
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
       SetMouseFromWindow(event.button.x, event.button.y, rect, logicalWidth, logicalHeight);
-      KitInputSetMouseButton(MouseBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      KitInputMouseButtonEvent(MouseBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;

@@ -1,5 +1,7 @@
 // The SDL window: the back buffer presented scaled with bars, events, cursors and the icon.
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,18 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
+
+constexpr char kNoDisplayMessage[] =
+    "window: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+    "KUV_HEADLESS=1 runs without a window";
+
+bool ShowsNothing(const char* driver) {
+  if (!driver) return true;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, unseen) == 0) return true;
+  }
+  return false;
+}
 
 // A closed hand, 16 x 16: 'X' outline, '.' fill, ' ' clear.
 constexpr const char* kGrabCursor[16] = {
@@ -44,10 +58,22 @@ class SdlWindowFace : public KitWindowFace {
     // The program keeps running while inactive; a full-screen window should stay up too.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      KitLog(kKitLogError, "window: cannot start video: %s", SDL_GetError());
+      if (!KitDisplayNamed()) {
+        KitLog(kKitLogError, "%s", kNoDisplayMessage);
+      } else {
+        KitLog(kKitLogError, "window: cannot start video: %s", SDL_GetError());
+      }
       return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to drivers that show nothing; the game would run on
+    // unseen. A driver asked for by name is taken as it is.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (!(named && *named) && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+      KitLog(kKitLogError, "%s", kNoDisplayMessage);
+      Close();
+      return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
       padsStarted_ = true;
     } else {
@@ -96,6 +122,9 @@ class SdlWindowFace : public KitWindowFace {
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
+    shown_.clear();
+    shownWidth_ = shownHeight_ = 0;
+    repaintNeeded_ = true;
     window_ = nullptr;
     g_window = nullptr;
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -116,6 +145,10 @@ class SdlWindowFace : public KitWindowFace {
         case SDL_WINDOWEVENT:
           HandleWindowEvent(event.window);
           break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          repaintNeeded_ = true;
+          break;
         case SDL_TEXTINPUT:
           KitWindowQueueText(event.text.text);
           break;
@@ -133,6 +166,9 @@ class SdlWindowFace : public KitWindowFace {
 
   bool Present(const uint32_t* pixels, int width, int height, int stride) override {
     if (!renderer_) return false;
+    // A still screen costs only this comparison: uploading and scaling a frame the window
+    // already shows is most of the work of a frame.
+    if (!repaintNeeded_ && SameAsShown(pixels, width, height, stride)) return true;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -156,6 +192,8 @@ class SdlWindowFace : public KitWindowFace {
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) return false;
     SDL_RenderPresent(renderer_);
+    KeepShown(pixels, width, height, stride);
+    repaintNeeded_ = false;
     return true;
   }
 
@@ -165,12 +203,15 @@ class SdlWindowFace : public KitWindowFace {
       KitLog(kKitLogWarning, "window: %s", SDL_GetError());
       return false;
     }
+    repaintNeeded_ = true;
     return true;
   }
 
   void ApplySettings() override {
     if (!window_) return;
     const KitWindowSettings& s = KitGetWindowSettings();
+    // The bars take the background colour at the next present.
+    repaintNeeded_ = true;
     if (s.caption != appliedCaption_) {
       SDL_SetWindowTitle(window_, s.caption.c_str());
       appliedCaption_ = s.caption;
@@ -216,6 +257,13 @@ class SdlWindowFace : public KitWindowFace {
       case SDL_WINDOWEVENT_CLOSE:
         KitWindowRequestClose();
         break;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        repaintNeeded_ = true;
+        break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         KitInputSetWindowActive(true);
         break;
@@ -225,6 +273,28 @@ class SdlWindowFace : public KitWindowFace {
         KitInputReleaseAll();
         break;
     }
+  }
+
+  bool SameAsShown(const uint32_t* pixels, int width, int height, int stride) const {
+    if (width != shownWidth_ || height != shownHeight_) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+      if (std::memcmp(pixels + static_cast<size_t>(y) * stride,
+                      &shown_[static_cast<size_t>(y) * width], rowBytes) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void KeepShown(const uint32_t* pixels, int width, int height, int stride) {
+    shown_.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&shown_[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
+                  static_cast<size_t>(width) * 4);
+    }
+    shownWidth_ = width;
+    shownHeight_ = height;
   }
 
   void ApplyIcon(const KitWindowSettings& s) {
@@ -241,6 +311,10 @@ class SdlWindowFace : public KitWindowFace {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  // The frame the window shows, and whether it must be drawn again whatever comes next.
+  std::vector<uint32_t> shown_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  bool repaintNeeded_ = true;
   bool videoStarted_ = false, padsStarted_ = false;
   std::array<SDL_Cursor*, 4> cursors_{};
   std::string appliedCaption_;
