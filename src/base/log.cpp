@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -24,13 +23,11 @@ std::mutex g_kitThreadLogMutex;
 std::string g_kitThreadLogText;
 std::thread::id g_logThread;
 
-void WriteLogLine(const char* prefix, const char* format, va_list args) {
-  char message[kLogMessageCapacity];
-  std::vsnprintf(message, sizeof message, format, args);
-  std::string line = prefix;
-  line += message;
-  line += '\n';
-  WriteLog(line.c_str());
+// Errors and warnings reach standard error as a program's do; information lines only on
+// request. A line is echoed once, when it is written, whatever sink shows it later.
+void EchoToStandardError(KitLogLevel level, const std::string& line) {
+  if (level == kKitLogInfo && !KitLogInfoToStandardError()) return;
+  std::fputs(line.c_str(), stderr);
 }
 
 std::string TakeKitThreadLines() {
@@ -40,9 +37,8 @@ std::string TakeKitThreadLines() {
   return lines;
 }
 
-void RecordLogText(const char* text) {
-  // Headless runs can follow the log on standard error.
-  if (std::getenv("KUV_LOG_STDERR") != nullptr) std::fputs(text, stderr);
+void RecordLogText(const std::string& text) {
+  WriteKitLogFile(text.c_str());
   if (g_logSink == nullptr) {
     g_pendingLogText += text;
     return;
@@ -54,13 +50,47 @@ void RecordLogText(const char* text) {
   g_logSink->AppendLog(text);
 }
 
+// Lines from kit threads wait for the main thread's next log line; this one follows them.
+void RecordAfterKitThreadLines(const std::string& text) {
+  const std::string kitThreadLines = TakeKitThreadLines();
+  if (!kitThreadLines.empty()) RecordLogText(kitThreadLines);
+  RecordLogText(text);
+}
+
+const char* LevelPrefix(KitLogLevel level) {
+  switch (level) {
+    case kKitLogError:
+      return "Error:";
+    case kKitLogWarning:
+      return "Warning:";
+    case kKitLogInfo:
+      break;
+  }
+  return "Info : ";
+}
+
+std::string FormatLine(KitLogLevel level, const char* format, va_list args) {
+  char message[kLogMessageCapacity];
+  std::vsnprintf(message, sizeof message, format, args);
+  std::string line = LevelPrefix(level);
+  line += message;
+  line += '\n';
+  return line;
+}
+
+void WriteLogLine(KitLogLevel level, const char* format, va_list args) {
+  const std::string line = FormatLine(level, format, args);
+  EchoToStandardError(level, line);
+  RecordAfterKitThreadLines(line);
+}
+
 void KitLogToEngine(KitLogLevel level, const char* message) {
   if (std::this_thread::get_id() != g_logThread) {
-    const char* prefix = level == kKitLogError     ? "Error:"
-                         : level == kKitLogWarning ? "Warning:"
-                                                   : "Info : ";
+    std::string line = LevelPrefix(level);
+    line.append(message).append("\n");
+    EchoToStandardError(level, line);
     std::lock_guard<std::mutex> lock(g_kitThreadLogMutex);
-    g_kitThreadLogText.append(prefix).append(message).append("\n");
+    g_kitThreadLogText += line;
     return;
   }
   switch (level) {
@@ -79,15 +109,16 @@ void KitLogToEngine(KitLogLevel level, const char* message) {
 }  // namespace
 
 void WriteLog(const char* text) {
-  const std::string kitThreadLines = TakeKitThreadLines();
-  if (!kitThreadLines.empty()) RecordLogText(kitThreadLines.c_str());
-  RecordLogText(text);
+  const std::string line = text;
+  // Text written as it is has no level: it is shown like an information line.
+  EchoToStandardError(kKitLogInfo, line);
+  RecordAfterKitThreadLines(line);
 }
 
 void LogError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine("Error:", format, args);
+  WriteLogLine(kKitLogError, format, args);
   va_end(args);
   if (g_logSink != nullptr) g_logSink->ShowLog();
 }
@@ -95,14 +126,14 @@ void LogError(const char* format, ...) {
 void LogWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine("Warning:", format, args);
+  WriteLogLine(kKitLogWarning, format, args);
   va_end(args);
 }
 
 void LogInfo(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  WriteLogLine("Info : ", format, args);
+  WriteLogLine(kKitLogInfo, format, args);
   va_end(args);
 }
 

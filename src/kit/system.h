@@ -22,8 +22,19 @@ using KitMessageBoxFace = bool (*)(const char* text, const char* caption, KitMes
 void SetKitMessageBoxFace(KitMessageBoxFace face);
 
 // The kit's own failures are reported through this sink; the engine points it at its log.
-// Default: standard error.
+// Default: standard error (information lines only as KitLogInfoToStandardError says).
 enum KitLogLevel { kKitLogError, kKitLogWarning, kKitLogInfo };
 using KitLogSink = void (*)(KitLogLevel level, const char* message);
 void SetKitLogSink(KitLogSink sink);
 void KitLog(KitLogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Errors and warnings always go to standard error; information lines too while KUV_LOG_STDERR
+// is set.
+bool KitLogInfoToStandardError();
+
+// The kit's own log file, "log.txt" in the current folder; off at start. Switching it on the
+// first time in a run makes the file anew; while it is on, WriteKitLogFile appends to it.
+void SetKitLogFileFlag(bool on);
+void WriteKitLogFile(const char* text);
+// Removes the log file this run made, when the file of that name is still the one it made:
+// a "log.txt" the kit did not write is never touched. True when a file was removed.
+bool RemoveKitLogFile();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "debug/debug_system.h"
 #include "kit/system.h"
 #include "support/game_globals.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -71,6 +74,60 @@ TEST_F(Log, KitFailuresReachTheEngineLog) {
   EXPECT_EQ(g_pendingLogText, "Warning:kit 3\n");
   LogInfo("main");
   EXPECT_EQ(g_pendingLogText, "Warning:kit 3\nError:from a loader\nInfo : main\n");
+}
+
+TEST_F(Log, ErrorsAndWarningsReachStandardErrorAndInformationOnlyOnRequest) {
+  struct Case {
+    const char* allLines;  // KUV_LOG_STDERR, null: unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, "Error:e 1\nWarning:w\nError:from a loader\n"},
+      {"0", "Error:e 1\nWarning:w\nError:from a loader\n"},
+      {"1", "Error:e 1\nWarning:w\nInfo : i\nas it is\nError:from a loader\nInfo : kit\n"},
+  };
+  InstallKitLogSink();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allLines ? c.allLines : "(unset)");
+    const ScopedEnv all("KUV_LOG_STDERR", c.allLines);
+    testing::internal::CaptureStderr();
+    LogError("e %d", 1);
+    LogWarning("w");
+    LogInfo("i");
+    WriteLog("as it is\n");
+    // A kit thread's error shows at once, not when the main thread logs next.
+    std::thread([] { KitLog(kKitLogError, "from a loader"); }).join();
+    KitLog(kKitLogInfo, "kit");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+  }
+}
+
+TEST_F(Log, LogTxtHoldsTheLinesWhileOnAndOnlyTheFileTheRunMadeIsRemoved) {
+  const TempFolder folder("log_file", true);
+  // Someone else's log.txt: the log file was never on, so it is left alone.
+  folder.Write("log.txt", "the player's notes");
+  LogError("not for the file");
+  EXPECT_FALSE(RemoveKitLogFile());
+  EXPECT_EQ(folder.Contents("log.txt"), "the player's notes");
+
+  // The kit's own: made anew when switched on, holding every line, removed at the end.
+  SetKitLogFileFlag(true);
+  EXPECT_EQ(folder.Contents("log.txt"), "");
+  LogError("bad %d", 2);
+  LogInfo("info");
+  SetKitLogFileFlag(false);
+  LogInfo("after");
+  EXPECT_EQ(folder.Contents("log.txt"), "Error:bad 2\nInfo : info\n");
+  EXPECT_TRUE(RemoveKitLogFile());
+  EXPECT_FALSE(std::filesystem::exists(folder / "log.txt"));
+
+  // A log.txt put in the place of the kit's file is not the kit's any more.
+  SetKitLogFileFlag(true);
+  LogInfo("mine");
+  std::filesystem::remove(folder / "log.txt");
+  folder.Write("log.txt", "another file");
+  EXPECT_FALSE(RemoveKitLogFile());
+  EXPECT_EQ(folder.Contents("log.txt"), "another file");
 }
 
 TEST_F(Log, ErrorBoxShowsTheFormattedMessage) {
