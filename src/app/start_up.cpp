@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,11 @@ const char* const kFallbackFamilies[] = {
     "Noto Sans CJK TC",
 };
 
+bool LogFileRequested() {
+  const char* requested = std::getenv("KUV_LOG_FILE");
+  return requested && *requested && std::strcmp(requested, "0") != 0;
+}
+
 std::string WithForwardSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
@@ -72,6 +79,35 @@ int32_t DecodeOneUtf8(const std::string& text) {
   const char* begin = text.c_str();
   const int length = ImTextCharFromUtf8(&c, begin, begin + text.size());
   return length == static_cast<int>(text.size()) ? static_cast<int32_t>(c) : -1;
+}
+
+// Code page 932 maps seven JIS X 0208 characters to look-alikes of its own; the table takes
+// them as Shift_JIS does (and 0x815F as the backslash).
+struct ShiftJisOverride {
+  uint16_t code;
+  int32_t codePoint;
+};
+constexpr ShiftJisOverride kShiftJisOverrides[] = {
+    {0x815F, 0x005C},  // backslash (code page 932: U+FF3C)
+    {0x8160, 0x301C},  // wave dash (U+FF5E)
+    {0x8161, 0x2016},  // double vertical line (U+2225)
+    {0x817C, 0x2212},  // minus sign (U+FF0D)
+    {0x8191, 0x00A2},  // cent sign (U+FFE0)
+    {0x8192, 0x00A3},  // pound sign (U+FFE1)
+    {0x81CA, 0x00AC},  // not sign (U+FFE2)
+};
+
+// The code point of one JIS X 0208 character in Shift_JIS, or -1 for an unassigned cell.
+int32_t JisCharacter(int lead, int trail) {
+  const int code = lead << 8 | trail;
+  for (const ShiftJisOverride& o : kShiftJisOverrides) {
+    if (o.code == code) return o.codePoint;
+  }
+  const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  std::string utf8;
+  if (!Cp932ToUtf8(std::string_view(bytes, 2), utf8)) return -1;
+  const int32_t codePoint = DecodeOneUtf8(utf8);
+  return codePoint > 0 && codePoint < 0x10000 ? codePoint : -1;
 }
 
 void BuildFolders(const CDefaultSettings& settings) {
@@ -144,15 +180,8 @@ const ImWchar* JapaneseEnglishGlyphRanges() {
   auto addLead = [&codes](int lead) {
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       if (trail == 0x7F) continue;
-      if (lead == 0x81 && trail == 0x5F) {
-        codes.push_back(0x5C);
-        continue;
-      }
-      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      std::string utf8;
-      if (!Cp932ToUtf8(std::string_view(bytes, 2), utf8)) continue;
-      const int32_t code = DecodeOneUtf8(utf8);
-      if (code > 0 && code < 0x10000) codes.push_back(code);
+      const int32_t code = JisCharacter(lead, trail);
+      if (code > 0) codes.push_back(code);
     }
   };
   for (int lead = 0x81; lead <= 0x84; ++lead) addLead(lead);
@@ -249,6 +278,8 @@ int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t, bool* handled
 }
 
 int AppMain(const std::string& commandLine) {
+  // Boxes shown before the kit starts (a second copy, an unreadable kuv.xml) reach the desktop.
+  SetupKitMessageBoxes();
   // Held until the process ends, so two copies never write the same player files.
   if (!AcquireSingleInstanceLock()) {
     ShowKitMessageBox("すでに起動しております。", "Multiplex starting prevention Test B",
@@ -256,6 +287,8 @@ int AppMain(const std::string& commandLine) {
     return 0;
   }
   InstallKitLogSink();
+  // The kit's log file stays off unless asked for; it then keeps the run's log in "log.txt".
+  SetKitLogFileFlag(LogFileRequested());
   const bool safeMode = IsSafeModeCommandLine(commandLine);
   SetMainWindowText("KUV GAME STUDIO");
 
@@ -264,11 +297,12 @@ int AppMain(const std::string& commandLine) {
   auto endWithoutKit = [&settings]() {
     g_defaultSettings = nullptr;
     settings.reset();
+    RemoveKitLogFile();
     ReleaseSingleInstanceLock();
   };
   if (!settings->loaded) {
     endWithoutKit();
-    return 0;
+    return -1;
   }
   SetMainWindowText(settings->windowTitle.c_str());
   SetWindowIconFromFile("kuv\\materials\\icon.png");
@@ -298,7 +332,7 @@ int AppMain(const std::string& commandLine) {
     EndArchiveFolders();
     g_defaultSettings = nullptr;
     settings.reset();
-    RemoveFile("log.txt");
+    RemoveKitLogFile();
     SetResourceLanguage(nullptr);
     options.reset();  // saves the options
     g_globalConfig = nullptr;
@@ -309,7 +343,7 @@ int AppMain(const std::string& commandLine) {
   if (mainScreen == -1) {
     ShowErrorBox("メインスクリーンの生成に失敗しました");
     endRun();
-    return 0;
+    return -1;
   }
   SetDrawScreen(mainScreen);
   SetDrawMode(kDrawBilinear);
@@ -337,7 +371,8 @@ int RunApplication(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  AppMain(commandLine);
+  const int result = AppMain(commandLine);
   std::fflush(stdout);
-  return 0;
+  // A run that could not start says so in its exit status.
+  return result == 0 ? 0 : 1;
 }

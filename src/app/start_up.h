@@ -7,9 +7,10 @@
 #include <string>
 
 // The process entry's hand-over: the arguments after the program name, joined by blanks, are
-// the command line. Always 0.
+// the command line. The exit status: 0, or 1 when the run could not start.
 int RunApplication(int argc, char** argv);
-// The whole run; 0, or -1 when the kit cannot start.
+// The whole run; 0 (a second copy included), or -1 when kuv.xml cannot be read, the kit cannot
+// start or the main screen cannot be made.
 int AppMain(const std::string& commandLine);
 
 // Safe mode is asked for by exactly "-safemode".
@@ -27,8 +28,8 @@ std::string BuildCacheFolder(const std::string& tempFolder, const std::string& s
 // loaded, says so and falls back to a system face, else ImGui's own font. Null only without an
 // ImGui context.
 ImFont* LoadImGuiFonts(int32_t languageMode);
-// The glyph ranges for Japanese and English: ASCII, half-width katakana, JIS X 0208 and U+FFFF,
-// zero-terminated.
+// The glyph ranges for Japanese and English: ASCII, half-width katakana, JIS X 0208 as Shift_JIS
+// maps it and U+FFFF, zero-terminated.
 const ImWchar* JapaneseEnglishGlyphRanges();
 
 // Sets the bit of every code point below U+10000 of the UTF-8 text in the main object's

@@ -133,19 +133,42 @@ TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlace) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(StartUp, JapaneseGlyphTableHoldsAsciiKanaJisAndTheLastCodePoint) {
+TEST(StartUp, JapaneseGlyphTableHoldsAsciiKanaJisAsShiftJisMapsItAndTheLastCodePoint) {
   const ImWchar* ranges = JapaneseEnglishGlyphRanges();
-  auto covers = [ranges](ImWchar c) {
+  int count = 0;
+  for (const ImWchar* r = ranges; r[0]; r += 2) ++count;
+  EXPECT_EQ(count, 4126);
+  auto covers = [ranges](int c) {
     for (const ImWchar* r = ranges; r[0]; r += 2) {
       if (c >= r[0] && c <= r[1]) return true;
     }
     return false;
   };
-  for (int c : {0x20, 0x7E, 0x5C, 0xFF71, 0x3042, 0x6F22, 0x30FC, 0xFFFF}) {
-    EXPECT_TRUE(covers(static_cast<ImWchar>(c))) << c;
+  // ASCII, kana, kanji, the long vowel mark, the last code point; the backslash of 0x815F;
+  // wave dash, double vertical line, minus, cent, pound and not sign as Shift_JIS has them.
+  for (int c : {0x20, 0x7E, 0xFF61, 0xFF9F, 0x3042, 0x6F22, 0x30FC, 0xFFFF, 0x5C, 0x301C, 0x2016,
+                0x2212, 0xA2, 0xA3, 0xAC}) {
+    EXPECT_TRUE(covers(c)) << std::hex << c;
   }
-  EXPECT_FALSE(covers(0x7F));
-  EXPECT_FALSE(covers(0x10));
+  for (int c : {0x10, 0x7F, 0xFF3C, 0xFF5E}) EXPECT_FALSE(covers(c)) << std::hex << c;
+}
+
+TEST(StartUp, ARunThatCannotReadKuvXmlSaysSoAndEndsWithAFailureStatus) {
+  const auto folder = TestFolder("no_config");
+  ScopedEnv data("XDG_DATA_HOME", folder.c_str());
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  char program[] = "kuv";
+  char* argv[] = {program, nullptr};
+  ::testing::internal::CaptureStderr();
+  const int status = RunApplication(1, argv);
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(shown.find("Error:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("kuv.xml"), std::string::npos) << shown;
+  EXPECT_EQ(g_defaultSettings, nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(StartUp, TypedCharactersReachImGuiAndOtherMessagesAreLeftToTheKit) {

@@ -1,4 +1,5 @@
-// Runs the built program on a copy of the sample game in a virtual X display.
+// Runs the built program on a copy of the sample game: in a virtual X display, headless, or
+// with no display at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,8 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+
+#include "kit/os_services.h"
+#include "support/scoped_env.h"
 
 #ifdef KUV_TEST_HAVE_X11
 #include <X11/Xlib.h>
@@ -45,18 +50,18 @@ int WaitForExit(pid_t child, int seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-class WindowProgram : public ::testing::Test {
+// A copy of the sample game with its generated assets, and the built program to run on it.
+class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed; window test skipped";
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     program_ = bin / "kuv";
     const fs::path assets = bin / "make_sample_assets";
     if (!fs::exists(program_) || !fs::exists(assets)) {
-      GTEST_SKIP() << "kuv or make_sample_assets is not built; window test skipped";
+      GTEST_SKIP() << "kuv or make_sample_assets is not built; program test skipped";
     }
     root_ = fs::path(::testing::TempDir()) /
-            ("kuv_window_" + std::to_string(::getpid()) + "_" +
+            ("kuv_program_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     game_ = root_ / "game";
@@ -79,16 +84,20 @@ class WindowProgram : public ::testing::Test {
   }
 
   fs::path UserFolder() const { return root_ / "home" / "data" / "kuv" / "sample"; }
+  std::string DataHome() const { return (root_ / "home" / "data").string(); }
 
-  // Starts `inner` (a shell command run in the game folder, $KUV the program) in a virtual
-  // display, in a process group of its own.
-  pid_t Start(const std::string& inner) {
+  // Starts `inner` (a shell command run in the game folder, $KUV the program) in a process
+  // group of its own, in a virtual display when `display` is set. `unset` lists "-u NAME"
+  // options and `assignments` "NAME=value" words for its environment.
+  pid_t Start(const std::string& inner, bool display, const std::string& unset = "",
+              const std::string& assignments = "") {
     const std::string environment =
-        "env -u KUV_HEADLESS -u SDL_VIDEODRIVER HOME=" + (root_ / "home").string() +
-        " XDG_DATA_HOME=" + (root_ / "home" / "data").string() +
-        " ASAN_OPTIONS=detect_leaks=0 KUV=" + program_.string();
-    const std::string command =
-        "exec xvfb-run -a -s '-screen 0 1280x720x24' " + environment + " sh -c '" + inner + "'";
+        "env -u KUV_HEADLESS -u SDL_VIDEODRIVER " + unset + " HOME=" + (root_ / "home").string() +
+        " XDG_DATA_HOME=" + DataHome() + " ASAN_OPTIONS=detect_leaks=0 KUV=" + program_.string() +
+        " " + assignments;
+    const std::string command = std::string("exec ") +
+                                (display ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "") +
+                                environment + " sh -c '" + inner + "'";
     const pid_t child = fork();
     if (child == 0) {
       setpgid(0, 0);
@@ -107,17 +116,72 @@ class WindowProgram : public ::testing::Test {
     return true;
   }
 
+  // The program's process id, written by `echo $$ > file` before the shell became it.
+  static pid_t ProgramId(const fs::path& pidFile) {
+    std::ifstream in(pidFile);
+    pid_t program = 0;
+    return in >> program ? program : 0;
+  }
+
+  static std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   fs::path program_, root_, game_;
   pid_t running_ = 0;
 };
 
+// The same in a virtual X display.
+class WindowProgram : public ProgramRun {
+ protected:
+  void SetUp() override {
+    if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed; window test skipped";
+    ProgramRun::SetUp();
+  }
+};
+
+TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
+  // SDL left to itself falls back to a driver that shows nothing; asked for X11 it fails.
+  for (const char* driver : {"", "SDL_VIDEODRIVER=x11"}) {
+    SCOPED_TRACE(driver);
+    const fs::path errors = root_ / "errors";
+    const pid_t child =
+        Start("exec $KUV 2> " + errors.string(), false, "-u DISPLAY -u WAYLAND_DISPLAY", driver);
+    const int status = WaitForExit(child, 60);
+    EXPECT_NE(status, -1) << "still running";
+    EXPECT_NE(status, 0);
+    EXPECT_NE(Contents(errors).find("no display"), std::string::npos) << Contents(errors);
+  }
+}
+
+TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
+  const fs::path pidFile = root_ / "pid";
+  const fs::path logTxt = game_ / "log.txt";
+  std::ofstream(logTxt) << "the player's notes";
+  pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(Contents(logTxt), "the player's notes");
+
+  // Asked for, the log file is the run's own while it runs and goes with it.
+  fs::remove(logTxt);
+  child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
+                "KUV_HEADLESS=1 KUV_LOG_FILE=1");
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  EXPECT_TRUE(fs::exists(logTxt));
+  ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_FALSE(fs::exists(logTxt));
+}
+
 TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
   const fs::path pidFile = root_ / "pid";
-  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV");
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", true);
   ASSERT_TRUE(ReachedTheFrameLoop());
-  std::ifstream in(pidFile);
-  pid_t program = 0;
-  ASSERT_TRUE(in >> program);
+  const pid_t program = ProgramId(pidFile);
+  ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, 0), 0) << "the program ended by itself";
   kill(program, SIGTERM);
   EXPECT_EQ(WaitForExit(child, 60), 0);
@@ -167,7 +231,8 @@ bool RequestWindowClose(const std::string& display, const std::string& authority
 
 TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   const fs::path displayFile = root_ / "display";
-  const pid_t child = Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV");
+  const pid_t child =
+      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
   ASSERT_TRUE(ReachedTheFrameLoop());
   std::ifstream in(displayFile);
   std::string display, authority;
@@ -175,6 +240,34 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
   EXPECT_EQ(WaitForExit(child, 60), 0);
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {
+  // This test holds the lock of the copy already running.
+  const ScopedEnv dataHome("XDG_DATA_HOME", DataHome().c_str());
+  ASSERT_TRUE(AcquireSingleInstanceLock());
+  const fs::path displayFile = root_ / "display";
+  const fs::path errors = root_ / "errors";
+  const pid_t child = Start(
+      "echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV 2> " + errors.string(),
+      true);
+  std::string display, authority;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::ifstream in(displayFile);
+        return static_cast<bool>(in >> display >> authority);
+      },
+      60));
+  // The player closes the box.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return RequestWindowClose(display, authority, "Multiplex starting prevention Test B");
+      },
+      60));
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(Contents(errors).find("すでに起動しております"), std::string::npos) << Contents(errors);
+  EXPECT_FALSE(fs::exists(UserFolder())) << "the second copy touched no file";
+  ReleaseSingleInstanceLock();
 }
 #endif
 
