@@ -168,7 +168,12 @@ class SdlWindowFace : public KitWindowFace {
     if (!renderer_) return false;
     // A still screen costs only this comparison: uploading and scaling a frame the window
     // already shows is most of the work of a frame.
-    if (!repaintNeeded_ && SameAsShown(pixels, width, height, stride)) return true;
+    const KitWindowSettings& s = KitGetWindowSettings();
+    const uint32_t background = s.backgroundR << 16 | s.backgroundG << 8 | s.backgroundB;
+    if (!repaintNeeded_ && background == shownBackground_ &&
+        SameAsShown(pixels, width, height, stride)) {
+      return true;
+    }
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -183,7 +188,6 @@ class SdlWindowFace : public KitWindowFace {
     }
     // Pixels are 0xAARRGGBB words, the texture's own layout.
     if (SDL_UpdateTexture(texture_, nullptr, pixels, stride * 4) != 0) return false;
-    const KitWindowSettings& s = KitGetWindowSettings();
     SDL_SetRenderDrawColor(renderer_, s.backgroundR, s.backgroundG, s.backgroundB, 255);
     SDL_RenderClear(renderer_);
     int outputWidth = 0, outputHeight = 0;
@@ -193,6 +197,7 @@ class SdlWindowFace : public KitWindowFace {
     if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) return false;
     SDL_RenderPresent(renderer_);
     KeepShown(pixels, width, height, stride);
+    shownBackground_ = background;
     repaintNeeded_ = false;
     return true;
   }
@@ -210,8 +215,6 @@ class SdlWindowFace : public KitWindowFace {
   void ApplySettings() override {
     if (!window_) return;
     const KitWindowSettings& s = KitGetWindowSettings();
-    // The bars take the background colour at the next present.
-    repaintNeeded_ = true;
     if (s.caption != appliedCaption_) {
       SDL_SetWindowTitle(window_, s.caption.c_str());
       appliedCaption_ = s.caption;
@@ -314,6 +317,7 @@ class SdlWindowFace : public KitWindowFace {
   // The frame the window shows, and whether it must be drawn again whatever comes next.
   std::vector<uint32_t> shown_;
   int shownWidth_ = 0, shownHeight_ = 0;
+  uint32_t shownBackground_ = 0;  // the colour of the bars, 0xRRGGBB
   bool repaintNeeded_ = true;
   bool videoStarted_ = false, padsStarted_ = false;
   std::array<SDL_Cursor*, 4> cursors_{};
