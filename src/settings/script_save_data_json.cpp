@@ -324,6 +324,9 @@ bool ParseScriptSaveDataText(const char* text, std::size_t size, ScriptSaveData&
                          [&](JsonIn& in) { read.ReadJsonRoot(in); })) {
     return false;
   }
+  // Entries left out of the text come back whole, so a small text can stand for a record too
+  // large to be saved again; such a record is refused here rather than at the next save.
+  if (!CanBeSavedAgain(BuildScriptSaveDataText(read), "script save data")) return false;
   data = std::move(read);
   return true;
 }

@@ -283,6 +283,23 @@ TEST(ScriptSaveData, CountsBeyondTheBoundsAreRefused) {
   }
 }
 
+TEST(ScriptSaveData, WhatReadsCanBeSavedAgain) {
+  // Every item left empty comes back as a whole button record, so a few bytes per item can stand
+  // for far more text than a save may hold.
+  std::string items;
+  for (size_t i = 0; i < kMaxButtonItems; ++i) {
+    items += (i ? "," : "") + std::string("{\"key\":") + std::to_string(i) + ",\"value\":{}}";
+  }
+  const std::string text = Root(
+      "\"selectGroupInfo\": {\"group\": [{\"key\":\"a\",\"value\":{\"item\":[" + items + "]}}]}");
+  ScriptSaveData data;
+  if (Parse(text, data)) {
+    EXPECT_FALSE(BuildScriptSaveDataText(data).empty());
+  } else {
+    EXPECT_EQ(data, ScriptSaveData{});
+  }
+}
+
 TEST(ScriptSaveData, DamagedBlocksLeaveTheRecordUnchanged) {
   std::vector<uint8_t> block;
   ASSERT_TRUE(CompressScriptSaveData(FilledRecord(), block));
