@@ -305,9 +305,10 @@ int AppMain(const std::string& commandLine) {
     return -1;
   }
   SetMainWindowText(settings->windowTitle.c_str());
-  SetWindowIconFromFile("kuv\\materials\\icon.png");
   BuildFolders(*settings);
   SetUpKitBeforeStart(*settings);
+  // Once the archive folders are in place, so a packed game finds its icon too.
+  SetWindowIconFromFile("kuv\\materials\\icon.png");
   if (KitInit() != 0) {
     EndArchiveFolders();
     endWithoutKit();

@@ -176,6 +176,25 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
+TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
+  const fs::path kuvpack = program_.parent_path() / "kuvpack";
+  if (!fs::exists(kuvpack)) GTEST_SKIP() << "kuvpack is not built";
+  for (const char* folder : {"kuv", "data"}) {
+    const std::string command =
+        kuvpack.string() + " --quiet " + (game_ / folder).string() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << folder;
+    fs::remove_all(game_ / folder);
+  }
+  const fs::path pidFile = root_ / "pid";
+  const fs::path errors = root_ / "errors";
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + errors.string(),
+                            false, "", "KUV_HEADLESS=1");
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(Contents(errors), "");
+}
+
 TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
   const fs::path pidFile = root_ / "pid";
   const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", true);
