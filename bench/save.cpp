@@ -20,8 +20,8 @@
 #include "kit/filter.h"
 #include "kit/graph.h"
 #include "kit/image_save.h"
-#include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the script data half of a save slot (one LZ4 block of JSON), and as the
 // JSON text itself. A record that reads must be written and read back.
-#include "settings/script_save_data.h"
+#include "settings/save/script_save_data.h"
 
 #include <cstdint>
 #include <cstdlib>

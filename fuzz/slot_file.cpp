@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
-#include "settings/game_data.h"
+#include "settings/save/game_data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "base/archive/archive_pack_command.h"
+#include "base/archive/pack/archive_pack_command.h"
 
 int main(int argc, char** argv) {
   return RunPackCommand(std::vector<std::string>(argv + 1, argv + argc));

@@ -11,9 +11,9 @@
 #include "display/curve_table.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
-#include "settings/game_data.h"
-#include "settings/game_save_record.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
+#include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
 
 CMain* g_main = nullptr;

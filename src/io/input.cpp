@@ -6,8 +6,8 @@
 
 #include "kit/input.h"
 #include "settings/default_settings.h"
-#include "settings/game_data.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/archive/archive_names.h"
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 #include "base/log.h"
 #include "kit/file.h"
 #include "kit/graph.h"

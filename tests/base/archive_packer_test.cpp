@@ -1,4 +1,4 @@
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "base/archive/archive_folder.h"
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_names.h"
-#include "base/archive/archive_pack_command.h"
+#include "base/archive/pack/archive_pack_command.h"
 #include "base/log.h"
 #include "kit/file.h"
 #include "support/bytes.h"

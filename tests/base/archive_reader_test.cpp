@@ -11,7 +11,7 @@
 
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_names.h"
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 #include "base/log.h"
 #include "support/bytes.h"
 #include "support/temp_folder.h"

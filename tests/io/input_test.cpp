@@ -9,7 +9,7 @@
 #include "input_fixture.h"
 #include "kit/input.h"
 #include "kit/testing.h"
-#include "settings/game_data.h"
+#include "settings/save/game_data.h"
 
 namespace {
 

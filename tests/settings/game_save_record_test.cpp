@@ -1,4 +1,4 @@
-#include "settings/game_save_record.h"
+#include "settings/save/game_save_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/kit_fixture.h"
-#include "settings/game_data.h"
+#include "settings/save/game_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/script_save_data.h"
+#include "settings/save/script_save_data.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kit/kit_fixture.h"
-#include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
 #include "settings/settings_json.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/script_symbol_table.h"
+#include "settings/save/script_symbol_table.h"
 
 #include <gtest/gtest.h>
 

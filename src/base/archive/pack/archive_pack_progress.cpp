@@ -1,4 +1,4 @@
-#include "base/archive/archive_pack_progress.h"
+#include "base/archive/pack/archive_pack_progress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/archive/archive_pack_text.h"
+#include "base/archive/pack/archive_pack_text.h"
 #include "base/log.h"
 
 namespace {

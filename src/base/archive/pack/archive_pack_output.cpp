@@ -1,4 +1,4 @@
-#include "base/archive/archive_pack_output.h"
+#include "base/archive/pack/archive_pack_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "settings/game_data.h"
+#include "settings/save/game_data.h"
 
 #include <algorithm>
 #include <cstring>

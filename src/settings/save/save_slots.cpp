@@ -21,9 +21,9 @@
 #include "kit/file.h"
 #include "kit/filter.h"
 #include "kit/image_save.h"
-#include "settings/game_data.h"
 #include "settings/lz4_block.h"
-#include "settings/slot_commit.h"
+#include "settings/save/game_data.h"
+#include "settings/save/slot_commit.h"
 
 namespace {
 

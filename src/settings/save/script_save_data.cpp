@@ -1,10 +1,10 @@
-#include "settings/script_save_data.h"
+#include "settings/save/script_save_data.h"
 
 #include <string>
 
 #include "base/log.h"
-#include "settings/game_data.h"
 #include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
 
 bool CompressScriptSaveData(const ScriptSaveData& data, std::vector<uint8_t>& block) {
   block.clear();

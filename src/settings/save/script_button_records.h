@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "settings/image_part_record.h"
+#include "settings/save/image_part_record.h"
 
 struct ClipAreaRecord {
   uint8_t enable = 0;

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "settings/image_part_record.h"
-#include "settings/script_button_records.h"
-#include "settings/script_symbol_table.h"
+#include "settings/save/image_part_record.h"
+#include "settings/save/script_button_records.h"
+#include "settings/save/script_symbol_table.h"
 
 class JsonIn;
 namespace cereal {

@@ -10,8 +10,8 @@
 
 #include "card/card_deck.h"
 #include "kit/graph.h"
-#include "settings/game_save_record.h"
-#include "settings/script_save_data.h"
+#include "settings/save/game_save_record.h"
+#include "settings/save/script_save_data.h"
 
 // One record of the item master table the shop reads.
 struct ItemData {

@@ -1,4 +1,4 @@
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 
 #include <algorithm>
 #include <cstring>

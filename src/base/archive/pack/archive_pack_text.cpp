@@ -1,4 +1,4 @@
-#include "base/archive/archive_pack_text.h"
+#include "base/archive/pack/archive_pack_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "settings/slot_commit.h"
+#include "settings/save/slot_commit.h"
 
 #include <algorithm>
 #include <cstdint>

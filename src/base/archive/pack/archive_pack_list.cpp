@@ -1,4 +1,4 @@
-#include "base/archive/archive_pack_list.h"
+#include "base/archive/pack/archive_pack_list.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/archive/archive_format.h"
-#include "base/archive/archive_pack_list.h"
-#include "base/archive/archive_pack_output.h"
-#include "base/archive/archive_pack_progress.h"
-#include "base/archive/archive_pack_text.h"
+#include "base/archive/pack/archive_pack_list.h"
+#include "base/archive/pack/archive_pack_output.h"
+#include "base/archive/pack/archive_pack_progress.h"
+#include "base/archive/pack/archive_pack_text.h"
 
 // Names are written as they are on disk, which is UTF-8 here.
 inline constexpr uint32_t kPackCodePage = 65001;

@@ -1,9 +1,9 @@
-#include "base/archive/archive_pack_command.h"
+#include "base/archive/pack/archive_pack_command.h"
 
 #include <cstdio>
 
 #include "base/archive/archive_key.h"
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 #include "base/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/script_symbol_table.h"
+#include "settings/save/script_symbol_table.h"
 
 ScriptSymbol& ScriptSymbolTable::LookUp(const std::string& name) {
   return entries_.try_emplace(name).first->second;

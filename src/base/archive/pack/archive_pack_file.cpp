@@ -6,7 +6,7 @@
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_lz.h"
 #include "base/archive/archive_names.h"
-#include "base/archive/archive_packer.h"
+#include "base/archive/pack/archive_packer.h"
 #include "base/log.h"
 
 namespace {

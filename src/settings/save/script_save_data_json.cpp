@@ -3,7 +3,7 @@
 // objects in which both members are required and the first of two equal keys stays.
 #include <string>
 
-#include "settings/script_save_data.h"
+#include "settings/save/script_save_data.h"
 #include "settings/settings_json.h"
 
 namespace {
