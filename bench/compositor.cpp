@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/blend.h"
 #include "kit/draw.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit/graph.h"
-#include "kit/graph_store.h"
 
 #ifdef KUV_HAVE_PIXMAN
 #include <pixman.h>

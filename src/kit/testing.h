@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/call_log.h"
+#include "kit/system/call_log.h"
 
 // The test clock: once started, the kit clock stands still except when advanced (Sleep
 // advances it instead of waiting).

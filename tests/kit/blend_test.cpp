@@ -1,6 +1,6 @@
 // The blend pipeline: every mode against the formulas, on screens with and without alpha, and
 // the fast spans against the scalar reference.
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Handles, screens, views, captures, pixel reads and the call log.
+#include "kit/draw/graph_store.h"
+
 #include <gtest/gtest.h>
 
-#include "kit/graph_store.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -152,8 +153,8 @@ TEST_F(GraphStore, DrawScreenGraphCopiesARectangle) {
   const int capture = MakeGraph(2, 2);
   EXPECT_EQ(GetDrawScreenGraph(1, 2, 3, 4, capture), 0);
   EXPECT_EQ(KitTestReadGraph(capture),
-            (std::vector<KitPixel>{{10, 20, 5, 100}, {20, 20, 5, 100}, {10, 30, 5, 100},
-                                   {20, 30, 5, 100}}));
+            (std::vector<KitPixel>{
+                {10, 20, 5, 100}, {20, 20, 5, 100}, {10, 30, 5, 100}, {20, 30, 5, 100}}));
 }
 
 TEST_F(GraphStore, DrawScreenGraphOfAScreenWithoutAlphaIsOpaque) {

@@ -11,7 +11,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"

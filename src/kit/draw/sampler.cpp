@@ -1,14 +1,14 @@
 // Nearest and bilinear sampling of a source rectangle, at positions stepped along a span in 32.32
 // fixed point and rounded to 16.16 per pixel.
-#include "kit/sampler.h"
+#include "kit/draw/sampler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "kit/blend_vectors.h"
 #include "kit/draw.h"
-#include "kit/graph_store.h"
+#include "kit/draw/blend_vectors.h"
+#include "kit/draw/graph_store.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "kit/clock_source.h"
 #include "kit/system.h"
+#include "kit/system/clock_source.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The test clock: stands still until a test advances it.
 #include <atomic>
 
-#include "kit/clock_source.h"
+#include "kit/system/clock_source.h"
 #include "kit/testing.h"
 
 namespace {

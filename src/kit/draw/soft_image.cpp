@@ -1,12 +1,12 @@
-#include "kit/soft_image.h"
+#include "kit/draw/soft_image.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "kit/draw/graph_store.h"
 #include "kit/graph.h"
-#include "kit/graph_store.h"
 #include "kit/system.h"
 
 namespace {

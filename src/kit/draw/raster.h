@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "kit/blend.h"
 #include "kit/draw.h"
-#include "kit/sampler.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/sampler.h"
 
 struct Graph;
 

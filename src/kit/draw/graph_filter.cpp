@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
-#include "kit/graph_store.h"
 #include "kit/system.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The per-pixel source pipeline and blend equations of every draw (scalar reference and
 // dispatch to the SIMD spans).
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
 
 #include <algorithm>
 
-#include "kit/graph_store.h"
+#include "kit/draw/graph_store.h"
 
 namespace {
 
@@ -12,11 +12,19 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-Rgba Unpack(uint32_t p) { return {PixelR(p), PixelG(p), PixelB(p), PixelA(p)}; }
-uint32_t Pack(const Rgba& c) { return PackArgb(c.a, c.r, c.g, c.b); }
+Rgba Unpack(uint32_t p) {
+  return {PixelR(p), PixelG(p), PixelB(p), PixelA(p)};
+}
+uint32_t Pack(const Rgba& c) {
+  return PackArgb(c.a, c.r, c.g, c.b);
+}
 
-uint32_t SatAdd(uint32_t x, uint32_t y) { return std::min<uint32_t>(255, x + y); }
-uint32_t SatSub(uint32_t x, uint32_t y) { return x > y ? x - y : 0; }
+uint32_t SatAdd(uint32_t x, uint32_t y) {
+  return std::min<uint32_t>(255, x + y);
+}
+uint32_t SatSub(uint32_t x, uint32_t y) {
+  return x > y ? x - y : 0;
+}
 
 // Over with a premultiplied source: s + D * (255 - s.a), saturated for malformed sources.
 uint32_t OverChannel(uint32_t s, uint32_t d, uint32_t sa) {
@@ -47,8 +55,8 @@ uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup
   // 1. Transparency flag off: the texel is opaque, colours as stored.
   const Rgba t = {t0.r, t0.g, t0.b, setup.trans ? t0.a : 255};
   // 2. Brightness.
-  Rgba s = {Div255(t.r * setup.brightR), Div255(t.g * setup.brightG),
-            Div255(t.b * setup.brightB), t.a};
+  Rgba s = {Div255(t.r * setup.brightR), Div255(t.g * setup.brightG), Div255(t.b * setup.brightB),
+            t.a};
   // 3. Vertex colour, premultiplied by its own alpha.
   s = {Div255(s.r * Div255(v.r * v.a)), Div255(s.g * Div255(v.g * v.a)),
        Div255(s.b * Div255(v.b * v.a)), Div255(s.a * v.a)};
@@ -120,8 +128,9 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setu
     return;
   }
   for (int i = 0; i < n; ++i) {
-    dst[i] = BlendPixelReference(dst[i], src[i], setup, vertexColors ? vertexColors[i] : 0xFFFFFFFFu,
-                                 coverage ? coverage[i] : 255u);
+    dst[i] =
+        BlendPixelReference(dst[i], src[i], setup, vertexColors ? vertexColors[i] : 0xFFFFFFFFu,
+                            coverage ? coverage[i] : 255u);
   }
 }
 

@@ -1,10 +1,10 @@
 // Triangle coverage in exact integer arithmetic, and the span fills of the transformed draws.
-#include "kit/raster.h"
+#include "kit/draw/raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kit/graph_store.h"
+#include "kit/draw/graph_store.h"
 
 namespace {
 

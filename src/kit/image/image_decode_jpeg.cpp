@@ -9,8 +9,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "kit/image_decode.h"
-#include "kit/jpeg_errors.h"
+#include "kit/image/image_decode.h"
+#include "kit/image/jpeg_errors.h"
 
 namespace {
 

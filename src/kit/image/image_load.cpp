@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/blend.h"
-#include "kit/call_log.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/graph.h"
-#include "kit/graph_store.h"
-#include "kit/image_decode.h"
+#include "kit/image/image_decode.h"
 #include "kit/system.h"
+#include "kit/system/call_log.h"
 
 namespace {
 

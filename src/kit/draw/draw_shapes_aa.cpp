@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kit/blend.h"
-#include "kit/call_log.h"
 #include "kit/draw.h"
-#include "kit/graph_store.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
+#include "kit/system/call_log.h"
 
 namespace {
 

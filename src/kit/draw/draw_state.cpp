@@ -1,13 +1,15 @@
 // The draw state: blend mode and parameter, brightness, draw area and sampling mode.
 #include <algorithm>
 
-#include "kit/call_log.h"
 #include "kit/draw.h"
-#include "kit/graph_store.h"
+#include "kit/draw/graph_store.h"
+#include "kit/system/call_log.h"
 
 namespace {
 
-int ClampByte(int v) { return std::clamp(v, 0, 255); }
+int ClampByte(int v) {
+  return std::clamp(v, 0, 255);
+}
 
 bool KnownBlendMode(int mode) {
   switch (mode) {
@@ -87,7 +89,9 @@ int SetDrawMode(int mode) {
   return 0;
 }
 
-int GetDrawMode() { return CurrentDrawState().drawMode; }
+int GetDrawMode() {
+  return CurrentDrawState().drawMode;
+}
 
 unsigned int GetColor(int r, int g, int b) {
   return (static_cast<unsigned>(ClampByte(r)) << 16) | (static_cast<unsigned>(ClampByte(g)) << 8) |

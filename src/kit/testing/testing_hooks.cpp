@@ -1,5 +1,5 @@
 // Test hooks: premultiplied pixel readback and writes, and the call log.
-#include "kit/graph_store.h"
+#include "kit/draw/graph_store.h"
 #include "kit/testing.h"
 
 namespace {
@@ -38,6 +38,12 @@ bool KitTestWritePixel(int graph, int x, int y, KitPixel p) {
   return true;
 }
 
-void KitTestResetCallLog() { KitCallLogReset(); }
-int KitTestCallCount(KitCall call) { return KitCallLogCount(call); }
-std::vector<double> KitTestLastArgs(KitCall call) { return KitCallLogLastArgs(call); }
+void KitTestResetCallLog() {
+  KitCallLogReset();
+}
+int KitTestCallCount(KitCall call) {
+  return KitCallLogCount(call);
+}
+std::vector<double> KitTestLastArgs(KitCall call) {
+  return KitCallLogLastArgs(call);
+}

@@ -1,13 +1,13 @@
 // The graph table: handles, the back buffer, screens, plain graphs and views.
-#include "kit/graph_store.h"
+#include "kit/draw/graph_store.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
-#include "kit/blend.h"
-#include "kit/call_log.h"
+#include "kit/draw/blend.h"
 #include "kit/graph.h"
+#include "kit/system/call_log.h"
 
 namespace {
 
@@ -161,7 +161,9 @@ int SetDrawScreen(int screen) {
   return 0;
 }
 
-int GetDrawScreen() { return CurrentDrawState().target; }
+int GetDrawScreen() {
+  return CurrentDrawState().target;
+}
 
 int ClearDrawScreen() {
   KitLogCall(KitCall::ClearDrawScreen, {});

@@ -12,11 +12,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit/file.h"
-#include "kit/graph_store.h"
+#include "kit/image/jpeg_errors.h"
 #include "kit/image_save.h"
-#include "kit/jpeg_errors.h"
 #include "kit/system.h"
 
 namespace {

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kit/blend.h"
-#include "kit/call_log.h"
 #include "kit/draw.h"
-#include "kit/draw_context.h"
-#include "kit/graph_store.h"
-#include "kit/raster.h"
-#include "kit/sampler.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/draw_context.h"
+#include "kit/draw/graph_store.h"
+#include "kit/draw/raster.h"
+#include "kit/draw/sampler.h"
+#include "kit/system/call_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "kit/image_decode.h"
+#include "kit/image/image_decode.h"
 
 namespace {
 

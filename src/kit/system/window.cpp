@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "kit/blend.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/graph.h"
-#include "kit/graph_store.h"
-#include "kit/image_decode.h"
+#include "kit/image/image_decode.h"
 #include "kit/input.h"
 #include "kit/system.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/blend.h"
-#include "kit/blend_vectors.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/blend_vectors.h"
 #include "kit/system.h"
 
 #if defined(__x86_64__)
@@ -119,7 +119,7 @@ KFN V LoadCoverage(const uint8_t* k) {
   return __builtin_shufflevector(pairs, pairs, 0, 8, 1, 9, 2, 10, 3, 11);
 }
 
-#include "kit/blend_simd.inc"
+#include "kit/draw/blend_simd.inc"
 
 #undef KFN
 }  // namespace portable
@@ -206,7 +206,7 @@ KFN V LoadCoverage(const uint8_t* k) {
   return _mm_unpacklo_epi16(pairs, pairs);
 }
 
-#include "kit/blend_simd.inc"
+#include "kit/draw/blend_simd.inc"
 
 #undef KFN
 }  // namespace sse2
@@ -289,7 +289,7 @@ KFN V LoadCoverage(const uint8_t* k) {
                                  _mm_unpackhi_epi16(pairs, pairs), 1);
 }
 
-#include "kit/blend_simd.inc"
+#include "kit/draw/blend_simd.inc"
 
 #undef KFN
 }  // namespace avx2

@@ -1,5 +1,5 @@
 // The call log: one counter and the last arguments of each kit call, for tests.
-#include "kit/call_log.h"
+#include "kit/system/call_log.h"
 
 #include <array>
 
@@ -35,7 +35,9 @@ void KitLogCall(KitCall call, std::initializer_list<double> args) {
   g_callLog.argCounts[i] = n;
 }
 
-void KitCallLogReset() { g_callLog = CallLog{}; }
+void KitCallLogReset() {
+  g_callLog = CallLog{};
+}
 
 int KitCallLogCount(KitCall call) {
   const int i = Index(call);

@@ -1,10 +1,10 @@
 // Inside the kit: what a textured draw of a graph needs, gathered once per call.
 #pragma once
 
-#include "kit/blend.h"
 #include "kit/draw.h"
-#include "kit/graph_store.h"
-#include "kit/sampler.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
+#include "kit/draw/sampler.h"
 
 // The source rectangle of a draw with its target, state and blend; ok false on a bad graph,
 // a rectangle outside it, or no target. A null `rect` ({x, y, w, h}) takes the whole graph.

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/blend.h"
-#include "kit/call_log.h"
 #include "kit/draw.h"
-#include "kit/graph_store.h"
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
+#include "kit/system/call_log.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ void ExpandBlendGraphRow(uint32_t* row, int n) {
 
 // Draws source columns [srcX, srcX + width) x rows [srcY, srcY + height) of graph with its
 // top-left at (x, y); turn mirrors the rectangle horizontally.
-int BlitRect(int x, int y, int srcX, int srcY, int width, int height, int graphHandle,
-             bool trans, bool turn) {
+int BlitRect(int x, int y, int srcX, int srcY, int width, int height, int graphHandle, bool trans,
+             bool turn) {
   const Graph* graph = FindGraph(graphHandle);
   const Graph* target = CurrentTarget();
   if (!graph || !target || width <= 0 || height <= 0) return -1;
