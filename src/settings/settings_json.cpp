@@ -126,6 +126,11 @@ bool ParseDocument(const char* text, size_t size, const std::string& what,
     LogError("%s: %zu bytes is too large for a settings file", what.c_str(), size);
     return false;
   }
+  // A byte order mark in front, as some editors save one, is no part of the text.
+  if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
   rapidjson::ParseResult result;
   DocumentBuilder::Fault fault = DocumentBuilder::Fault::None;
   auto generate = [&](rapidjson::Document& handler) {

@@ -90,6 +90,16 @@ TEST_F(SettingsJson, RootIsFoundAmongTheOuterMembersAndFixedListsReadByPosition)
   EXPECT_EQ(shortList.pair, (std::array<int, 2>{7, 0}));
 }
 
+TEST_F(SettingsJson, ATextSavedWithAByteOrderMarkReadsAsWithout) {
+  // Editors on other systems often put one in front of a file they save.
+  Sample sample;
+  ASSERT_TRUE(Parse("\xEF\xBB\xBF{\"root\": {\"a\": 5}}", sample));
+  EXPECT_EQ(sample.a, 5);
+  // Only at the very start, and only once.
+  EXPECT_FALSE(Parse("\xEF\xBB\xBF\xEF\xBB\xBF{\"root\": {}}", sample));
+  EXPECT_FALSE(Parse(" \xEF\xBB\xBF{\"root\": {}}", sample));
+}
+
 TEST_F(SettingsJson, WrittenTextHasTheFileLayout) {
   Sample sample;
   sample.c = 0.6f;
