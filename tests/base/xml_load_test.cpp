@@ -120,4 +120,41 @@ TEST_F(XmlLoad, RefusesNestingDeeperThanTheParserCanTake) {
   EXPECT_TRUE(ParseXmlText(document, ok.data(), ok.size(), "ok.xml"));
 }
 
+// An element carrying `count` distinct attributes, each value holding an "=" that is no attribute.
+std::string ElementWithAttributes(int count, const char* end) {
+  std::string element = "<game";
+  for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "='x=y'";
+  return element + end;
+}
+
+TEST_F(XmlLoad, RefusesAnElementWithMoreAttributesThanTheBound) {
+  const std::string many = std::to_string(kMaxXmlAttributes) + " attributes";
+  const std::string atBound = ElementWithAttributes(kMaxXmlAttributes, ">");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"one past the bound", ElementWithAttributes(kMaxXmlAttributes + 1, "></game>"), false},
+      {"one past, self-closing", ElementWithAttributes(kMaxXmlAttributes + 1, "/>"), false},
+      {"one past, on a nested element",
+       "<kuv><!-- <a b=c> -->" + ElementWithAttributes(kMaxXmlAttributes + 1, "/>") + "</kuv>",
+       false},
+      {"exactly at the bound", atBound + "</game>", true},
+      {"the bound on each of two elements",
+       "<kuv>" + atBound + "</game>" + atBound + "</game></kuv>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pendingLogText.clear();
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlText(document, c.text.data(), c.text.size(), "kuv.xml"), c.parses);
+    EXPECT_EQ(
+        g_pendingLogText.find("kuv.xml: XML element with more than " + many) != std::string::npos,
+        !c.parses)
+        << g_pendingLogText;
+  }
+}
+
 }  // namespace

@@ -55,8 +55,8 @@ bool StartsXmlName(unsigned char c) {
 }  // namespace
 
 // Quoted attribute values, comments, CDATA and declarations are skipped the way the parser skips
-// them, so no markup can hide a level.
-int XmlNestingDepth(const char* text, size_t size, int limit) {
+// them, so no markup can hide a level or an attribute. Every attribute has its "=" outside quotes.
+XmlShape MeasureXmlShape(const char* text, size_t size) {
   auto startsWith = [&](size_t at, const char* prefix) {
     size_t length = std::strlen(prefix);
     return at + length <= size && std::memcmp(text + at, prefix, length) == 0;
@@ -68,10 +68,11 @@ int XmlNestingDepth(const char* text, size_t size, int limit) {
     }
     return size;
   };
+  XmlShape shape;
   int depth = 0;
-  int deepest = 0;
   size_t i = 0;
-  while (i < size && text[i] != 0 && deepest <= limit) {
+  while (i < size && text[i] != 0 && shape.deepestNesting <= kMaxXmlDepth &&
+         shape.mostAttributes <= kMaxXmlAttributes) {
     if (text[i] != '<') {
       ++i;
       continue;
@@ -89,22 +90,26 @@ int XmlNestingDepth(const char* text, size_t size, int limit) {
     } else {
       // An opening tag: find its end outside quotes; "/>" closes it at once.
       char quote = 0;
+      int attributes = 0;
       size_t j = i + 1;
       for (; j < size && text[j] != 0; ++j) {
         if (quote) {
           if (text[j] == quote) quote = 0;
         } else if (text[j] == '"' || text[j] == '\'') {
           quote = text[j];
+        } else if (text[j] == '=') {
+          ++attributes;
         } else if (text[j] == '>') {
           break;
         }
       }
       bool selfClosing = j < size && text[j] == '>' && text[j - 1] == '/';
-      if (!selfClosing && ++depth > deepest) deepest = depth;
+      if (!selfClosing && ++depth > shape.deepestNesting) shape.deepestNesting = depth;
+      if (attributes > shape.mostAttributes) shape.mostAttributes = attributes;
       i = j + 1;
     }
   }
-  return deepest;
+  return shape;
 }
 
 bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const char* what) {
@@ -112,8 +117,12 @@ bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const 
   if (text == nullptr || size == 0 || text[0] == 0) {
     document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
                       TIXML_ENCODING_UNKNOWN);
-  } else if (XmlNestingDepth(text, size, kMaxXmlDepth) > kMaxXmlDepth) {
+  } else if (const XmlShape shape = MeasureXmlShape(text, size);
+             shape.deepestNesting > kMaxXmlDepth) {
     LogError("%s: XML nested deeper than %d levels", what, kMaxXmlDepth);
+    return false;
+  } else if (shape.mostAttributes > kMaxXmlAttributes) {
+    LogError("%s: XML element with more than %d attributes", what, kMaxXmlAttributes);
     return false;
   } else {
     const std::string buffer = MakeXmlParseBuffer(text, size);
