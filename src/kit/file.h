@@ -1,8 +1,8 @@
-// The one file source through which every kit loader reads.
+// The one file source through which every kit loader reads, and whole-file replacement on disk.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +40,10 @@ KitFileSource& GetKitFileSource();
 
 // Reads a whole file through the current source; false when it cannot be read.
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out);
+// Replaces the file on disk at `path` (no lookup) with the bytes: they go to "<path>.tmp", created
+// new (never through a link found at that name), flushed to disk and renamed over the file. False
+// when that fails; the old file is then as it was.
+bool KitWriteFileReplacing(const char* path, const void* data, size_t size);
 
 // The kit's file API over the current source. Handles are > 0; 0 means failure.
 int64_t FileRead_size(const char* path);  // -1 when the file does not exist

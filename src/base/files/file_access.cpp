@@ -1,7 +1,5 @@
 #include "base/files/file_access.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -106,21 +104,7 @@ bool WriteWholeFile(const std::string& name, const void* data, size_t size) {
     LogError("%s File Write Error.", name.c_str());
     return true;
   }
-  std::string path = ResolveDiskPath(name.c_str());
-  std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    LogError("%s File Write Error.", name.c_str());
-    return true;
-  }
-  bool failed = size > 0 && std::fwrite(data, 1, size, file) != size;
-  // The bytes must be on disk before the rename makes them the file.
-  failed = std::fflush(file) != 0 || failed;
-  failed = fsync(fileno(file)) != 0 || failed;
-  failed = std::fclose(file) != 0 || failed;
-  failed = failed || std::rename(temporary.c_str(), path.c_str()) != 0;
-  if (failed) {
-    std::remove(temporary.c_str());
+  if (!KitWriteFileReplacing(ResolveDiskPath(name.c_str()).c_str(), data, size)) {
     LogError("%s File Write Error.", name.c_str());
     return true;
   }

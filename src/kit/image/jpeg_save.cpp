@@ -1,6 +1,4 @@
 // SaveGraphToJpeg: libjpeg-turbo into memory, then a temporary file renamed over the target.
-#include <unistd.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -98,20 +96,6 @@ bool EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, MemoryDe
   return true;
 }
 
-// Replaces the file through a temporary file in the same folder.
-bool WriteFileReplacing(const std::string& path, const std::vector<JOCTET>& bytes) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
-  failed = std::fflush(file) != 0 || failed;
-  failed = fsync(fileno(file)) != 0 || failed;
-  failed = std::fclose(file) != 0 || failed;
-  failed = failed || std::rename(temporary.c_str(), path.c_str()) != 0;
-  if (failed) std::remove(temporary.c_str());
-  return !failed;
-}
-
 }  // namespace
 
 bool SaveGraphToJpeg(int graph, int x1, int y1, int x2, int y2, const char* path, int quality) {
@@ -148,7 +132,7 @@ bool SaveGraphToJpeg(int graph, int x1, int y1, int x2, int y2, const char* path
     KitLog(kKitLogError, "SaveGraphToJpeg: %s: %s", path, message);
     return false;
   }
-  if (!WriteFileReplacing(ResolveDiskPath(path), encoded)) {
+  if (!KitWriteFileReplacing(ResolveDiskPath(path).c_str(), encoded.data(), encoded.size())) {
     KitLog(kKitLogError, "SaveGraphToJpeg: %s cannot be written", path);
     return false;
   }
