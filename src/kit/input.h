@@ -182,8 +182,8 @@ int GetWindowActiveFlag();
 // The key code for a keyboard usage number (USB HID usage page 7); 0 for none.
 int KitKeyFromUsbUsage(int usage);
 void KitInputReset();
-// A poll is one ProcessMessage: keys, mouse buttons and touch points that went down since the
-// last poll read as down until this call, even when they were let go before it.
+// A poll is one ProcessMessage: keys, mouse buttons, pad buttons and touch points that went down
+// since the last poll read as down until this call, even when they were let go before it.
 void KitInputStartPoll();
 // A key or button event from the window: a press is kept until the next poll.
 void KitInputKeyEvent(int keyCode, bool down);
@@ -198,6 +198,9 @@ void KitInputSetTouch(int64_t id, int x, int y);
 // A finger that touched since the last poll stays until the next one.
 void KitInputRemoveTouch(int64_t id);
 void KitInputClearTouches();
-// Pad 1: present, its buttons as pad bits (directions included), the left stick -1000..1000.
+// A button event of pad 1, as pad bits: a press is kept until the next poll.
+void KitInputPadButtonEvent(uint32_t padBits, bool down);
+// Pad 1: present, its buttons as pad bits held now (directions included), the left stick
+// -1000..1000. Unplugging it also forgets its presses not yet polled.
 void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY);
 void KitInputSetWindowActive(bool active);

@@ -263,6 +263,80 @@ TEST_F(SdlInputTest, AHeldPressReadsDownUntilThePollAfterItsRelease) {
   EXPECT_EQ(r.touches, 0);
 }
 
+// A game controller of SDL's own (a virtual one), opened by the window as pad 1.
+class SdlPadTest : public SdlInputTest {
+ protected:
+  void SetUp() override {
+    SdlInputTest::SetUp();
+    if (HasFatalFailure()) return;
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    attached_ = index;
+    padId_ = SDL_JoystickGetDeviceInstanceID(index);
+    ASSERT_EQ(ProcessMessage(), 0);  // the window opens it on SDL's "added"
+    ASSERT_EQ(GetJoypadAnalogInput(nullptr, nullptr, kInputPad1), 0) << "pad 1 is there";
+  }
+  void TearDown() override {
+    if (attached_ >= 0) SDL_JoystickDetachVirtual(attached_);
+    SdlInputTest::TearDown();
+  }
+
+  static void PadButton(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+  }
+
+  int attached_ = -1;
+  SDL_JoystickID padId_ = -1;
+};
+
+TEST_F(SdlPadTest, APadTapLetGoBeforeThePollReadsAsDownForThatOnePoll) {
+  struct Case {
+    SDL_GameControllerButton button;
+    uint32_t bit;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, kPadButton1},
+      {SDL_CONTROLLER_BUTTON_START, kPadButton8},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft},
+      {SDL_CONTROLLER_BUTTON_GUIDE, 0},  // gives no pad bit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    PadButton(padId_, c.button, true);
+    PadButton(padId_, c.button, false);
+    ASSERT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(GetJoypadInputState(kInputPad1), c.bit);
+    EXPECT_EQ(GetJoypadInputState(kInputKeyboardPad1), c.bit);
+    EXPECT_EQ(GetJoypadInputState(kInputKeyboard), 0u) << "a pad button is no key";
+    EXPECT_EQ(CheckHitKeyAll(kCheckInputPad), c.bit != 0 ? 1 : 0);
+    ASSERT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(GetJoypadInputState(kInputPad1), 0u);
+    EXPECT_EQ(CheckHitKeyAll(kCheckInputPad), 0);
+  }
+}
+
+TEST_F(SdlPadTest, OnlyPadOnesButtonsCount) {
+  // Another controller's tap, and a tap on pad 1 unplugged before the poll, read as nothing.
+  PadButton(padId_ + 1, SDL_CONTROLLER_BUTTON_A, true);
+  PadButton(padId_ + 1, SDL_CONTROLLER_BUTTON_A, false);
+  ASSERT_EQ(ProcessMessage(), 0);
+  EXPECT_EQ(GetJoypadInputState(kInputPad1), 0u);
+
+  PadButton(padId_, SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(attached_), 0) << SDL_GetError();
+  attached_ = -1;
+  ASSERT_EQ(ProcessMessage(), 0);
+  EXPECT_EQ(GetJoypadAnalogInput(nullptr, nullptr, kInputPad1), -1);
+  EXPECT_EQ(GetJoypadInputState(kInputPad1), 0u);
+  EXPECT_EQ(CheckHitKeyAll(), 0);
+}
+
 TEST(KeyCodes, KeyboardUsagesMapToScanCodeNumbering) {
   struct Case {
     int usage;

@@ -16,6 +16,40 @@ SDL_GameController* g_pad = nullptr;
 // Stick deflection (of 1000) past which the stick also gives a direction bit.
 constexpr int kStickDirectionThreshold = 500;
 
+struct ButtonBit {
+  SDL_GameControllerButton button;
+  uint32_t bit;
+};
+constexpr ButtonBit kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp},
+    {SDL_CONTROLLER_BUTTON_A, kPadButton1},
+    {SDL_CONTROLLER_BUTTON_B, kPadButton2},
+    {SDL_CONTROLLER_BUTTON_X, kPadButton3},
+    {SDL_CONTROLLER_BUTTON_Y, kPadButton4},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadButton5},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadButton6},
+    {SDL_CONTROLLER_BUTTON_BACK, kPadButton7},
+    {SDL_CONTROLLER_BUTTON_START, kPadButton8},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadButton9},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadButton10},
+};
+
+// The pad bit of a controller button; 0 for a button that gives none.
+uint32_t PadBit(int button) {
+  for (const ButtonBit& b : kPadButtons) {
+    if (b.button == button) return b.bit;
+  }
+  return 0;
+}
+
+// Only pad 1, the controller opened first, feeds the pad bits; with none open, none does.
+bool IsPadOne(SDL_JoystickID instance) {
+  return g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == instance;
+}
+
 int StickAxis(SDL_GameControllerAxis axis) {
   const int value = SDL_GameControllerGetAxis(g_pad, axis);
   return std::clamp(value * 1000 / 32767, -1000, 1000);
@@ -88,9 +122,17 @@ void SdlHandleInputEvent(const SDL_Event& event, const KitPresentRect& rect, int
     case SDL_CONTROLLERDEVICEADDED:
       if (!g_pad) SdlOpenFirstGameController();
       break;
+    // The buttons' levels are read at the end of the poll; the events keep a tap that came and
+    // went within it.
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (IsPadOne(event.cbutton.which)) {
+        KitInputPadButtonEvent(PadBit(event.cbutton.button),
+                               event.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (g_pad &&
-          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == event.cdevice.which) {
+      if (IsPadOne(event.cdevice.which)) {
         SdlCloseGameController();
         SdlOpenFirstGameController();
       }
@@ -117,28 +159,8 @@ void SdlPublishPad() {
     KitInputSetPad(false, 0, 0, 0);
     return;
   }
-  struct ButtonBit {
-    SDL_GameControllerButton button;
-    uint32_t bit;
-  };
-  static constexpr ButtonBit kButtons[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp},
-      {SDL_CONTROLLER_BUTTON_A, kPadButton1},
-      {SDL_CONTROLLER_BUTTON_B, kPadButton2},
-      {SDL_CONTROLLER_BUTTON_X, kPadButton3},
-      {SDL_CONTROLLER_BUTTON_Y, kPadButton4},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadButton5},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadButton6},
-      {SDL_CONTROLLER_BUTTON_BACK, kPadButton7},
-      {SDL_CONTROLLER_BUTTON_START, kPadButton8},
-      {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadButton9},
-      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadButton10},
-  };
   uint32_t bits = 0;
-  for (const ButtonBit& b : kButtons) {
+  for (const ButtonBit& b : kPadButtons) {
     if (SDL_GameControllerGetButton(g_pad, b.button)) bits |= b.bit;
   }
   const int x = StickAxis(SDL_CONTROLLER_AXIS_LEFTX);

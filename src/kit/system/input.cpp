@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <vector>
 
@@ -34,20 +35,46 @@ struct TouchPoint {
   bool lifted = false;
 };
 
-// Levels as the latest events left them, plus what went down since the last poll: a key or
-// button pressed and released between two polls (a tap-to-click, a scripted key) still reads
-// as down until the next poll.
+// A set of keys or buttons: levels as the latest events left them, plus what went down since
+// the last poll. A press released between two polls (a tap-to-click, a scripted key, a quick
+// pad tap) still reads as down until the next poll.
+template <typename Mask>
+struct ButtonSet {
+  Mask down{};
+  Mask pressedSincePoll{};
+
+  Mask Read() const { return down | pressedSincePoll; }
+  void Event(Mask buttons, bool isDown) {
+    if (isDown) {
+      down |= buttons;
+      pressedSincePoll |= buttons;
+    } else {
+      down &= ~buttons;
+    }
+  }
+  // The level as of now: a release also forgets a press not yet polled.
+  void Set(Mask buttons, bool isDown) {
+    Event(buttons, isDown);
+    pressedSincePoll &= ~buttons;
+  }
+  void StartPoll() { pressedSincePoll = Mask{}; }
+};
+
+using KeySet = std::bitset<256>;
+
+KeySet OneKey(int keyCode) {
+  return KeySet().set(static_cast<size_t>(keyCode));
+}
+
 struct InputState {
-  std::array<uint8_t, 256> keys{};
-  std::array<uint8_t, 256> keysPressedSincePoll{};
+  ButtonSet<KeySet> keys;
   PadKeyTable padKeys = DefaultPadKeyTable();
   int mouseX = 0, mouseY = 0;
-  int mouseButtons = 0;
-  int mouseButtonsPressedSincePoll = 0;
+  ButtonSet<int> mouseButtons;
   double wheel = 0.0;  // notches not yet read, fraction included
   std::vector<TouchPoint> touches;
   bool padConnected = false;
-  uint32_t padBits = 0;
+  ButtonSet<uint32_t> padButtons;  // pad bits; the stick's directions are in the level
   int stickX = 0, stickY = 0;
   bool windowActive = true;
 };
@@ -62,13 +89,16 @@ bool IsPad1(int inputType) {
 }
 
 bool KeyDown(int keyCode) {
-  const InputState& s = State();
-  return s.keys[keyCode] || s.keysPressedSincePoll[keyCode];
+  return State().keys.Read()[static_cast<size_t>(keyCode)];
 }
 
 int MouseButtonsDown() {
+  return State().mouseButtons.Read();
+}
+
+uint32_t PadBitsDown() {
   const InputState& s = State();
-  return s.mouseButtons | s.mouseButtonsPressedSincePoll;
+  return s.padConnected ? s.padButtons.Read() : 0;
 }
 
 uint32_t KeyboardPadBits() {
@@ -144,22 +174,16 @@ int CheckHitKey(int keyCode) {
 }
 
 int CheckHitKeyAll(int checkType) {
-  const InputState& s = State();
-  if (checkType & kCheckInputKey) {
-    for (int key = 0; key < 256; ++key) {
-      if (KeyDown(key)) return 1;
-    }
-  }
-  if ((checkType & kCheckInputPad) && s.padConnected && s.padBits != 0) return 1;
+  if ((checkType & kCheckInputKey) && State().keys.Read().any()) return 1;
+  if ((checkType & kCheckInputPad) && PadBitsDown() != 0) return 1;
   if ((checkType & kCheckInputMouse) && MouseButtonsDown() != 0) return 1;
   return 0;
 }
 
 uint32_t GetJoypadInputState(int inputType) {
-  const InputState& s = State();
   uint32_t bits = 0;
   if (inputType & kInputKeyboard) bits |= KeyboardPadBits();
-  if (IsPad1(inputType) && s.padConnected) bits |= s.padBits;
+  if (IsPad1(inputType)) bits |= PadBitsDown();
   return bits;
 }
 
@@ -228,32 +252,28 @@ void KitInputReset() {
 
 void KitInputStartPoll() {
   InputState& s = State();
-  s.keysPressedSincePoll.fill(0);
-  s.mouseButtonsPressedSincePoll = 0;
+  s.keys.StartPoll();
+  s.mouseButtons.StartPoll();
+  s.padButtons.StartPoll();
   std::erase_if(s.touches, [](const TouchPoint& t) { return t.lifted; });
   for (TouchPoint& t : s.touches) t.touchedSincePoll = false;
 }
 
 void KitInputSetKey(int keyCode, bool down) {
   if (keyCode <= 0 || keyCode >= 256) return;
-  InputState& s = State();
-  s.keys[keyCode] = down ? 1 : 0;
-  s.keysPressedSincePoll[keyCode] = 0;
+  State().keys.Set(OneKey(keyCode), down);
 }
 
 void KitInputKeyEvent(int keyCode, bool down) {
   if (keyCode <= 0 || keyCode >= 256) return;
-  InputState& s = State();
-  s.keys[keyCode] = down ? 1 : 0;
-  if (down) s.keysPressedSincePoll[keyCode] = 1;
+  State().keys.Event(OneKey(keyCode), down);
 }
 
 void KitInputReleaseAll() {
   InputState& s = State();
-  s.keys.fill(0);
-  s.keysPressedSincePoll.fill(0);
-  s.mouseButtons = 0;
-  s.mouseButtonsPressedSincePoll = 0;
+  s.keys = {};
+  s.mouseButtons = {};
+  s.padButtons.pressedSincePoll = 0;
   s.touches.clear();
 }
 
@@ -263,15 +283,11 @@ void KitInputSetMousePoint(int x, int y) {
 }
 
 void KitInputSetMouseButton(int button, bool down) {
-  InputState& s = State();
-  s.mouseButtons = down ? (s.mouseButtons | button) : (s.mouseButtons & ~button);
-  s.mouseButtonsPressedSincePoll &= ~button;
+  State().mouseButtons.Set(button, down);
 }
 
 void KitInputMouseButtonEvent(int button, bool down) {
-  InputState& s = State();
-  s.mouseButtons = down ? (s.mouseButtons | button) : (s.mouseButtons & ~button);
-  if (down) s.mouseButtonsPressedSincePoll |= button;
+  State().mouseButtons.Event(button, down);
 }
 
 void KitInputAddWheel(double notches) {
@@ -302,10 +318,16 @@ void KitInputClearTouches() {
   State().touches.clear();
 }
 
+void KitInputPadButtonEvent(uint32_t padBits, bool down) {
+  State().padButtons.Event(padBits, down);
+}
+
 void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY) {
   InputState& s = State();
   s.padConnected = connected;
-  s.padBits = connected ? bits : 0;
+  // The level only: presses seen as events since the last poll stay while the pad does.
+  s.padButtons.down = connected ? bits : 0;
+  if (!connected) s.padButtons.pressedSincePoll = 0;
   s.stickX = connected ? std::clamp(stickX, -1000, 1000) : 0;
   s.stickY = connected ? std::clamp(stickY, -1000, 1000) : 0;
 }
