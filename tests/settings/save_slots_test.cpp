@@ -81,6 +81,16 @@ bool RunInChildKilledAtStep(int killAt, const std::function<bool()>& work) {
   return false;
 }
 
+// Makes the file system refuse step `refused` (from 0) of the slot commits and recoveries that
+// follow, or with `andAfter` every step from there on; `steps` counts the steps asked for.
+void RefuseSlotStep(int refused, bool andAfter, int& steps) {
+  steps = 0;
+  SetSlotFileStepHook([refused, andAfter, &steps] {
+    const int step = steps++;
+    return andAfter ? step < refused : step != refused;
+  });
+}
+
 class GraphicConfigStandIn : public Task {
  public:
   GraphicConfigStandIn() : Task(1.0f) { kind = kGraphicConfigTaskKind; }
@@ -135,6 +145,19 @@ class SaveSlots : public KitFixture {
   void Restore(const std::map<std::string, Bytes>& files) const {
     for (const std::string& name : Listing()) fs::remove_all(dir_ / name);
     for (const auto& [name, bytes] : files) Write(name, bytes);
+  }
+
+  // Slot 6 saved at mark 1 with its card collection, then the running game moved on to mark 2
+  // with a new thumbnail. The save folder as the earlier save left it.
+  std::map<std::string, Bytes> EarlierSaveThenNewGame(CardDatabase& cards) {
+    SetCardServices(&cards, nullptr);
+    MarkState(*game_, 1);
+    EXPECT_TRUE(game_->SaveSlot(6));
+    std::map<std::string, Bytes> earlier = Snapshot();
+    MarkState(*game_, 2);
+    PaintScreen(200, 100, 0);
+    game_->CaptureThumbnail();
+    return earlier;
   }
 
   TempFolder folder_{"save_slots"};
@@ -377,6 +400,62 @@ TEST_F(SaveSlots, DeleteRemovesEveryFileOfTheSlotOnly) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"player_4.json", "slot004.jpg", "slot004.tss",
                                                  "slot004.tss2"}));
   EXPECT_TRUE(game_->DeleteSlot(3)) << "deleting what is gone still succeeds";
+}
+
+// A save cut off with its files moved aside (journal, ".old" and ".new" copies left), and a
+// stray temporary: a delete refused at any one step, or at every step, either removes the slot
+// and all beside it for good, or fails, and then the next load recovers the earlier save byte
+// for byte; a slot file that did go cannot come back.
+TEST_F(SaveSlots, DeleteAfterAnInterruptedSaveIsWholeOrFails) {
+  CardDatabase cards;
+  const std::map<std::string, Bytes> earlier = EarlierSaveThenNewGame(cards);
+  // The disk goes bad part-way through a save: the undo cannot run either.
+  std::map<std::string, Bytes> interrupted;
+  for (int refusedFrom = 0; interrupted.empty(); ++refusedFrom) {
+    Restore(earlier);
+    int steps = 0;
+    RefuseSlotStep(refusedFrom, true, steps);
+    ASSERT_FALSE(game_->SaveSlot(6));
+    SetSlotFileStepHook(nullptr);
+    const std::map<std::string, Bytes> cut = Snapshot();
+    if (cut.contains("slot006.tss.commit") && cut.contains("slot006.tss2.old") &&
+        cut.contains("player_6.json.new")) {
+      interrupted = cut;
+    }
+  }
+  interrupted["slot006.tss.tmp"] = {1, 2, 3};
+
+  for (bool everyStep : {false, true}) {
+    for (int refused = 0;; ++refused) {
+      SCOPED_TRACE((everyStep ? "every step from " : "step ") + std::to_string(refused));
+      Restore(interrupted);
+      int steps = 0;
+      RefuseSlotStep(refused, everyStep, steps);
+      const bool deleted = game_->DeleteSlot(6);
+      SetSlotFileStepHook(nullptr);
+      const bool slotFileGone = !Exists("slot006.tss");
+      CGameData reader;
+      const bool loads = reader.LoadSlot(6);
+      if (deleted) {
+        EXPECT_FALSE(loads);
+        EXPECT_EQ(Listing(), std::vector<std::string>{});
+      } else if (slotFileGone) {
+        EXPECT_FALSE(loads) << "a deleted slot came back";
+        EXPECT_TRUE(game_->DeleteSlot(6)) << "a repeat removes what is left";
+        EXPECT_EQ(Listing(), std::vector<std::string>{});
+      } else {
+        ASSERT_TRUE(loads);
+        EXPECT_EQ(+reader.gameSaveRecord->moneyState.money, 1);
+        std::map<std::string, Bytes> recovered = Snapshot();
+        recovered.erase("slot006.tss.tmp");
+        EXPECT_TRUE(recovered == earlier) << "not the earlier save byte for byte";
+      }
+      if (steps <= refused) {
+        EXPECT_TRUE(deleted);
+        break;
+      }
+    }
+  }
 }
 
 TEST_F(SaveSlots, CardCollectionTravelsWithTheSlotOnceCardDataIsLoaded) {
@@ -643,22 +722,13 @@ TEST_F(SaveSlots, ASaveKilledAtAnyStepLoadsWhollyOldOrWhollyNew) {
 // the undo can run, else after the next load's recovery.
 TEST_F(SaveSlots, ASaveRefusedAtAnyStepLeavesTheEarlierSaveByteForByte) {
   CardDatabase cards;
-  SetCardServices(&cards, nullptr);
-  MarkState(*game_, 1);
-  ASSERT_TRUE(game_->SaveSlot(6));
-  const std::map<std::string, Bytes> earlier = Snapshot();
-  MarkState(*game_, 2);
-  PaintScreen(200, 100, 0);
-  game_->CaptureThumbnail();
+  const std::map<std::string, Bytes> earlier = EarlierSaveThenNewGame(cards);
   for (bool diskGoesBad : {false, true}) {
     for (int refused = 0;; ++refused) {
       SCOPED_TRACE((diskGoesBad ? "every step from " : "step ") + std::to_string(refused));
       Restore(earlier);
       int steps = 0;
-      SetSlotFileStepHook([&] {
-        const int step = steps++;
-        return diskGoesBad ? step < refused : step != refused;
-      });
+      RefuseSlotStep(refused, diskGoesBad, steps);
       const bool saved = game_->SaveSlot(6);
       SetSlotFileStepHook(nullptr);
       if (steps <= refused) {

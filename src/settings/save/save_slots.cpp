@@ -393,12 +393,12 @@ bool CGameData::LoadSlot(int32_t slot) {
 }
 
 bool CGameData::DeleteSlot(int32_t slot) {
-  // An interrupted save is undone first, so nothing it moved aside comes back later.
-  const SlotFiles files = SlotFilesOf(*this, slot);
-  RecoverSlotFiles(files);
   // The thumbnail and the card collection go too, so the next save in this slot cannot show
   // or load what belonged to the deleted one.
-  for (const std::string& name : files.names) DeleteSaveFile(name);
+  if (!RemoveSlotFiles(SlotFilesOf(*this, slot))) {
+    LogError("slot %d could not be deleted", slot);
+    return false;
+  }
   return true;
 }
 

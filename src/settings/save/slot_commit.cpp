@@ -210,6 +210,26 @@ bool RecoverSlotFiles(const SlotFiles& files) {
   return UndoCommit(files, ReadJournal(files, journal));
 }
 
+bool RemoveSlotFiles(const SlotFiles& files) {
+  if (!RecoverSlotFiles(files)) return false;
+  const std::string slotFile = DiskPath(files, files.names.front());
+  if (!RemoveStep(slotFile)) {
+    LogError("%s: cannot be removed; the slot stays as it was", slotFile.c_str());
+    return false;
+  }
+  bool removed = true;
+  for (const std::string& name : files.names) {
+    for (const std::string& suffix :
+         {std::string(), std::string(kWriterSuffix), std::string(kStagedSuffix),
+          std::string(kStagedSuffix) + kWriterSuffix, std::string(kAsideSuffix)}) {
+      removed = RemoveStep(DiskPath(files, name + suffix)) && removed;
+    }
+  }
+  removed = RemoveStep(DiskPath(files, files.journal + kWriterSuffix)) && removed;
+  if (!removed) LogError("%s: the slot is deleted, but some of its files stay", slotFile.c_str());
+  return removed;
+}
+
 void SetSlotFileStepHook(std::function<bool()> hook) {
   StepHook() = std::move(hook);
 }

@@ -54,6 +54,13 @@ class SlotFileCommit {
 // try, and the slot must not be read.
 bool RecoverSlotFiles(const SlotFiles& files);
 
+// Deletes the slot: every file it owns and everything a commit or a whole-file writer leaves
+// beside them, journal included. An interrupted save is undone first, and when that fails nothing
+// is removed, since its next undo would bring back what it had moved aside. The slot file (the
+// first name) goes next: once it is gone the slot is. False (logged) when a file stays; a repeat
+// then removes what is left.
+bool RemoveSlotFiles(const SlotFiles& files);
+
 // For tests: called before every step that changes the save folder (a file written, moved or
 // removed) during a commit or a recovery. A step whose call returns false fails as if the file
 // system had refused it. An empty function removes the hook.
