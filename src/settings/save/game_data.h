@@ -70,7 +70,9 @@ class CGameData {
   // has no card file). Fails, changing nothing but versionMismatch, when any of them is missing
   // or unreadable (a missing card file excepted).
   bool LoadSlot(int32_t slot);
-  // Removes every file of the slot: both halves, the thumbnail and the card collection.
+  // Removes every file of the slot: both halves, the thumbnail and the card collection, with the
+  // side files of an interrupted save. False, with the slot as it was, when an interrupted save
+  // cannot be undone first or the slot file stays.
   bool DeleteSlot(int32_t slot);
   // Shrinks the main screen into the thumbnail surface (not while the graphic configuration
   // screen is open).
