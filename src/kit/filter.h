@@ -19,3 +19,18 @@ int GraphFilter(int graph, int filterType, ...);
 // Reads src and writes dst; only the area both cover is written (for the down-scale filter, the
 // area of dst that src divided by the divisor covers). src and dst may be the same graph.
 int GraphFilterBlt(int srcGraph, int dstGraph, int filterType, ...);
+
+// Graph blend types, numbered as the engine passes them.
+enum KitGraphBlend : int {
+  kGraphBlendPremulMultiply = 19,     // the base times the blend image (multiply with alpha)
+  kGraphBlendPremulNormalAlpha = 31,  // the blend image over the base (premultiplied alpha)
+};
+
+// Blends blendGraph over [baseX1, baseX2) x [baseY1, baseY2) of baseGraph and writes the result
+// to dstGraph at (dstX, dstY); the blend image is read from (blendX, blendY). The blend image is
+// the source of the draw, the base its destination, and ratio (0..255) the blend parameter. Only
+// pixels inside all three graphs are written; the graphs may be the same. 0, or -1 on a bad
+// handle or type.
+int GraphBlendRectBlt(int baseGraph, int blendGraph, int dstGraph, int baseX1, int baseY1,
+                      int baseX2, int baseY2, int blendX, int blendY, int dstX, int dstY, int ratio,
+                      int blendType);
