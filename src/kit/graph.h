@@ -18,6 +18,12 @@ int ClearDrawScreen();
 // Loads PNG or JPEG through the kit's file source. Premultiplied when the switch is on.
 int LoadGraph(const char* path);
 int SetUsePremulAlphaConvertLoad(bool on);
+// The colour key of later loads. The kit keys no colour: the setting is kept and reported back,
+// and loads ignore it, so pixels of that colour stay as the file holds them.
+int SetTransColor(int r, int g, int b);
+int GetTransColor(int* r, int* g, int* b);
+int SetUseTransColor(bool on);
+int GetUseTransColor();
 int GetGraphSize(int graph, int* width, int* height);
 // Deletes a graph, screen or view. Views of a deleted graph keep its pixels alive.
 int DeleteGraph(int graph);

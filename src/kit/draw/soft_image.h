@@ -4,6 +4,9 @@
 
 // Makes a w x h soft image with 8-bit A, R, G, B, every dot (0, 0, 0, 0). The handle, or -1.
 int MakeARGB8ColorSoftImage(int width, int height);
+// Reads a PNG or JPEG file into a new soft image, colours straight as the file holds them
+// whatever the premultiplied-load switch says. The handle, or -1 (logged).
+int LoadSoftImage(const char* path);
 // Sets one dot. 0, or -1 for a bad handle or a dot outside the image.
 int DrawPixelSoftImage(int softImage, int x, int y, int r, int g, int b, int a);
 // Reads one dot. 0; -1 for a bad handle or a dot outside the image, reporting 0, 0, 0, 0.

@@ -28,3 +28,7 @@ bool IsJpegData(const uint8_t* data, size_t size);
 // Each gives false and a reason on failure; `out` is then empty.
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+
+// Reads a PNG or JPEG file through the kit's file source and decodes it; false and a reason
+// (naming neither the path nor the caller) on failure.
+bool ReadImageFile(const char* path, DecodedImage& out, std::string& error);

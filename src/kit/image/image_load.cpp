@@ -7,7 +7,6 @@
 
 #include "kit/draw/blend.h"
 #include "kit/draw/graph_store.h"
-#include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
 #include "kit/system.h"
@@ -43,15 +42,6 @@ void ConvertToArgb(std::vector<uint32_t>& pixels, bool premultiply) {
   }
 }
 
-bool DecodeImage(const std::vector<uint8_t>& data, DecodedImage& image, std::string& error) {
-  if (IsPngData(data.data(), data.size())) return DecodePng(data.data(), data.size(), image, error);
-  if (IsJpegData(data.data(), data.size())) {
-    return DecodeJpeg(data.data(), data.size(), image, error);
-  }
-  error = data.empty() ? "file is empty" : "not a PNG or JPEG image";
-  return false;
-}
-
 }  // namespace
 
 int LoadGraph(const char* path) {
@@ -61,18 +51,12 @@ int LoadGraph(const char* path) {
     KitLog(kKitLogError, "LoadGraph: %s: movies are not supported yet", path);
     return -1;
   }
-  std::vector<uint8_t> data;
-  if (!KitReadWholeFile(path, data)) {
-    KitLog(kKitLogError, "LoadGraph: cannot read %s", path);
-    return -1;
-  }
   DecodedImage image;
   std::string error;
-  if (!DecodeImage(data, image, error)) {
+  if (!ReadImageFile(path, image, error)) {
     KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());
     return -1;
   }
-  data = {};
   ConvertToArgb(image.pixels, CurrentDrawState().premulLoad);
 
   auto store = std::make_shared<PixelStore>();

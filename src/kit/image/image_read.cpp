@@ -1,0 +1,18 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/file.h"
+#include "kit/image/image_decode.h"
+
+bool ReadImageFile(const char* path, DecodedImage& out, std::string& error) {
+  std::vector<uint8_t> data;
+  if (!KitReadWholeFile(path, data)) {
+    error = "cannot read the file";
+    return false;
+  }
+  if (IsPngData(data.data(), data.size())) return DecodePng(data.data(), data.size(), out, error);
+  if (IsJpegData(data.data(), data.size())) return DecodeJpeg(data.data(), data.size(), out, error);
+  error = data.empty() ? "file is empty" : "not a PNG or JPEG image";
+  return false;
+}
