@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "io/input.h"
-#include "kit/draw/soft_image.h"
 #include "kit/file.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
 #include "kit/input.h"
+#include "kit/soft_image.h"
 #include "kit/system.h"
 
 static_assert(sizeof(ImDrawIdx) == sizeof(uint16_t), "the kit draws with 16-bit indices");

@@ -14,8 +14,8 @@
 #include "input_fixture.h"
 #include "io/input.h"
 #include "kit/draw.h"
-#include "kit/draw/soft_image.h"
 #include "kit/graph.h"
+#include "kit/soft_image.h"
 #include "kit/testing.h"
 #include "support/temp_folder.h"
 

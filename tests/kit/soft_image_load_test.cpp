@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw/soft_image.h"
 #include "kit/graph.h"
 #include "kit/kit_fixture.h"
+#include "kit/soft_image.h"
 #include "kit/system.h"
 #include "support/temp_folder.h"
 

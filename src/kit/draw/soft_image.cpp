@@ -1,4 +1,4 @@
-#include "kit/draw/soft_image.h"
+#include "kit/soft_image.h"
 
 #include <algorithm>
 #include <cstdint>

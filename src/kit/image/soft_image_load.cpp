@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "kit/draw/soft_image.h"
 #include "kit/image/image_decode.h"
+#include "kit/soft_image.h"
 #include "kit/system.h"
 
 int LoadSoftImage(const char* path) {
