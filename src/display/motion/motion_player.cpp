@@ -1,0 +1,259 @@
+#include "display/motion/motion_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/log.h"
+#include "display/motion/motion_eval.h"
+#include "display/motion/motion_file.h"
+
+namespace {
+
+constexpr int kMaxSources = 30;
+
+// The entry of a value track; false when the track has none there.
+bool ValueAt(const MotionPart& part, int track, int32_t entry, int32_t& value) {
+  if (!HasEntry(part.tracks[track], entry, static_cast<MotionTrackId>(track))) return false;
+  value = part.tracks[track].valueKeys[entry].value;
+  return true;
+}
+
+uint8_t SwitchAt(const MotionPart& part, int track, int32_t entry) {
+  if (!HasEntry(part.tracks[track], entry, static_cast<MotionTrackId>(track))) return 0;
+  return part.tracks[track].switchKeys[entry].value;
+}
+
+int32_t Prio(const MotionData& data, const MotionPart& part, int32_t frame) {
+  const MotionTrack& track = part.tracks[kTrackPrio];
+  if (track.valueKeys.empty()) return 0;
+  if (track.valueKeys.size() == static_cast<std::size_t>(data.lastFrame) + 1 && frame >= 0 &&
+      frame <= data.lastFrame) {
+    return track.valueKeys[frame].value;
+  }
+  MotionPart evaluated;
+  EvaluatePartTracks(evaluated, 0, part, frame, data.divisor, true);
+  return evaluated.tracks[kTrackPrio].valueKeys[0].value;
+}
+
+// The part drawn at a draw-order position: the first whose id matches, else the position's own.
+const MotionPart& PartForId(const MotionData& data, int32_t id, std::size_t position) {
+  for (std::size_t i = 1; i < data.parts.size(); ++i) {
+    if (data.parts[i].id == id) return data.parts[i];
+  }
+  return data.parts[position];
+}
+
+}  // namespace
+
+bool CSpriteMotion::Load(bool bakeFlag, bool deferredFlag, const std::string& path) {
+  return Load(bakeFlag, deferredFlag, ReadMotionFile(path));
+}
+
+bool CSpriteMotion::Load(bool bakeFlag, bool deferredFlag, std::unique_ptr<MotionData> read) {
+  bake = bakeFlag;
+  deferred = deferredFlag;
+  if (!read) return false;
+  Release();
+  data = std::move(read);
+  if (deferred) {
+    BuildDrawOrders();
+    rawData = std::move(data);
+  } else {
+    Bake();
+    BuildDrawOrders();
+  }
+  current = std::clamp(0, start, std::max(start, end));
+  return true;
+}
+
+void CSpriteMotion::Bake() {
+  if (!bake) return;
+  if (deferred) {
+    if (!rawData || baked) return;
+    auto result = BakeMotionData(*rawData, true);
+    if (!result) return;
+    data = std::move(result);
+  } else {
+    if (!data) return;
+    auto result = BakeMotionData(*data, true);
+    if (!result) return;
+    data = std::move(result);
+  }
+  baked = true;
+}
+
+void CSpriteMotion::Release() {
+  data.reset();
+  rawData.reset();
+  drawOrders.clear();
+  baked = false;
+}
+
+void CSpriteMotion::BuildDrawOrders() {
+  drawOrders.clear();
+  if (!data || data->parts.empty()) {
+    LogError("Motion Error..");
+    return;
+  }
+  drawOrders.resize(static_cast<std::size_t>(data->lastFrame) + 2);
+  for (int32_t f = 0; f <= data->lastFrame; ++f) BuildDrawOrder(*data, drawOrders[f], f);
+}
+
+void BuildDrawOrder(const MotionData& data, DrawOrderTable& table, int32_t frame) {
+  const std::size_t n = data.parts.size();
+  table.order.assign(n, 0);
+  table.priority.assign(n, 0);
+  const int32_t hitAreaPriority = static_cast<int32_t>(MotionDivisor(data.divisor)) * 128;
+  for (std::size_t i = 1; i < n; ++i) {
+    const MotionPart& part = data.parts[i];
+    table.order[i] = part.id;
+    table.priority[i] = part.kind == kPartHitArea ? hitAreaPriority : Prio(data, part, frame);
+  }
+  // An exchange sort, not a stable one: parts of equal priority end up where it leaves them.
+  for (std::size_t j = 1; j + 1 < n; ++j) {
+    for (std::size_t i = j + 1; i < n; ++i) {
+      if (table.priority[i] < table.priority[j]) {
+        std::swap(table.priority[i], table.priority[j]);
+        std::swap(table.order[i], table.order[j]);
+      }
+    }
+  }
+}
+
+bool PlaceMotionPart(const MotionPart& part, uint32_t divisor, int32_t entry, int32_t rootX,
+                     int32_t rootY, const MotionFrameTransform& transform,
+                     MotionPartPlacement& out) {
+  divisor = MotionDivisor(divisor);
+  int32_t v = 0;
+  const float px = static_cast<float>(rootX) +
+                   (ValueAt(part, kTrackPosX, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+  const float py = static_cast<float>(rootY) +
+                   (ValueAt(part, kTrackPosY, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+  out.angle = transform.angle +
+              (ValueAt(part, kTrackAngl, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+  const float sx = ValueAt(part, kTrackScaX, entry, v)
+                       ? static_cast<float>(v) / 1000.0f * transform.scaleX
+                       : transform.scaleX;
+  const float sy = ValueAt(part, kTrackScaY, entry, v)
+                       ? static_cast<float>(v) / 1000.0f * transform.scaleY
+                       : transform.scaleY;
+  if (sx == 0.0f || sy == 0.0f) return false;
+  float alpha = transform.alpha;
+  if (ValueAt(part, kTrackTran, entry, v)) {
+    alpha = alpha * static_cast<float>(v) / static_cast<float>(divisor);
+  }
+  if (alpha > 1.0f) alpha = 1.0f;
+  if (!(alpha > 0.0f) || SwitchAt(part, kTrackHide, entry)) return false;
+  out.scaleX = sx;
+  out.scaleY = sy;
+  out.alpha = alpha;
+  out.flipH = SwitchAt(part, kTrackFlpH, entry);
+  out.flipV = SwitchAt(part, kTrackFlpV, entry);
+  const MotionTrack& vert = part.tracks[kTrackVert];
+  if (HasEntry(vert, entry, kTrackVert)) {
+    std::copy(std::begin(vert.cornerKeys[entry].offsets), std::end(vert.cornerKeys[entry].offsets),
+              out.corners);
+  }
+
+  auto whole = [&](int track) { return ValueAt(part, track, entry, v) ? v / 1000 : 0; };
+  const int32_t ix = whole(kTrackImgX), iy = whole(kTrackImgY);
+  const int32_t iw = whole(kTrackImgW), ih = whole(kTrackImgH);
+  out.srcLeft = part.x1 + ix;
+  out.srcTop = part.y1 + iy;
+  out.srcRight = part.x2 + iw + ix;
+  out.srcBottom = part.y2 + ih + iy;
+  const int32_t ox = part.originX + whole(kTrackOrfX);
+  const int32_t oy = part.originY + whole(kTrackOrfY);
+  out.originX = ox;
+  out.originY = oy;
+
+  int32_t left = RoundHalfAway((px - static_cast<float>(ox)) * transform.scaleX +
+                               static_cast<float>(transform.x));
+  int32_t top = RoundHalfAway((py - static_cast<float>(oy)) * transform.scaleY +
+                              static_cast<float>(transform.y));
+  int32_t right = left + (part.x2 - part.x1) + iw;
+  int32_t bottom = top + (part.y2 - part.y1) + ih;
+  if (sx != 1.0f || sy != 1.0f) {
+    // Scaled about the origin's place on screen.
+    const int32_t w = right - left;
+    const int32_t h = bottom - top;
+    const int32_t qx = left + RoundHalfAway(static_cast<float>(ox) * transform.scaleX);
+    const int32_t qy = top + RoundHalfAway(static_cast<float>(oy) * transform.scaleY);
+    const int32_t hx = RoundHalfAway(-sx * static_cast<float>(ox));
+    const int32_t hy = RoundHalfAway(-sy * static_cast<float>(oy));
+    left = qx + hx;
+    right = hx + RoundHalfAway(static_cast<float>(w) * sx + static_cast<float>(qx));
+    top = qy + hy;
+    bottom = hy + RoundHalfAway(static_cast<float>(h) * sy + static_cast<float>(qy));
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+  }
+  out.left = left;
+  out.top = top;
+  out.right = right;
+  out.bottom = bottom;
+  return true;
+}
+
+int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
+                          std::array<MotionHitRect, kMaxMotionHitRects>& hitRects) {
+  int32_t count = 0;
+  if (!motion.data || motion.data->parts.empty() || (sources & 1u) == 0 || motion.current < 0) {
+    return 0;
+  }
+  const int32_t frame = MotionTickToFrame(motion.current, motion.data->framesPerSecond);
+  std::unique_ptr<MotionData> evaluated;
+  const MotionData* data = motion.data.get();
+  int32_t entry = frame;
+  if (!motion.bake) {
+    evaluated = EvaluateMotionFrame(*motion.data, frame, false);
+    if (!evaluated) return 0;
+    data = evaluated.get();
+    entry = 0;
+  }
+
+  DrawOrderTable temporary;
+  const DrawOrderTable* table = nullptr;
+  if (motion.keepDrawOrders) {
+    if (motion.drawOrders.empty()) return 0;
+    const auto last = static_cast<std::size_t>(motion.data->lastFrame);
+    table = &motion.drawOrders[std::min(static_cast<std::size_t>(frame), last)];
+  } else {
+    BuildDrawOrder(*motion.data, temporary, frame);
+    table = &temporary;
+  }
+
+  const uint32_t divisor = MotionDivisor(data->divisor);
+  const MotionPart& root = data->parts[0];
+  int32_t v = 0;
+  const int32_t rootX = ValueAt(root, kTrackPosX, entry, v) ? v / static_cast<int32_t>(divisor) : 0;
+  const int32_t rootY = ValueAt(root, kTrackPosY, entry, v) ? v / static_cast<int32_t>(divisor) : 0;
+  if (SwitchAt(root, kTrackHide, entry)) return 0;
+  MotionFrameTransform transform;
+  if (ValueAt(root, kTrackTran, entry, v)) {
+    transform.alpha = std::clamp(static_cast<float>(v) / static_cast<float>(divisor), 0.0f, 1.0f);
+  }
+  if (!(transform.alpha > 0.0f)) return 0;
+
+  const std::size_t positions = std::min(data->parts.size(), table->order.size());
+  for (std::size_t i = 1; i < positions; ++i) {
+    const MotionPart& part = PartForId(*data, table->order[i], i);
+    if (SwitchAt(part, kTrackHide, entry)) continue;
+    if (part.sourceIndex < 0 || part.sourceIndex >= kMaxSources ||
+        (sources & (1u << part.sourceIndex)) == 0) {
+      continue;
+    }
+    MotionPartPlacement placed;
+    if (part.kind == kPartHitArea && count < kMaxMotionHitRects &&
+        PlaceMotionPart(part, divisor, entry, rootX, rootY, transform, placed)) {
+      hitRects[count++] = {placed.left - transform.x, placed.top - transform.y,
+                           placed.right - transform.x, placed.bottom - transform.y};
+    }
+    const MotionTrack& user = part.tracks[kTrackUdat];
+    if (HasEntry(user, entry, kTrackUdat) && (user.userKeys[entry].number & 0xFF) == 1) {
+      motion.loopStart = motion.current;
+    }
+  }
+  return count;
+}
