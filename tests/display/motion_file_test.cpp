@@ -171,6 +171,7 @@ TEST(MotionFileTest, RefusesBrokenFiles) {
       {"parent cycle", MotionWriter().Part(1, -1, -1).Part(0, 0, 1).Part(0, 1, 0)},
       {"own parent", MotionWriter().Part(1, -1, -1).Part(0, 0, 0)},
       {"parent past the parts", MotionWriter().Part(1, -1, -1).Part(0, 0, 2)},
+      {"grandparent past the parts", MotionWriter().Part(1, -1, -1).Part(0, 0, 1).Part(0, 1, 5)},
       {"parent id -2", MotionWriter().Part(1, -1, -1).Part(0, 0, -2)},
       {"parent id INT_MAX", MotionWriter().Part(1, -1, -1).Part(0, 0, INT_MAX)},
       {"child past the parts", MotionWriter().Tree().Chunk("CHID", {1, 2})},

@@ -223,6 +223,7 @@ int ParentIndex(const MotionData& data, const MotionPart& part) {
 // Parents and children must name parts, and no part may be its own ancestor, so the walks up
 // the tree here and in the player end.
 bool CheckPartTree(const MotionData& data, const std::string& name) {
+  // Every link first, so the walks below only ever step onto parts.
   for (int i = 1; i < data.partCount; ++i) {
     const MotionPart& part = data.parts[i];
     if (ParentIndex(data, part) == kNoSuchPart) {
@@ -237,6 +238,8 @@ bool CheckPartTree(const MotionData& data, const std::string& name) {
         return false;
       }
     }
+  }
+  for (int i = 1; i < data.partCount; ++i) {
     int index = i;
     for (int steps = 0; index >= 0; ++steps) {
       if (steps >= data.partCount) {
