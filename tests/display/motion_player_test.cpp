@@ -316,4 +316,36 @@ TEST(MotionPlayerTest, ZeroDivisorIsSafe) {
   EXPECT_EQ(table.order.size(), 3u);
 }
 
+TEST(MotionPlayerTest, HitRectanglesScaleAboutTheOrigin) {
+  struct Case {
+    const char* what;
+    int32_t originX, originY, scaleX, scaleY;
+    MotionHitRect expected;
+  } cases[] = {
+      {"unscaled", 2, 0, 1000, 1000, {-2, 0, 8, 20}},
+      {"doubled", 5, 10, 2000, 2000, {-10, -20, 10, 20}},
+      {"mirrored", 2, 0, -1000, 1000, {-8, 0, 2, 20}},
+      {"scaled to nothing", 2, 0, 0, 1000, {}},
+  };
+  for (const Case& c : cases) {
+    MotionWriter w(Header(2));
+    w.Part(1, -1, -1);
+    w.Part(3, 0, -1)
+        .Chunk("AREA", {0, 0, 10, 20})
+        .Chunk("ORGX", {c.originX})
+        .Chunk("ORGY", {c.originY})
+        .Track("SCAX", 0, 0, Keys({{0, c.scaleX, 0, {}}}))
+        .Track("SCAY", 0, 0, Keys({{0, c.scaleY, 0, {}}}));
+    CSpriteMotion motion;
+    ASSERT_TRUE(motion.Load(true, false, w.Parse())) << c.what << g_pendingLogText;
+    std::array<MotionHitRect, kMaxMotionHitRects> rects{};
+    const int32_t count = UpdateMotionFrame(motion, 1u, rects);
+    EXPECT_EQ(count, c.scaleX != 0 ? 1 : 0) << c.what;
+    EXPECT_EQ((std::vector<int32_t>{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom}),
+              (std::vector<int32_t>{c.expected.left, c.expected.top, c.expected.right,
+                                    c.expected.bottom}))
+        << c.what;
+  }
+}
+
 }  // namespace
