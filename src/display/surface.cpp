@@ -1,4 +1,4 @@
-// The least the main object needs of surfaces until the real ones are built.
+// Surfaces: loading images and movies, screens, captures, the alpha query and presenting.
 #include "display/surface.h"
 
 #include "base/files/folders.h"
@@ -8,6 +8,8 @@
 #include "display/blend_mode.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/movie.h"
+#include "kit/soft_image.h"
 #include "kit/window.h"
 #include "settings/global_config.h"
 
@@ -29,7 +31,8 @@ void CSurface::TakeSize() {
   centerY = height / 2;
 }
 
-bool CSurface::Load(bool, bool, bool prefixDataFolder, const std::string& fileName) {
+bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
+                    const std::string& fileName) {
   Release();
   if (fileName.empty()) return false;
   std::string path = prefixDataFolder ? g_dataFolder + fileName : fileName;
@@ -39,6 +42,9 @@ bool CSurface::Load(bool, bool, bool prefixDataFolder, const std::string& fileNa
     LogError("%sが見つかりません", fileName.c_str());
     return false;
   }
+  SetTransColor(0, 255, 0);
+  SetUseTransColor(false);
+  SetMovieRightImageAlphaFlag(rightHalfAlpha || resolved.find("(a)") != std::string::npos);
   SetUsePremulAlphaConvertLoad(true);
   graph = LoadGraph(resolved.c_str());
   if (graph == -1) {
@@ -47,14 +53,66 @@ bool CSurface::Load(bool, bool, bool prefixDataFolder, const std::string& fileNa
   }
   name = resolved;
   TakeSize();
+  // The test looks anywhere in the path, so "x.ogv.png" counts as a movie; the movie calls on an
+  // image graph fail quietly.
+  if (resolved.find(".ogv") != std::string::npos || resolved.find(".mpg") != std::string::npos) {
+    StartMovie(loop);
+  }
   loaded = true;
   return true;
 }
 
+void CSurface::StartMovie(bool loop) {
+  PlayMovieToGraph(graph, loop ? kMoviePlayLoop : kMoviePlayBackground);
+  const bool mute = g_globalConfig && g_globalConfig->masterMute;
+  const int32_t volume = g_globalConfig ? g_globalConfig->masterVolume : 100;
+  ChangeMovieVolumeToGraph(static_cast<int>((mute ? 0 : volume) / 100.0 * 255), graph);
+  // A graph that is no movie reports -1 frames; nobody counts on a negative frame count.
+  const int frames = GetMovieTotalFrameToGraph(graph);
+  movieFrames = frames > 0 ? frames : 0;
+  movie = true;
+}
+
 void CSurface::Release() {
-  if (graph != -1) DeleteGraph(graph);
+  if (graph != -1) {
+    PauseMovieToGraph(graph);
+    DeleteGraph(graph);
+  }
   graph = -1;
+  if (softImage != -1) DeleteSoftImage(softImage);
+  softImage = -1;
+  softImageFailed_ = false;
   loaded = false;
+  movie = false;
+  movieFrames = 0;
+}
+
+int32_t CSurface::GetPixelAlpha(int32_t x, int32_t y) {
+  if (!loaded) return 0;
+  if (softImage == -1) {
+    if (softImageFailed_ || name.empty()) return 0;
+    softImage = LoadSoftImage(name.c_str());
+    if (softImage == -1) {
+      softImageFailed_ = true;
+      return 0;
+    }
+  }
+  int r = 0, g = 0, b = 0, a = 0;
+  if (GetPixelSoftImage(softImage, x, y, &r, &g, &b, &a) != 0) return 0;
+  return a;
+}
+
+void CSurface::CreateScreen(int32_t screenWidth, int32_t screenHeight) {
+  Release();
+  graph = MakeScreen(screenWidth, screenHeight, true);
+  if (graph != -1) {
+    const int previous = GetDrawScreen();
+    SetDrawScreen(graph);
+    ClearDrawScreen();
+    SetDrawScreen(previous);
+  }
+  TakeSize();
+  loaded = true;
 }
 
 void CSurface::CaptureScreen() {
@@ -73,18 +131,8 @@ void CSurface::CaptureScreen() {
   loaded = true;
 }
 
-void CSurface::Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float scaleX, float scaleY) {
-  if (graph == -1 || scaleX == 0.0f || scaleY == 0.0f || alpha <= 0) return;
-  SetBlendMode(kind, alpha);
-  if (scaleX == 100.0f && scaleY == 100.0f) {
-    DrawGraph(x + DrawOffsetX(), y + DrawOffsetY(), graph, 1);
-    return;
-  }
-  const int32_t sw = static_cast<int32_t>(width * scaleX / 100.0f);
-  const int32_t sh = static_cast<int32_t>(height * scaleY / 100.0f);
-  const int32_t left = x + centerX - sw / 2 + DrawOffsetX();
-  const int32_t top = y + centerY - sh / 2 + DrawOffsetY();
-  DrawExtendGraph(left, top, left + sw + 1, top + sh + 1, graph, 1);
+void CSurface::SetMovieSpeed(float rate) {
+  if (graph != -1) SetPlaySpeedRateMovieToGraph(graph, static_cast<double>(rate));
 }
 
 int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight) {

@@ -1,0 +1,156 @@
+// Surface draws: plain, scaled, rotated, centred, source rectangles, grid cells and composing one
+// surface into another.
+#include "display/blend_mode.h"
+#include "display/surface.h"
+#include "kit/draw.h"
+#include "kit/filter.h"
+#include "kit/graph.h"
+
+namespace {
+
+// Every surface draw passes the kit's transparency flag on.
+constexpr int kTrans = 1;
+
+int32_t AlphaByte(float alpha) {
+  return static_cast<int32_t>(alpha * 255.0f);
+}
+
+}  // namespace
+
+void CSurface::Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float scaleX, float scaleY,
+                    double angle) {
+  if (graph == -1 || scaleX == 0.0f || scaleY == 0.0f || alpha <= 0) return;
+  SetBlendMode(kind, alpha);
+  lastX = x;
+  lastY = y;
+  lastWidth = width;
+  lastHeight = height;
+  const int32_t ox = DrawOffsetX();
+  const int32_t oy = DrawOffsetY();
+  if (angle != 0.0) {
+    // 3.14 rather than pi: rotated pictures sit where the games were laid out against.
+    DrawRotaGraph(x + ox, y + oy, scaleX / 100.0, angle * 3.14 / 180.0, graph, kTrans);
+    return;
+  }
+  if (scaleX == 100.0f && scaleY == 100.0f) {
+    DrawGraph(x + ox, y + oy, graph, kTrans);
+    return;
+  }
+  const int32_t sw = static_cast<int32_t>(width * scaleX / 100.0f);
+  const int32_t sh = static_cast<int32_t>(height * scaleY / 100.0f);
+  const int32_t left = x + centerX - sw / 2;
+  const int32_t top = y + centerY - sh / 2;
+  lastX = left;
+  lastY = top;
+  lastWidth = sw;
+  lastHeight = sh;
+  DrawExtendGraph(left + ox, top + oy, left + ox + sw + 1, top + oy + sh + 1, graph, kTrans);
+}
+
+void CSurface::DrawScaled(float x, float y, float scaleX, float scaleY, float alpha, bool centred) {
+  if (!loaded) return;
+  SetBlendMode(0, AlphaByte(alpha));
+  const float w = width * scaleX;
+  const float h = height * scaleY;
+  int32_t left = static_cast<int32_t>(x);
+  int32_t top = static_cast<int32_t>(y);
+  if (centred) {
+    left += centerX - static_cast<int32_t>(w * 0.5f);
+    top += centerY - static_cast<int32_t>(h * 0.5f);
+  }
+  const int32_t ox = DrawOffsetX();
+  const int32_t oy = DrawOffsetY();
+  DrawExtendGraph(left + ox, top + oy, static_cast<int>(left + w + ox),
+                  static_cast<int>(top + h + oy), graph, kTrans);
+}
+
+void CSurface::DrawCentered(float x, float y, float alpha, int32_t kind) {
+  if (!loaded) return;
+  SetBlendMode(kind, AlphaByte(alpha));
+  DrawGraph(static_cast<int>(DrawOffsetX() + x - centerX),
+            static_cast<int>(DrawOffsetY() + y - centerY), graph, kTrans);
+}
+
+void CSurface::DrawRect(const SurfaceRect& destination, const SurfaceRect* source, float alpha,
+                        int32_t kind) {
+  if (!loaded || graph == -1) return;
+  SetBlendMode(kind, AlphaByte(alpha));
+  const SurfaceRect whole{0, 0, width, height};
+  const SurfaceRect& s = source ? *source : whole;
+  const int32_t sw = s.x2 - s.x1;
+  const int32_t sh = s.y2 - s.y1;
+  const int32_t ox = DrawOffsetX();
+  const int32_t oy = DrawOffsetY();
+  const SurfaceRect& d = destination;
+  if (d.x2 - d.x1 == sw && d.y2 - d.y1 == sh) {
+    DrawRectGraph(d.x1 + ox, d.y1 + oy, s.x1, s.y1, sw, sh, graph, kTrans);
+  } else {
+    DrawRectExtendGraph(d.x1 + ox, d.y1 + oy, d.x2 + ox, d.y2 + oy, s.x1, s.y1, sw, sh, graph,
+                        kTrans);
+  }
+}
+
+void CSurface::DrawCell(float x, float y, int32_t column, int32_t row, int32_t columns,
+                        int32_t rows, float alpha, float scaleX, float scaleY) {
+  if (columns == 0 || rows == 0) return;
+  const int32_t cw = width / columns;
+  const int32_t ch = height / rows;
+  const SurfaceRect source{column * cw, row * ch, column * cw + cw, row * ch + ch};
+  const SurfaceRect destination{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                static_cast<int32_t>(cw * scaleX + x),
+                                static_cast<int32_t>(ch * scaleY + y)};
+  DrawRect(destination, &source, alpha, 0);
+}
+
+void CSurface::DrawRectRotated(int32_t x, int32_t y, const SurfaceRect& source, float angle,
+                               int32_t centreX, int32_t centreY, float scaleX, float scaleY,
+                               float alpha, int32_t kind) {
+  if (!loaded || graph == -1) return;
+  SetBlendMode(kind, AlphaByte(alpha));
+  const int part =
+      DerivationGraph(source.x1, source.y1, source.x2 - source.x1, source.y2 - source.y1, graph);
+  if (part == -1) return;
+  DrawRotaGraph3(x + DrawOffsetX(), y + DrawOffsetY(), centreX, centreY, scaleX, scaleY, angle,
+                 part, kTrans);
+  DeleteGraph(part);
+}
+
+void CSurface::MakeDrawable() {
+  const int screen = MakeScreen(width, height, true);
+  if (screen == -1) return;
+  const int previous = GetDrawScreen();
+  SetDrawScreen(screen);
+  ClearDrawScreen();
+  // An exact copy whatever blend the caller left set, so converting again and again keeps the
+  // picture; the kit's blend is put back after.
+  int mode = 0, param = 0;
+  GetDrawBlendMode(&mode, &param);
+  SetDrawBlendMode(kBlendNone, 255);
+  DrawGraph(0, 0, graph, kTrans);
+  SetDrawBlendMode(mode, param);
+  SetDrawScreen(previous);
+  DeleteGraph(graph);
+  graph = screen;
+}
+
+void CSurface::Compose(const CSurface& source, int32_t x, int32_t y, float ratio, int32_t kind) {
+  // Without a graph of its own the draw would land on whatever screen is current.
+  if (graph == -1) return;
+  switch (kind) {
+    case 3:
+      if (loaded) MakeDrawable();
+      savedDrawScreen = GetDrawScreen();
+      SetDrawScreen(graph);
+      DrawGraph(x, y, source.graph, kTrans);
+      SetDrawScreen(savedDrawScreen);
+      break;
+    case 4:
+    case 5:
+      GraphBlendRectBlt(graph, source.graph, graph, x, y, x + source.width, y + source.height, 0, 0,
+                        x, y, static_cast<int>(ratio * 255.0f),
+                        kind == 4 ? kGraphBlendPremulNormalAlpha : kGraphBlendPremulMultiply);
+      break;
+    default:
+      break;
+  }
+}
