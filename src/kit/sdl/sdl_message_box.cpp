@@ -35,7 +35,10 @@ bool ShowSdlMessageBox(const char* text, const char* caption, KitMessageBoxIcon 
   data.numbuttons = yesNo ? 2 : 1;
   data.buttons = yesNo ? yesNoButtons : okButton;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    KitLog(kKitLogWarning, "message box: %s", SDL_GetError());
+    return false;
+  }
   // Closing the box without a button counts as "no".
   *answeredYes = pressed == kAnswerYes;
   return true;
