@@ -197,23 +197,25 @@ JsonIn::JsonIn(const rapidjson::Value& object) {
   levels_.push_back({&object, 0});
 }
 
-const char* JsonIn::NextName() const {
+const rapidjson::Value* JsonIn::NextMemberName() const {
   const Level& level = levels_.back();
   if (!level.container->IsObject() || level.index >= level.container->MemberCount()) {
     return nullptr;
   }
-  return (level.container->MemberBegin() + level.index)->name.GetString();
+  return &(level.container->MemberBegin() + level.index)->name;
+}
+
+const char* JsonIn::NextName() const {
+  const rapidjson::Value* next = NextMemberName();
+  return next ? next->GetString() : nullptr;
 }
 
 bool JsonIn::NextNameIs(const char* name) const {
-  const Level& level = levels_.back();
-  if (!level.container->IsObject() || level.index >= level.container->MemberCount()) {
-    return false;
-  }
+  const rapidjson::Value* next = NextMemberName();
+  if (!next) return false;
   // Compared with the length, so a name holding a zero byte matches nothing.
-  const rapidjson::Value& next = (level.container->MemberBegin() + level.index)->name;
   const size_t length = std::strlen(name);
-  return next.GetStringLength() == length && std::memcmp(next.GetString(), name, length) == 0;
+  return next->GetStringLength() == length && std::memcmp(next->GetString(), name, length) == 0;
 }
 
 const rapidjson::Value& JsonIn::Next() const {

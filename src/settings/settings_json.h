@@ -79,6 +79,8 @@ class JsonIn {
     size_t index;
   };
   const rapidjson::Value& Next() const;
+  // The name of the next member of the entered object; null in an array or past the end.
+  const rapidjson::Value* NextMemberName() const;
   void PassOver() { ++levels_.back().index; }
   // Throws the fault of the next value: what was expected there, named by member or entry.
   [[noreturn]] void Fail(const char* expected) const;
