@@ -1,88 +1,18 @@
-// Draws the sample game's engine images with the kit and writes them as PNG files:
+// Draws the sample game's images with the kit and writes them as PNG files:
 //   make_sample_assets <game folder>
-// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png, and links
-// the system's Japanese face as the game's ImGui font when the game has none (the repository
-// holds no font files).
-#include <png.h>
-
-#include <cmath>
+// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png and the
+// title screen's pictures and pinwheel sprite into <game folder>/data/title (title_assets.h), and
+// links the system's Japanese face as the game's ImGui font when the game has none (the
+// repository holds no font files).
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "kit/draw.h"
-#include "kit/graph.h"
+#include "asset_drawing.h"
 #include "kit/system_fonts.h"
+#include "title_assets.h"
 
 namespace {
-
-constexpr unsigned kInk = 0x3E84C5;   // (62, 132, 197)
-constexpr unsigned kDeep = 0x1F4C5D;  // (31, 76, 93)
-constexpr unsigned kWhite = 0xFFFFFF;
-
-// Writes the graph's straight colours as an 8-bit RGBA PNG, through a temporary file.
-bool WritePng(int graph, const std::filesystem::path& path) {
-  int width = 0, height = 0;
-  if (GetGraphSize(graph, &width, &height) != 0) return false;
-  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      int r = 0, g = 0, b = 0, a = 0;
-      GetPixelGraph(graph, x, y, &r, &g, &b, &a);
-      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-      p[0] = static_cast<png_byte>(r);
-      p[1] = static_cast<png_byte>(g);
-      p[2] = static_cast<png_byte>(b);
-      p[3] = static_cast<png_byte>(a);
-    }
-  }
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  // volatile: libpng reports errors by longjmp back into this frame.
-  volatile bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-      png_write_row(png, &pixels[static_cast<size_t>(y) * width * 4]);
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  const bool written = std::fclose(file) == 0 && ok;
-  if (!written) {
-    std::filesystem::remove(temporary);
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  return !error;
-}
-
-// A transparent screen to draw one image on.
-int BeginImage(int width, int height) {
-  const int screen = MakeScreen(width, height, true);
-  SetDrawScreen(screen);
-  ClearDrawScreen();
-  SetDrawMode(kDrawBilinear);
-  return screen;
-}
-
-void Circle(float x, float y, float radius, unsigned colour, int alpha) {
-  SetDrawBlendMode(kBlendPremulAlpha, alpha);
-  DrawCircleAA(x, y, radius, 64, colour, 1);
-}
-
-void Box(int x1, int y1, int x2, int y2, unsigned colour, int alpha = 255) {
-  SetDrawBlendMode(kBlendPremulAlpha, alpha);
-  DrawBox(x1, y1, x2, y2, colour, 1);
-}
 
 // A soft white spark: rings of rising opacity toward the centre.
 int DrawSmallFlash() {
@@ -172,6 +102,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_sample_assets: cannot write %s\n", (folder / image.name).c_str());
       ++failures;
     }
+  }
+  std::string titleError;
+  if (!title_assets::WriteTitleAssets(std::filesystem::path(argv[1]) / "data", titleError)) {
+    std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
+    ++failures;
   }
   InitGraph();
   if (!LinkSystemFont(argv[1])) {

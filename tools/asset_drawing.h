@@ -1,0 +1,94 @@
+// What the asset generators draw with: transparent kit screens, soft shapes in premultiplied
+// colour, and PNG files written from a graph's straight colours.
+#pragma once
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "kit/draw.h"
+#include "kit/graph.h"
+
+// The sample game's colours.
+inline constexpr unsigned kInk = 0x3E84C5;   // (62, 132, 197)
+inline constexpr unsigned kDeep = 0x1F4C5D;  // (31, 76, 93)
+inline constexpr unsigned kWhite = 0xFFFFFF;
+
+// Writes the bytes to a temporary file beside `path`, then renames it over `path`.
+inline bool WriteFileReplacing(const std::filesystem::path& path, const void* data, size_t size) {
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  if (std::fclose(file) != 0 || !written) {
+    std::filesystem::remove(temporary);
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  return !error;
+}
+
+// Writes the graph's straight colours as an 8-bit RGBA PNG, through a temporary file.
+inline bool WritePng(int graph, const std::filesystem::path& path) {
+  int width = 0, height = 0;
+  if (GetGraphSize(graph, &width, &height) != 0) return false;
+  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      GetPixelGraph(graph, x, y, &r, &g, &b, &a);
+      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      p[0] = static_cast<png_byte>(r);
+      p[1] = static_cast<png_byte>(g);
+      p[2] = static_cast<png_byte>(b);
+      p[3] = static_cast<png_byte>(a);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+    return false;
+  }
+  std::vector<png_byte> encoded(size);
+  if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
+    return false;
+  }
+  return WriteFileReplacing(path, encoded.data(), size);
+}
+
+// A transparent screen to draw one image on; it becomes the draw screen.
+inline int BeginImage(int width, int height) {
+  const int screen = MakeScreen(width, height, true);
+  SetDrawScreen(screen);
+  ClearDrawScreen();
+  SetDrawMode(kDrawBilinear);
+  return screen;
+}
+
+inline void Circle(float x, float y, float radius, unsigned colour, int alpha) {
+  SetDrawBlendMode(kBlendPremulAlpha, alpha);
+  DrawCircleAA(x, y, radius, 64, colour, 1);
+}
+
+inline void Box(int x1, int y1, int x2, int y2, unsigned colour, int alpha = 255) {
+  SetDrawBlendMode(kBlendPremulAlpha, alpha);
+  DrawBox(x1, y1, x2, y2, colour, 1);
+}
+
+// A stroke with round ends.
+inline void Stroke(float x1, float y1, float x2, float y2, float thickness, unsigned colour,
+                   int alpha = 255) {
+  SetDrawBlendMode(kBlendPremulAlpha, alpha);
+  DrawLineAA(x1, y1, x2, y2, colour, thickness);
+  DrawCircleAA(x1, y1, thickness * 0.5f, 64, colour, 1);
+  DrawCircleAA(x2, y2, thickness * 0.5f, 64, colour, 1);
+}
