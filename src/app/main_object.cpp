@@ -9,6 +9,7 @@
 #include "card/card_master.h"
 #include "debug/debug_system.h"
 #include "display/curve_table.h"
+#include "display/sprite_host.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -54,6 +55,24 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   usedCharBitmap.assign(kUsedCharWords, 0);
 
   g_main = this;
+  g_spriteHost.cache = &spriteHandler;
+  g_spriteHost.rand = &rand;
+  g_spriteHost.safeMode = &safeMode;
+  g_spriteHost.axisMode = &axisMode;
+  g_spriteHost.camera = [] {
+    SpriteCamera camera;
+    if (!g_main) return camera;
+    camera.x = g_main->cameraX.base;
+    camera.xOffset = g_main->cameraX.curve;
+    camera.y = g_main->cameraY.base;
+    camera.yOffset = g_main->cameraY.curve;
+    camera.z = g_main->cameraDepth.base;
+    camera.zOffset = g_main->cameraDepth.curve;
+    camera.focalLength = g_main->focalLength;
+    camera.centreX = g_main->cameraCentre.x;
+    camera.centreY = g_main->cameraCentre.y;
+    return camera;
+  };
   screenWidth = width;
   screenHeight = height;
   SetDebugSystem(new CDebugSystem());
@@ -92,7 +111,10 @@ CMain::~CMain() {
   materials = nullptr;
   delete script;
   script = nullptr;
-  if (g_main == this) g_main = nullptr;
+  if (g_main == this) {
+    g_main = nullptr;
+    g_spriteHost = SpriteHost();
+  }
 }
 
 void CMain::Run() {

@@ -14,6 +14,6 @@ CMaterials::CMaterials() {
 
 CMaterials::~CMaterials() {
   for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) it->Release();
-  for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) it->image.Release();
+  for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) it->Release();
   if (g_materials == this) g_materials = nullptr;
 }

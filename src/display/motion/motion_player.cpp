@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "base/log.h"
@@ -196,11 +197,23 @@ bool PlaceMotionPart(const MotionPart& part, uint32_t divisor, int32_t entry, in
   return true;
 }
 
-int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
-                          std::array<MotionHitRect, kMaxMotionHitRects>& hitRects) {
-  int32_t count = 0;
+void RecordHitRect(const MotionFrameVisit& visit,
+                   std::array<MotionHitRect, kMaxMotionHitRects>& hitRects, int32_t& count) {
+  if (visit.part->kind != kPartHitArea || count >= kMaxMotionHitRects) return;
+  MotionPartPlacement placed;
+  if (!PlaceMotionPart(*visit.part, visit.divisor, visit.entry, visit.rootX, visit.rootY,
+                       visit.transform, placed)) {
+    return;
+  }
+  const MotionFrameTransform& t = visit.transform;
+  hitRects[count++] = {placed.left - t.x, placed.top - t.y, placed.right - t.x,
+                       placed.bottom - t.y};
+}
+
+void WalkMotionFrame(CSpriteMotion& motion, uint32_t sources, const MotionFrameTransform& transform,
+                     const std::function<void(const MotionFrameVisit&)>& visit) {
   if (!motion.data || motion.data->parts.empty() || (sources & 1u) == 0 || motion.current < 0) {
-    return 0;
+    return;
   }
   const int32_t frame = MotionTickToFrame(motion.current, motion.data->framesPerSecond);
   std::unique_ptr<MotionData> evaluated;
@@ -208,7 +221,7 @@ int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
   int32_t entry = frame;
   if (!motion.bake) {
     evaluated = EvaluateMotionFrame(*motion.data, frame, false);
-    if (!evaluated) return 0;
+    if (!evaluated) return;
     data = evaluated.get();
     entry = 0;
   }
@@ -216,7 +229,7 @@ int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
   DrawOrderTable temporary;
   const DrawOrderTable* table = nullptr;
   if (motion.keepDrawOrders) {
-    if (motion.drawOrders.empty()) return 0;
+    if (motion.drawOrders.empty()) return;
     const auto last = static_cast<std::size_t>(motion.data->lastFrame);
     table = &motion.drawOrders[std::min(static_cast<std::size_t>(frame), last)];
   } else {
@@ -224,17 +237,22 @@ int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
     table = &temporary;
   }
 
-  const uint32_t divisor = MotionDivisor(data->divisor);
+  MotionFrameVisit at;
+  at.divisor = MotionDivisor(data->divisor);
+  at.entry = entry;
   const MotionPart& root = data->parts[0];
+  const auto divisor = static_cast<int32_t>(at.divisor);
   int32_t v = 0;
-  const int32_t rootX = ValueAt(root, kTrackPosX, entry, v) ? v / static_cast<int32_t>(divisor) : 0;
-  const int32_t rootY = ValueAt(root, kTrackPosY, entry, v) ? v / static_cast<int32_t>(divisor) : 0;
-  if (SwitchAt(root, kTrackHide, entry)) return 0;
-  MotionFrameTransform transform;
+  at.rootX = ValueAt(root, kTrackPosX, entry, v) ? v / divisor : 0;
+  at.rootY = ValueAt(root, kTrackPosY, entry, v) ? v / divisor : 0;
+  if (SwitchAt(root, kTrackHide, entry)) return;
+  at.transform = transform;
+  float& alpha = at.transform.alpha;
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
   if (ValueAt(root, kTrackTran, entry, v)) {
-    transform.alpha = std::clamp(static_cast<float>(v) / static_cast<float>(divisor), 0.0f, 1.0f);
+    alpha = std::clamp(alpha * static_cast<float>(v) / static_cast<float>(divisor), 0.0f, 1.0f);
   }
-  if (!(transform.alpha > 0.0f)) return 0;
+  if (!(alpha > 0.0f)) return;
 
   const std::size_t positions = std::min(data->parts.size(), table->order.size());
   for (std::size_t i = 1; i < positions; ++i) {
@@ -244,16 +262,20 @@ int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
         (sources & (1u << part.sourceIndex)) == 0) {
       continue;
     }
-    MotionPartPlacement placed;
-    if (part.kind == kPartHitArea && count < kMaxMotionHitRects &&
-        PlaceMotionPart(part, divisor, entry, rootX, rootY, transform, placed)) {
-      hitRects[count++] = {placed.left - transform.x, placed.top - transform.y,
-                           placed.right - transform.x, placed.bottom - transform.y};
-    }
-    const MotionTrack& user = part.tracks[kTrackUdat];
-    if (HasEntry(user, entry, kTrackUdat) && (user.userKeys[entry].number & 0xFF) == 1) {
+    at.part = &part;
+    visit(at);
+  }
+}
+
+int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
+                          std::array<MotionHitRect, kMaxMotionHitRects>& hitRects) {
+  int32_t count = 0;
+  WalkMotionFrame(motion, sources, MotionFrameTransform(), [&](const MotionFrameVisit& at) {
+    RecordHitRect(at, hitRects, count);
+    const MotionTrack& user = at.part->tracks[kTrackUdat];
+    if (HasEntry(user, at.entry, kTrackUdat) && (user.userKeys[at.entry].number & 0xFF) == 1) {
       motion.loopStart = motion.current;
     }
-  }
+  });
   return count;
 }

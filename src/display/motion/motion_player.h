@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,26 @@ struct MotionFrameTransform {
 bool PlaceMotionPart(const MotionPart& part, uint32_t divisor, int32_t entry, int32_t rootX,
                      int32_t rootY, const MotionFrameTransform& transform,
                      MotionPartPlacement& out);
+
+// One part reached by a walk over a frame: where its tracks are read (in `data`, evaluated or
+// baked, at `entry`), the root's offset, and the transform with the root's alpha applied.
+struct MotionFrameVisit {
+  const MotionPart* part = nullptr;
+  uint32_t divisor = 1;
+  int32_t entry = 0;
+  int32_t rootX = 0, rootY = 0;
+  MotionFrameTransform transform;
+};
+
+// Visits the parts of the motion's current tick in draw order, leaving out hidden parts and parts
+// whose source bit in `sources` is clear. Visits nothing when the motion has no data, source 0 is
+// missing, the tick is negative, or the root is hidden or fully transparent.
+void WalkMotionFrame(CSpriteMotion& motion, uint32_t sources, const MotionFrameTransform& transform,
+                     const std::function<void(const MotionFrameVisit&)>& visit);
+// A visited hit-area part's rectangle, relative to the transform's position, while fewer than ten
+// are recorded.
+void RecordHitRect(const MotionFrameVisit& visit,
+                   std::array<MotionHitRect, kMaxMotionHitRects>& hitRects, int32_t& count);
 
 // The update pass of the motion's current tick: the hit-area parts' rectangles (at most ten) and,
 // for a part whose user number at this frame is 1, loop start := the current tick. `sources` has
