@@ -116,9 +116,11 @@ inline int DrawBackdrop() {
   };
   const Light lights[] = {{180, 140, 120, 18}, {1110, 110, 90, 22}, {980, 560, 160, 14},
                           {320, 600, 100, 16}, {640, 360, 300, 10}, {1200, 420, 60, 20}};
+  // Many faint discs shrinking to the centre make a light that fades out without visible rings.
   for (const Light& l : lights) {
-    for (int ring = 0; ring < 6; ++ring)
-      Circle(l.x, l.y, l.radius * (1.0f - ring * 0.12f), kInk, l.alpha);
+    for (int ring = 0; ring < 24; ++ring) {
+      Circle(l.x, l.y, l.radius * (1.0f - ring * 0.035f), kInk, l.alpha / 3);
+    }
   }
   // A lighter ground line near the bottom.
   Box(0, 664, width, 666, kInk, 60);
@@ -165,7 +167,10 @@ inline void DrawDigit(int digit, float dx, float dy, unsigned colour) {
   // 2 bottom.
   static const int kEnds[7][4] = {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 1, 2}, {0, 2, 1, 2},
                                   {0, 1, 0, 2}, {0, 0, 0, 1}, {0, 1, 1, 1}};
-  const float columns[2] = {digit * kDigitWidth + dx + 13, digit * kDigitWidth + dx + 35};
+  // A 1 stands in the middle of its cell rather than at its right edge.
+  const float shift = digit == 1 ? -11.0f : 0.0f;
+  const float columns[2] = {digit * kDigitWidth + dx + 13 + shift,
+                            digit * kDigitWidth + dx + 35 + shift};
   const float rows[3] = {dy + 12, dy + 40, dy + 68};
   for (const char* s = kSegments[digit]; *s; ++s) {
     const int* e = kEnds[*s - 'a'];
