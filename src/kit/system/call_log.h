@@ -11,6 +11,9 @@ enum class KitCall : int {
   DrawGraph, DrawRectGraph, DrawExtendGraph, DrawRectExtendGraph, DrawRotaGraph, DrawRotaGraph3,
   DrawModiGraph, DrawRectModiGraph, DrawPrimitive2D, DrawPrimitiveIndexed2D, DrawBox, DrawLineAA,
   DrawCircleAA,
+  CreateEffectManager, DestroyEffectManager, SetEffectProjection2D, LoadEffect, ReleaseEffect,
+  PlayEffect, StopEffect, SetEffectLocation, SetEffectScale, SetEffectColor, SetEffectSpeed,
+  UpdateEffectManager, BeginEffectRender, DrawEffect, EndEffectRender,
   Count
 };
 

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/effect.h"
+#include "kit/file.h"
+#include "kit/testing.h"
+
+namespace {
+
+// Files held in memory, so a load can only succeed through the kit's file source.
+class MemoryFileSource : public KitFileSource {
+ public:
+  std::map<std::string, std::string> files;
+
+  int64_t Open(const char* path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return 0;
+    open_.push_back({&it->second, 0});
+    return static_cast<int64_t>(open_.size());
+  }
+  int64_t Size(int64_t handle) override { return static_cast<int64_t>(At(handle).file->size()); }
+  int64_t Read(int64_t handle, void* buffer, int64_t size) override {
+    OpenFile& f = At(handle);
+    const int64_t left = static_cast<int64_t>(f.file->size()) - f.position;
+    const int64_t n = std::min(size, left);
+    std::memcpy(buffer, f.file->data() + f.position, static_cast<size_t>(n));
+    f.position += n;
+    return n;
+  }
+  bool Seek(int64_t handle, int64_t position) override {
+    At(handle).position = position;
+    return true;
+  }
+  int64_t Tell(int64_t handle) override { return At(handle).position; }
+  void Close(int64_t) override {}
+
+ private:
+  struct OpenFile {
+    const std::string* file;
+    int64_t position;
+  };
+  OpenFile& At(int64_t handle) { return open_[static_cast<size_t>(handle - 1)]; }
+  std::vector<OpenFile> open_;
+};
+
+class EffectRuntime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source_.files["effects\\spark.efk"] = "EFKS";
+    source_.files["effects\\empty.efk"] = "";
+    SetKitFileSource(&source_);
+    manager_ = CreateEffectManager(8000);
+    ASSERT_NE(manager_, nullptr);
+    KitTestResetCallLog();
+  }
+  void TearDown() override {
+    DestroyEffectManager(manager_);
+    SetKitFileSource(nullptr);
+  }
+  int Load(const std::u16string& path) { return LoadEffect(manager_, path, 1.0f); }
+
+  MemoryFileSource source_;
+  EffectManager* manager_ = nullptr;
+};
+
+TEST_F(EffectRuntime, LoadsOnlyFilesTheFileSourceCanReadWithContent) {
+  const int spark = Load(u"effects\\spark.efk");
+  EXPECT_GE(spark, 0);
+  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "every load is an effect of its own";
+  struct Case {
+    const char* what;
+    std::u16string path;
+  };
+  const Case refused[] = {
+      {"missing", u"effects\\none.efk"},
+      {"empty", u"effects\\empty.efk"},
+      {"no path", u""},
+      {"not UTF-16", std::u16string(1, char16_t{0xD800})},
+  };
+  for (const Case& c : refused) EXPECT_EQ(Load(c.path), -1) << c.what;
+  EXPECT_EQ(LoadEffect(nullptr, u"effects\\spark.efk", 1.0f), -1);
+  EXPECT_EQ(CreateEffectManager(0), nullptr);
+}
+
+TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilTheNextUpdateOrAStop) {
+  const int spark = Load(u"effects\\spark.efk");
+  const int other = Load(u"effects\\spark.efk");
+  EXPECT_FALSE(EffectExists(manager_, spark)) << "loaded, not started";
+  ASSERT_EQ(PlayEffect(manager_, spark, 0, 0, 0), 0);
+  EXPECT_TRUE(EffectExists(manager_, spark));
+  EXPECT_FALSE(EffectExists(manager_, other));
+  // Moving, scaling, colouring and speeding it up keep it playing.
+  EXPECT_EQ(SetEffectLocation(manager_, spark, 10, -20, 0), 0);
+  EXPECT_EQ(SetEffectScale(manager_, spark, 2, 2, 2), 0);
+  EXPECT_EQ(SetEffectColor(manager_, spark, 255, 255, 255, 128), 0);
+  EXPECT_EQ(SetEffectSpeed(manager_, spark, 0.5f), 0);
+  EXPECT_TRUE(EffectExists(manager_, spark));
+  ASSERT_EQ(UpdateEffectManager(manager_, 1.0f), 0);
+  EXPECT_FALSE(EffectExists(manager_, spark)) << "played once";
+
+  PlayEffect(manager_, spark, 0, 0, 0);
+  EXPECT_TRUE(EffectExists(manager_, spark)) << "started again";
+  EXPECT_EQ(StopEffect(manager_, spark), 0);
+  EXPECT_FALSE(EffectExists(manager_, spark));
+}
+
+TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
+  const int spark = Load(u"effects\\spark.efk");
+  PlayEffect(manager_, spark, 0, 0, 0);
+  ASSERT_EQ(ReleaseEffect(manager_, spark), 0);
+  EXPECT_FALSE(EffectExists(manager_, spark));
+  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "a released handle is not handed out again";
+
+  EffectManager* fresh = CreateEffectManager(8000);
+  ASSERT_NE(fresh, nullptr);
+  const int live = Load(u"effects\\spark.efk");
+  struct Target {
+    const char* what;
+    EffectManager* manager;
+    int handle;
+  };
+  const Target targets[] = {
+      {"released", manager_, spark},
+      {"of another manager", fresh, live},
+      {"-1", manager_, -1},
+      {"no manager", nullptr, live},
+  };
+  const std::vector<std::pair<const char*, std::function<int(EffectManager*, int)>>> calls = {
+      {"play", [](EffectManager* m, int h) { return PlayEffect(m, h, 0, 0, 0); }},
+      {"stop", StopEffect},
+      {"release", ReleaseEffect},
+      {"location", [](EffectManager* m, int h) { return SetEffectLocation(m, h, 1, 2, 3); }},
+      {"scale", [](EffectManager* m, int h) { return SetEffectScale(m, h, 1, 1, 1); }},
+      {"colour", [](EffectManager* m, int h) { return SetEffectColor(m, h, 1, 2, 3, 4); }},
+      {"speed", [](EffectManager* m, int h) { return SetEffectSpeed(m, h, 2.0f); }},
+  };
+  for (const Target& t : targets) {
+    for (const auto& [name, call] : calls)
+      EXPECT_EQ(call(t.manager, t.handle), -1) << name << " " << t.what;
+    EXPECT_FALSE(EffectExists(t.manager, t.handle)) << t.what;
+  }
+  EXPECT_EQ(UpdateEffectManager(nullptr, 1.0f), -1);
+  EXPECT_EQ(SetEffectProjection2D(nullptr, 640, 480), -1);
+  DestroyEffectManager(fresh);
+  DestroyEffectManager(nullptr);
+}
+
+TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
+  const int spark = Load(u"effects\\spark.efk");
+  EXPECT_EQ(DrawEffect(manager_, spark), -1);
+  EXPECT_EQ(EndEffectRender(manager_), -1);
+  ASSERT_EQ(BeginEffectRender(manager_), 0);
+  EXPECT_EQ(BeginEffectRender(manager_), -1) << "already begun";
+  EXPECT_EQ(DrawEffect(manager_, spark), 0);
+  EXPECT_EQ(DrawEffect(manager_, spark + 100), -1);
+  EXPECT_EQ(EndEffectRender(manager_), 0);
+  EXPECT_EQ(DrawEffect(manager_, spark), -1);
+  EXPECT_EQ(BeginEffectRender(nullptr), -1);
+}
+
+TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
+  const int spark = Load(u"effects\\spark.efk");
+  SetEffectLocation(manager_, spark, 12, -34, 0);
+  SetEffectColor(manager_, spark, 255, 255, 255, 127);
+  SetEffectSpeed(manager_, spark, 1.5f);
+  UpdateEffectManager(manager_, 1.0f);
+  EXPECT_EQ(KitTestCallCount(KitCall::LoadEffect), 1);
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectLocation),
+            (std::vector<double>{static_cast<double>(spark), 12, -34, 0}));
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectColor),
+            (std::vector<double>{static_cast<double>(spark), 255, 255, 255, 127}));
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectSpeed),
+            (std::vector<double>{static_cast<double>(spark), 1.5}));
+  EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
+}
+
+}  // namespace
