@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "adv/adv_script.h"
 #include "app/main_object.h"
@@ -11,6 +12,7 @@
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "display/curve_eval.h"
+#include "display/effect_runtime.h"
 #include "display/surface.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"
@@ -110,6 +112,7 @@ void CMain::Frame(bool update) {
 
   StepFade();
   StepSounds();
+  if (g_effectManager) UpdateEffectManager(g_effectManager, 1.0f);
 
   DrawSkipState skip;
   skip.fastForward = script && script->IsSkipping();
@@ -230,7 +233,7 @@ void CMain::DrawFrame(bool imguiFrameStarted) {
     ForgetBlendCache();
   }
   WaitVSync(0);
-  PresentScreen(mainScreen, screenWidth, screenHeight);
+  PresentScreen(mainScreen, screenWidth, screenHeight, quakeOffsetX, quakeOffsetY);
   drawSkipCount = 0;
 }
 
@@ -253,18 +256,18 @@ void CMain::DrawPositionReadout() {
 
 void CMain::StepQuake() {
   if (quakeFrames <= 0) {
-    cameraX.curve = cameraY.curve = 0.0f;
+    quakeOffsetX = quakeOffsetY = 0;
     return;
   }
-  const int32_t amplitude = quakeAmplitude;
-  auto offset = [&]() -> float {
+  // A negative amplitude shakes as far as its magnitude says.
+  const int64_t amplitude = std::abs(static_cast<int64_t>(quakeAmplitude));
+  auto offset = [&]() -> int32_t {
     const uint32_t n = rand.Next();
-    if (amplitude == 0) return 0.0f;
-    return static_cast<float>(static_cast<int64_t>(n % (2u * static_cast<uint32_t>(amplitude))) -
-                              amplitude);
+    if (amplitude == 0) return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(n) % (2 * amplitude) - amplitude);
   };
-  cameraX.curve = offset();
-  cameraY.curve = offset();
+  quakeOffsetX = offset();
+  quakeOffsetY = offset();
   --quakeFrames;
 }
 

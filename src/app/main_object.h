@@ -177,6 +177,9 @@ class CMain {
   int32_t dialogState = -1;
   int32_t quakeFrames = 0;
   int32_t quakeAmplitude = 8;
+  // The screen quake's shift, drawn at the end of a frame and presented by the next drawn one.
+  int32_t quakeOffsetX = 0;
+  int32_t quakeOffsetY = 0;
   int32_t progressLastTime = 0;
   uint32_t backgroundColour = 0;
   uint8_t battleFastMode = 0;

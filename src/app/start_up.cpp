@@ -18,6 +18,7 @@
 #include "base/files/os_helpers.h"
 #include "base/files/resource_lookup.h"
 #include "base/log.h"
+#include "display/effect_runtime.h"
 #include "io/imgui_backend.h"
 #include "kit/charset.h"
 #include "kit/draw.h"
@@ -268,6 +269,21 @@ bool SaveGlyphRanges() {
   return SaveUsedCharsFile(GetGlyphRangeFileName(language));
 }
 
+void StartUpEffects(int32_t width, int32_t height) {
+  StartEffectRuntime(width, height);
+  SetGraphicsDeviceLostCallback(OnDeviceLost, nullptr);
+  SetGraphicsDeviceRestoredCallback(OnDeviceRestored, nullptr);
+}
+
+void OnDeviceLost(void*) {
+  ShutDownEffectRuntime();
+}
+
+void OnDeviceRestored(void*) {
+  if (g_defaultSettings)
+    StartEffectRuntime(g_defaultSettings->screenWidth, g_defaultSettings->screenHeight);
+}
+
 int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t, bool* handled) {
   if (message != KIT_WM_CHAR) return 0;
   *handled = true;
@@ -347,6 +363,7 @@ int AppMain(const std::string& commandLine) {
     return -1;
   }
   SetDrawScreen(mainScreen);
+  StartUpEffects(settings->screenWidth, settings->screenHeight);
   SetDrawMode(kDrawBilinear);
   SetWindowMessageHook(MainWindowHook);
   SetUseIMEFlag(true);
@@ -360,6 +377,9 @@ int AppMain(const std::string& commandLine) {
   delete main;
   ImGuiBackendRelease();
   ImGui::DestroyContext();
+  ShutDownEffectRuntime();
+  SetGraphicsDeviceLostCallback(nullptr, nullptr);
+  SetGraphicsDeviceRestoredCallback(nullptr, nullptr);
   SetWindowMessageHook(nullptr);
   endRun();
   return 0;

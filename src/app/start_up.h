@@ -38,5 +38,13 @@ void MarkUsedChars(const char* text);
 void CollectGlyphRanges();
 bool SaveGlyphRanges();
 
+// Starts the effect runtime for a width x height screen (the run goes on without effects when it
+// cannot) and registers the device callbacks below with the kit.
+void StartUpEffects(int32_t width, int32_t height);
+// A lost graphics device takes the effect runtime down with it; a restored one starts it again
+// for the configured screen.
+void OnDeviceLost(void* data);
+void OnDeviceRestored(void* data);
+
 // The window hook: typed text goes to ImGui.
 int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t lParam, bool* handled);

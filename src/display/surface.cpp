@@ -1,6 +1,8 @@
 // Surfaces: loading images and movies, screens, captures, the alpha query and presenting.
 #include "display/surface.h"
 
+#include <algorithm>
+
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
@@ -135,16 +137,26 @@ void CSurface::SetMovieSpeed(float rate) {
   if (graph != -1) SetPlaySpeedRateMovieToGraph(graph, static_cast<double>(rate));
 }
 
-int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight) {
+int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight, int32_t shiftX,
+                  int32_t shiftY) {
   SetDrawScreen(DX_SCREEN_BACK);
+  // Without this the strip a moved screen uncovers would keep the last frame's picture.
+  if (shiftX != 0 || shiftY != 0) ClearDrawScreen();
   if (g_blendKind != 0 || g_blendAlpha != 255) {
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     g_blendKind = 0;
     g_blendAlpha = 255;
   }
   const float scale = g_globalConfig ? g_globalConfig->presentScale : 1.0f;
-  const int32_t x = g_globalConfig ? g_globalConfig->presentOffsetX : 0;
-  const int32_t y = g_globalConfig ? g_globalConfig->presentOffsetY : 0;
+  // A shift past the screen's size shows nothing of it either; the bound keeps the sums small.
+  const int32_t width = std::max(screenWidth, 0);
+  const int32_t height = std::max(screenHeight, 0);
+  shiftX = std::clamp(shiftX, -width, width);
+  shiftY = std::clamp(shiftY, -height, height);
+  const int32_t x = (g_globalConfig ? g_globalConfig->presentOffsetX : 0) +
+                    static_cast<int32_t>(static_cast<float>(shiftX) * scale);
+  const int32_t y = (g_globalConfig ? g_globalConfig->presentOffsetY : 0) +
+                    static_cast<int32_t>(static_cast<float>(shiftY) * scale);
   DrawExtendGraph(x, y, x + static_cast<int>(screenWidth * scale),
                   y + static_cast<int>(screenHeight * scale), mainScreen, 0);
   SetDrawScreen(mainScreen);

@@ -82,9 +82,11 @@ class CSurface {
   bool softImageFailed_ = false;
 };
 
-// Draws the main screen (`screenWidth` x `screenHeight`) onto the back buffer, makes it the draw
-// screen again and flips; the kit's result.
-int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight);
+// Draws the main screen (`screenWidth` x `screenHeight`) onto the back buffer, moved by (shiftX,
+// shiftY) main-screen dots (the screen quake), makes it the draw screen again and flips; the
+// kit's result. A moved screen leaves black where it no longer covers the back buffer.
+int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight,
+                  int32_t shiftX = 0, int32_t shiftY = 0);
 
 // The draw offset of the user options (0, 0 before they exist).
 int32_t DrawOffsetX();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "display/blend_mode.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"
+#include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/system.h"
+#include "kit/testing.h"
 #include "main_fixture.h"
 
 namespace {
@@ -242,18 +245,74 @@ TEST_F(FrameLoop, AClickSpawnsFourParticlesThatFadeAway) {
   EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 0);
 }
 
-TEST_F(FrameLoop, QuakeShakesTheCameraWithinItsAmplitudeThenStops) {
+// Paints 8 x 8 cells of colours that differ from cell to cell, so any shift of the picture shows.
+class CheckerTask : public Task {
+ public:
+  void Update() override {}
+  void Draw() override {
+    SetBlendMode(0, 255);
+    for (int y = 0; y < 240; y += 8) {
+      for (int x = 0; x < 320; x += 8) DrawBox(x, y, x + 8, y + 8, GetColor(x * 3 % 256, y, 90), 1);
+    }
+  }
+};
+
+// The back buffer holds the main screen moved by (dx, dy), black where it no longer covers it.
+void ExpectPresentedMovedBy(int mainScreen, int dx, int dy, int width, int height) {
+  const std::vector<KitPixel> screen = KitTestReadGraph(mainScreen);
+  const std::vector<KitPixel> presented = KitTestReadGraph(DX_SCREEN_BACK);
+  ASSERT_EQ(presented.size(), screen.size());
+  int wrong = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int sx = x - dx;
+      const int sy = y - dy;
+      const bool covered = sx >= 0 && sx < width && sy >= 0 && sy < height;
+      const KitPixel expected = covered ? screen[sy * width + sx] : KitPixel{0, 0, 0, 255};
+      if (presented[y * width + x] != expected) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "moved by (" << dx << ", " << dy << ")";
+}
+
+TEST_F(FrameLoop, QuakeMovesThePresentedScreenByTheOffsetsTheFrameBeforeDrewThenStops) {
+  new CheckerTask();
   main_->quakeFrames = 3;
   main_->quakeAmplitude = 8;
-  for (int i = 0; i < 3; ++i) {
-    main_->Frame(true);
-    EXPECT_GE(main_->cameraX.curve, -8.0f);
-    EXPECT_LT(main_->cameraX.curve, 8.0f);
+  // The offsets drawn at the end of a frame are presented by the next one: a quake of three
+  // frames moves frames 2 to 4, and frame 5 is still again.
+  int presentX = 0, presentY = 0;
+  bool moved = false;
+  for (int frame = 1; frame <= 5; ++frame) {
+    ASSERT_EQ(DrawnOf(1), 1);
+    ExpectPresentedMovedBy(screen_, presentX, presentY, kWidth, kHeight);
+    EXPECT_EQ(main_->cameraX.curve, 0.0f) << "the camera is not the quake's";
+    EXPECT_EQ(main_->cameraY.curve, 0.0f);
+    presentX = main_->quakeOffsetX;
+    presentY = main_->quakeOffsetY;
+    moved = moved || presentX != 0 || presentY != 0;
+    if (frame >= 4) {
+      EXPECT_EQ(presentX, 0) << frame;
+      EXPECT_EQ(presentY, 0) << frame;
+    }
   }
+  EXPECT_TRUE(moved) << "no offset drawn: nothing was shown";
   EXPECT_EQ(main_->quakeFrames, 0);
-  main_->Frame(true);
-  EXPECT_EQ(main_->cameraX.curve, 0.0f);
-  EXPECT_EQ(main_->cameraY.curve, 0.0f);
+}
+
+TEST_F(FrameLoop, QuakeOffsetsStayWithinTheAmplitudeWhateverItsSign) {
+  for (int amplitude : {8, 1, 0, -8}) {
+    main_->quakeFrames = 40;
+    main_->quakeAmplitude = amplitude;
+    const int reach = std::abs(amplitude);
+    for (int frame = 0; frame < 40; ++frame) {
+      main_->Frame(true);
+      for (int offset : {main_->quakeOffsetX, main_->quakeOffsetY}) {
+        EXPECT_GE(offset, -reach) << amplitude;
+        EXPECT_LE(offset, reach == 0 ? 0 : reach - 1) << amplitude;
+      }
+    }
+  }
 }
 
 TEST_F(FrameLoop, AfterTheImGuiPassTheKitBlendModeMatchesTheBlendCache) {

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/start_up.h"
+#include "base/files/folders.h"
+#include "display/effect_runtime.h"
+#include "kit/charset.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+#include "main_fixture.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class EffectWiring : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    main_->fontsRequested = 0;
+    KitTestResetCallLog();
+  }
+  void TearDown() override {
+    ShutDownEffectRuntime();
+    SetGraphicsDeviceLostCallback(nullptr, nullptr);
+    SetGraphicsDeviceRestoredCallback(nullptr, nullptr);
+    MainFixture::TearDown();
+  }
+  std::vector<double> Projection() { return KitTestLastArgs(KitCall::SetEffectProjection2D); }
+};
+
+TEST_F(EffectWiring, TheRuntimeStartsForTheScreenAndFollowsTheGraphicsDevice) {
+  StartUpEffects(kWidth, kHeight);
+  ASSERT_NE(g_effectManager, nullptr);
+  EXPECT_EQ(KitTestLastArgs(KitCall::CreateEffectManager), (std::vector<double>{8000}));
+  EXPECT_EQ(Projection(), (std::vector<double>{kWidth, kHeight}));
+
+  KitTestRaiseDeviceLost();
+  ProcessMessage();
+  EXPECT_EQ(g_effectManager, nullptr);
+  EXPECT_EQ(KitTestCallCount(KitCall::DestroyEffectManager), 1);
+  main_->Frame(true);  // a frame without the runtime steps nothing
+
+  KitTestRaiseDeviceRestored();
+  ProcessMessage();
+  ASSERT_NE(g_effectManager, nullptr);
+  const std::vector<double> configured = {static_cast<double>(g_defaultSettings->screenWidth),
+                                          static_cast<double>(g_defaultSettings->screenHeight)};
+  EXPECT_EQ(Projection(), configured);
+
+  // A second restore replaces the runtime rather than leaving the first one behind.
+  KitTestRaiseDeviceRestored();
+  ProcessMessage();
+  EXPECT_NE(g_effectManager, nullptr);
+  EXPECT_EQ(KitTestCallCount(KitCall::DestroyEffectManager), 2);
+
+  ShutDownEffectRuntime();
+  EXPECT_EQ(g_effectManager, nullptr);
+  ShutDownEffectRuntime();  // nothing left to shut down
+  EXPECT_EQ(KitTestCallCount(KitCall::DestroyEffectManager), 3);
+}
+
+TEST_F(EffectWiring, EveryFrameStepsTheRuntimeSoAnEffectPlaysOnce) {
+  const std::string path = (folder_ / "spark.efk").string();
+  std::ofstream(path, std::ios::binary) << "EFKS";
+  std::u16string path16;
+  ASSERT_TRUE(Utf8ToUtf16(path, path16));
+  StartUpEffects(kWidth, kHeight);
+  ASSERT_NE(g_effectManager, nullptr);
+  for (bool update : {true, false}) {
+    const int effect = LoadEffect(g_effectManager, path16, 1.0f);
+    ASSERT_NE(effect, -1);
+    PlayEffect(g_effectManager, effect, 0, 0, 0);
+    ASSERT_TRUE(EffectExists(g_effectManager, effect));
+    main_->Frame(update);
+    EXPECT_FALSE(EffectExists(g_effectManager, effect)) << "update " << update;
+    EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
+  }
+}
+
+// The whole run. The box of the missing ImGui font is where the test looks into the running game:
+// it loses and regains the graphics device and asks the run to end as SIGTERM does.
+bool g_runtimeSeenRunning = false;
+bool LookIntoTheRun(const char* text, const char*, KitMessageBoxIcon, bool, bool*) {
+  // Only this box comes while the kit runs (and catches SIGTERM); others are only shown.
+  if (std::string(text) != "font load error!") return true;
+  g_runtimeSeenRunning = g_runtimeSeenRunning || g_effectManager != nullptr;
+  KitTestRaiseDeviceLost();
+  KitTestRaiseDeviceRestored();
+  std::raise(SIGTERM);
+  return true;
+}
+
+TEST(StartUpRun, TheEffectRuntimeRunsFromStartUpToShutdown) {
+  TempFolder folder("effect_run", true);
+  folder.Write("kuv.xml",
+               "<game><title>t</title><windowtitle>t</windowtitle><description>d</description>"
+               "<datafolder>data</datafolder><save folder=\"save\"/>"
+               "<setting><backlog file=\"b.xml\"/><script file=\"s.xml\"/></setting>"
+               "<screen width=\"320\" height=\"240\" bpp=\"32\" fps=\"60\"/></game>");
+  ScopedEnv data("XDG_DATA_HOME", folder.Path().c_str());
+  ScopedEnv headless("KUV_HEADLESS", "1");
+  KitTestResetCallLog();
+  g_runtimeSeenRunning = false;
+  SetKitMessageBoxFace(LookIntoTheRun);
+  const int result = AppMain("");
+  SetKitMessageBoxFace(nullptr);
+  // The run leaves its folder names behind; the tests after this one start without them.
+  for (std::string* name :
+       {&g_dataFolder, &g_updateFolder, &g_userDataFolder, &g_saveDataFolder, &g_cacheFolder}) {
+    name->clear();
+  }
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(g_runtimeSeenRunning);
+  EXPECT_EQ(g_effectManager, nullptr);
+  // Started, lost, restored for the configured screen, and shut down at the end.
+  EXPECT_EQ(KitTestCallCount(KitCall::CreateEffectManager), 2);
+  EXPECT_EQ(KitTestCallCount(KitCall::DestroyEffectManager), 2);
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectProjection2D), (std::vector<double>{320, 240}));
+}
+
+}  // namespace
