@@ -44,14 +44,13 @@ CGameData::CGameData(const std::string& saveExtension) {
 }
 
 CGameData::~CGameData() {
-  if (thumbnailSurface != -1) DeleteGraph(thumbnailSurface);
   ::operator delete(gameSaveRecord, kRecordAlignment);
 }
 
 void CGameData::Reset() {
   ResetGameSaveRecord(*gameSaveRecord);
   thumbnailScale = kThumbnailScale;
-  if (thumbnailSurface != -1) DeleteGraph(thumbnailSurface);
+  thumbnailSurface.reset();
   int width = 0;
   int height = 0;
   if (GetGraphSize(thumbnailSource, &width, &height) != 0 || width <= 0 || height <= 0) {
@@ -59,8 +58,9 @@ void CGameData::Reset() {
     height = 1;
   }
   // A main screen smaller than the scale still gets a one-pixel thumbnail.
-  thumbnailSurface =
-      MakeScreen(std::max(1, width / thumbnailScale), std::max(1, height / thumbnailScale), false);
+  thumbnailSurface = std::make_unique<CSurface>();
+  thumbnailSurface->CreateScreen(std::max(1, width / thumbnailScale),
+                                 std::max(1, height / thumbnailScale));
   thumbnailCaptured = 0;
 }
 

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "card/card_deck.h"
+#include "display/surface.h"
 #include "kit/graph.h"
 #include "settings/save/game_save_record.h"
 #include "settings/save/script_save_data.h"
@@ -103,8 +105,9 @@ class CGameData {
   GameSaveRecord* gameSaveRecord = nullptr;  // owned, 16-byte aligned
   int32_t itemCount = 0;
   std::array<ItemData, 128> itemTable;
-  // The thumbnail capture: a screen of the main screen's size / thumbnailScale (-1: none).
-  int thumbnailSurface = -1;
+  // The thumbnail capture: a screen of the main screen's size / thumbnailScale (null, or a
+  // surface without a graph: no thumbnail).
+  std::unique_ptr<CSurface> thumbnailSurface;
   int32_t thumbnailScale = kThumbnailScale;
   uint8_t thumbnailCaptured = 0;
   // The screen the thumbnail is taken from; the main object points it at its main screen.
@@ -118,6 +121,7 @@ class CGameData {
   std::string scriptExtensionDot;
 
  private:
+  bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }
   bool EncodeScriptDataFile(std::vector<uint8_t>& block);
   // Decodes a slot file into a whole block; no member but versionMismatch changes.
   bool DecodeSlotFile(const uint8_t* data, std::size_t size, const std::string& what,

@@ -191,8 +191,9 @@ bool CGameData::EncodeScriptDataFile(std::vector<uint8_t>& block) {
 bool CGameData::SaveThumbnail(const std::string& path) {
   int width = 0;
   int height = 0;
-  if (GetGraphSize(thumbnailSurface, &width, &height) != 0) return false;
-  return SaveGraphToJpeg(thumbnailSurface, 0, 0, width, height, path.c_str(), kThumbnailQuality);
+  const int graph = HasThumbnailSurface() ? thumbnailSurface->graph : -1;
+  if (GetGraphSize(graph, &width, &height) != 0) return false;
+  return SaveGraphToJpeg(graph, 0, 0, width, height, path.c_str(), kThumbnailQuality);
 }
 
 std::string CGameData::PrepareThumbnail(const std::string& name) {
@@ -204,7 +205,7 @@ std::string CGameData::PrepareThumbnail(const std::string& name) {
   }
   LogInfo("%s", SaveDataPath(thumbnail).c_str());
   if (!thumbnailCaptured) CaptureThumbnail();
-  if (thumbnailSurface == -1) return {};
+  if (!HasThumbnailSurface()) return {};
   return thumbnail;
 }
 
@@ -404,9 +405,9 @@ bool CGameData::DeleteSlot(int32_t slot) {
 
 void CGameData::CaptureThumbnail() {
   if (HasTaskOfKind(kGraphicConfigTaskKind)) return;
-  if (thumbnailSurface == -1) return;
-  if (GraphFilterBlt(thumbnailSource, thumbnailSurface, kGraphFilterDownScale, thumbnailScale) ==
-      0) {
+  if (!HasThumbnailSurface()) return;
+  if (GraphFilterBlt(thumbnailSource, thumbnailSurface->graph, kGraphFilterDownScale,
+                     thumbnailScale) == 0) {
     thumbnailCaptured = 1;
   }
 }
