@@ -1,0 +1,62 @@
+#include "display/figure/figure.h"
+
+#include "base/text_helpers.h"
+#include "display/figure/digit_walk.h"
+
+std::string IntToString(int32_t value) {
+  std::string text;
+  Int64ToString(text, value);
+  return text;
+}
+
+void CFigure::CountTo(int32_t newValue) {
+  countDown = popup ? 0.0f : CountDownFrom(value, newValue, false);
+  value = newValue;
+  digitString = IntToString(newValue);
+}
+
+void CFigure::Load(const std::string& baseName) {
+  for (int32_t digit = 0; digit <= 9; ++digit) {
+    digitImages[digit].Load(false, true, true, baseName + static_cast<char>('0' + digit) + ".png");
+  }
+  if (popup) {
+    digitImages[kFigureMinus].Load(false, true, true, baseName + "-.png");
+    digitImages[kFigurePlus].Load(false, true, true, baseName + "+.png");
+  }
+  loaded = true;
+}
+
+void CFigure::Draw(int32_t x, int32_t y) {
+  if (!loaded) return;
+  if (countDown != 0.0f) digitString = FigureText(TakeCountStep(value, countDown), 0);
+
+  // Scales go to the images as whole percentages.
+  const int32_t percent = static_cast<int32_t>(scale * 100.0f);
+  const int32_t leadingPercent = static_cast<int32_t>(leadingScale * 100.0f);
+  const float drawAlpha = static_cast<float>(alpha) / 256.0f;
+  const int32_t top = offsetY + rise + y;
+  const DigitLayout layout{scale, spacing, groupSize, groupGap, true};
+  const float cursor =
+      WalkDigits(digitString, static_cast<float>(startX), layout, [&](const DigitGlyph& glyph) {
+        const float s = (glyph.leading && leadingScaleOn ? leadingPercent : percent) / 100.0f;
+        CSurface& image = digitImages[glyph.symbol];
+        const int32_t left = offsetX + static_cast<int32_t>(glyph.cursor) + x;
+        image.DrawScaled(static_cast<float>(left), static_cast<float>(top), s, s, drawAlpha, true);
+        return image.width;
+      });
+
+  if (popup) {
+    if (value > 0) {
+      const float s = percent / 100.0f;
+      const int32_t left = static_cast<int32_t>(cursor) + offsetX + x;
+      digitImages[kFigurePlus].DrawScaled(static_cast<float>(left), static_cast<float>(top), s, s,
+                                          drawAlpha, true);
+    }
+    rise -= 1;
+    alpha += fadeStep;
+    if (alpha < 0) {
+      alpha = 0;
+      loaded = false;
+    }
+  }
+}
