@@ -14,10 +14,18 @@ class CScriptThread {
   int32_t tokenCode = 0;
 };
 
+class CTitleStandIn;
+
 class CAdvScript {
  public:
   CAdvScript() = default;
-  virtual ~CAdvScript() = default;
+  // Deletes the title screen when it is still there.
+  virtual ~CAdvScript();
+  CAdvScript(const CAdvScript&) = delete;
+  CAdvScript& operator=(const CAdvScript&) = delete;
+
+  // Shows the sample game's title screen when the data folder has its files; logs why not
+  // otherwise.
 
   void LoadSystemAndScript(std::string systemSettingsPath);
   bool IsEndRequested() const { return endRequested; }
@@ -30,4 +38,6 @@ class CAdvScript {
   bool endRequested = false;
   bool skipping = false;
   std::string scriptText;
+  // The title screen task, null when none is shown (its deletion clears it).
+  CTitleStandIn* titleScreen = nullptr;
 };

@@ -1,0 +1,110 @@
+#include "adv/title_stand_in.h"
+
+#include <algorithm>
+
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
+#include "display/sprite.h"
+#include "display/sprite_host.h"
+#include "kit/graph.h"
+
+namespace {
+
+// Below the layers and widgets a title script would show.
+constexpr float kTitlePriority = 100.0f;
+// What the counter adds at each count.
+constexpr int64_t kCountStep = 2718;
+constexpr int64_t kCounterLimit = 1000000;
+
+static_assert(CTitleStandIn::kTickPeriod % 100 == 0 &&
+              CTitleStandIn::kTickPeriod % CTitleStandIn::kCountInterval == 0);
+
+}  // namespace
+
+TitleLayout LayoutTitle(int32_t screenWidth, int32_t screenHeight) {
+  TitleLayout layout;
+  if (screenWidth <= 0 || screenHeight <= 0) return layout;
+  layout.scale =
+      std::min(screenWidth / TitleLayout::kDesignWidth, screenHeight / TitleLayout::kDesignHeight);
+  layout.left = (screenWidth - TitleLayout::kDesignWidth * layout.scale) * 0.5f;
+  layout.top = (screenHeight - TitleLayout::kDesignHeight * layout.scale) * 0.5f;
+  return layout;
+}
+
+bool CTitleStandIn::HasFiles() {
+  for (const char* name : {kBackdropName, kLogoName, kDigitsName, kPinwheelName,
+                           "title\\pinwheel.png", "title\\pinwheel.ssad"}) {
+    if (!FileExists(g_dataFolder + name, true)) return false;
+  }
+  return true;
+}
+
+CTitleStandIn::CTitleStandIn(CTitleStandIn** holder) : Task(kTitlePriority), holder_(holder) {
+  backdrop.Load(false, true, true, kBackdropName);
+  logo.Load(false, true, true, kLogoName);
+  if (CSpriteHandler* cache = g_spriteHost.cache) {
+    pinwheel = cache->Get(cache->Acquire(true, false, true, kPinwheelName));
+  }
+  if (counter.Load(10, kDigitsName)) {
+    counter.zeroWidth = kCounterDigits;
+    counter.spacing = 2;
+    counter.groupGap = 14;
+    counter.SetValue(0);
+  }
+}
+
+CTitleStandIn::~CTitleStandIn() {
+  if (pinwheel && g_spriteHost.cache) g_spriteHost.cache->Release(pinwheel);
+  if (holder_ && *holder_ == this) *holder_ = nullptr;
+}
+
+void CTitleStandIn::Update() {
+  tick = (tick + 1) % kTickPeriod;
+  if (tick % kCountInterval == 0) {
+    counterTarget = (counterTarget + kCountStep) % kCounterLimit;
+    counter.CountTo(counterTarget);
+  }
+}
+
+void CTitleStandIn::Draw() {
+  int width = 0, height = 0;
+  if (GetGraphSize(GetDrawScreen(), &width, &height) != 0) {
+    width = static_cast<int>(TitleLayout::kDesignWidth);
+    height = static_cast<int>(TitleLayout::kDesignHeight);
+  }
+  const TitleLayout at = LayoutTitle(width, height);
+  auto place = [&at](float x, float y, float w, float h) {
+    return SurfaceRect{static_cast<int32_t>(at.X(x)), static_cast<int32_t>(at.Y(y)),
+                       static_cast<int32_t>(at.X(x + w)), static_cast<int32_t>(at.Y(y + h))};
+  };
+  if (backdrop.loaded) {
+    backdrop.DrawRect(place(0, 0, TitleLayout::kDesignWidth, TitleLayout::kDesignHeight), nullptr,
+                      1.0f, 0);
+  }
+  if (logo.loaded) {
+    logo.DrawRect(place(TitleLayout::kLogoX, TitleLayout::kLogoY, static_cast<float>(logo.width),
+                        static_cast<float>(logo.height)),
+                  nullptr, 1.0f, 0);
+  }
+  if (pinwheel) {
+    const struct {
+      float x;
+      int32_t delay;
+    } pinwheels[] = {{TitleLayout::kLeftPinwheelX, 0},
+                     {TitleLayout::kRightPinwheelX, kRightPinwheelDelay}};
+    for (const auto& p : pinwheels) {
+      pinwheel->Draw(tick + p.delay, static_cast<int32_t>(at.X(p.x)),
+                     static_cast<int32_t>(at.Y(TitleLayout::kPinwheelY)), 1.0f, at.scale, at.scale,
+                     0.0f, 0);
+    }
+  }
+  if (counter.loaded) {
+    // The digit string keeps its width, so the number is centred by that width; the figure
+    // draws its rightmost digit at the position given and walks left.
+    const float cell = counter.cellWidth + counter.spacing;
+    const float run = cell * kCounterDigits - counter.spacing + counter.groupGap;
+    const float x = TitleLayout::kCounterX + run * 0.5f - counter.cellWidth;
+    const float y = TitleLayout::kCounterY - counter.cellHeight * 0.5f;
+    counter.Draw(at.X(x), at.Y(y), 1.0f, at.scale, at.scale);
+  }
+}

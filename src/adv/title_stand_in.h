@@ -1,0 +1,76 @@
+// The sample game's title screen, shown by the script host until the game has a title script of
+// its own: a backdrop and the logo, two pinwheels on one looping motion, and a counter that
+// counts up.
+#pragma once
+
+#include <cstdint>
+
+#include "base/task.h"
+#include "display/figure/figure.h"
+#include "display/surface.h"
+
+class CSprite;
+
+// The screen is laid out on a 1280 x 720 design, scaled to fit the screen it is drawn on and
+// centred there.
+struct TitleLayout {
+  static constexpr float kDesignWidth = 1280.0f;
+  static constexpr float kDesignHeight = 720.0f;
+  // Design places of the logo's top-left, of the two pinwheels' feet and of the counter's centre.
+  static constexpr float kLogoX = 360.0f, kLogoY = 120.0f;
+  static constexpr float kLeftPinwheelX = 250.0f, kRightPinwheelX = 1030.0f;
+  static constexpr float kPinwheelY = 664.0f;
+  static constexpr float kCounterX = 640.0f, kCounterY = 440.0f;
+
+  float scale = 1.0f;
+  float left = 0.0f;
+  float top = 0.0f;
+
+  float X(float designX) const { return left + designX * scale; }
+  float Y(float designY) const { return top + designY * scale; }
+};
+
+TitleLayout LayoutTitle(int32_t screenWidth, int32_t screenHeight);
+
+class CTitleStandIn : public Task {
+ public:
+  // Game-data names of everything the screen shows.
+  static constexpr const char* kBackdropName = "title\\backdrop.png";
+  static constexpr const char* kLogoName = "title\\logo.png";
+  static constexpr const char* kDigitsName = "title\\digits.png";
+  static constexpr const char* kPinwheelName = "title\\pinwheel.ssf";
+  // The counter shows this many digits and counts on every this many frames.
+  static constexpr int32_t kCounterDigits = 6;
+  static constexpr int32_t kCountInterval = 150;
+  // The right pinwheel runs half a motion loop (100 ticks) behind the left one.
+  static constexpr int32_t kRightPinwheelDelay = 50;
+  // The tick starts again after a whole number of motion loops and counts, so it never grows
+  // past what an int holds and nothing jumps when it wraps.
+  static constexpr int32_t kTickPeriod = 300;
+
+  // True when the data folder holds the screen's files and the pinwheel's source and motion.
+  static bool HasFiles();
+
+  // `holder` is the host's pointer to this screen; it is cleared when the screen goes, whoever
+  // deletes it.
+  explicit CTitleStandIn(CTitleStandIn** holder);
+  ~CTitleStandIn() override;
+  CTitleStandIn(const CTitleStandIn&) = delete;
+  CTitleStandIn& operator=(const CTitleStandIn&) = delete;
+
+  void Update() override;
+  void Draw() override;
+
+  // The pinwheels' sprite tick: one per frame, from 0, wrapping at kTickPeriod.
+  int32_t tick = 0;
+  // The value the counter counts to next.
+  int64_t counterTarget = 0;
+  CSurface backdrop;
+  CSurface logo;
+  // Shared through the main object's sprite cache; given back when the screen goes.
+  CSprite* pinwheel = nullptr;
+  CSurfaceFigure counter;
+
+ private:
+  CTitleStandIn** holder_;
+};

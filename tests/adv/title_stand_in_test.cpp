@@ -1,0 +1,181 @@
+// The title screen the script host shows for the sample game, on the files the sample-asset
+// generator writes, drawn onto a screen of the game's 1280 x 720 size.
+#include "adv/title_stand_in.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "../../tools/title_assets.h"
+#include "adv/adv_script.h"
+#include "app/main_fixture.h"
+#include "debug/debug_system.h"
+#include "display/sprite.h"
+#include "display/sprite_host.h"
+#include "kit/graph.h"
+#include "kit/testing.h"
+#include "support/game_globals.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace ta = title_assets;
+
+struct Colour {
+  int r, g, b;
+};
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kCream{255, 243, 196};
+constexpr Colour kWood{233, 216, 166};
+
+class TitleStandInTest : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    stage_ = MakeScreen(1280, 720, false);
+  }
+  void TearDown() override {
+    delete host_;
+    host_ = nullptr;
+    MainFixture::TearDown();
+  }
+
+  // Writes the generated files into the game's data folder and starts the host.
+  CTitleStandIn* Start(bool withFiles = true) {
+    if (withFiles) {
+      std::string error;
+      EXPECT_TRUE(ta::WriteTitleAssets(game_.Path() / "data", error)) << error;
+    }
+    host_ = new CAdvScript();
+    host_->LoadSystemAndScript("");
+    return host_->titleScreen;
+  }
+  void DrawAt(int32_t tick) {
+    host_->titleScreen->tick = tick;
+    SetDrawScreen(stage_);
+    ClearDrawScreen();
+    DrawAllTasks();
+  }
+  ::testing::AssertionResult Is(int x, int y, Colour c) {
+    const KitPixel p = KitTestReadPixel(stage_, x, y);
+    if (std::abs(p.r - c.r) <= 2 && std::abs(p.g - c.g) <= 2 && std::abs(p.b - c.b) <= 2) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is (" << int(p.r) << ", "
+                                         << int(p.g) << ", " << int(p.b) << ")";
+  }
+  // What the log said, in the main object's LOG window.
+  bool Logged(const std::string& text) const {
+    return g_debugSystem->logText.find(text) != std::string::npos;
+  }
+  int SpritesCached() const {
+    int count = 0;
+    for (int slot = 0; slot < kSpriteCacheSlots; ++slot)
+      count += main_->spriteHandler.Get(slot) != nullptr;
+    return count;
+  }
+
+  TempFolder game_{"title_stand_in", true};
+  DataFolders folders_{"data"};
+  int stage_ = -1;
+  CAdvScript* host_ = nullptr;
+};
+
+// Where a pinwheel's hub lands at a key frame of the motion: its stick leans by `angle`
+// (thousandths of a radian) with its foot moved by `footX` (thousandths of a dot), and the wheel
+// sits kWheelHeight up the stick, turned with it.
+struct Point {
+  int x, y;
+};
+Point Hub(float pinwheelX, int32_t angle, int32_t footX) {
+  const double a = angle / 1000.0;
+  return {
+      static_cast<int>(std::lround(pinwheelX + footX / 1000.0 - ta::kWheelHeight * std::sin(a))),
+      static_cast<int>(std::lround(TitleLayout::kPinwheelY - ta::kWheelHeight * std::cos(a)))};
+}
+
+TEST_F(TitleStandInTest, WithoutTheFilesShowsNothingAndSaysWhy) {
+  EXPECT_EQ(Start(false), nullptr);
+  EXPECT_EQ(g_taskTop, nullptr);
+  EXPECT_TRUE(Logged("Info : No title screen"));
+}
+
+TEST_F(TitleStandInTest, DrawsTheLogoThePinwheelsAndTheCounter) {
+  const size_t logged = g_debugSystem->logText.size();
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(g_debugSystem->logText.find("Error", logged), std::string::npos)
+      << g_debugSystem->logText.substr(logged);
+  DrawAt(0);
+  EXPECT_TRUE(
+      Is(TitleLayout::kLogoX + ta::kLogoStemX, TitleLayout::kLogoY + ta::kLogoStemY, kWhite));
+  // Six digits of 48 dots with 2 between them and a gap of 14 after the third from the right,
+  // centred on the counter's place: "000000", whose zeros have a top bar and no middle bar.
+  const int numberLeft = TitleLayout::kCounterX - (6 * 50 - 2 + 14) / 2;
+  const int digitTop = TitleLayout::kCounterY - ta::kDigitHeight / 2;
+  for (int x : {numberLeft + 24, numberLeft + 312 - 24}) {
+    EXPECT_TRUE(Is(x, digitTop + 12, kWhite));
+    EXPECT_FALSE(Is(x, digitTop + 40, kWhite));
+  }
+  // Tick 0 is the first key frame (turned by -kSwayAngle, the foot moved by -kSwayX) for the left
+  // pinwheel; the right one runs half a loop behind, at the middle key frame (turned and moved
+  // the other way).
+  const Point left = Hub(TitleLayout::kLeftPinwheelX, -ta::kSwayAngle, -ta::kSwayX);
+  const Point right = Hub(TitleLayout::kRightPinwheelX, ta::kSwayAngle, ta::kSwayX);
+  EXPECT_TRUE(Is(left.x, left.y, kCream));
+  EXPECT_TRUE(Is(right.x, right.y, kCream));
+  // Half-way up the left stick: its rod.
+  const Point rod = {(left.x + static_cast<int>(TitleLayout::kLeftPinwheelX) - 14) / 2,
+                     (left.y + static_cast<int>(TitleLayout::kPinwheelY)) / 2};
+  EXPECT_TRUE(Is(rod.x, rod.y, kWood));
+}
+
+TEST_F(TitleStandInTest, TheWheelRidesTheSwayingStick) {
+  ASSERT_NE(Start(), nullptr);
+  const Point first = Hub(TitleLayout::kLeftPinwheelX, -ta::kSwayAngle, -ta::kSwayX);
+  const Point middle = Hub(TitleLayout::kLeftPinwheelX, ta::kSwayAngle, ta::kSwayX);
+  ASSERT_GT(first.x - middle.x, 2 * ta::kHubRadius);
+  // Tick 50 is frame 25 at 30 frames per second; tick 150 loops back to it, tick 200 to frame 0.
+  for (int32_t tick : {0, 50, 150, 200}) {
+    DrawAt(tick);
+    const bool atFirst = tick % 100 == 0;
+    EXPECT_EQ(Is(first.x, first.y, kCream), atFirst) << tick;
+    EXPECT_EQ(Is(middle.x, middle.y, kCream), !atFirst) << tick;
+  }
+}
+
+TEST_F(TitleStandInTest, CountsUpEveryFewSeconds) {
+  CTitleStandIn* title = Start();
+  ASSERT_NE(title, nullptr);
+  // 150 frames bring the first count (to 2718); the display closes in on it within 110 draws.
+  SetDrawScreen(stage_);
+  for (int frame = 0; frame < CTitleStandIn::kCountInterval + 110; ++frame) {
+    UpdateAllTasks();
+    DrawAllTasks();
+  }
+  const int numberRight = TitleLayout::kCounterX + (6 * 50 - 2 + 14) / 2;
+  const int middle = TitleLayout::kCounterY;
+  // "002718": the 8 at the right has its middle bar, the 0 at the left has none.
+  EXPECT_TRUE(Is(numberRight - 24, middle, kWhite));
+  EXPECT_FALSE(Is(numberRight - 312 + 24, middle, kWhite));
+}
+
+TEST_F(TitleStandInTest, GoesWithTheHostOrBeforeIt) {
+  for (bool tasksFirst : {false, true}) {
+    ASSERT_NE(Start(), nullptr) << tasksFirst;
+    EXPECT_EQ(SpritesCached(), 2);
+    if (tasksFirst) {
+      // The main object's run ends the task list before it deletes the host.
+      ShutdownTaskSystem();
+      EXPECT_EQ(host_->titleScreen, nullptr);
+      StartTaskSystem();
+    }
+    delete host_;
+    host_ = nullptr;
+    EXPECT_EQ(g_taskTop, nullptr) << tasksFirst;
+    EXPECT_EQ(SpritesCached(), 0) << tasksFirst;
+  }
+}
+
+}  // namespace
