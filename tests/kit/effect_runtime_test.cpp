@@ -150,6 +150,19 @@ TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
   DestroyEffectManager(nullptr);
 }
 
+TEST_F(EffectRuntime, AHandleKeptFromAnEndedRuntimeIsUnknownToTheNextOne) {
+  // As when the graphics device is lost and restored while a sprite holds its handle.
+  const int kept = Load(u"effects\\spark.efk");
+  DestroyEffectManager(manager_);
+  manager_ = CreateEffectManager(8000);
+  ASSERT_NE(manager_, nullptr);
+  const int fresh = Load(u"effects\\spark.efk");
+  ASSERT_NE(fresh, -1);
+  EXPECT_EQ(PlayEffect(manager_, kept, 0, 0, 0), -1);
+  EXPECT_FALSE(EffectExists(manager_, kept));
+  EXPECT_EQ(PlayEffect(manager_, fresh, 0, 0, 0), 0);
+}
+
 TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
   const int spark = Load(u"effects\\spark.efk");
   EXPECT_EQ(DrawEffect(manager_, spark), -1);

@@ -18,13 +18,15 @@ struct EffectManager {
   struct LoadedEffect {
     bool playing = false;
   };
-  // Handles are handed out in turn and never reused, so a released handle stays unknown.
   std::map<int, LoadedEffect> effects;
-  int nextHandle = 0;
   bool rendering = false;
 };
 
 namespace {
+
+// Handles are numbered in turn across every runtime and never reused, so a handle kept from a
+// released effect, or from a runtime that was shut down and started again, stays unknown.
+int g_nextHandle = 0;
 
 EffectManager::LoadedEffect* Find(EffectManager* manager, int handle) {
   if (!manager) return nullptr;
@@ -79,11 +81,11 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
   }
-  if (manager->nextHandle == INT_MAX) {
+  if (g_nextHandle == INT_MAX) {
     KitLog(kKitLogError, "effects: no handle is left for %s", utf8.c_str());
     return -1;
   }
-  const int handle = manager->nextHandle++;
+  const int handle = g_nextHandle++;
   manager->effects[handle] = EffectManager::LoadedEffect();
   return handle;
 }
