@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "kit/draw.h"
+#include "kit/draw/blend.h"
 #include "kit/draw/blend_vectors.h"
 #include "kit/draw/graph_store.h"
 
@@ -94,24 +99,158 @@ void SampleNearest(const SampleSource& src, int64_t u, int64_t v, int64_t du, in
   }
 }
 
+// One pixel sampled at (su, sv), already moved back by half a texel.
+inline uint32_t SampleBilinearAt(const SampleSource& src, int64_t su, int64_t sv) {
+  const int64_t xi = TexelOf(su);
+  const int64_t yi = TexelOf(sv);
+  const uint32_t wx = Weight(su), wy = Weight(sv);
+  if (xi >= 0 && yi >= 0 && xi + 1 < src.width && yi + 1 < src.height) {
+    const uint32_t* r0 = src.Row(static_cast<int>(yi));
+    return Bilerp(r0, r0 + src.stride, static_cast<int>(xi), wx, wy);
+  }
+  const int x0 = ClampIndex(xi, src.width);
+  const int x1 = ClampIndex(xi + 1, src.width);
+  const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
+  const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
+  return Lerp(Lerp(r0[x0], r1[x0], wy), Lerp(r0[x1], r1[x1], wy), wx);
+}
+
+#if defined(__x86_64__)
+
+#define KUV_AVX2 __attribute__((target("avx2")))
+
+// Lerp's rounding on 16-bit lanes, as LerpLanes.
+KUV_AVX2 inline __m256i LerpLanesAvx2(__m256i a, __m256i b, __m256i w) {
+  const __m256i sum = _mm256_add_epi16(
+      _mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(b, w));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Texels (x, x + 1) of a row as one 64-bit lane.
+inline int64_t TexelPair(const uint32_t* p) {
+  int64_t bits;
+  std::memcpy(&bits, p, 8);
+  return bits;
+}
+
+// Indices in the low halves of 64-bit lanes (|x| < 2^31) clamped to 0..last, zero-extended.
+KUV_AVX2 inline __m256i ClampLanes(__m256i x, __m256i last, __m256i low32) {
+  return _mm256_and_si256(_mm256_max_epi32(_mm256_min_epi32(x, last), _mm256_setzero_si256()),
+                          low32);
+}
+
+// Texels (x0, x1) of rows (y0, y1) of four pixels, offsets from texel (0, 0): the first two
+// texels of each pixel as its 64-bit lane of `top`, the other two of `bottom`.
+KUV_AVX2 inline void LoadClampedBlocks(const uint32_t* p, const int64_t (&x0)[4],
+                                       const int64_t (&x1)[4], const int64_t (&row0)[4],
+                                       const int64_t (&row1)[4], __m256i* top, __m256i* bottom) {
+  auto texel = [p](int64_t row, int64_t x) { return static_cast<int>(p[row + x]); };
+  *top = _mm256_setr_epi32(texel(row0[0], x0[0]), texel(row0[0], x1[0]), texel(row0[1], x0[1]),
+                           texel(row0[1], x1[1]), texel(row0[2], x0[2]), texel(row0[2], x1[2]),
+                           texel(row0[3], x0[3]), texel(row0[3], x1[3]));
+  *bottom = _mm256_setr_epi32(texel(row1[0], x0[0]), texel(row1[0], x1[0]), texel(row1[1], x0[1]),
+                              texel(row1[1], x1[1]), texel(row1[2], x0[2]), texel(row1[2], x1[2]),
+                              texel(row1[3], x0[3]), texel(row1[3], x1[3]));
+}
+
+// Four pixels at a time with Bilerp's integer steps (rows, then columns, each
+// (a * (256 - w) + b * w + 128) >> 8 in 16-bit lanes), so the results are Bilerp's and, at the
+// edges, those of the clamped lerps of the pixel-by-pixel path.
+KUV_AVX2 void SampleBilinearAffineAvx2(const SampleSource& src, int64_t su, int64_t sv, int64_t du,
+                                       int64_t dv, int n, uint32_t* out) {
+  // Positions are biased by a whole number of texels so that they shift as non-negative numbers:
+  // 2^61 stays clear of both the saturated positions (2^58) and the steps of a chunk (2^59).
+  constexpr int64_t kBiasTexels = int64_t{1} << 29;
+  constexpr int64_t kBias = kBiasTexels << kStepFracBits;
+  constexpr int shift = kStepFracBits - kSampleFracBits;
+  const int64_t bu = su + kBias + (int64_t{1} << (shift - 1));  // rounded to 16.16 by the shift
+  const int64_t bv = sv + kBias + (int64_t{1} << (shift - 1));
+  __m256i u = _mm256_setr_epi64x(bu, bu + du, bu + 2 * du, bu + 3 * du);
+  __m256i v = _mm256_setr_epi64x(bv, bv + dv, bv + 2 * dv, bv + 3 * dv);
+  const __m256i du4 = _mm256_set1_epi64x(4 * du), dv4 = _mm256_set1_epi64x(4 * dv);
+  const __m256i bias = _mm256_set1_epi64x(kBiasTexels);
+  const __m256i lastX = _mm256_set1_epi64x(int64_t{src.width} - 1);
+  const __m256i lastY = _mm256_set1_epi64x(int64_t{src.height} - 1);
+  const __m256i one = _mm256_set1_epi64x(1), low32 = _mm256_set1_epi64x(0xFFFFFFFF);
+  const __m256i stride = _mm256_set1_epi64x(src.stride);
+  const __m256i fracMask = _mm256_set1_epi64x(kFracMask);
+  const __m256i half = _mm256_set1_epi64x(128);
+  const __m256i zero = _mm256_setzero_si256();
+  const uint32_t* above = src.pixels;
+  const uint32_t* below = above + src.stride;
+  int i = 0;
+  for (; i + 4 <= n; i += 4, u = _mm256_add_epi64(u, du4), v = _mm256_add_epi64(v, dv4)) {
+    const __m256i u16 = _mm256_srli_epi64(u, shift);
+    const __m256i v16 = _mm256_srli_epi64(v, shift);
+    // Even far off positions fit 32 bits here: |x| < 2^28.
+    const __m256i xi = _mm256_sub_epi64(_mm256_srli_epi64(u16, kSampleFracBits), bias);
+    const __m256i yi = _mm256_sub_epi64(_mm256_srli_epi64(v16, kSampleFracBits), bias);
+    const __m256i xn = _mm256_add_epi64(xi, one), yn = _mm256_add_epi64(yi, one);
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi64(zero, xi), _mm256_cmpgt_epi64(xn, lastX)),
+        _mm256_or_si256(_mm256_cmpgt_epi64(zero, yi), _mm256_cmpgt_epi64(yn, lastY)));
+    __m256i top, bottom;
+    if (_mm256_testz_si256(outside, outside)) {
+      // Every block lies inside: two texel pairs a pixel.
+      alignas(32) int64_t offset[4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
+                         _mm256_add_epi64(_mm256_mul_epu32(yi, stride), xi));
+      top = _mm256_setr_epi64x(TexelPair(above + offset[0]), TexelPair(above + offset[1]),
+                               TexelPair(above + offset[2]), TexelPair(above + offset[3]));
+      bottom = _mm256_setr_epi64x(TexelPair(below + offset[0]), TexelPair(below + offset[1]),
+                                  TexelPair(below + offset[2]), TexelPair(below + offset[3]));
+    } else {
+      // Edge texels repeated: each index clamped on its own.
+      alignas(32) int64_t x0[4], x1[4], row0[4], row1[4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(x0), ClampLanes(xi, lastX, low32));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(x1), ClampLanes(xn, lastX, low32));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(row0),
+                         _mm256_mul_epu32(ClampLanes(yi, lastY, low32), stride));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(row1),
+                         _mm256_mul_epu32(ClampLanes(yn, lastY, low32), stride));
+      LoadClampedBlocks(above, x0, x1, row0, row1, &top, &bottom);
+    }
+    // Weights 0..256 in the low word of each pixel's 64-bit lane.
+    const __m256i wx =
+        _mm256_srli_epi64(_mm256_add_epi64(_mm256_and_si256(u16, fracMask), half), 8);
+    const __m256i wy =
+        _mm256_srli_epi64(_mm256_add_epi64(_mm256_and_si256(v16, fracMask), half), 8);
+    // Rows. Each 128-bit half holds pixels (0, 1) or (2, 3); the low unpacks take pixels 0 and
+    // 2, the high ones 1 and 3, as two texels (left, right) of 16-bit channels.
+    const __m256i wyEven =
+        _mm256_unpacklo_epi64(_mm256_shufflelo_epi16(wy, 0), _mm256_shufflelo_epi16(wy, 0));
+    const __m256i wyOdd =
+        _mm256_unpackhi_epi64(_mm256_shufflehi_epi16(wy, 0), _mm256_shufflehi_epi16(wy, 0));
+    const __m256i even =
+        LerpLanesAvx2(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
+                      wyEven);  // left, right of pixels 0 | 2
+    const __m256i odd =
+        LerpLanesAvx2(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
+                      wyOdd);  // of pixels 1 | 3
+    // Columns: the lefts of pixels (0, 1 | 2, 3) against their rights.
+    const __m256i wxPairs = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wx, 0), 0);
+    const __m256i pixels =
+        LerpLanesAvx2(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wxPairs);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(pixels, pixels), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
+  }
+  for (; i < n; ++i) out[i] = SampleBilinearAt(src, su + i * du, sv + i * dv);
+}
+
+#undef KUV_AVX2
+
+#endif  // __x86_64__
+
 // Any direction: every pixel reads its own four texels.
 void SampleBilinearAffine(const SampleSource& src, int64_t su, int64_t sv, int64_t du, int64_t dv,
                           int n, uint32_t* out) {
-  for (int i = 0; i < n; ++i, su += du, sv += dv) {
-    const int64_t xi = TexelOf(su);
-    const int64_t yi = TexelOf(sv);
-    const uint32_t wx = Weight(su), wy = Weight(sv);
-    if (xi >= 0 && yi >= 0 && xi + 1 < src.width && yi + 1 < src.height) {
-      const uint32_t* r0 = src.Row(static_cast<int>(yi));
-      out[i] = Bilerp(r0, r0 + src.stride, static_cast<int>(xi), wx, wy);
-      continue;
-    }
-    const int x0 = ClampIndex(xi, src.width);
-    const int x1 = ClampIndex(xi + 1, src.width);
-    const uint32_t* r0 = src.Row(ClampIndex(yi, src.height));
-    const uint32_t* r1 = src.Row(ClampIndex(yi + 1, src.height));
-    out[i] = Lerp(Lerp(r0[x0], r1[x0], wy), Lerp(r0[x1], r1[x1], wy), wx);
+#if defined(__x86_64__)
+  if (BlendPath() == kBlendPathAvx2) {
+    SampleBilinearAffineAvx2(src, su, sv, du, dv, n, out);
+    return;
   }
+#endif
+  for (int i = 0; i < n; ++i, su += du, sv += dv) out[i] = SampleBilinearAt(src, su, sv);
 }
 
 // Columns the row-wise path may blend at once, and pixels it may sample at once; wider spans

@@ -56,6 +56,8 @@ int64_t ToSampleStep(double value);
 // Rows are blended first, then columns, each step per channel as (a * (256 - w) + b * w + 128)
 // >> 8: integers only, so a texel-aligned position copies the texel exactly and a position
 // halfway between two texels gives their mean rounded half up.
+// On the AVX2 blend path turned and sheared spans are sampled four pixels at a time, with the same
+// results; a narrower path (SetBlendPath) samples them pixel by pixel.
 void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int64_t du, int64_t dv,
                 int n, uint32_t* out);
 
