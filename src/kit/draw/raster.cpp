@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "kit/draw/graph_store.h"
 
@@ -30,6 +31,13 @@ bool Snap(const RasterPoint& p, SnapPoint* out) {
 }
 
 Int128 FloorDiv(Int128 n, Int128 d) {  // d > 0
+  // Pictures of ordinary size keep both in 64 bits, where dividing is many times cheaper.
+  if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX) {
+    const auto n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+    int64_t q = n64 / d64;
+    if ((n64 % d64) != 0 && n64 < 0) --q;
+    return q;
+  }
   Int128 q = n / d;
   if ((n % d) != 0 && n < 0) --q;
   return q;
