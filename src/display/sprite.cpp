@@ -54,6 +54,24 @@ void RemoveDotSeparators(std::string& value) {
   for (std::size_t at; (at = value.find(".\\")) != std::string::npos;) value.erase(at, 2);
 }
 
+// Hands `load` the index from 0 and the value (".\" removed) of every numbered entry of a list
+// section of the profile; false, logged, when the list holds `limit` entries or more.
+template <typename Load>
+bool ForEachListEntry(const char* section, int limit, const char* what, const std::string& fileName,
+                      Load load) {
+  const int count = GetProfileListCount(section);
+  if (count >= limit) {
+    LogError("CSprite:\"%s\" %s SizeOver.", fileName.c_str(), what);
+    return false;
+  }
+  for (int i = 1; i <= count; ++i) {
+    std::string value = GetProfileValue(section, std::to_string(i));
+    RemoveDotSeparators(value);
+    load(i - 1, value);
+  }
+  return true;
+}
+
 }  // namespace
 
 CSprite::~CSprite() {
@@ -120,34 +138,24 @@ bool CSprite::LoadProfile(bool bake, const std::string& path, const std::string&
   const std::string profileFolder = GetFolderName(path);
   const std::string sourceFolder = GetFolderName(fileName);
 
-  const int sourceCount = GetProfileListCount("Source");
-  if (sourceCount >= kSpriteSourceCount) {
-    LogError("CSprite:\"%s\" Image SizeOver.", fileName.c_str());
+  const bool listed =
+      ForEachListEntry("Source", kSpriteSourceCount, "Image", fileName,
+                       [&](int i, const std::string& value) {
+                         if (!LoadSource(i, true, false, true, sourceFolder + value)) {
+                           LogError("Sprite:\"%s\" Image ReadError.", value.c_str());
+                         }
+                       }) &&
+      ForEachListEntry("Motion", kSpriteMotionCount, "Motion", fileName,
+                       [&](int i, const std::string& value) {
+                         auto& motion = motions[i];
+                         motion = std::make_unique<CSpriteMotion>();
+                         if (!motion->Load(bake, bakeOnSelect, profileFolder + value)) {
+                           LogError("CSprite:\"%s\" Motion ReadError.", value.c_str());
+                         }
+                       });
+  if (!listed) {
     FreeProfile();
     return false;
-  }
-  for (int i = 1; i <= sourceCount; ++i) {
-    std::string value = GetProfileValue("Source", std::to_string(i));
-    RemoveDotSeparators(value);
-    if (!LoadSource(i - 1, true, false, true, sourceFolder + value)) {
-      LogError("Sprite:\"%s\" Image ReadError.", value.c_str());
-    }
-  }
-
-  const int motionCount = GetProfileListCount("Motion");
-  if (motionCount >= kSpriteMotionCount) {
-    LogError("CSprite:\"%s\" Motion SizeOver.", fileName.c_str());
-    FreeProfile();
-    return false;
-  }
-  for (int i = 1; i <= motionCount; ++i) {
-    std::string value = GetProfileValue("Motion", std::to_string(i));
-    RemoveDotSeparators(value);
-    auto& motion = motions[i - 1];
-    motion = std::make_unique<CSpriteMotion>();
-    if (!motion->Load(bake, bakeOnSelect, profileFolder + value)) {
-      LogError("CSprite:\"%s\" Motion ReadError.", value.c_str());
-    }
   }
   FreeProfile();
 

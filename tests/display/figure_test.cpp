@@ -20,13 +20,10 @@
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "support/game_globals.h"
+#include "support/pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-int Div255(int x) {
-  return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
 
 // An opaque colour drawn over an empty dot in the normal mode with blend parameter p.
 KitPixel Drawn(KitPixel c, int p) {

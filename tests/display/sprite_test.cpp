@@ -2,7 +2,6 @@
 #include "display/sprite.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fstream>
 #include <memory>
@@ -17,36 +16,15 @@
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "support/game_globals.h"
+#include "support/pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-int Div255(int x) {
-  return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-
-// Premultiplied s at blend parameter p drawn over d in the normal mode.
-KitPixel Over(KitPixel s, KitPixel d, int p) {
-  const int r = Div255(s.r * p), g = Div255(s.g * p), b = Div255(s.b * p), a = Div255(s.a * p);
-  auto mix = [a](int src, int dst) { return static_cast<uint8_t>(src + Div255(dst * (255 - a))); };
-  return {mix(r, d.r), mix(g, d.g), mix(b, d.b), mix(a, d.a)};
-}
 
 constexpr KitPixel kEmpty{0, 0, 0, 0};
 constexpr KitPixel kRed{255, 0, 0, 255};
 constexpr KitPixel kBlue{0, 0, 255, 255};
 constexpr KitPixel kGrey{100, 100, 100, 255};
-
-void WritePng(const std::string& path, int w, int h, KitPixel colour) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = w;
-  image.height = h;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> dots;
-  for (int i = 0; i < w * h; ++i) dots.insert(dots.end(), {colour.r, colour.g, colour.b, colour.a});
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, dots.data(), 0, nullptr));
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

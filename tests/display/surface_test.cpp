@@ -15,20 +15,10 @@
 #include "kit/testing.h"
 #include "settings/global_config.h"
 #include "support/game_globals.h"
+#include "support/pixels.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-int Div255(int x) {
-  return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-
-// Premultiplied source s scaled by the blend parameter p, drawn over d in the normal mode.
-KitPixel Over(KitPixel s, KitPixel d, int p) {
-  const int r = Div255(s.r * p), g = Div255(s.g * p), b = Div255(s.b * p), a = Div255(s.a * p);
-  auto mix = [a](int src, int dst) { return static_cast<uint8_t>(src + Div255(dst * (255 - a))); };
-  return {mix(r, d.r), mix(g, d.g), mix(b, d.b), mix(a, d.a)};
-}
 
 // Multiply with alpha: the colour of d times (s.c + 255 - s.a), alpha of d kept.
 KitPixel Multiply(KitPixel s, KitPixel d, int p) {
@@ -43,18 +33,6 @@ void Fill(int graph, KitPixel p) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) KitTestWritePixel(graph, x, y, p);
   }
-}
-
-// A straight RGBA PNG of w x h, every dot `colour`.
-void WritePng(const std::string& path, int w, int h, KitPixel colour) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = w;
-  image.height = h;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> dots;
-  for (int i = 0; i < w * h; ++i) dots.insert(dots.end(), {colour.r, colour.g, colour.b, colour.a});
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, dots.data(), 0, nullptr));
 }
 
 class SurfaceTest : public ::testing::Test {
