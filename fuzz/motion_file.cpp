@@ -1,11 +1,32 @@
-// Arbitrary bytes as a motion file; an accepted file must hold a part tree the player can walk.
+// Arbitrary bytes as a motion file; an accepted file must hold a part tree the player can walk,
+// and small ones are played: baked and evaluated on the spot, at ticks inside and past the end.
 #include "display/motion/motion_file.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "base/log.h"
+#include "display/motion/motion_player.h"
+
+namespace {
+
+// Bigger motions are sound too (the reader bounds them) but would slow the fuzzer down.
+constexpr uint64_t kPlayedPartFrames = 2048;
+
+void Play(const uint8_t* data, size_t size, bool bake) {
+  CSpriteMotion motion;
+  if (!motion.Load(bake, false, ParseMotionData(data, size, "fuzz.ssad"))) std::abort();
+  std::array<MotionHitRect, kMaxMotionHitRects> rects{};
+  for (const int32_t tick : {0, 7, 99, 100}) {
+    motion.current = tick;
+    if (UpdateMotionFrame(motion, ~0u, rects) > kMaxMotionHitRects) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto motion = ParseMotionData(data, size, "fuzz.ssad");
@@ -27,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (child + 1 >= count) std::abort();
     }
   }
+  if (static_cast<uint64_t>(count) * (motion->lastFrame + 1u) <= kPlayedPartFrames) {
+    Play(data, size, true);
+    Play(data, size, false);
+  }
+  g_pendingLogText.clear();
   return 0;
 }

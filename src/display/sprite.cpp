@@ -9,6 +9,7 @@
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/effect_runtime.h"
 #include "display/motion/sprite_profile.h"
@@ -277,13 +278,16 @@ void CSprite::Update(float x, float y, int32_t tick, float alpha, float scaleX, 
   } else if (kind == kSpriteEffect) {
     SetEffectLocation(g_effectManager, effect, x, -y, 0.0f);
     SetEffectScale(g_effectManager, effect, scaleX, scaleY, scaleX);
-    SetEffectColor(g_effectManager, effect, 255, 255, 255, static_cast<int>(alpha * 255.0f));
+    SetEffectColor(g_effectManager, effect, 255, 255, 255, TruncateToInt(alpha * 255.0f));
   }
 }
 
 void CSprite::Draw(int32_t tick, int32_t x, int32_t y, float alpha, float scaleX, float scaleY,
                    float angle, int32_t blendKind) {
   if (!loaded) return;
+  // Nothing this far out is seen; the bound keeps every sum below in range.
+  x = std::clamp(x, -kDrawLimit, kDrawLimit);
+  y = std::clamp(y, -kDrawLimit, kDrawLimit);
   switch (kind) {
     case kSpriteImage:
       DrawImage(x, y, alpha, scaleX, scaleY, angle, blendKind);
@@ -308,8 +312,8 @@ void CSprite::DrawImage(int32_t x, int32_t y, float alpha, float scaleX, float s
   if (!image) return;
   const int32_t w = image->width;
   const int32_t h = image->height;
-  const auto sw = static_cast<int32_t>(static_cast<float>(w) * scaleX);
-  const auto sh = static_cast<int32_t>(static_cast<float>(h) * scaleY);
+  const int32_t sw = TruncateToInt(static_cast<float>(w) * scaleX, kDrawLimit);
+  const int32_t sh = TruncateToInt(static_cast<float>(h) * scaleY, kDrawLimit);
   SurfaceRect destination{x, y, x + sw, y + sh};
   if (centred) destination = {x - sw / 2, y - sh / 2, x - sw / 2 + sw, y - sh / 2 + sh};
   const SurfaceRect whole{0, 0, w, h};
@@ -320,9 +324,9 @@ void CSprite::DrawImage(int32_t x, int32_t y, float alpha, float scaleX, float s
   const float radians = angle * kDegreesToRadians;
   if (AxisMode()) {
     image->DrawRectRotated(
-        static_cast<int32_t>(static_cast<float>(anchorX) * scaleX + static_cast<float>(x)),
-        static_cast<int32_t>(static_cast<float>(anchorY) * scaleY + static_cast<float>(y)), whole,
-        radians, anchorX, anchorY, scaleX, scaleY, alpha, blendKind);
+        TruncateToInt(static_cast<float>(anchorX) * scaleX + static_cast<float>(x), kDrawLimit),
+        TruncateToInt(static_cast<float>(anchorY) * scaleY + static_cast<float>(y), kDrawLimit),
+        whole, radians, anchorX, anchorY, scaleX, scaleY, alpha, blendKind);
   } else {
     image->DrawRectRotated(destination.x1 + sw / 2,
                            destination.y1 + (destination.y2 - destination.y1) / 2, whole, radians,
@@ -344,15 +348,15 @@ void CSprite::DrawInCamera(float x, float y, int32_t tick, float z, float alpha,
   const float d = z - camera.z + camera.zOffset;
   if (!(d > 0.0f)) return;
   const float k = camera.focalLength / d;
-  const auto sx = static_cast<int32_t>((x - camera.x + camera.xOffset) * k +
-                                       static_cast<float>(camera.centreX));
-  const auto sy = static_cast<int32_t>((y - camera.y + camera.yOffset) * k +
-                                       static_cast<float>(camera.centreY));
+  const int32_t sx = TruncateToInt(
+      (x - camera.x + camera.xOffset) * k + static_cast<float>(camera.centreX), kDrawLimit);
+  const int32_t sy = TruncateToInt(
+      (y - camera.y + camera.yOffset) * k + static_cast<float>(camera.centreY), kDrawLimit);
   switch (kind) {
     case kSpriteImage:
       if (CSurface* image = sources[0].get()) {
-        const auto sw = static_cast<int32_t>(static_cast<float>(image->width) * scaleX);
-        const auto sh = static_cast<int32_t>(static_cast<float>(image->height) * scaleY);
+        const int32_t sw = TruncateToInt(static_cast<float>(image->width) * scaleX, kDrawLimit);
+        const int32_t sh = TruncateToInt(static_cast<float>(image->height) * scaleY, kDrawLimit);
         const SurfaceRect destination{sx - sw / 2, sy - sh / 2, sx - sw / 2 + sw, sy - sh / 2 + sh};
         image->DrawRect(destination, nullptr, alpha, blendKind);
       }

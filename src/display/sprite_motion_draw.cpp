@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/float_to_int.h"
 #include "display/blend_mode.h"
 #include "display/sprite.h"
 #include "kit/draw.h"
@@ -41,7 +42,7 @@ void DrawImagePart(CSurface& source, const MotionPart& part, MotionPartPlacement
   const int32_t* c = p.corners;
   if (std::any_of(c, c + 8, [](int32_t v) { return v != 0; })) {
     if (!source.loaded || source.graph == -1) return;
-    SetBlendMode(blend, static_cast<int32_t>(p.alpha * 255.0f));
+    SetBlendMode(blend, TruncateToInt(p.alpha * 255.0f));
     const int32_t ox = DrawOffsetX();
     const int32_t oy = DrawOffsetY();
     DrawRectModiGraph(p.left + c[0] + ox, p.top + c[1] + oy, p.right + c[2] + ox, p.top + c[3] + oy,
@@ -51,9 +52,9 @@ void DrawImagePart(CSurface& source, const MotionPart& part, MotionPartPlacement
   } else if (p.angle != 0.0f) {
     const float px = p.scaleX < 0.0f ? -p.scaleX : p.scaleX;
     const float py = p.scaleY < 0.0f ? -p.scaleY : p.scaleY;
-    source.DrawRectRotated(p.left + static_cast<int32_t>(static_cast<float>(p.originX) * px),
-                           p.top + static_cast<int32_t>(static_cast<float>(p.originY) * py), src,
-                           -p.angle, p.originX, p.originY, p.scaleX, p.scaleY, p.alpha, blend);
+    source.DrawRectRotated(p.left + TruncateToInt(static_cast<float>(p.originX) * px, kDrawLimit),
+                           p.top + TruncateToInt(static_cast<float>(p.originY) * py, kDrawLimit),
+                           src, -p.angle, p.originX, p.originY, p.scaleX, p.scaleY, p.alpha, blend);
   } else {
     // A swapped rectangle draws the part mirrored.
     source.DrawRect({p.left, p.top, p.right, p.bottom}, &src, p.alpha, blend);

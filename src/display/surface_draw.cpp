@@ -1,5 +1,8 @@
 // Surface draws: plain, scaled, rotated, centred, source rectangles, grid cells and composing one
 // surface into another.
+#include <algorithm>
+
+#include "base/float_to_int.h"
 #include "display/blend_mode.h"
 #include "display/surface.h"
 #include "kit/draw.h"
@@ -12,7 +15,13 @@ namespace {
 constexpr int kTrans = 1;
 
 int32_t AlphaByte(float alpha) {
-  return static_cast<int32_t>(alpha * 255.0f);
+  return TruncateToInt(alpha * 255.0f);
+}
+
+// Rectangles far beyond any screen are held at the limit, so their sizes and sums stay in range.
+SurfaceRect WithinDrawLimit(const SurfaceRect& r) {
+  auto bound = [](int32_t v) { return std::clamp(v, -kDrawLimit, kDrawLimit); };
+  return {bound(r.x1), bound(r.y1), bound(r.x2), bound(r.y2)};
 }
 
 }  // namespace
@@ -21,6 +30,8 @@ void CSurface::Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float sca
                     double angle) {
   if (graph == -1 || scaleX == 0.0f || scaleY == 0.0f || alpha <= 0) return;
   SetBlendMode(kind, alpha);
+  x = std::clamp(x, -kDrawLimit, kDrawLimit);
+  y = std::clamp(y, -kDrawLimit, kDrawLimit);
   lastX = x;
   lastY = y;
   lastWidth = width;
@@ -36,8 +47,8 @@ void CSurface::Draw(int32_t x, int32_t y, int32_t kind, int32_t alpha, float sca
     DrawGraph(x + ox, y + oy, graph, kTrans);
     return;
   }
-  const int32_t sw = static_cast<int32_t>(width * scaleX / 100.0f);
-  const int32_t sh = static_cast<int32_t>(height * scaleY / 100.0f);
+  const int32_t sw = TruncateToInt(width * scaleX / 100.0f, kDrawLimit);
+  const int32_t sh = TruncateToInt(height * scaleY / 100.0f, kDrawLimit);
   const int32_t left = x + centerX - sw / 2;
   const int32_t top = y + centerY - sh / 2;
   lastX = left;
@@ -52,36 +63,35 @@ void CSurface::DrawScaled(float x, float y, float scaleX, float scaleY, float al
   SetBlendMode(0, AlphaByte(alpha));
   const float w = width * scaleX;
   const float h = height * scaleY;
-  int32_t left = static_cast<int32_t>(x);
-  int32_t top = static_cast<int32_t>(y);
+  int32_t left = TruncateToInt(x, kDrawLimit);
+  int32_t top = TruncateToInt(y, kDrawLimit);
   if (centred) {
-    left += centerX - static_cast<int32_t>(w * 0.5f);
-    top += centerY - static_cast<int32_t>(h * 0.5f);
+    left += centerX - TruncateToInt(w * 0.5f, kDrawLimit);
+    top += centerY - TruncateToInt(h * 0.5f, kDrawLimit);
   }
   const int32_t ox = DrawOffsetX();
   const int32_t oy = DrawOffsetY();
-  DrawExtendGraph(left + ox, top + oy, static_cast<int>(left + w + ox),
-                  static_cast<int>(top + h + oy), graph, kTrans);
+  DrawExtendGraph(left + ox, top + oy, TruncateToInt(left + w + ox, kDrawLimit),
+                  TruncateToInt(top + h + oy, kDrawLimit), graph, kTrans);
 }
 
 void CSurface::DrawCentered(float x, float y, float alpha, int32_t kind) {
   if (!loaded) return;
   SetBlendMode(kind, AlphaByte(alpha));
-  DrawGraph(static_cast<int>(DrawOffsetX() + x - centerX),
-            static_cast<int>(DrawOffsetY() + y - centerY), graph, kTrans);
+  DrawGraph(TruncateToInt(DrawOffsetX() + x - centerX, kDrawLimit),
+            TruncateToInt(DrawOffsetY() + y - centerY, kDrawLimit), graph, kTrans);
 }
 
 void CSurface::DrawRect(const SurfaceRect& destination, const SurfaceRect* source, float alpha,
                         int32_t kind) {
   if (!loaded || graph == -1) return;
   SetBlendMode(kind, AlphaByte(alpha));
-  const SurfaceRect whole{0, 0, width, height};
-  const SurfaceRect& s = source ? *source : whole;
+  const SurfaceRect s = WithinDrawLimit(source ? *source : SurfaceRect{0, 0, width, height});
   const int32_t sw = s.x2 - s.x1;
   const int32_t sh = s.y2 - s.y1;
   const int32_t ox = DrawOffsetX();
   const int32_t oy = DrawOffsetY();
-  const SurfaceRect& d = destination;
+  const SurfaceRect d = WithinDrawLimit(destination);
   if (d.x2 - d.x1 == sw && d.y2 - d.y1 == sh) {
     DrawRectGraph(d.x1 + ox, d.y1 + oy, s.x1, s.y1, sw, sh, graph, kTrans);
   } else {
@@ -96,9 +106,9 @@ void CSurface::DrawCell(float x, float y, int32_t column, int32_t row, int32_t c
   const int32_t cw = width / columns;
   const int32_t ch = height / rows;
   const SurfaceRect source{column * cw, row * ch, column * cw + cw, row * ch + ch};
-  const SurfaceRect destination{static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                static_cast<int32_t>(cw * scaleX + x),
-                                static_cast<int32_t>(ch * scaleY + y)};
+  const SurfaceRect destination{TruncateToInt(x, kDrawLimit), TruncateToInt(y, kDrawLimit),
+                                TruncateToInt(cw * scaleX + x, kDrawLimit),
+                                TruncateToInt(ch * scaleY + y, kDrawLimit)};
   DrawRect(destination, &source, alpha, 0);
 }
 
@@ -147,7 +157,7 @@ void CSurface::Compose(const CSurface& source, int32_t x, int32_t y, float ratio
     case 4:
     case 5:
       GraphBlendRectBlt(graph, source.graph, graph, x, y, x + source.width, y + source.height, 0, 0,
-                        x, y, static_cast<int>(ratio * 255.0f),
+                        x, y, TruncateToInt(ratio * 255.0f),
                         kind == 4 ? kGraphBlendPremulNormalAlpha : kGraphBlendPremulMultiply);
       break;
     default:

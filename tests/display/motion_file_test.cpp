@@ -39,6 +39,19 @@ TEST(MotionFileTest, HeaderChecks) {
       {"format 2", [](MotionHeader& h) { h.format = 2; }, false},
       {"last frame 9998", [](MotionHeader& h) { h.lastFrame = 9998; }, true},
       {"last frame 9999", [](MotionHeader& h) { h.lastFrame = 9999; }, false},
+      // A bake holds every part at every frame: a few bytes must not ask for gigabytes.
+      {"255 parts over 1028 frames",
+       [](MotionHeader& h) {
+         h.partCount = 255;
+         h.lastFrame = 1027;
+       },
+       true},
+      {"255 parts over 1029 frames",
+       [](MotionHeader& h) {
+         h.partCount = 255;
+         h.lastFrame = 1028;
+       },
+       false},
   };
   for (const Case& c : cases) {
     MotionHeader fields = ValidHeader();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,6 +362,61 @@ TEST_F(SpriteTest, CameraDrawsProjectTheWorldPosition) {
   EXPECT_EQ(At(129, 74), kRed);
   EXPECT_EQ(At(109, 65), kEmpty);
   EXPECT_EQ(At(130, 74), kEmpty);
+}
+
+TEST_F(SpriteTest, TicksPastTheLastFrameHoldTheLastPose) {
+  // POSX runs linearly from 0 to 100 dots over frames 0..10 (ticks 0..20 at 30 fps); the
+  // sprite's ticks run on to 100.
+  MotionWriter w(Header(2));
+  w.Part(1, -1, -1);
+  w.Part(0, 0, -1)
+      .Chunk("AREA", {0, 0, 10, 10})
+      .Track("POSX", 0, 0, {2, 0, 0, 1, 0, 0, 0, 0, 10, 100000, 1, 0, 0, 0, 0});
+  for (bool bake : {true, false}) {
+    SetDrawScreen(target_);
+    ClearDrawScreen();
+    CSprite sprite;
+    MakeProfile(sprite, w, TwoColours(10, 10, kRed, kRed));
+    sprite.motions[0]->bake = bake;
+    if (!bake) sprite.motions[0]->data = w.Parse();
+    sprite.Draw(50, 10, 10, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+    EXPECT_EQ(At(110, 12), kRed) << bake;
+    EXPECT_EQ(At(119, 12), kRed) << bake;
+    EXPECT_EQ(At(10, 12), kEmpty) << bake;
+  }
+}
+
+TEST_F(SpriteTest, ExtremeArgumentsStayDefinedAndOffScreenDrawsNothing) {
+  WritePng(folder_ / "pic.png", 90, 60, kRed);
+  CSprite image;
+  ASSERT_TRUE(image.Load(false, false, true, false, true, "pic.png"));
+  CSprite profile;
+  MakeProfile(profile, OnePart([](MotionWriter&) {}, [](MotionWriter&) {}),
+              TwoColours(10, 10, kRed, kBlue));
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (CSprite* sprite : {&image, &profile}) {
+    for (bool centred : {false, true}) {
+      sprite->centred = centred;
+      sprite->Draw(kMax, kMax, 0, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+      sprite->Draw(kMin, kMin, kMin, 1.0f, -1.0f, 1.0f, 0.0f, 0);
+      sprite->Draw(0, kMax, kMax, 1.0f, 2.0f, 2.0f, 30.0f, 0);
+      sprite->DrawInCamera(3.0e38f, -3.0e38f, 0, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+      sprite->Update(inf, nan, kMax, nan, inf, nan, nan);
+    }
+  }
+  CSurface& cells = *profile.sources[0];
+  cells.DrawCell(2147483520.0f, 0.0f, 0, 0, 2, 1, 1.0f, 8.0f, 1.0f);
+  cells.DrawCell(-inf, nan, 1, 0, 2, 1, 1.0f, 1.0e30f, 1.0f);
+  for (const KitPixel& p : KitTestReadGraph(target_)) ASSERT_EQ(p, kEmpty);
+
+  // On screen, absurd scales, alphas and angles are held to defined values.
+  for (CSprite* sprite : {&image, &profile}) {
+    sprite->Draw(0, 5, 5, nan, nan, 1.0e30f, inf, 0);
+    sprite->Draw(0, 5, 5, 1.0e30f, 1.0e30f, -1.0e30f, nan, 0);
+  }
 }
 
 }  // namespace

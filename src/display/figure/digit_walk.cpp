@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/float_to_int.h"
 #include "base/text_helpers.h"
 
 namespace {
@@ -22,7 +23,7 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 }
 
 float Truncated(float dots, bool wholeDots) {
-  return wholeDots ? static_cast<float>(static_cast<int32_t>(dots)) : dots;
+  return wholeDots ? static_cast<float>(TruncateToInt(dots, kDrawLimit)) : dots;
 }
 
 }  // namespace

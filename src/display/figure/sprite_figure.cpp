@@ -1,3 +1,4 @@
+#include "base/float_to_int.h"
 #include "display/figure/digit_walk.h"
 #include "display/figure/figure.h"
 #include "display/sprite.h"
@@ -20,9 +21,10 @@ void CSpriteFigure::Draw(float x, float y) {
   if (countDown != 0.0f) digitString = FigureText(TakeCountStep(value, countDown), 0);
 
   const float drawAlpha = static_cast<float>(alpha) / 255.0f;
-  const int32_t top = static_cast<int32_t>(y + static_cast<float>(rise + offsetY));
+  const int32_t top =
+      TruncateToInt(static_cast<double>(y) + static_cast<float>(rise) + offsetY, kDrawLimit);
   auto drawAt = [&](float cursor, float factor) {
-    const int32_t left = static_cast<int32_t>(x + static_cast<float>(offsetX) + cursor);
+    const int32_t left = TruncateToInt(static_cast<double>(x) + offsetX + cursor, kDrawLimit);
     sprite->Draw(0, left, top, drawAlpha, factor, factor, 0.0f, 0);
   };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/float_to_int.h"
 #include "base/sine_table.h"
 
 namespace {
@@ -87,7 +88,7 @@ float CurveValue(uint8_t kind, float t, int32_t fa, int32_t fb, float va, float 
 int32_t ClampToRange(int32_t value, int track, uint32_t divisor) {
   const TrackRange range = RangeOf(track);
   const auto d = static_cast<float>(divisor);
-  return static_cast<int32_t>(std::clamp(static_cast<float>(value), range.low * d, range.high * d));
+  return TruncateToInt(std::clamp(static_cast<float>(value), range.low * d, range.high * d));
 }
 
 int32_t EvaluateValueTrack(const MotionTrack& track, int id, int32_t f, uint32_t divisor) {
@@ -198,7 +199,7 @@ uint8_t CombineFlip(const MotionData& data, const MotionPart& part, const Motion
 void Write(MotionPart& part, int track, int32_t entry, float value) {
   auto& keys = part.tracks[track].valueKeys;
   if (static_cast<std::size_t>(entry) < keys.size()) {
-    keys[entry].value = static_cast<int32_t>(value * 1000.0f);
+    keys[entry].value = TruncateToInt(value * 1000.0f);
   }
 }
 
@@ -281,8 +282,9 @@ int32_t InterpolateKey(int32_t frame, const MotionValueKey& a, const MotionValue
   const float va = static_cast<float>(a.value) / 1000.0f;
   const float vb = static_cast<float>(b.value) / 1000.0f;
   const float t = SegmentPosition(frame, a.frame, b.frame);
-  return static_cast<int32_t>(CurveValue(a.interpolation, t, a.frame, b.frame, va, vb, a.params) *
-                              1000.0f);
+  // Keys near the 32-bit limits can land past them; they stay at the limit.
+  return TruncateToInt(CurveValue(a.interpolation, t, a.frame, b.frame, va, vb, a.params) *
+                       1000.0f);
 }
 
 void InterpolateCorners(int32_t frame, const MotionCornerKey& a, const MotionCornerKey& b,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/float_to_int.h"
 #include "display/motion/motion_data.h"
 
 // A cubic Bezier segment: control points (x0, y0) .. (x3, y3), x in frames.
@@ -47,8 +48,9 @@ inline uint32_t MotionDivisor(uint32_t divisor) {
   return divisor == 0 ? 1 : divisor;
 }
 
+// Dots, held far inside the 32-bit range so that placing a part cannot overflow.
 inline int32_t RoundHalfAway(float v) {
-  return static_cast<int32_t>(std::lround(v));
+  return RoundToInt(v, kDrawLimit);
 }
 
 // Whether part state `entry` of a value or switch track exists (baked tracks hold one per frame).

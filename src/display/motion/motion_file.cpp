@@ -273,6 +273,12 @@ const char* UnsupportedHeader(const MotionHeader& header) {
   }
   if (header.divisor > UINT16_MAX) return "a value divisor above 65535";
   if (header.partCount > kMotionMaxParts) return "more than 255 parts";
+  // A bake holds every track of every part at every frame: a few kilobytes of file could
+  // otherwise ask for gigabytes and seconds of work.
+  if (static_cast<uint64_t>(header.partCount) * (static_cast<uint64_t>(header.lastFrame) + 1) >
+      kMotionMaxPartFrames) {
+    return "more than 262144 part frames (parts times frames)";
+  }
   return nullptr;
 }
 

@@ -16,6 +16,8 @@ inline constexpr uint32_t kMotionMinVersion = 204800;
 inline constexpr uint32_t kMotionMaxFramesPerSecond = 60;
 // Parts are counted and child ids stored in single bytes.
 inline constexpr uint32_t kMotionMaxParts = 255;
+// Parts times frames (last frame + 1): what a bake holds and a load sorts.
+inline constexpr uint64_t kMotionMaxPartFrames = 1u << 18;
 
 struct MotionHeader {
   uint32_t version = 0;

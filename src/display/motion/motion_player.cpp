@@ -215,7 +215,9 @@ void WalkMotionFrame(CSpriteMotion& motion, uint32_t sources, const MotionFrameT
   if (!motion.data || motion.data->parts.empty() || (sources & 1u) == 0 || motion.current < 0) {
     return;
   }
-  const int32_t frame = MotionTickToFrame(motion.current, motion.data->framesPerSecond);
+  // Ticks past the last frame hold the last frame's pose, baked or not.
+  const int32_t frame = std::min<int32_t>(
+      MotionTickToFrame(motion.current, motion.data->framesPerSecond), motion.data->lastFrame);
   std::unique_ptr<MotionData> evaluated;
   const MotionData* data = motion.data.get();
   int32_t entry = frame;
