@@ -225,6 +225,9 @@ TEST_F(FigureTest, ZeroWidthPadsTheDigitString) {
       {3, 7, "007", "000"},
       {3, 1234, "1234", "000"},
       {0, 7, "7", "0"},
+      // The zeros go between the sign and the digits.
+      {3, -7, "-07", "000"},
+      {5, -1234, "-1234", "00000"},
   };
   for (const Case& c : cases) {
     CSurfaceFigure figure;

@@ -52,6 +52,11 @@ int64_t TakeCountStep(int64_t value, float& countDown) {
 std::string FigureText(int64_t value, int32_t zeroWidth) {
   std::string text;
   FormatInt64ZeroPadded(text, std::min(zeroWidth, kMaxZeroWidth), value);
+  // A counter shows "-07", not "0-7": the sign goes in front of the padding.
+  if (const std::size_t sign = text.find('-'); sign != std::string::npos && sign > 0) {
+    text.erase(sign, 1);
+    text.insert(0, 1, '-');
+  }
   return text;
 }
 
