@@ -1,8 +1,21 @@
-// Fonts of the kit: private registration of font files from memory.
+// Fonts of the kit: faces by name or from font-data files, drawn and measured by handle.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+// Font types. The edge bit adds an outline of the font's edge size under every glyph.
+enum KitFontType : int {
+  DX_FONTTYPE_NORMAL = 0x00,                  // monochrome: coverage of 50 % or more is solid
+  DX_FONTTYPE_EDGE = 0x01,                    // edge bit
+  DX_FONTTYPE_ANTIALIASING = 0x02,            // 8-bit coverage
+  DX_FONTTYPE_ANTIALIASING_EDGE = 0x03,
+  DX_FONTTYPE_ANTIALIASING_4X4 = 0x12,
+  DX_FONTTYPE_ANTIALIASING_4X4_EDGE = 0x13,
+  DX_FONTTYPE_ANTIALIASING_8X8 = 0x22,
+  DX_FONTTYPE_ANTIALIASING_8X8_EDGE = 0x23,
+};
 
 // Registers a font file's bytes as a private font of the process, for faces made later by name.
 // The kit keeps its own copy. False for an empty buffer.
@@ -10,3 +23,45 @@ bool AddFontMemResource(const void* data, size_t size);
 
 // The registered font files, in registration order; they stay until the program ends.
 const std::vector<std::vector<unsigned char>>& GetRegisteredFontFiles();
+
+// Makes a font of a face found by name (registered faces, the system's faces, the alias table,
+// then the default face; a fallback is logged once per name). Size is the character cell height
+// in dots, -1 for 16; thickness 7 or more is bold; edgeSize -1 is 1. Returns the handle or -1.
+int CreateFontToHandle(const char* name, int size, int thickness, int fontType,
+                       int charSet = -1, int edgeSize = -1, int italic = 0, int handle = -1);
+// Makes a font from a font-data ("FNTF") file read through the kit's file source. The edge size
+// (negative counts as 0) adds the edge bit to the file's type when above 0. -1 on failure.
+int LoadFontDataToHandle(const char* fileName, int edgeSize = 0);
+int DeleteFontToHandle(int font);
+// Deletes every font (kit shutdown and test isolation).
+void InitFontToHandle();
+
+// Draws UTF-8 text with its cell's top-left at (x, y) in the current blend mode: each glyph's
+// coverage is a source of the colour at that alpha. An edge font draws its outline first in the
+// edge colour. Vertical text is not supported: vertical must be 0.
+int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
+                       unsigned int edgeColor = 0, int vertical = 0);
+// The same, scaled about (x, y).
+int DrawExtendStringToHandle(int x, int y, double scaleX, double scaleY, const char* text,
+                             unsigned int color, int font, unsigned int edgeColor = 0,
+                             int vertical = 0);
+// Sum of the glyph advances of the first `byteLength` bytes, each rounded to whole dots; -1 for
+// a bad handle.
+int GetDrawStringWidthToHandle(const char* text, int byteLength, int font, int vertical = 0);
+// Cell height in dots; -1 for a bad handle.
+int GetFontSizeToHandle(int font);
+// printf-style text in the kit's default font (16 dots, anti-aliased).
+int DrawFormatString(int x, int y, unsigned int color, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// Glyphs suit premultiplied blend modes when on (the engine switches it on).
+int SetFontCacheUsePremulAlpha(int flag);
+int GetFontCacheUsePremulAlpha();
+
+// The decoder of the LZ streams inside font-data files: reads `available` bytes at `stream`,
+// writes at most `capacity` bytes to `dest` and returns the decoded size; with `dest` null only
+// the stream's stated decoded size. -1 when the stream is bad. The engine registers its archive
+// codec at start; without one, font-data files cannot be read.
+using KitLzDecoder = int64_t (*)(const uint8_t* stream, uint64_t available, uint8_t* dest,
+                                 uint64_t capacity);
+void SetFontDataDecoder(KitLzDecoder decoder);
