@@ -1,6 +1,7 @@
 // The least the main object needs of the script host until the real one is built.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class CScriptThread {
   int32_t tokenCode = 0;
 };
 
+class CSurface;
 class CTitleStandIn;
 
 class CAdvScript {
@@ -29,6 +31,11 @@ class CAdvScript {
 
   void LoadSystemAndScript(std::string systemSettingsPath);
   bool IsEndRequested() const { return endRequested; }
+  // Background sound effects on the main object's channels, unless the same file already plays
+  // (the game state's mark set and the same name stored); then the mark is set and the name
+  // stored. True when the file was started or already plays.
+  bool PlayBackgroundSE(const std::string& file, bool loop);
+  bool PlayBackgroundHSE(const std::string& file, bool loop);
   bool IsSkipping() const { return skipping; }
 
   std::vector<CScriptThread*> threads;
@@ -38,6 +45,10 @@ class CAdvScript {
   bool endRequested = false;
   bool skipping = false;
   std::string scriptText;
+  // Gaiji pictures by number 0..19; null where the game has none.
+  std::array<CSurface*, 20> gaiji{};
+  // A text that opens with a bracket is indented on its wrapped lines.
+  bool AddSpaceAtConversation = true;
   // The title screen task, null when none is shown (its deletion clears it).
   CTitleStandIn* titleScreen = nullptr;
 };

@@ -200,12 +200,12 @@ void CMain::StepFade() {
 void CMain::StepSounds() {
   for (size_t i = 0; i < g_soundRegistry.size(); ++i) {
     CSound* sound = g_soundRegistry[i];
-    if (sound->rampFramesLeft > 0) {
-      --sound->rampFramesLeft;
-      sound->volumeFactor =
-          sound->rampStart + (sound->rampTarget - sound->rampStart) *
-                                 static_cast<float>(sound->rampLength - sound->rampFramesLeft) /
-                                 static_cast<float>(sound->rampLength);
+    if (sound->fadeRemaining > 0) {
+      --sound->fadeRemaining;
+      sound->factor =
+          sound->fadeStart + (sound->fadeTarget - sound->fadeStart) *
+                                 static_cast<float>(sound->fadeLength - sound->fadeRemaining) /
+                                 static_cast<float>(sound->fadeLength);
     }
     sound->Update();
   }

@@ -10,6 +10,7 @@
 #include "debug/debug_system.h"
 #include "display/curve_table.h"
 #include "display/sprite_host.h"
+#include "display/text/text_host.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -55,6 +56,14 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   usedCharBitmap.assign(kUsedCharWords, 0);
 
   g_main = this;
+  g_textHost.se = &se[0];
+  g_textHost.hse = &hse[0];
+  g_textHost.bgm = &bgm;
+  g_textHost.backgroundSe = &backgroundSe;
+  g_textHost.backgroundHse = &backgroundHse;
+  g_textHost.quakeFrames = &quakeFrames;
+  g_textHost.quakeAmplitude = &quakeAmplitude;
+  g_textHost.script = &script;
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -114,6 +123,7 @@ CMain::~CMain() {
   if (g_main == this) {
     g_main = nullptr;
     g_spriteHost = SpriteHost();
+    g_textHost = TextHost();
   }
 }
 

@@ -24,12 +24,16 @@ class CSound {
   bool playing = false;
   std::string fileName;
   float volumeCache = -1.0f;
-  float volumeFactor = 1.0f;
-  // The volume ramp the frame steps.
-  int32_t rampFramesLeft = 0;
-  int32_t rampLength = 0;
-  float rampStart = 0.0f;
-  float rampTarget = 0.0f;
+  // Fade level 0..1 that scales the volume.
+  float factor = 1.0f;
+  // The running linear fade of `factor`, which the frame steps: callers start one by writing
+  // fadeStart = factor, fadeTarget = the goal, fadeLength = fadeRemaining = frames.
+  float fadeTarget = 1.0f;
+  float fadeStart = 0.0f;
+  int32_t fadeRemaining = 0;
+  int32_t fadeLength = 120;
+  // Starts asked of this sound (Play calls); the stand-in plays nothing.
+  int32_t playRequests = 0;
 };
 
 class CSE : public CSound {};
@@ -40,17 +44,29 @@ class CBackgroundSEObject : public CSound {};
 class CBackgroundHSEObject : public CSound {};
 class CVoiceObject : public CSound {};
 
+// The cross-fading channels: two objects, of which `current` plays the current `name`.
 class CBGM {
  public:
+  // Loads and starts the name on the current object.
+  void Play(bool loop, int32_t loopStart, int32_t loopEnd, const std::string& name);
   std::array<CBGMObject, 2> objects;
+  std::string name;
+  int32_t current = 0;
+  int32_t loopStart = 0;
 };
 class CBackgroundSE {
  public:
-  CBackgroundSEObject object;
+  void Play(bool loop, int32_t loopStart, const std::string& name);
+  std::array<CBackgroundSEObject, 2> objects;
+  std::string name;
+  int32_t current = 0;
 };
 class CBackgroundHSE {
  public:
-  CBackgroundHSEObject object;
+  void Play(bool loop, int32_t loopStart, const std::string& name);
+  std::array<CBackgroundHSEObject, 2> objects;
+  std::string name;
+  int32_t current = 0;
 };
 class CVoice {
  public:

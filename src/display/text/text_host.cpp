@@ -1,0 +1,3 @@
+#include "display/text/text_host.h"
+
+TextHost g_textHost;
