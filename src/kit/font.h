@@ -3,13 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Font types. The edge bit adds an outline of the font's edge size under every glyph.
 enum KitFontType : int {
-  DX_FONTTYPE_NORMAL = 0x00,                  // monochrome: coverage of 50 % or more is solid
-  DX_FONTTYPE_EDGE = 0x01,                    // edge bit
-  DX_FONTTYPE_ANTIALIASING = 0x02,            // 8-bit coverage
+  DX_FONTTYPE_NORMAL = 0x00,        // monochrome: coverage of 50 % or more is solid
+  DX_FONTTYPE_EDGE = 0x01,          // edge bit
+  DX_FONTTYPE_ANTIALIASING = 0x02,  // 8-bit coverage
   DX_FONTTYPE_ANTIALIASING_EDGE = 0x03,
   DX_FONTTYPE_ANTIALIASING_4X4 = 0x12,
   DX_FONTTYPE_ANTIALIASING_4X4_EDGE = 0x13,
@@ -27,29 +28,38 @@ const std::vector<std::vector<unsigned char>>& GetRegisteredFontFiles();
 // Makes a font of a face found by name (registered faces, the system's faces, the alias table,
 // then the default face; a fallback is logged once per name). Size is the character cell height
 // in dots, -1 for 16; thickness 7 or more is bold; edgeSize -1 is 1. Returns the handle or -1.
-int CreateFontToHandle(const char* name, int size, int thickness, int fontType,
-                       int charSet = -1, int edgeSize = -1, int italic = 0, int handle = -1);
+int CreateFontToHandle(const char* name, int size, int thickness, int fontType, int charSet = -1,
+                       int edgeSize = -1, int italic = 0, int handle = -1);
 // Makes a font from a font-data ("FNTF") file read through the kit's file source. The edge size
-// (negative counts as 0) adds the edge bit to the file's type when above 0. -1 on failure.
+// (negative counts as 0) adds the edge bit to the file's type when above 0. -1 on failure: the
+// file is checked whole, and one that is damaged or lies about its sizes is refused with a logged
+// reason. Compressed glyph images are unpacked when first drawn; one whose stream turns out
+// damaged draws nothing.
 int LoadFontDataToHandle(const char* fileName, int edgeSize = 0);
 int DeleteFontToHandle(int font);
 // Deletes every font (kit shutdown and test isolation).
 void InitFontToHandle();
 
 // Draws UTF-8 text with its cell's top-left at (x, y) in the current blend mode: each glyph's
-// coverage is a source of the colour at that alpha. An edge font draws its outline first in the
-// edge colour. Vertical text is not supported: vertical must be 0.
+// coverage is a source of the colour at that alpha. An edge font draws the outlines of the whole
+// string first, in the edge colour. A byte that does not start well-formed UTF-8 is one unknown
+// character, and a character the font lacks draws nothing and takes no room. Vertical text is
+// not supported: a non-zero `vertical` draws horizontally (logged once).
 int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
                        unsigned int edgeColor = 0, int vertical = 0);
-// The same, scaled about (x, y).
+// The same, the whole layout scaled about (x, y); glyphs are sampled bilinearly (weights of
+// 1/256, nothing outside the glyph). A scale outside 1/1024..1024 (or NaN) draws nothing.
 int DrawExtendStringToHandle(int x, int y, double scaleX, double scaleY, const char* text,
                              unsigned int color, int font, unsigned int edgeColor = 0,
                              int vertical = 0);
-// Sum of the glyph advances of the first `byteLength` bytes, each rounded to whole dots; -1 for
-// a bad handle.
+// Sum of the glyph advances of the first `byteLength` bytes (all when negative; a NUL ends the
+// text early), each rounded to whole dots; -1 for a bad handle.
 int GetDrawStringWidthToHandle(const char* text, int byteLength, int font, int vertical = 0);
 // Cell height in dots; -1 for a bad handle.
 int GetFontSizeToHandle(int font);
+// The family name of the face behind a font (the font name of a font-data file); empty for a bad
+// handle.
+std::string GetFontFaceNameToHandle(int font);
 // printf-style text in the kit's default font (16 dots, anti-aliased).
 int DrawFormatString(int x, int y, unsigned int color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
 
@@ -18,6 +19,7 @@ class KitFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGraph();
+    InitFontToHandle();
     SetBackBufferSize(640, 480);
     SetDrawScreen(DX_SCREEN_BACK);
     SetDrawBlendMode(kBlendNone, 255);
@@ -25,7 +27,10 @@ class KitFixture : public ::testing::Test {
     SetDrawMode(kDrawNearest);
     KitTestResetCallLog();
   }
-  void TearDown() override { InitGraph(); }
+  void TearDown() override {
+    InitFontToHandle();
+    InitGraph();
+  }
 
   // A plain graph of w x h holding the given premultiplied pixels, row by row.
   static int MakeGraphOf(int w, int h, const std::vector<KitPixel>& pixels) {

@@ -14,6 +14,8 @@ enum class KitCall : int {
   CreateEffectManager, DestroyEffectManager, SetEffectProjection2D, LoadEffect, ReleaseEffect,
   PlayEffect, StopEffect, SetEffectLocation, SetEffectScale, SetEffectColor, SetEffectSpeed,
   UpdateEffectManager, BeginEffectRender, DrawEffect, EndEffectRender,
+  CreateFontToHandle, LoadFontDataToHandle, DeleteFontToHandle, DrawStringToHandle,
+  DrawExtendStringToHandle, GetDrawStringWidthToHandle, DrawFormatString,
   Count
 };
 

@@ -13,6 +13,7 @@
 #include "kit/draw/blend.h"
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
+#include "kit/font.h"
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
 #include "kit/input.h"
@@ -323,6 +324,7 @@ int KitEnd() {
   w.face.reset();
   RestoreStopSignals();
   InitGraph();
+  InitFontToHandle();
   KitInputReset();
   w.typedUnits.clear();
   return 0;
