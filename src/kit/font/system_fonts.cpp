@@ -1,28 +1,68 @@
+// Faces installed on the system, through fontconfig.
 #include "kit/system_fonts.h"
 
 #include <fontconfig/fontconfig.h>
 
-std::string FindSystemFontFile(const char* family) {
-  std::string file;
-  // A configuration of its own, freed after the look-up: this is asked once, on a fallback.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family ? family : ""));
-  if (!pattern) {
-    FcConfigDestroy(config);
-    return file;
+#include <cstdlib>
+
+#include "kit/font/system_faces.h"
+
+namespace {
+
+FcConfig* g_config = nullptr;
+
+void DestroyConfig() {
+  FcConfigDestroy(g_config);
+  g_config = nullptr;
+}
+
+// One configuration for the process, loaded on the first look-up (loading it reads every
+// configuration and cache file, which takes a while) and destroyed at exit (fontconfig keeps
+// parts of a live configuration where no pointer leads to them).
+FcConfig* Config() {
+  if (!g_config) {
+    g_config = FcInitLoadConfigAndFonts();
+    if (g_config) std::atexit(DestroyConfig);
   }
+  return g_config;
+}
+
+bool SameFamily(const FcChar8* a, const char* b) {
+  return FcStrCmpIgnoreCase(a, reinterpret_cast<const FcChar8*>(b)) == 0;
+}
+
+}  // namespace
+
+bool MatchSystemFace(const char* family, bool exact, SystemFace* out) {
+  FcConfig* config = Config();
+  if (!config || !family) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
-      file = reinterpret_cast<const char*>(path);
-    }
-    FcPatternDestroy(match);
-  }
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return file;
+  if (!match) return false;
+  bool found = !exact;
+  FcChar8* name = nullptr;
+  for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    found = SameFamily(name, family);
+  }
+  FcChar8* path = nullptr;
+  int index = 0;
+  if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    out->file = reinterpret_cast<const char*>(path);
+    out->index = FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
+  } else {
+    found = false;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+std::string FindSystemFontFile(const char* family) {
+  SystemFace face;
+  return MatchSystemFace(family ? family : "", false, &face) ? face.file : std::string();
 }
