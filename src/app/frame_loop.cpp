@@ -16,6 +16,7 @@
 #include "display/surface.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -251,7 +252,15 @@ void CMain::DrawPositionReadout() {
   char text[64];
   std::snprintf(text, sizeof text, "(%d,%d)", input.mouseX - cameraCentre.x,
                 input.mouseY - cameraCentre.y);
-  positionReadoutText = text;
+  // Outlined: black moved one dot each way, then white on top.
+  const int x = input.mouseX;
+  const int y = input.mouseY;
+  const unsigned int black = GetColor(0, 0, 0);
+  DrawFormatString(x - 1, y, black, "%s", text);
+  DrawFormatString(x + 1, y, black, "%s", text);
+  DrawFormatString(x, y - 1, black, "%s", text);
+  DrawFormatString(x, y + 1, black, "%s", text);
+  DrawFormatString(x, y, GetColor(255, 255, 255), "%s", text);
 }
 
 void CMain::StepQuake() {
@@ -424,11 +433,11 @@ void CMain::DrawProgressScreen(float progress, int32_t kind) {
   }
   char text[64] = " ";
   if (kind == 4) std::snprintf(text, sizeof text, "(%d/%d)", progressDone, progressTotal);
-  progressText = text;
 
   SetBlendMode(0, alpha);
   DrawBox(cx - 48, cy + 74, cx + 48, cy + 78, GetColor(31, 76, 93), 1);
   DrawBox(cx - 48, cy + 74, cx - 48 + static_cast<int32_t>(progress * 96.0f), cy + 78,
           GetColor(62, 132, 197), 1);
+  DrawFormatString(cx - 24, cy + 78, GetColor(255, 255, 255), "%s", text);
   PresentScreen(mainScreen, screenWidth, screenHeight);
 }

@@ -8,6 +8,7 @@
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "debug/debug_system.h"
+#include "display/blend_mode.h"
 #include "display/curve_table.h"
 #include "display/sprite_host.h"
 #include "display/text/text_host.h"
@@ -56,6 +57,9 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   usedCharBitmap.assign(kUsedCharWords, 0);
 
   g_main = this;
+  // The blend cache starts as normal blending at 255 while the kit starts without blending:
+  // forgotten, the first draw sets the kit to what it asks for.
+  ForgetBlendCache();
   g_textHost.se = &se[0];
   g_textHost.hse = &hse[0];
   g_textHost.bgm = &bgm;

@@ -203,10 +203,6 @@ class CMain {
   ImFont* fontAtlasFont = nullptr;
   uint8_t fontsRequested = 1;
   std::string currentLineInfo;
-  // The position readout's text as last drawn, "(x,y)".
-  std::string positionReadoutText;
-  // The progress screen's text as last drawn.
-  std::string progressText;
 
  private:
   void RunScriptThreads();

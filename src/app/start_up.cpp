@@ -13,6 +13,7 @@
 #include "app/main_object.h"
 #include "base/archive/archive_folder.h"
 #include "base/archive/archive_key.h"
+#include "base/archive/archive_lz.h"
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/files/os_helpers.h"
@@ -22,6 +23,7 @@
 #include "io/imgui_backend.h"
 #include "kit/charset.h"
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/graph.h"
 #include "kit/os_services.h"
 #include "kit/system.h"
@@ -48,6 +50,18 @@ const char* const kFallbackFamilies[] = {
     "Noto Sans CJK JP",
     "Noto Sans CJK SC",
     "Noto Sans CJK TC",
+};
+
+// The icon faces merged into the ImGui font: system faces, with their sizes and downward shifts.
+struct IconFace {
+  const char* family;
+  float size;
+  float shiftDown;
+  ImWchar ranges[3];
+};
+const IconFace kIconFaces[] = {
+    {"Material Icons", 28.0f, 6.0f, {0xE000, 0xEB4C, 0}},
+    {"FontAwesome", 26.0f, 2.0f, {0xF000, 0xF2AD, 0}},
 };
 
 bool LogFileRequested() {
@@ -126,6 +140,8 @@ void SetUpKitBeforeStart(const CDefaultSettings& settings) {
   SetArchiveKeyString(kGameArchiveKeyString);
   SetDXArchiveExtension(kArchiveExtension);
   InstallArchiveFolders();
+  // Font-data files hold their header and glyphs in the archives' LZ streams.
+  SetFontDataDecoder(ArchiveLzDecode);
   SetBackgroundColor(0, 0, 0);
   SetGraphMode(settings.screenWidth, settings.screenHeight, settings.screenBpp, 60);
   ChangeWindowMode(true);
@@ -224,6 +240,19 @@ ImFont* LoadImGuiFonts(int32_t languageMode) {
     if (!font) {
       LogWarning("no system face for the ImGui font; using ImGui's own");
       font = io.Fonts->AddFontDefault();
+    }
+  }
+  for (const IconFace& face : kIconFaces) {
+    ImFontConfig icons;
+    icons.MergeMode = true;
+    icons.OversampleH = 1;
+    icons.OversampleV = 1;
+    icons.GlyphExtraSpacing.x = 1.0f;
+    icons.GlyphOffset.y = face.shiftDown;
+    const std::string file = FindSystemFontFileOfFamily(face.family);
+    if (file.empty() ||
+        !io.Fonts->AddFontFromFileTTF(file.c_str(), face.size, &icons, face.ranges)) {
+      ShowErrorBox("font load error!");
     }
   }
   io.Fonts->Build();

@@ -19,6 +19,14 @@
 
 namespace {
 
+// Pixels of a graph equal to `p` in [x1, x2) x [y1, y2).
+int CountPixels(int graph, int x1, int y1, int x2, int y2, KitPixel p) {
+  int count = 0;
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) count += KitTestReadPixel(graph, x, y) == p;
+  return count;
+}
+
 // A script thread that runs a given action each time it runs.
 class ScriptedThread : public CScriptThread {
  public:
@@ -141,7 +149,14 @@ TEST_F(FrameLoop, ProgressScreenAppearsOverAHundredStepsAndDisappearsOverAHundre
     main_->DrawProgressScreen(0.0f, 4);
   }
   EXPECT_EQ(main_->progressPhase, 1);
-  EXPECT_EQ(main_->progressText, "(0/0)");
+  // The download screen writes its count in white under the bar; the others write a blank.
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  EXPECT_GT(CountPixels(screen_, cx - 24, cy + 78, cx + 40, cy + 100, KitPixel{255, 255, 255, 255}),
+            0);
+  KitTestAdvanceClock(50);
+  main_->DrawProgressScreen(0.0f, 3);
+  EXPECT_EQ(CountPixels(screen_, cx - 24, cy + 78, cx + 40, cy + 100, KitPixel{255, 255, 255, 255}),
+            0);
   main_->progressSteps = 0;
   main_->progressPhase = 2;
   int screens = 0;
@@ -221,13 +236,39 @@ TEST_F(FrameLoop, HoldingF1TogglesTheWindowModeOnceEveryThirtyOneFrames) {
   EXPECT_EQ(toggles, (std::vector<int>{1, 32}));
 }
 
-TEST_F(FrameLoop, PositionReadoutReadsZeroAtTheScreenCentre) {
-  KitTestSetMousePoint(kWidth / 2, kHeight / 2);
+TEST_F(FrameLoop, PositionReadoutIsDrawnOutlinedAtTheMouse) {
+  const int mx = kWidth / 2, my = kHeight / 2;
+  KitTestSetMousePoint(mx, my);
+  main_->backgroundColour = GetColor(128, 128, 128);
   KitTestKeyDown(0x58);
   main_->Frame(true);  // reads F12
   main_->Frame(true);  // toggles, then draws the readout
   EXPECT_EQ(main_->positionReadout, 1);
-  EXPECT_EQ(main_->positionReadoutText, "(0,0)");
+
+  // "(0,0)" in the default font: white on top of black copies one dot away, starting at the
+  // mouse; nothing left of or above the outline.
+  const KitPixel grey{128, 128, 128, 255};
+  int changed = 0, outsideOutline = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (KitTestReadPixel(screen_, x, y) == grey) continue;
+      ++changed;
+      if (x < mx - 1 || y < my - 1 || x > mx + 60 || y > my + 22) ++outsideOutline;
+    }
+  }
+  EXPECT_GT(changed, 20);
+  EXPECT_EQ(outsideOutline, 0);
+  // Strokes in white, their outline in black (anti-aliased, so near the two).
+  int white = 0, black = 0;
+  for (int y = my - 1; y < my + 23; ++y) {
+    for (int x = mx - 1; x < mx + 61; ++x) {
+      const KitPixel p = KitTestReadPixel(screen_, x, y);
+      white += p.r > 230 && p.g > 230 && p.b > 230;
+      black += p.r < 25 && p.g < 25 && p.b < 25;
+    }
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(black, 10);
 }
 
 TEST_F(FrameLoop, AClickSpawnsFourParticlesThatFadeAway) {

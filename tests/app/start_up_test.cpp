@@ -110,7 +110,7 @@ TEST(StartUp, ASecondCopyShowsTheBoxAndEndsWithoutReadingAnything) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlace) {
+TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlaceWithTheIconFaces) {
   const auto folder = TestFolder("font");
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(folder);
@@ -123,7 +123,13 @@ TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlace) {
   ASSERT_NE(font, nullptr);
   EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
   EXPECT_NE(font->FindGlyphNoFallback(u'A'), nullptr);
-  EXPECT_NE(shown.find("font load error!"), std::string::npos) << shown;
+  // The icon faces are merged into it, moved down as they are drawn beside the text.
+  for (ImWchar icon : {ImWchar(0xE000), ImWchar(0xEB4C), ImWchar(0xF000), ImWchar(0xF2AD)})
+    EXPECT_NE(font->FindGlyphNoFallback(icon), nullptr) << std::hex << icon;
+  // Only the game's own font was missing.
+  const size_t first = shown.find("font load error!");
+  EXPECT_NE(first, std::string::npos) << shown;
+  EXPECT_EQ(shown.find("font load error!", first + 1), std::string::npos) << shown;
   // ImGui runs a frame with it.
   ImGui::GetIO().DisplaySize = ImVec2(320, 240);
   ImGui::NewFrame();

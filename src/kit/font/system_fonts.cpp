@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "kit/font/system_faces.h"
@@ -65,4 +66,15 @@ bool MatchSystemFace(const char* family, bool exact, SystemFace* out) {
 std::string FindSystemFontFile(const char* family) {
   SystemFace face;
   return MatchSystemFace(family ? family : "", false, &face) ? face.file : std::string();
+}
+
+std::string FindSystemFontFileOfFamily(const char* family) {
+  SystemFace face;
+  if (!MatchSystemFace(family ? family : "", true, &face)) return std::string();
+  const std::string& file = face.file;
+  const size_t dot = file.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".ttf" && extension != ".otf" && extension != ".ttc") return std::string();
+  return file;
 }
