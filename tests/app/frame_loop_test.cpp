@@ -358,6 +358,7 @@ TEST_F(FrameLoop, QuakeOffsetsStayWithinTheAmplitudeWhateverItsSign) {
 
 TEST_F(FrameLoop, AfterTheImGuiPassTheKitBlendModeMatchesTheBlendCache) {
   ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().Fonts->AddFontDefault();
   ImGui::GetIO().Fonts->Build();
   main_->Frame(false);  // starts no ImGui frame, so renders and ends none
