@@ -1,0 +1,124 @@
+// Arbitrary bytes as a font-data file, read through the kit's file source; a file that loads
+// (plain and with an edge) draws every glyph it holds, plain and scaled, into a small screen
+// and is measured, then deleted.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/archive/archive_lz.h"
+#include "base/log.h"
+#include "kit/draw.h"
+#include "kit/file.h"
+#include "kit/font.h"
+#include "kit/font/font_data_file.h"
+#include "kit/font/kit_font.h"
+#include "kit/graph.h"
+#include "kit/system.h"
+
+namespace {
+
+constexpr const char* kPath = "fuzz.fnt";
+constexpr size_t kMaxDrawnGlyphs = 64;
+
+// One file, in memory.
+class OneFileSource : public KitFileSource {
+ public:
+  const uint8_t* data = nullptr;
+  int64_t size = 0;
+
+  int64_t Open(const char* path) override {
+    if (std::strcmp(path, kPath) != 0) return 0;
+    position_ = 0;
+    return 1;
+  }
+  int64_t Size(int64_t) override { return size; }
+  int64_t Read(int64_t, void* buffer, int64_t n) override {
+    n = std::min(n, size - position_);
+    if (n > 0) std::memcpy(buffer, data + position_, static_cast<size_t>(n));
+    position_ += std::max<int64_t>(n, 0);
+    return std::max<int64_t>(n, 0);
+  }
+  bool Seek(int64_t, int64_t position) override {
+    position_ = position;
+    return true;
+  }
+  int64_t Tell(int64_t) override { return position_; }
+  void Close(int64_t) override {}
+
+ private:
+  int64_t position_ = 0;
+};
+
+void Quiet(KitLogLevel, const char*) {}
+
+void AppendUtf8(uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The codes of the font's first glyphs as UTF-8, plus a stray byte and a missing character.
+std::string TextOfGlyphs(int font) {
+  std::string text;
+  const KitFont* f = FindKitFont(font);
+  if (!f || !f->data) std::abort();
+  const auto& records = f->data->records;
+  for (size_t i = 0; i < records.size() && i < kMaxDrawnGlyphs; ++i) {
+    const uint32_t code = records[i].code;
+    if (code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+      AppendUtf8(code, text);
+    }
+  }
+  return text + "\xFF" "A";
+}
+
+void Exercise(int font, int screen) {
+  const std::string text = TextOfGlyphs(font);
+  SetDrawScreen(screen);
+  SetDrawBlendMode(kBlendPremulAlpha, 200);
+  DrawStringToHandle(-3, 2, text.c_str(), GetColor(250, 120, 30), font, GetColor(0, 0, 255));
+  DrawExtendStringToHandle(5, -4, 1.5, 0.75, text.c_str(), GetColor(10, 200, 30), font,
+                           GetColor(255, 0, 0));
+  SetDrawBlendMode(kBlendNone, 255);
+  DrawStringToHandle(0, 0, text.c_str(), GetColor(255, 255, 255), font);
+  if (GetDrawStringWidthToHandle(text.c_str(), -1, font) == -1) std::abort();
+  if (GetFontSizeToHandle(font) < 1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static OneFileSource* source = [] {
+    SetKitLogSink(Quiet);
+    SetFontDataDecoder(ArchiveLzDecode);
+    auto* s = new OneFileSource;
+    SetKitFileSource(s);
+    return s;
+  }();
+  source->data = data;
+  source->size = static_cast<int64_t>(size);
+  const int screen = MakeScreen(48, 24, true);
+  for (int edge : {0, 2}) {
+    const int font = LoadFontDataToHandle(kPath, edge);
+    if (font == -1) continue;
+    Exercise(font, screen);
+    if (DeleteFontToHandle(font) != 0) std::abort();
+  }
+  DeleteGraph(screen);
+  g_pendingLogText.clear();
+  return 0;
+}
