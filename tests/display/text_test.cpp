@@ -506,4 +506,40 @@ TEST_F(TextPixelTest, GaijiIsDrawnOpaqueWithoutTheObjectOrigin) {
   EXPECT_TRUE(text.allShown);
 }
 
+// The default face: characters advance by the widths the kit reports, and the glyphs stay in
+// the laid-out box.
+TEST_F(TextPixelTest, JapaneseInTheDefaultFaceAdvancesByTheKitWidths) {
+  CText text;
+  text.SetupFont();
+  ASSERT_NE(text.fontHandle, -1);
+  const std::string sentence = "日本語の文章です。";
+  text.SetText(sentence);
+  ASSERT_EQ(text.segments.size(), 9u);
+  int32_t total = 0;
+  for (size_t i = 0; i < text.segments.size(); ++i) {
+    const TextSegment& s = text.segments[i];
+    EXPECT_EQ(s.x, total) << i;
+    EXPECT_EQ(s.y, 0);
+    const int width =
+        GetDrawStringWidthToHandle(s.text.c_str(), static_cast<int>(s.text.size()), s.fontHandle);
+    EXPECT_GT(width, 0);
+    total += width;
+  }
+  const int canvas = MakeScreen(400, 60, true);
+  SetDrawScreen(canvas);
+  ClearDrawScreen();
+  text.Draw(10, 10, 1000, 1.0f);
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      if (KitTestReadPixel(canvas, x, y) == kEmpty) continue;
+      const bool inBox = x >= 10 && x < 10 + total && y >= 10 && y < 10 + text.textHeight;
+      ++(inBox ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 9 * 20);
+  EXPECT_EQ(outside, 0);
+}
+
 }  // namespace

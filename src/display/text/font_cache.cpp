@@ -9,6 +9,15 @@ std::set<FontCacheEntry*> g_fontCache;
 
 namespace {
 
+// Frees the entries when the program ends (their kit fonts go with the kit), just before the
+// set itself goes.
+struct FontCacheEntries {
+  ~FontCacheEntries() {
+    for (FontCacheEntry* entry : g_fontCache) delete entry;
+    g_fontCache.clear();
+  }
+} g_fontCacheEntries;
+
 FontCacheEntry* FindEntry(const std::string& name, int32_t size, int32_t thickness,
                           int32_t fontType) {
   for (FontCacheEntry* entry : g_fontCache) {

@@ -113,7 +113,7 @@ void TextLayout::AdvanceTime(int64_t by) {
 
 const char* TextLayout::AfterSpacesAndTabs(const char* at) {
   if (!IsSpaceOrTab(*at)) return at;
-  if (at >= blanksFrom_ && at < blanksTo_) return blanksTo_;
+  if (blanksTo_ && at >= blanksFrom_ && at < blanksTo_) return blanksTo_;
   blanksFrom_ = at;
   while (IsSpaceOrTab(*at)) ++at;
   blanksTo_ = at;
