@@ -27,7 +27,10 @@ const std::vector<std::vector<unsigned char>>& GetRegisteredFontFiles();
 
 // Makes a font of a face found by name (registered faces, the system's faces, the alias table,
 // then the default face; a fallback is logged once per name). Size is the character cell height
-// in dots, -1 for 16; thickness 7 or more is bold; edgeSize -1 is 1. Returns the handle or -1.
+// in dots (1..1024, -1 for 16): the face's em, with the baseline at the ascender's share of the
+// cell. Thickness 7 or more is bold (-1 is 6); font type -1 is DX_FONTTYPE_NORMAL; edgeSize -1
+// is 1 (at most 16); italic slants the glyphs. The character set and the handle to reuse are
+// ignored. Returns the handle, or -1 (logged) for a size or type out of range or no face.
 int CreateFontToHandle(const char* name, int size, int thickness, int fontType, int charSet = -1,
                        int edgeSize = -1, int italic = 0, int handle = -1);
 // Makes a font from a font-data ("FNTF") file read through the kit's file source. The edge size
