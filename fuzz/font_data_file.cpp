@@ -1,6 +1,8 @@
 // Arbitrary bytes as a font-data file, read through the kit's file source; a file that loads
 // (plain and with an edge) draws every glyph it holds, plain and scaled, into a small screen
 // and is measured, then deleted.
+#include "kit/font/font_data_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "kit/draw.h"
 #include "kit/file.h"
 #include "kit/font.h"
-#include "kit/font/font_data_file.h"
 #include "kit/font/kit_font.h"
 #include "kit/graph.h"
 #include "kit/system.h"
@@ -83,7 +84,9 @@ std::string TextOfGlyphs(int font) {
       AppendUtf8(code, text);
     }
   }
-  return text + "\xFF" "A";
+  return text +
+         "\xFF"
+         "A";
 }
 
 void Exercise(int font, int screen) {
