@@ -6,6 +6,7 @@
 #include "base/files/folders.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "kit/draw.h"
 #include "kit/graph.h"
 
 namespace {
@@ -51,6 +52,29 @@ CTitleStandIn::CTitleStandIn(CTitleStandIn** holder) : Task(kTitlePriority), hol
     counter.groupGap = 14;
     counter.SetValue(0);
   }
+  line.edge = true;
+  line.edgeColor = GetColor(190, 92, 60);
+  line.charWait = kLineWait;
+  line.areaWidth = static_cast<int32_t>(TitleLayout::kDesignWidth);
+  SetUpLine(1.0f);
+}
+
+void CTitleStandIn::SetUpLine(float scale) {
+  lineScale_ = scale;
+  line.size = kLineSize;
+  line.sizeScale = scale;
+  line.areaWidth = static_cast<int32_t>(TitleLayout::kDesignWidth * scale);
+  line.SetupFont();
+  line.SetText(kLineText);
+  // The line's width: the right end of its farthest glyph.
+  lineWidth_ = 0;
+  for (const TextSegment& s : line.segments) {
+    if (s.kind != kSegmentGlyph) continue;
+    const int32_t right =
+        s.x +
+        static_cast<int32_t>(static_cast<float>(GetStringWidth(s.text, s.fontHandle)) * s.scaleX);
+    lineWidth_ = std::max(lineWidth_, right);
+  }
 }
 
 CTitleStandIn::~CTitleStandIn() {
@@ -59,6 +83,12 @@ CTitleStandIn::~CTitleStandIn() {
 }
 
 void CTitleStandIn::Update() {
+  ++lineTime;
+  if (line.allShown && ++lineShownFor >= kLineHold) {
+    line.SetText(kLineText);
+    lineTime = 0;
+    lineShownFor = 0;
+  }
   tick = (tick + 1) % kTickPeriod;
   if (tick % kCountInterval == 0) {
     counterTarget = (counterTarget + kCountStep) % kCounterLimit;
@@ -107,4 +137,7 @@ void CTitleStandIn::Draw() {
     const float y = TitleLayout::kCounterY - counter.cellHeight * 0.5f;
     counter.Draw(at.X(x), at.Y(y), 1.0f, at.scale, at.scale);
   }
+  if (at.scale != lineScale_) SetUpLine(at.scale);
+  line.Draw(at.X(TitleLayout::kDesignWidth * 0.5f) - static_cast<float>(lineWidth_) * 0.5f,
+            at.Y(TitleLayout::kLineY), lineTime, 1.0f);
 }

@@ -8,6 +8,7 @@
 #include "base/task.h"
 #include "display/figure/figure.h"
 #include "display/surface.h"
+#include "display/text/text.h"
 
 class CSprite;
 
@@ -21,6 +22,8 @@ struct TitleLayout {
   static constexpr float kLeftPinwheelX = 250.0f, kRightPinwheelX = 1030.0f;
   static constexpr float kPinwheelY = 664.0f;
   static constexpr float kCounterX = 640.0f, kCounterY = 440.0f;
+  // Design place of the top of the message line, centred across the screen.
+  static constexpr float kLineY = 540.0f;
 
   float scale = 1.0f;
   float left = 0.0f;
@@ -47,6 +50,14 @@ class CTitleStandIn : public Task {
   // The tick starts again after a whole number of motion loops and counts, so it never grows
   // past what an int holds and nothing jumps when it wraps.
   static constexpr int32_t kTickPeriod = 300;
+  // The message line, in the game's default face with an edge: a ruby over its first word and a
+  // pause after the comma. It is typed out one character every kLineWait frames, held for
+  // kLineHold frames once shown, and typed out again.
+  static constexpr const char* kLineText =
+      "<RUBY text=\"ひかり\">光</RUBY>の射す方へ、<WAIT time=20/>いま歩き出そう。";
+  static constexpr int32_t kLineSize = 36;
+  static constexpr int32_t kLineWait = 3;
+  static constexpr int32_t kLineHold = 300;
 
   // True when the data folder holds the screen's files and the pinwheel's source and motion.
   static bool HasFiles();
@@ -70,7 +81,16 @@ class CTitleStandIn : public Task {
   // Shared through the main object's sprite cache; given back when the screen goes.
   CSprite* pinwheel = nullptr;
   CSurfaceFigure counter;
+  CText line;
+  // The line's reveal time, in frames since it began; and how long it has been shown whole.
+  int32_t lineTime = 0;
+  int32_t lineShownFor = 0;
 
  private:
+  // Lays the line out for a design scale (the font follows the scale).
+  void SetUpLine(float scale);
+
   CTitleStandIn** holder_;
+  float lineScale_ = 0.0f;
+  int32_t lineWidth_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "../../tools/title_assets.h"
 #include "adv/adv_script.h"
@@ -159,6 +160,37 @@ TEST_F(TitleStandInTest, CountsUpEveryFewSeconds) {
   // "002718": the 8 at the right has its middle bar, the 0 at the left has none.
   EXPECT_TRUE(Is(numberRight - 24, middle, kWhite));
   EXPECT_FALSE(Is(numberRight - 312 + 24, middle, kWhite));
+}
+
+TEST_F(TitleStandInTest, TheLineTypesOutWithItsRubyEdgeAndPause) {
+  CTitleStandIn* title = Start();
+  ASSERT_NE(title, nullptr);
+  // Dots of the white glyphs and of their edge in the line's band.
+  auto count = [&](int32_t time) {
+    title->lineTime = time;
+    DrawAt(0);
+    int white = 0, edge = 0;
+    for (int y = static_cast<int>(TitleLayout::kLineY) - 30; y < TitleLayout::kLineY + 45; ++y) {
+      for (int x = 0; x < 1280; ++x) {
+        const KitPixel p = KitTestReadPixel(stage_, x, y);
+        white += p.r > 240 && p.g > 240 && p.b > 240;
+        edge += std::abs(p.r - 190) < 12 && std::abs(p.g - 92) < 12 && std::abs(p.b - 60) < 12;
+      }
+    }
+    return std::pair(white, edge);
+  };
+  // The ruby over the first word is due one character wait (3) in, and the word with it. After
+  // the comma (due at 18) come four waits and the pause of 20 waits: the next character is due
+  // at 90.
+  EXPECT_EQ(count(2).first, 0);
+  const auto first = count(3);
+  EXPECT_GT(first.first, 0);
+  EXPECT_GT(first.second, 0);
+  const int beforePause = count(30).first;
+  EXPECT_GT(beforePause, first.first);
+  EXPECT_EQ(count(89).first, beforePause);
+  EXPECT_GT(count(90).first, beforePause);
+  EXPECT_GT(count(1000).first, count(90).first);
 }
 
 TEST_F(TitleStandInTest, GoesWithTheHostOrBeforeIt) {

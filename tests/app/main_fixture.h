@@ -12,6 +12,7 @@
 
 #include "app/main_object.h"
 #include "base/files/folders.h"
+#include "display/text/text.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "kit/window.h"
@@ -47,6 +48,8 @@ class MainFixture : public ::testing::Test {
 
   void TearDown() override {
     delete main_;
+    // Kit fonts end with the kit: the text objects' cache must not keep their handles.
+    ClearFontCache();
     KitEnd();
     KitTestReleaseAllInput();
     KitTestStopClock();
