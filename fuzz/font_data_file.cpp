@@ -15,6 +15,7 @@
 #include "kit/file.h"
 #include "kit/font.h"
 #include "kit/font/kit_font.h"
+#include "kit/font/utf8_text.h"
 #include "kit/graph.h"
 #include "kit/system.h"
 
@@ -53,24 +54,6 @@ class OneFileSource : public KitFileSource {
 };
 
 void Quiet(KitLogLevel, const char*) {}
-
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The codes of the font's first glyphs as UTF-8, plus a stray byte and a missing character.
 std::string TextOfGlyphs(int font) {

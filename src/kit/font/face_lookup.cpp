@@ -13,6 +13,7 @@
 #include "kit/charset.h"
 #include "kit/font.h"
 #include "kit/font/system_faces.h"
+#include "kit/font/utf8_text.h"
 #include "kit/system.h"
 
 namespace {
@@ -47,40 +48,6 @@ Lookup& TheLookup() {
   return lookup;
 }
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string FromUtf16Be(const FT_Byte* p, FT_UInt bytes) {
-  std::string out;
-  for (FT_UInt i = 0; i + 1 < bytes; i += 2) {
-    uint32_t c = uint32_t{p[i]} << 8 | p[i + 1];
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes) {
-      const uint32_t low = uint32_t{p[i + 2]} << 8 | p[i + 3];
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(c, out);
-  }
-  return out;
-}
-
 // A name table string as UTF-8; empty when its encoding is not one read here.
 std::string NameText(const FT_SfntName& name) {
   const bool unicode =
@@ -88,7 +55,7 @@ std::string NameText(const FT_SfntName& name) {
       (name.platform_id == TT_PLATFORM_MICROSOFT &&
        (name.encoding_id == TT_MS_ID_SYMBOL_CS || name.encoding_id == TT_MS_ID_UNICODE_CS ||
         name.encoding_id == TT_MS_ID_UCS_4));
-  if (unicode) return FromUtf16Be(name.string, name.string_len);
+  if (unicode) return Utf16BytesToUtf8(name.string, name.string_len, true);
   const bool shiftJis =
       (name.platform_id == TT_PLATFORM_MICROSOFT && name.encoding_id == TT_MS_ID_SJIS) ||
       (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_JAPANESE);

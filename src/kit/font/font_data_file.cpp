@@ -12,6 +12,7 @@
 #include "kit/file.h"
 #include "kit/font.h"
 #include "kit/font/kit_font.h"
+#include "kit/font/utf8_text.h"
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
@@ -50,45 +51,6 @@ uint32_t Read32(const uint8_t* p) {
 // Bytes of one row of dots of an image kind.
 uint32_t RowBytes(int kind, uint32_t width) {
   return kind == 0 ? (width + 7) / 8 : width;
-}
-
-// UTF-16LE up to its NUL, as UTF-8; unpaired surrogates become U+FFFD.
-std::string NameFromUtf16(const uint8_t* p, size_t bytes) {
-  std::string out;
-  auto put = [&](uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  for (size_t i = 0; i + 1 < bytes; i += 2) {
-    uint32_t c = Read16(p + i);
-    if (c == 0) break;
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes) {
-      const uint32_t low = Read16(p + i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    put(c);
-  }
-  return out;
 }
 
 bool Fail(std::string* error, const char* why) {
@@ -205,7 +167,7 @@ bool ParseFontData(std::vector<uint8_t>&& file, FontDataGlyphs* out, std::string
 
   FontDataGlyphs& font = *out;
   font.imageKind = kind;
-  font.name = NameFromUtf16(header.data() + kNameAt, kNameBytes);
+  font.name = Utf16BytesToUtf8(header.data() + kNameAt, kNameBytes, false);
   std::memcpy(font.parameters.data(), header.data() + kParametersAt, font.parameters.size());
   font.thickness = static_cast<int>(std::min<uint32_t>(Read32(header.data() + 284), 1000));
   font.records.resize(glyphCount);
