@@ -8,41 +8,27 @@
 
 #include "base/archive/archive_lz.h"
 #include "expected_blend.h"
+#include "font_fixture.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
-#include "kit_fixture.h"
 #include "support/fntf_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-std::vector<std::string> g_log;
-void CaptureLog(KitLogLevel, const char* message) {
-  g_log.emplace_back(message);
-}
-
 constexpr int kW = 48, kH = 32;
 
-class FontDataTest : public KitFixture {
+class FontDataTest : public FontCanvasFixture {
  protected:
+  FontDataTest() : FontCanvasFixture(kW, kH) {}
   TempFolder folder_{"font_data"};
-  int screen_ = -1;
 
   void SetUp() override {
-    KitFixture::SetUp();
+    FontCanvasFixture::SetUp();
     SetFontDataDecoder(ArchiveLzDecode);
-    g_log.clear();
-    SetKitLogSink(CaptureLog);
-    screen_ = MakeScreen(kW, kH, true);
-    SetDrawScreen(screen_);
-    SetDrawBlendMode(kBlendPremulAlpha, 255);
-  }
-  void TearDown() override {
-    SetKitLogSink(nullptr);
-    KitFixture::TearDown();
   }
 
   int LoadBytes(const std::vector<uint8_t>& bytes, int edgeSize = 0) {
@@ -313,7 +299,7 @@ TEST_F(FontDataTest, BadHandlesDoNothingQuietly) {
   const int font = Load(StandardTestFontSpec());
   ASSERT_NE(font, -1);
   ASSERT_EQ(DeleteFontToHandle(font), 0);
-  g_log.clear();
+  Log().clear();
   for (int bad : {-1, 0, font, font + 1}) {
     EXPECT_EQ(DrawStringToHandle(0, 0, "A", 0xFFFFFF, bad), -1);
     EXPECT_EQ(DrawExtendStringToHandle(0, 0, 2.0, 2.0, "A", 0xFFFFFF, bad), -1);
@@ -322,7 +308,7 @@ TEST_F(FontDataTest, BadHandlesDoNothingQuietly) {
     EXPECT_EQ(DeleteFontToHandle(bad), -1);
   }
   EXPECT_EQ(InkBox(), (std::vector<int>{kW, kH, 0, 0}));
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(Log().empty());
   EXPECT_EQ(KitTestCallCount(KitCall::DrawStringToHandle), 4);
   // A new font never answers to the deleted handle.
   EXPECT_NE(Load(StandardTestFontSpec()), font);
@@ -331,8 +317,8 @@ TEST_F(FontDataTest, BadHandlesDoNothingQuietly) {
 
 TEST_F(FontDataTest, MissingFileIsLogged) {
   EXPECT_EQ(LoadFontDataToHandle((folder_ / "none.fnt").c_str(), 0), -1);
-  ASSERT_EQ(g_log.size(), 1u);
-  EXPECT_EQ(g_log[0], "Font Data File Open Error : " + (folder_ / "none.fnt"));
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0], "Font Data File Open Error : " + (folder_ / "none.fnt"));
 }
 
 // Damaged files: each is refused with -1 and a logged reason, never read out of bounds.
@@ -387,9 +373,9 @@ TEST_F(FontDataTest, DamagedFilesAreRefused) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     c.damage(bytes);
-    g_log.clear();
+    Log().clear();
     EXPECT_EQ(LoadBytes(bytes), -1) << c.name;
-    EXPECT_EQ(g_log.size(), 1u) << c.name;
+    EXPECT_EQ(Log().size(), 1u) << c.name;
   }
 }
 

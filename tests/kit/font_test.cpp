@@ -9,21 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "font_fixture.h"
 #include "kit/draw.h"
 #include "kit/font/glyph_cache.h"
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/system_fonts.h"
 #include "kit/testing.h"
-#include "kit_fixture.h"
 #include "support/bytes.h"
 
 namespace {
-
-std::vector<std::string> g_log;
-void CaptureLog(KitLogLevel, const char* message) {
-  g_log.emplace_back(message);
-}
 
 constexpr int kW = 160, kH = 64;
 const char* const kJapanese = "日本語のテキスト";
@@ -34,27 +29,9 @@ struct Ink {
   bool onlySolid = true;
 };
 
-class FontTest : public KitFixture {
+class FontTest : public FontCanvasFixture {
  protected:
-  int screen_ = -1;
-
-  void SetUp() override {
-    KitFixture::SetUp();
-    g_log.clear();
-    SetKitLogSink(CaptureLog);
-    screen_ = MakeScreen(kW, kH, true);
-    SetDrawScreen(screen_);
-    SetDrawBlendMode(kBlendPremulAlpha, 255);
-  }
-  void TearDown() override {
-    SetKitLogSink(nullptr);
-    KitFixture::TearDown();
-  }
-  int LogLinesNaming(const std::string& name) const {
-    return static_cast<int>(std::count_if(g_log.begin(), g_log.end(), [&](const std::string& l) {
-      return l.find(name) != std::string::npos;
-    }));
-  }
+  FontTest() : FontCanvasFixture(kW, kH) {}
   Ink InkOf() const {
     Ink ink;
     const std::vector<KitPixel> pixels = KitTestReadGraph(screen_);
@@ -94,7 +71,7 @@ TEST_F(FontTest, NamesResolveToTheirFacesOrFallBack) {
       {"No Such Face Anywhere", "Noto Sans CJK JP", true},
   };
   for (const Case& c : cases) {
-    g_log.clear();
+    Log().clear();
     const int font = CreateFontToHandle(c.name, 20, 4, DX_FONTTYPE_ANTIALIASING);
     ASSERT_NE(font, -1) << c.name;
     EXPECT_EQ(GetFontFaceNameToHandle(font), c.family) << c.name;
@@ -246,7 +223,7 @@ TEST_F(FontTest, RegisteredFontFilesComeFirst) {
   const int font = CreateFontToHandle("KuvTest Uno", 18, 4, DX_FONTTYPE_ANTIALIASING);
   ASSERT_NE(font, -1);
   EXPECT_EQ(GetFontFaceNameToHandle(font), "KuvTest Uno");
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(Log().empty());
   EXPECT_GT(Draw("Kuv", font).total, 0);
 }
 
