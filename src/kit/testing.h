@@ -23,6 +23,11 @@ std::vector<KitPixel> KitTestReadGraph(int graph);
 // Writes premultiplied pixels straight into a graph (fixtures).
 bool KitTestWritePixel(int graph, int x, int y, KitPixel p);
 
+// The mixer in manual mode: no device pulls samples, the test mixes them. The output rate is
+// 48 000 Hz; samples are interleaved left, right, in -1..1.
+void KitTestSetManualMixer(bool manual);
+std::vector<float> KitTestMixSamples(int frames);
+
 void KitTestResetCallLog();
 int KitTestCallCount(KitCall call);
 // The last arguments of a call, as numbers in call order.
