@@ -1,7 +1,8 @@
 // Draws the sample game's images with the kit and writes them as PNG files:
 //   make_sample_assets <game folder>
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png and the
-// title screen's pictures and pinwheel sprite into <game folder>/data/title (title_assets.h), and
+// title screen's pictures, pinwheel sprite, theme and click into <game folder>/data/title
+// (title_assets.h, title_sounds.h), and
 // links the system's Japanese face as the game's ImGui font when the game has none (the
 // repository holds no font files).
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "asset_drawing.h"
 #include "kit/system_fonts.h"
 #include "title_assets.h"
+#include "title_sounds.h"
 
 namespace {
 
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
   }
   std::string titleError;
   if (!title_assets::WriteTitleAssets(std::filesystem::path(argv[1]) / "data", titleError)) {
+    std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
+    ++failures;
+  }
+  if (!title_sounds::WriteTitleSounds(std::filesystem::path(argv[1]) / "data", titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }
