@@ -25,7 +25,8 @@ int DeleteSoundMem(int handle);
 // Deletes every sound (kit shutdown and test isolation).
 void InitSoundMem();
 // Starts the sound (from the top when topPositionFlag is not 0, else from where it stopped). The
-// handle reads as playing from the moment this returns.
+// handle reads as playing from the moment this returns. A play type other than
+// DX_PLAYTYPE_BACK or DX_PLAYTYPE_LOOP gives -1. Played once, a sound ignores its loop points.
 int PlaySoundMem(int handle, int playType, int topPositionFlag = 1);
 // Stops the sound, fading it out over 2 ms.
 int StopSoundMem(int handle);
@@ -39,7 +40,8 @@ int ChangePanSoundMem(int pan, int handle);
 // Loop points in samples of the sound's own rate. The area loops from its end back to its start;
 // the loop start alone loops from the end of the sound back to it. Points that leave nothing to
 // loop (an end not after the start, points past the end) are refused with a logged error, and
-// the whole sound loops.
+// the whole sound loops (and the call gives -1). Loop points take effect at the next
+// PlaySoundMem.
 int SetLoopAreaSamplePosSoundMem(int64_t loopStart, int64_t loopEnd, int handle);
 int SetLoopSamplePosSoundMem(int64_t loopStart, int handle);
 // Length and play position in milliseconds; -1 for a bad handle.

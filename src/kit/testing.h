@@ -24,7 +24,8 @@ std::vector<KitPixel> KitTestReadGraph(int graph);
 bool KitTestWritePixel(int graph, int x, int y, KitPixel p);
 
 // The mixer in manual mode: no device pulls samples, the test mixes them. The output rate is
-// 48 000 Hz; samples are interleaved left, right, in -1..1.
+// 48 000 Hz; samples are interleaved left, right, in -1..1. Streams are waited for, so the
+// output never depends on the decode thread's timing. Outside manual mode the mix gives nothing.
 void KitTestSetManualMixer(bool manual);
 std::vector<float> KitTestMixSamples(int frames);
 

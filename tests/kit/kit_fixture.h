@@ -9,6 +9,7 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/graph.h"
+#include "kit/sound.h"
 #include "kit/testing.h"
 
 inline void PrintTo(const KitPixel& p, std::ostream* os) {
@@ -20,6 +21,8 @@ class KitFixture : public ::testing::Test {
   void SetUp() override {
     InitGraph();
     InitFontToHandle();
+    InitSoundMem();
+    KitTestSetManualMixer(false);
     SetBackBufferSize(640, 480);
     SetDrawScreen(DX_SCREEN_BACK);
     SetDrawBlendMode(kBlendNone, 255);
@@ -28,6 +31,8 @@ class KitFixture : public ::testing::Test {
     KitTestResetCallLog();
   }
   void TearDown() override {
+    InitSoundMem();
+    KitTestSetManualMixer(false);
     InitFontToHandle();
     InitGraph();
   }

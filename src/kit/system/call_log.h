@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+// clang-format off
 enum class KitCall : int {
   MakeScreen, MakeGraph, SetDrawScreen, ClearDrawScreen, LoadGraph, DeleteGraph,
   DerivationGraph, GetDrawScreenGraph,
@@ -16,8 +17,11 @@ enum class KitCall : int {
   UpdateEffectManager, BeginEffectRender, DrawEffect, EndEffectRender,
   CreateFontToHandle, LoadFontDataToHandle, DeleteFontToHandle, DrawStringToHandle,
   DrawExtendStringToHandle, GetDrawStringWidthToHandle, DrawFormatString,
+  SetCreateSoundDataType, LoadSoundMem, DeleteSoundMem, PlaySoundMem, StopSoundMem, CheckSoundMem,
+  ChangeVolumeSoundMem, ChangePanSoundMem, SetLoopAreaSamplePosSoundMem, SetLoopSamplePosSoundMem,
   Count
 };
+// clang-format on
 
 // Counts one call and keeps its arguments (up to 16).
 void KitLogCall(KitCall call, std::initializer_list<double> args);

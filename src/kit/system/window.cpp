@@ -17,6 +17,8 @@
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
 #include "kit/input.h"
+#include "kit/sound.h"
+#include "kit/sound/sound_output.h"
 #include "kit/system.h"
 
 namespace {
@@ -314,12 +316,16 @@ int KitInit() {
   }
   SetupKitMessageBoxes();
   InstallStopSignals();
+  KitSoundStartOutput(w.headless);
   return 0;
 }
 
 int KitEnd() {
   WindowState& w = Window();
   if (!w.face) return 0;
+  // The device goes before the window, whose closing may end SDL.
+  KitSoundEndOutput();
+  InitSoundMem();
   w.face->Close();
   w.face.reset();
   RestoreStopSignals();

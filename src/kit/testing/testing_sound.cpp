@@ -1,0 +1,16 @@
+// Test hooks of the sound: the mixer in manual mode.
+#include <cstddef>
+
+#include "kit/sound/sound_output.h"
+#include "kit/testing.h"
+
+void KitTestSetManualMixer(bool manual) {
+  SoundOutputSetManual(manual);
+}
+
+std::vector<float> KitTestMixSamples(int frames) {
+  if (frames <= 0) return {};
+  std::vector<float> out(2 * static_cast<size_t>(frames));
+  if (!SoundOutputManualMix(out.data(), frames)) return {};
+  return out;
+}
