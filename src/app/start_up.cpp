@@ -255,7 +255,12 @@ ImFont* LoadImGuiFonts(int32_t languageMode) {
       ShowErrorBox("font load error!");
     }
   }
-  io.Fonts->Build();
+  if (!io.Fonts->Build()) {
+    LogError("ImGui cannot build its font atlas; it uses its own font");
+    io.Fonts->Clear();
+    font = io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+  }
   io.IniFilename = nullptr;
   return font;
 }

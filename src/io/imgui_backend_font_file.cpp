@@ -1,21 +1,22 @@
 // Font files for ImGui, read like any game file (update folders and archives included).
 #include <cstring>
+#include <vector>
 
 #include "base/files/file_access.h"
 #include "io/imgui_backend.h"
+#include "kit/font.h"
 
 namespace {
 
-// The signatures a font file (or a collection of them) starts with; anything else is refused
-// before ImGui's font builder sees it.
-bool LooksLikeFont(const void* data, size_t size) {
-  if (size < 12) return false;
-  static const char* const kTags[] = {"\x00\x01\x00\x00", "OTTO", "true", "typ1",
-                                      "1\0\0\0",          "ttcf"};
-  for (const char* tag : kTags) {
-    if (std::memcmp(data, tag, 4) == 0) return true;
+// ImGui's glyph ranges (pairs ended by 0) as the kit's font check takes them.
+std::vector<uint32_t> RangesOf(const ImWchar* ranges) {
+  std::vector<uint32_t> out;
+  for (const ImWchar* r = ranges; r && r[0] != 0; r += 2) {
+    out.push_back(r[0]);
+    out.push_back(r[1]);
   }
-  return false;
+  out.push_back(0);
+  return out;
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels, const ImFont
   size_t size = 0;
   void* data = ImGuiBackendLoadFile(name, &size);
   if (!data) return nullptr;
-  if (!LooksLikeFont(data, size) || size > INT32_MAX) {
+  // ImGui's builder trusts the file: a damaged one is refused here instead of crashing it.
+  if (size > INT32_MAX || !CheckFontFile(data, size, RangesOf(glyphRanges).data())) {
     IM_FREE(data);
     return nullptr;
   }

@@ -25,6 +25,11 @@ bool AddFontMemResource(const void* data, size_t size);
 // The registered font files, in registration order; they stay until the program ends.
 const std::vector<std::vector<unsigned char>>& GetRegisteredFontFiles();
 
+// True when a font file's first face is whole enough for a reader that trusts the file: its
+// tables lie inside it, the outline and metric tables are there, and every glyph of `ranges`
+// (pairs of first and last code point, ended by 0; null for none) loads.
+bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges);
+
 // Makes a font of a face found by name (registered faces, the system's faces, the alias table,
 // then the default face; a fallback is logged once per name). Size is the character cell height
 // in dots (1..1024, -1 for 16): the face's em, with the baseline at the ascender's share of the

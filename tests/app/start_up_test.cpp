@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "base/files/folders.h"
@@ -137,6 +140,63 @@ TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlaceWithTheIconF
   ImGui::Render();
   ImGui::DestroyContext();
   std::filesystem::remove_all(folder);
+}
+
+// The game's ImGui font file damaged in ways that crash or stop ImGui's font builder: each is
+// refused with "font load error!", a system face takes its place and ImGui runs a frame.
+TEST(StartUp, ADamagedImGuiFontIsRefusedBeforeImGuiReadsIt) {
+  const std::string collection = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  std::string head(200000, '\0');
+  {
+    std::ifstream in(collection, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+  }
+  auto tagThenNoise = [](uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes = "true";
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(random());
+    return bytes;
+  };
+  std::string whole;
+  {
+    std::ifstream in(collection, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(whole.empty()) << "no " << collection;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"the whole collection", whole, false},
+      {"tag then noise 1", tagThenNoise(1), true},
+      {"tag then noise 2", tagThenNoise(2), true},
+      {"tag then zeros", std::string("\x00\x01\x00\x00", 4) + std::string(65536, '\0'), true},
+      {"a cut collection", head, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = TestFolder("damaged_font");
+    std::filesystem::create_directories(folder / "kuv" / "fonts");
+    std::ofstream(folder / "kuv" / "fonts" / "font.ja_jp.ttf", std::ios::binary) << c.bytes;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ImGui::CreateContext();
+    ::testing::internal::CaptureStderr();
+    ImFont* font = LoadImGuiFonts(0);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(cwd);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+    EXPECT_EQ(shown.find("font load error!") != std::string::npos, c.refused) << shown;
+    ImGui::GetIO().DisplaySize = ImVec2(320, 240);
+    ImGui::NewFrame();
+    ImGui::Text("kuv");
+    ImGui::Render();
+    ImGui::DestroyContext();
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(StartUp, JapaneseGlyphTableHoldsAsciiKanaJisAsShiftJisMapsItAndTheLastCodePoint) {

@@ -392,8 +392,13 @@ TEST_F(FontDataTest, DamagedGlyphStreamDrawsNothing) {
   bytes[imagesAt + 10] = 0x00;
   const int font = LoadBytes(bytes);
   ASSERT_NE(font, -1);
+  // Measuring reads the advance from the record: the image is not decoded until drawn.
+  Log().clear();
+  EXPECT_EQ(GetDrawStringWidthToHandle("AA", -1, font), 10);
+  EXPECT_EQ(LogLinesNaming("cannot be decoded"), 0);
   EXPECT_EQ(DrawStringToHandle(0, 0, "AA", 0xFFFFFF, font), 0);
   EXPECT_EQ(InkBox(), (std::vector<int>{kW, kH, 0, 0}));
+  EXPECT_EQ(LogLinesNaming("cannot be decoded"), 1);
   EXPECT_EQ(GetDrawStringWidthToHandle("AA", -1, font), 10);
 }
 

@@ -133,6 +133,9 @@ void CText::SetText(const std::string& newText) {
 
 void CText::SetNumber(int32_t value, int32_t width) {
   std::string digits;
+  // Padding past what the text buffer holds would only be cut again.
+  width =
+      std::clamp(width, -static_cast<int32_t>(kMaxTextBytes), static_cast<int32_t>(kMaxTextBytes));
   if (width != 0) {
     FormatInt64SpacePadded(digits, width, value);
   } else {

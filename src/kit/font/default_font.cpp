@@ -13,9 +13,12 @@ constexpr int kDefaultFontSize = 16;
 
 int DefaultFont() {
   static int handle = -1;
-  // The handle goes stale when every font is deleted; a new one is made then.
-  if (!FindKitFont(handle)) {
+  static bool failed = false;
+  // The handle goes stale when every font is deleted; a new one is made then. A font the system
+  // cannot make is not asked for again (and logged again) on every draw.
+  if (!failed && !FindKitFont(handle)) {
     handle = CreateFontToHandle("Noto Sans CJK JP", kDefaultFontSize, -1, DX_FONTTYPE_ANTIALIASING);
+    failed = handle == -1;
   }
   return handle;
 }

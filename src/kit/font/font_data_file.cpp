@@ -34,7 +34,9 @@ constexpr uint32_t kDirectCodes = 0x10000;
 
 // Bounds that no real font comes near; they keep damaged files from asking for huge memory.
 constexpr uint64_t kMaxHeaderBytes = uint64_t{8} << 20;
-constexpr int kMaxGlyphSide = 1024;
+// Glyph images of more than this many dots a side are refused: real font-data files stay far
+// below it, and larger ones would make every measure and draw slow.
+constexpr int kMaxGlyphSide = 256;
 constexpr uint32_t kMaxPitch = 4096;
 constexpr uint64_t kMaxDecodeBuffer = uint64_t{kMaxPitch} * kMaxGlyphSide;
 constexpr int kMaxCellSize = 1024;
@@ -135,10 +137,11 @@ const FontDataRecord* FontDataGlyphs::Find(uint32_t code) const {
     const int32_t index = direct[code];
     return index < 0 ? nullptr : &records[index];
   }
-  for (int32_t index : large) {
-    if (records[index].code == code) return &records[index];
-  }
-  return nullptr;
+  // Sorted by code, file order kept among equal codes: the first record of a code in the file.
+  const auto at =
+      std::lower_bound(large.begin(), large.end(), code,
+                       [this](int32_t index, uint32_t c) { return records[index].code < c; });
+  return at != large.end() && records[*at].code == code ? &records[*at] : nullptr;
 }
 
 bool ParseFontData(std::vector<uint8_t>&& file, FontDataGlyphs* out, std::string* error) {
@@ -189,6 +192,9 @@ bool ParseFontData(std::vector<uint8_t>&& file, FontDataGlyphs* out, std::string
     tallest = std::max<int>(tallest, r.height);
   }
   if (font.large.size() != largeCount) return Fail(error, "large-code count is wrong");
+  std::stable_sort(font.large.begin(), font.large.end(), [&font](int32_t a, int32_t b) {
+    return font.records[a].code < font.records[b].code;
+  });
   const uint32_t cellSize = Read32(header.data() + kParametersAt);
   font.cellSize =
       cellSize >= 1 && cellSize <= kMaxCellSize ? static_cast<int>(cellSize) : std::max(tallest, 1);

@@ -29,7 +29,7 @@ struct FontDataGlyphs {
   std::array<uint8_t, 64> parameters{};
   std::vector<FontDataRecord> records;
   std::vector<int32_t> direct;  // 65,536 record indices by code, -1 for none
-  std::vector<int32_t> large;   // indices of the records with codes of 0x10000 and more
+  std::vector<int32_t> large;   // records with codes of 0x10000 and more, by code then file order
 
   // The record of a code, or null.
   const FontDataRecord* Find(uint32_t code) const;

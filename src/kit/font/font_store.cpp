@@ -93,6 +93,16 @@ const GlyphImage& FontGlyph(KitFont& font, uint32_t code) {
   return *font.cache.Insert(code, std::move(image));
 }
 
+int FontAdvance(KitFont& font, uint32_t code) {
+  if (code == kUnknownCode) return 0;
+  if (const GlyphImage* cached = font.cache.Find(code)) return cached->advance;
+  if (font.data) {
+    const FontDataRecord* record = font.data->Find(code);
+    return record ? record->advance : 0;
+  }
+  return FontGlyph(font, code).advance;
+}
+
 int DeleteFontToHandle(int font) {
   KitLogCall(KitCall::DeleteFontToHandle, {double(font)});
   Slot* slot = SlotOf(font);

@@ -41,6 +41,10 @@ KitFont* FindKitFont(int handle);
 // an empty glyph of advance 0. The pointer stays valid until the next glyph of the same font.
 const GlyphImage& FontGlyph(KitFont& font, uint32_t code);
 
+// The whole dots the pen moves for a code: a font-data font reads it from the glyph's record
+// without decoding its image.
+int FontAdvance(KitFont& font, uint32_t code);
+
 // Draws text with a font, scaled about (x, y) when a scale is not 1 (no call-log entry: the
 // public calls log themselves). -1 for a bad handle or no draw target.
 int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, unsigned int color,

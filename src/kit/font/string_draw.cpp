@@ -218,6 +218,6 @@ int GetDrawStringWidthToHandle(const char* text, int byteLength, int font, int v
   if (!f) return -1;
   WarnVerticalOnce(vertical);
   int64_t width = 0;
-  for (Utf8Run run(text, byteLength); !run.Done();) width += FontGlyph(*f, run.Next()).advance;
+  for (Utf8Run run(text, byteLength); !run.Done();) width += FontAdvance(*f, run.Next());
   return static_cast<int>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }

@@ -1,0 +1,67 @@
+// Checks a font file before a reader that trusts it (ImGui's font builder) sees it: every table
+// of its first face lies inside the file, the tables a glyph rasteriser reads are there, and
+// FreeType opens the face and loads the outline of every glyph asked for.
+#include <cstring>
+
+#include "kit/font.h"
+#include "kit/font/face_library.h"
+
+namespace {
+
+uint32_t Read32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+uint16_t Read16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+// The table directory of the first face: in bounds, with the tables outlines and metrics need.
+bool TablesInBounds(const uint8_t* bytes, size_t size) {
+  if (size < 12) return false;
+  uint64_t face = 0;
+  if (std::memcmp(bytes, "ttcf", 4) == 0) {
+    if (size < 16 || Read32(bytes + 8) == 0) return false;
+    face = Read32(bytes + 12);
+  }
+  if (face + 12 > size) return false;
+  const uint32_t tables = Read16(bytes + face + 4);
+  if (tables == 0 || face + 12 + uint64_t{16} * tables > size) return false;
+  bool cmap = false, head = false, hhea = false, hmtx = false, glyf = false, loca = false,
+       cff = false;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const uint8_t* record = bytes + face + 12 + 16 * i;
+    const uint64_t offset = Read32(record + 8), length = Read32(record + 12);
+    if (offset + length > size) return false;
+    cmap |= std::memcmp(record, "cmap", 4) == 0;
+    head |= std::memcmp(record, "head", 4) == 0;
+    hhea |= std::memcmp(record, "hhea", 4) == 0;
+    hmtx |= std::memcmp(record, "hmtx", 4) == 0;
+    glyf |= std::memcmp(record, "glyf", 4) == 0;
+    loca |= std::memcmp(record, "loca", 4) == 0;
+    cff |= std::memcmp(record, "CFF ", 4) == 0;
+  }
+  return cmap && head && hhea && hmtx && ((glyf && loca) || cff);
+}
+
+}  // namespace
+
+bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!bytes || !TablesInBounds(bytes, size) || size > 0x7FFFFFFF) return false;
+  FT_Library library = FontLibrary();
+  if (!library) return false;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size), 0, &face) != 0) return false;
+  bool ok = face->num_glyphs > 0;
+  for (const uint32_t* r = ranges; ok && r && r[0] != 0; r += 2) {
+    for (uint32_t code = r[0]; ok && code <= r[1] && code != 0; ++code) {
+      const FT_UInt glyph = FT_Get_Char_Index(face, code);
+      if (glyph != 0) {
+        ok = FT_Load_Glyph(face, glyph,
+                           FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+      }
+    }
+  }
+  FT_Done_Face(face);
+  return ok;
+}
