@@ -28,6 +28,8 @@ bool KitTestWritePixel(int graph, int x, int y, KitPixel p);
 // output never depends on the decode thread's timing. Outside manual mode the mix gives nothing.
 void KitTestSetManualMixer(bool manual);
 std::vector<float> KitTestMixSamples(int frames);
+// Frames of a sound decoded so far (all of them unless it streams); -1 for a bad handle.
+int64_t KitTestSoundDecodedFrames(int handle);
 
 void KitTestResetCallLog();
 int KitTestCallCount(KitCall call);

@@ -116,6 +116,8 @@ class SoundFixture : public KitFixture {
   void SetUp() override {
     KitFixture::SetUp();
     KitTestSetManualMixer(true);
+    SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+    KitTestResetCallLog();
     Logged().clear();
     SetKitLogSink([](KitLogLevel, const char* message) { Logged().push_back(message); });
   }

@@ -6,6 +6,7 @@
 #include "kit/sound/mixer.h"
 #include "kit/sound/sound_output.h"
 #include "kit/sound/sound_store.h"
+#include "kit/sound/sound_stream.h"
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
@@ -69,6 +70,8 @@ int PlaySoundMem(int handle, int playType, int topPositionFlag) {
   if (++s->playSerial == 0) s->playSerial = 1;
   s->playing = true;
   s->playStart = start;
+  // A stream is asked for the play first, so its blocks are on the way when the mixer starts.
+  if (s->stream) RequestSoundStream(s->stream, s->playSerial, start, rule);
   MixerPlay(s->voice, s->playSerial, start, rule, s->playSerial);
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "kit/sound/mixer.h"
+#include "kit/sound/sound_stream.h"
 #include "kit/system.h"
 
 namespace {
@@ -76,6 +78,9 @@ void SoundOutputPump() {
   OutputState& s = State();
   if (s.mode.load() == Output::kClock) MixToClock(s);
   MixerFreeRetired();
+  for (const std::string& damage : TakeSoundStreamDamage()) {
+    KitLog(kKitLogError, "sound: %s", damage.c_str());
+  }
 }
 
 bool SoundOutputDeviceMix(float* out, int frames) {
@@ -91,6 +96,6 @@ void SoundOutputSetManual(bool manual) {
 bool SoundOutputManualMix(float* out, int frames) {
   if (State().mode.load() != Output::kManual) return false;
   MixerMix(out, frames, true);
-  MixerFreeRetired();
+  SoundOutputPump();
   return true;
 }

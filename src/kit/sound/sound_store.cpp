@@ -6,6 +6,7 @@
 #include "kit/sound.h"
 #include "kit/sound/mixer.h"
 #include "kit/sound/sound_output.h"
+#include "kit/sound/sound_stream.h"
 #include "kit/system/call_log.h"
 
 namespace {
@@ -102,4 +103,5 @@ int DeleteSoundMem(int handle) {
 void InitSoundMem() {
   for (int handle : KitSoundHandles()) MixerDelete(RemoveKitSound(handle)->voice);
   MixerClear();
+  StopSoundDecodeThread();
 }

@@ -1,0 +1,209 @@
+// The stream's ring of decoded blocks: the producer's and the consumer's sides.
+#include "kit/sound/sound_stream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Play serials wrap; the older of two is the one behind by less than half the range.
+bool Older(uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(a - b) < 0;
+}
+
+// Expands frames of one or two channels to stereo.
+void ToStereo(const float* from, int channels, int64_t frames, float* to) {
+  if (channels == 2) {
+    std::memcpy(to, from, static_cast<size_t>(frames) * 2 * sizeof(float));
+    return;
+  }
+  for (int64_t i = 0; i < frames; ++i) to[2 * i] = to[2 * i + 1] = from[i];
+}
+
+}  // namespace
+
+SoundStream::SoundStream(std::unique_ptr<SoundDecoder> decoder, std::string name)
+    : decoder_(std::move(decoder)),
+      name_(std::move(name)),
+      blocks_(new Block[kStreamBlocks]),
+      decoded_(2 * kStreamBlockFrames) {}
+
+SoundStream::~SoundStream() {
+  RemoveSoundStream(this);
+}
+
+bool SoundStream::Open(std::string& error) {
+  const int64_t wanted = std::min<int64_t>(decoder_->totalFrames, kStreamHeadFrames);
+  head_.resize(2 * static_cast<size_t>(wanted));
+  while (headFrames_ < wanted) {
+    const int64_t got = decoder_->Read(decoded_.data(), wanted - headFrames_);
+    if (got < 0) {
+      error = "damaged at its start";
+      return false;
+    }
+    if (got == 0) break;
+    ToStereo(decoded_.data(), decoder_->channels, got, head_.data() + 2 * headFrames_);
+    headFrames_ += got;
+  }
+  if (headFrames_ == 0) {
+    error = "there are no samples";
+    return false;
+  }
+  decoderPosition_ = headFrames_;
+  decodedFrames_.store(headFrames_, std::memory_order_relaxed);
+  AddSoundStream(this);
+  return true;
+}
+
+// The producer.
+
+bool SoundStream::TakeRequestAndCheckWork() {
+  if (request.generation != generation_) {
+    generation_ = request.generation;
+    position_ = request.start;
+    rule_ = request.rule;
+    finished_ = false;
+    sinceWrap_ = 0;
+  }
+  return !finished_ && !blocks_[writeIndex_].full.load(std::memory_order_acquire);
+}
+
+int64_t SoundStream::ReadAt(int64_t position, float* stereo, int64_t n, std::string& damage) {
+  if (position < headFrames_) {
+    const int64_t m = std::min(n, headFrames_ - position);
+    std::memcpy(stereo, head_.data() + 2 * position, static_cast<size_t>(m) * 2 * sizeof(float));
+    return m;
+  }
+  if (position != decoderPosition_) {
+    if (!decoder_->Seek(position)) {
+      damage = "cannot seek to sample " + std::to_string(position);
+      return -1;
+    }
+    decoderPosition_ = position;
+  }
+  const int64_t got = decoder_->Read(decoded_.data(), std::min<int64_t>(n, kStreamBlockFrames));
+  if (got < 0) {
+    damage = "damaged at sample " + std::to_string(position);
+    return -1;
+  }
+  ToStereo(decoded_.data(), decoder_->channels, got, stereo);
+  decoderPosition_ += got;
+  decodedFrames_.fetch_add(got, std::memory_order_relaxed);
+  return got;
+}
+
+void SoundStream::ProduceBlock(std::string& damage) {
+  Block& block = blocks_[writeIndex_];
+  int filled = 0;
+  bool last = false;
+  while (filled < kStreamBlockFrames) {
+    const int64_t segmentEnd = rule_.SegmentEnd(position_);
+    const int64_t want = std::min<int64_t>(kStreamBlockFrames - filled, segmentEnd - position_);
+    const int64_t got = want > 0 ? ReadAt(position_, block.samples + 2 * filled, want, damage) : 0;
+    if (got < 0) {
+      last = true;
+      break;
+    }
+    filled += static_cast<int>(got);
+    position_ += got;
+    sinceWrap_ += got;
+    // The end of the segment, or of the data when the file stated more than it holds.
+    if (got == 0 || position_ >= segmentEnd) {
+      // A pass that gave nothing would loop forever.
+      if (!rule_.loop || sinceWrap_ == 0) {
+        last = true;
+        break;
+      }
+      position_ = rule_.start;
+      sinceWrap_ = 0;
+    }
+  }
+  block.generation = generation_;
+  block.frames = filled;
+  block.last = last;
+  finished_ = last;
+  block.full.store(1, std::memory_order_release);
+  block.full.notify_all();
+  writeIndex_ = (writeIndex_ + 1) % kStreamBlocks;
+}
+
+// The consumer.
+
+void SoundStream::Restart(int64_t, const LoopRule&, uint32_t generation) {
+  // The producer has the play's start and rule from the request; older blocks go unread.
+  wanted_ = generation;
+}
+
+void SoundStream::FreeFirstBlock() {
+  blocks_[readIndex_].full.store(0, std::memory_order_release);
+  readIndex_ = (readIndex_ + 1) % kStreamBlocks;
+  readOffset_ = 0;
+  freedBlocks_ = true;
+}
+
+void SoundStream::DiscardOlderBlocks() {
+  while (blocks_[readIndex_].full.load(std::memory_order_acquire) &&
+         Older(blocks_[readIndex_].generation, wanted_)) {
+    FreeFirstBlock();
+  }
+}
+
+bool SoundStream::Ready(int64_t frames, bool wait) {
+  for (;;) {
+    DiscardOlderBlocks();
+    int64_t have = -readOffset_;
+    int index = readIndex_;
+    bool ready = false;
+    for (int k = 0; k < kStreamBlocks; ++k, index = (index + 1) % kStreamBlocks) {
+      const Block& b = blocks_[index];
+      if (!b.full.load(std::memory_order_acquire) || b.generation != wanted_) break;
+      have += b.frames;
+      if (b.last || have >= frames) {
+        ready = true;
+        break;
+      }
+    }
+    if (ready || !wait) {
+      if (freedBlocks_) WakeSoundDecodeThread();
+      freedBlocks_ = false;
+      return ready;
+    }
+    // Waiting (never on the device's thread): the producer fills the block at `index` next.
+    freedBlocks_ = false;
+    WakeSoundDecodeThread();
+    if (!blocks_[index].full.load(std::memory_order_acquire)) {
+      blocks_[index].full.wait(0, std::memory_order_acquire);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+}
+
+int64_t SoundStream::Read(float* stereo, int64_t frames, bool* ended) {
+  DiscardOlderBlocks();
+  int64_t done = 0;
+  for (;;) {
+    Block& b = blocks_[readIndex_];
+    if (!b.full.load(std::memory_order_acquire) || b.generation != wanted_) break;
+    const int64_t n = std::min<int64_t>(frames - done, b.frames - readOffset_);
+    // Enough read; an empty last block is still taken, so the end is seen at once.
+    if (n == 0 && readOffset_ != b.frames) break;
+    std::memcpy(stereo + 2 * done, b.samples + 2 * readOffset_,
+                static_cast<size_t>(n) * 2 * sizeof(float));
+    done += n;
+    readOffset_ += static_cast<int>(n);
+    if (readOffset_ == b.frames) {
+      const bool last = b.last;
+      FreeFirstBlock();
+      if (last) {
+        *ended = true;
+        break;
+      }
+    }
+  }
+  if (freedBlocks_) WakeSoundDecodeThread();
+  freedBlocks_ = false;
+  return done;
+}
