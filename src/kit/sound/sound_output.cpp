@@ -74,6 +74,10 @@ void KitSoundEndOutput() {
   UpdateMode();
 }
 
+bool SoundOutputHasDevice() {
+  return State().mode.load() == Output::kDevice;
+}
+
 void SoundOutputPump() {
   OutputState& s = State();
   if (s.mode.load() == Output::kClock) MixToClock(s);

@@ -6,6 +6,8 @@
 // KitInit: opens the audio device unless headless. KitEnd: closes it.
 void KitSoundStartOutput(bool headless);
 void KitSoundEndOutput();
+// True while the audio device pulls the mixer.
+bool SoundOutputHasDevice();
 
 // Main thread, before each sound call: mixes up to the kit clock when there is no device, and
 // frees what the mixer and the decode thread let go of.
