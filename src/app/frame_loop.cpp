@@ -199,18 +199,7 @@ void CMain::StepFade() {
 }
 
 void CMain::StepSounds() {
-  for (size_t i = 0; i < g_soundRegistry.size(); ++i) {
-    CSound* sound = g_soundRegistry[i];
-    if (sound->fadeRemaining > 0) {
-      --sound->fadeRemaining;
-      sound->factor =
-          sound->fadeStart + (sound->fadeTarget - sound->fadeStart) *
-                                 static_cast<float>(sound->fadeLength - sound->fadeRemaining) /
-                                 static_cast<float>(sound->fadeLength);
-    }
-    sound->Update();
-  }
-  for (size_t i = 0; i < g_soundRegistry.size(); ++i) g_soundRegistry[i]->UpdateRepeat();
+  StepSoundRegistry();
 }
 
 void CMain::FillScreen(uint32_t colour, int32_t alpha) {

@@ -12,6 +12,8 @@
 #include "display/curve_table.h"
 #include "display/sprite_host.h"
 #include "display/text/text_host.h"
+#include "io/sound_host.h"
+#include "kit/sound.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -68,6 +70,8 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_textHost.quakeFrames = &quakeFrames;
   g_textHost.quakeAmplitude = &quakeAmplitude;
   g_textHost.script = &script;
+  g_soundHost.voice0 = &voice[0];
+  g_soundHost.systemScreenOpen = &systemScreenOpen;
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -128,6 +132,7 @@ CMain::~CMain() {
     g_main = nullptr;
     g_spriteHost = SpriteHost();
     g_textHost = TextHost();
+    g_soundHost = SoundHost();
   }
 }
 
@@ -179,18 +184,19 @@ void CMain::PlaySystemSound(const std::string& fileName) {
 
 void CMain::StopVoices() {
   for (CVoice& v : voice) {
-    if (v.object.loaded) v.object.Stop();
+    if (v.voice.loaded && v.voice.handle != -1) StopSoundMem(v.voice.handle);
   }
 }
 
 void CMain::ReleaseVoices() {
   for (CVoice& v : voice) {
-    CVoiceObject& o = v.object;
-    if (o.loaded) o.Stop();
+    CVoiceObject& o = v.voice;
+    if (o.loaded && o.handle != -1) StopSoundMem(o.handle);
+    if (o.handle != -1) DeleteSoundMem(o.handle);
     o.handle = -1;
     o.loaded = false;
     o.volumeCache = -1.0f;
-    o.fileName.clear();
+    v.fileName.clear();
   }
 }
 

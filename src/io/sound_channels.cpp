@@ -1,60 +1,133 @@
-// The least the main object needs of the sound channels until the real ones are built.
 #include "io/sound_channels.h"
 
 #include <algorithm>
 
-std::vector<CSound*> g_soundRegistry;
-
-CSound::CSound() {
-  g_soundRegistry.push_back(this);
-}
-
-CSound::~CSound() {
-  g_soundRegistry.erase(std::remove(g_soundRegistry.begin(), g_soundRegistry.end(), this),
-                        g_soundRegistry.end());
-}
-
-bool CSound::Load(const std::string& name) {
-  fileName = name;
-  return false;
-}
-
-void CSound::Play(bool, int32_t, int32_t, int32_t) {
-  ++playRequests;
-}
-
-void CSound::Stop() {
-  playing = false;
-}
-
-void CVoice::Play(bool, int32_t, const std::string& name, float) {
-  object.Load(name);
-}
+#include "base/files/path_utils.h"
+#include "base/log.h"
+#include "kit/sound.h"
 
 namespace {
 
-template <typename Objects>
-void PlayOnCurrent(Objects& objects, int32_t current, bool loop, int32_t loopStart, int32_t loopEnd,
-                   const std::string& name) {
-  auto& object = objects[static_cast<size_t>(current) & 1];
-  object.Load(name);
-  object.Play(loop, loopStart, loopEnd, 1);
+constexpr int32_t kCrossFadeFrames = 120;
+
+// A level, a handle, and the kit reports it playing.
+bool IsSounding(const CSound& sound) {
+  return sound.factor != 0.0f && sound.handle != -1 && CheckSoundMem(sound.handle) == 1;
+}
+
+void StartFade(CSound& sound, float from, float to, int32_t frames) {
+  sound.fadeStart = from;
+  sound.fadeTarget = to;
+  sound.fadeLength = frames;
+  sound.fadeRemaining = frames;
 }
 
 }  // namespace
 
-void CBGM::Play(bool loop, int32_t start, int32_t end, const std::string& newName) {
+template <typename Object>
+void CCrossFadeChannel<Object>::PlayName(bool loop, int32_t loopStart, int32_t loopEnd,
+                                         const std::string& newName, bool fullAtOnce) {
+  if (newName == name) {
+    Object& object = Current();
+    if (IsSounding(object)) return;
+    object.Play(loop, loopStart, loopEnd, 1);
+    object.factor = 0.0f;
+    StartFade(object, 0.0f, 1.0f, 1);
+    return;
+  }
+  // An owner's stray `current` counts as 0, as Current() reads it.
+  Object& old = Current();
+  current = current == 1 ? 0 : 1;
+  Object& next = Current();
+  // A name that does not load still takes the channel: the old sound fades out, nothing new
+  // is heard.
+  next.Load(newName);
+  if (IsSounding(old)) {
+    next.factor = 0.0f;
+    StartFade(next, 0.0f, 1.0f, kCrossFadeFrames);
+  } else if (fullAtOnce) {
+    next.factor = 1.0f;
+    next.fadeStart = 1.0f;
+    next.fadeTarget = 1.0f;
+    next.fadeRemaining = 0;
+  } else {
+    next.factor = 0.0f;
+    StartFade(next, 0.0f, 1.0f, 1);
+  }
+  next.Play(loop, loopStart, loopEnd, 1);
+  StartFade(old, old.factor, 0.0f, kCrossFadeFrames);
   name = newName;
-  loopStart = start;
-  PlayOnCurrent(objects, current, loop, start, end, newName);
+}
+
+template class CCrossFadeChannel<CBGMObject>;
+template class CCrossFadeChannel<CBackgroundSEObject>;
+template class CCrossFadeChannel<CBackgroundHSEObject>;
+
+void CBGM::Play(bool loop, int32_t start, int32_t end, const std::string& newName) {
+  const bool newMusic = newName != name;
+  PlayName(loop, start, end, newName, true);
+  if (newMusic) loopStart = start;
+}
+
+bool CBGM::IsPlaying() {
+  return IsSounding(Current());
 }
 
 void CBackgroundSE::Play(bool loop, int32_t start, const std::string& newName) {
-  name = newName;
-  PlayOnCurrent(objects, current, loop, start, 0, newName);
+  PlayName(loop, start, 0, newName, false);
 }
 
 void CBackgroundHSE::Play(bool loop, int32_t start, const std::string& newName) {
-  name = newName;
-  PlayOnCurrent(objects, current, loop, start, 0, newName);
+  PlayName(loop, start, 0, newName, false);
+}
+
+std::string VoiceLetter(const std::string& name) {
+  std::string fileName = GetFileName(name);
+  StringToUpper(fileName);
+  if (fileName.empty()) return {};
+  const size_t length = static_cast<size_t>(Utf8SequenceLength(static_cast<uint8_t>(fileName[0])));
+  return fileName.substr(0, std::min(length, fileName.size()));
+}
+
+bool CVoice::Load(const std::string& name) {
+  fileName = GetFileName(name);
+  StringToUpper(fileName);
+  letter = VoiceLetter(name);
+  return voice.Load(name);
+}
+
+bool CVoice::LoadDirect(const std::string& name) {
+  fileName = GetFileName(name);
+  StringToUpper(fileName);
+  letter = VoiceLetter(name);
+  return voice.LoadDirect(name);
+}
+
+void CVoice::Play(bool loop, int32_t loopStart, const std::string& name, float volume) {
+  Load(name);
+  voice.pan = 0.0f;
+  if (voice.handle != -1) ChangePanSoundMem(0, voice.handle);
+  voice.gain = volume;
+  voice.Play(loop, loopStart, 0, 1);
+}
+
+void CVoice::StopBackground() {
+  if (background.loaded && background.handle != -1) StopSoundMem(background.handle);
+  if (background.handle != -1) DeleteSoundMem(background.handle);
+  background.handle = -1;
+  background.loaded = false;
+  background.volumeCache = -1.0f;
+  backgroundLetter.clear();
+}
+
+CSEHandler::~CSEHandler() {
+  Clear();
+}
+
+void CSEHandler::Clear() {
+  for (SoundSlot& slot : slots) {
+    delete slot.sound;
+    slot.sound = nullptr;
+    slot.name.clear();
+  }
 }

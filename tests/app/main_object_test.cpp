@@ -6,11 +6,14 @@
 #include <fstream>
 
 #include "adv/adv_script.h"
+#include "base/files/folders.h"
 #include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "display/curve_table.h"
+#include "kit/sound.h"
 #include "main_fixture.h"
+#include "support/wav_writer.h"
 
 namespace {
 
@@ -30,13 +33,53 @@ TEST_F(MainObject, ConstructorSetsTheRootAndTheDefaults) {
   EXPECT_EQ(main_->usedCharBitmap.size(), kUsedCharWords);
 }
 
-TEST_F(MainObject, PlaySeOutsideChannelsZeroToFifteenChangesNoChannel) {
-  for (int channel : {16, -1}) main_->PlaySE(channel, false, 1, "se\\a.ogg");
-  for (const CSE& se : main_->se) EXPECT_TRUE(se.fileName.empty());
-  main_->PlaySE(15, false, 1, "se\\a.ogg");
-  EXPECT_EQ(main_->se[15].fileName, "se\\a.ogg");
-  main_->PlayVoice(16, "v.ogg", 1.0f);
-  for (const CVoice& v : main_->voice) EXPECT_TRUE(v.object.fileName.empty());
+// Sounds of the tests below: a second of tone in a data folder of the test's own.
+class MainObjectSounds : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    for (const char* name : {"se/a.wav", "v.wav", "m.wav"}) {
+      std::filesystem::create_directories((folder_ / "data" / name).parent_path());
+      std::ofstream(folder_ / "data" / name, std::ios::binary) << MakeToneWav(48000);
+    }
+    g_dataFolder = (folder_ / "data").string() + "/";
+    KitTestSetManualMixer(true);
+    KitTestResetCallLog();
+  }
+  void TearDown() override {
+    KitTestSetManualMixer(false);
+    g_dataFolder.clear();
+    MainFixture::TearDown();
+  }
+};
+
+TEST_F(MainObjectSounds, PlaySeOutsideChannelsZeroToFifteenChangesNoChannel) {
+  for (int channel : {16, -1}) main_->PlaySE(channel, false, 1, "se\\a.wav");
+  EXPECT_EQ(KitTestCallCount(KitCall::LoadSoundMem), 0);
+  for (const CSE& se : main_->se) EXPECT_FALSE(se.loaded);
+  main_->PlaySE(15, false, 1, "se\\a.wav");
+  EXPECT_EQ(CheckSoundMem(main_->se[15].handle), 1);
+  main_->PlayVoice(16, "v.wav", 1.0f);
+  for (const CVoice& v : main_->voice) EXPECT_TRUE(v.fileName.empty());
+}
+
+TEST_F(MainObjectSounds, VoiceChannelZeroDucksTheMusicUntilVoicesStop) {
+  main_->bgm.Play(true, 0, 0, "m.wav");
+  const CBGMObject& music = main_->bgm.objects[main_->bgm.current];
+  EXPECT_EQ(music.volumeCache, 70.0f);
+  main_->PlayVoice(0, "v.wav", 1.0f);
+  StepSoundRegistry();
+  EXPECT_EQ(music.volumeCache, 70.0f / 1.5f);
+  main_->StopVoices();
+  EXPECT_TRUE(main_->voice[0].voice.loaded);
+  StepSoundRegistry();
+  EXPECT_EQ(music.volumeCache, 70.0f);
+
+  main_->ReleaseVoices();
+  EXPECT_EQ(KitTestCallCount(KitCall::DeleteSoundMem), 1);
+  EXPECT_EQ(main_->voice[0].voice.handle, -1);
+  EXPECT_FALSE(main_->voice[0].voice.loaded);
+  EXPECT_TRUE(main_->voice[0].fileName.empty());
 }
 
 TEST_F(MainObject, LoadCardDataLoadsTheCollectionOnce) {

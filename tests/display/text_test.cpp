@@ -10,17 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "base/files/folders.h"
 #include "display/blend_mode.h"
 #include "display/surface.h"
 #include "display/text_fixture.h"
 #include "io/sound_channels.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/sound.h"
 #include "kit/testing.h"
 #include "settings/design_records.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "support/pixels.h"
+#include "support/wav_writer.h"
 
 namespace {
 
@@ -286,6 +289,12 @@ TEST_F(TextTest, RubyAndBaseAppearTogether) {
 TEST_F(TextTest, EachActionFiresOncePerText) {
   CGameData data;
   g_gameData = &data;
+  for (const char* name : {"se.wav", "h.wav", "g.wav", "k.wav", "m.wav"}) {
+    folder_.Write(name, MakeToneWav(48000));
+  }
+  g_dataFolder = folder_.Path().string() + "/";
+  g_saveDataFolder = g_dataFolder + "save/";
+  KitTestSetManualMixer(true);
   CSE se;
   CHSE hse;
   CBGM bgm;
@@ -305,21 +314,24 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   CText text;
   UseTestFont(text);
   text.SetText(
-      "abc<SE file=\"se.ogg\">d<HSE file=\"h.ogg\"><BGSE file=\"g.ogg\"><BGHSE file=\"k.ogg\">"
-      "<BGM file=\"m.ogg\" loopin=5 loopout=9><SHAKE time=30 power=4>e");
+      "abc<SE file=\"se.wav\">d<HSE file=\"h.wav\"><BGSE file=\"g.wav\"><BGHSE file=\"k.wav\">"
+      "<BGM file=\"m.wav\" loopin=5 loopout=9><SHAKE time=30 power=4>e");
+  KitTestResetCallLog();
   text.Draw(0, 0, 5, 1.0f);
-  EXPECT_EQ(se.playRequests, 0);
-  for (const int32_t time : {6, 6, 100, 3}) {
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 0);
+  // The sound effect is due at 6, the rest by 100.
+  for (const auto& [time, plays] :
+       {std::pair{6, 1}, std::pair{6, 1}, std::pair{100, 5}, std::pair{3, 5}}) {
     text.Draw(0, 0, time, 1.0f);
-    EXPECT_EQ(se.playRequests, 1);
+    EXPECT_EQ(KitTestCallCount(KitCall::LoadSoundMem), plays) << time;
+    EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), plays) << time;
   }
-  EXPECT_EQ(se.fileName, "se.ogg");
-  EXPECT_EQ(hse.playRequests, 1);
-  EXPECT_EQ(backgroundSe.objects[0].playRequests, 1);
-  EXPECT_EQ(backgroundSe.name, "g.ogg");
-  EXPECT_EQ(backgroundHse.objects[0].playRequests, 1);
-  EXPECT_EQ(bgm.objects[0].playRequests, 1);
-  EXPECT_EQ(bgm.name, "m.ogg");
+  // A new name goes to the other object of a cross-fading channel.
+  const CSound* started[] = {&se, &hse, &backgroundSe.objects[1], &backgroundHse.objects[1],
+                             &bgm.objects[1]};
+  for (const CSound* sound : started) EXPECT_EQ(CheckSoundMem(sound->handle), 1);
+  EXPECT_EQ(backgroundSe.name, "g.wav");
+  EXPECT_EQ(bgm.name, "m.wav");
   EXPECT_EQ(bgm.loopStart, 5);
   EXPECT_EQ(quakeFrames, 30);
   EXPECT_EQ(quakeAmplitude, 4);
@@ -327,15 +339,19 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   EXPECT_EQ(record.backgroundSeState[0], 1);
   EXPECT_EQ(record.backgroundHseState[0], 1);
 
-  // A new text arms its actions again; the closing tags stop, fade and calm.
-  text.SetText("<SE file=\"se.ogg\"/>");
+  // A new text arms its actions again once the sound's cooldown has passed with a frame; the
+  // closing tags stop, fade and calm.
+  StepSoundRegistry();
+  text.SetText("<SE file=\"se.wav\"/>");
   text.Draw(0, 0, 0, 1.0f);
-  EXPECT_EQ(se.playRequests, 2);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 6);
   record.bgmState[0] = 1;
-  backgroundSe.current = 1;
   backgroundSe.objects[1].factor = 0.5f;
   text.SetText("</SE></HSE></BGSE></BGHSE></BGM></SHAKE>");
   text.Draw(0, 0, 0, 1.0f);
+  EXPECT_EQ(CheckSoundMem(se.handle), 0);
+  EXPECT_EQ(CheckSoundMem(hse.handle), 0);
+  EXPECT_EQ(CheckSoundMem(bgm.objects[1].handle), 0);
   EXPECT_EQ(record.backgroundSeState[0], 0);
   EXPECT_EQ(record.backgroundHseState[0], 0);
   EXPECT_EQ(record.bgmState[0], 0);
@@ -345,11 +361,14 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   EXPECT_EQ(faded.fadeTarget, 0.0f);
   EXPECT_EQ(faded.fadeLength, 120);
   EXPECT_EQ(faded.fadeRemaining, 120);
-  EXPECT_EQ(backgroundHse.objects[0].fadeRemaining, 120);
+  EXPECT_EQ(backgroundHse.objects[1].fadeRemaining, 120);
   EXPECT_EQ(quakeFrames, 0);
   EXPECT_EQ(quakeAmplitude, 8);
   g_textHost = TextHost();
   g_gameData = nullptr;
+  KitTestSetManualMixer(false);
+  g_dataFolder.clear();
+  g_saveDataFolder.clear();
 }
 
 // Pixels of glyph copies: each copy is the test font's solid 8 x 16 block one dot right of its

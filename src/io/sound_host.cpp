@@ -1,0 +1,3 @@
+#include "io/sound_host.h"
+
+SoundHost g_soundHost;
