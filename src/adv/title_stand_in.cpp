@@ -6,8 +6,10 @@
 #include "base/files/folders.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "io/input.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "script/script_bgm.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ bool CTitleStandIn::HasFiles() {
   return true;
 }
 
-CTitleStandIn::CTitleStandIn(CTitleStandIn** holder) : Task(kTitlePriority), holder_(holder) {
+CTitleStandIn::CTitleStandIn(CTitleStandIn** holder, const CInput* input)
+    : Task(kTitlePriority), holder_(holder), input_(input) {
   backdrop.Load(false, true, true, kBackdropName);
   logo.Load(false, true, true, kLogoName);
   if (CSpriteHandler* cache = g_spriteHost.cache) {
@@ -52,6 +55,9 @@ CTitleStandIn::CTitleStandIn(CTitleStandIn** holder) : Task(kTitlePriority), hol
     counter.groupGap = 14;
     counter.SetValue(0);
   }
+  // As a title script would start its music.
+  PlayScriptBgm(true, kThemeLoopStart, 0, false, 1.0f, 1.0f, kThemeName);
+  click.Load(kClickName);
   line.edge = true;
   line.edgeColor = GetColor(190, 92, 60);
   line.charWait = kLineWait;
@@ -83,6 +89,7 @@ CTitleStandIn::~CTitleStandIn() {
 }
 
 void CTitleStandIn::Update() {
+  if (input_ && input_->IsDecidePressed()) click.Play(false, 0, 0, 1);
   ++lineTime;
   if (line.allShown && ++lineShownFor >= kLineHold) {
     line.SetText(kLineText);

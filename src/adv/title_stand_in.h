@@ -9,7 +9,9 @@
 #include "display/figure/figure.h"
 #include "display/surface.h"
 #include "display/text/text.h"
+#include "io/sound_channels.h"
 
+class CInput;
 class CSprite;
 
 // The screen is laid out on a 1280 x 720 design, scaled to fit the screen it is drawn on and
@@ -58,13 +60,19 @@ class CTitleStandIn : public Task {
   static constexpr int32_t kLineSize = 36;
   static constexpr int32_t kLineWait = 3;
   static constexpr int32_t kLineHold = 300;
+  // The theme plays in a loop from the end of its one-bar introduction (a sample position at its
+  // 44 100 Hz); each click plays the click sound.
+  static constexpr const char* kThemeName = "title\\theme.ogg";
+  static constexpr const char* kClickName = "title\\click.ogg";
+  static constexpr int32_t kThemeLoopStart = 110250;
 
   // True when the data folder holds the screen's files and the pinwheel's source and motion.
   static bool HasFiles();
 
   // `holder` is the host's pointer to this screen; it is cleared when the screen goes, whoever
   // deletes it.
-  explicit CTitleStandIn(CTitleStandIn** holder);
+  // `input` (may be null) tells the screen of the player's clicks.
+  CTitleStandIn(CTitleStandIn** holder, const CInput* input);
   ~CTitleStandIn() override;
   CTitleStandIn(const CTitleStandIn&) = delete;
   CTitleStandIn& operator=(const CTitleStandIn&) = delete;
@@ -82,6 +90,7 @@ class CTitleStandIn : public Task {
   CSprite* pinwheel = nullptr;
   CSurfaceFigure counter;
   CText line;
+  CSE click;
   // The line's reveal time, in frames since it began; and how long it has been shown whole.
   int32_t lineTime = 0;
   int32_t lineShownFor = 0;
@@ -91,6 +100,7 @@ class CTitleStandIn : public Task {
   void SetUpLine(float scale);
 
   CTitleStandIn** holder_;
+  const CInput* input_;
   float lineScale_ = 0.0f;
   int32_t lineWidth_ = 0;
 };

@@ -143,6 +143,7 @@ void CMain::Run() {
   if (CheckForUpdate()) {
     delete script;
     script = new CAdvScript();
+    script->input = &input;
     script->LoadSystemAndScript(systemSettingsPath);
     LoadFonts();
     while (ProcessMessage() == 0 && !quitRequested) Frame(true);

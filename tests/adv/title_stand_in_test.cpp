@@ -10,12 +10,15 @@
 #include <utility>
 
 #include "../../tools/title_assets.h"
+#include "../../tools/title_sounds.h"
 #include "adv/adv_script.h"
 #include "app/main_fixture.h"
 #include "debug/debug_system.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
 #include "kit/graph.h"
+#include "kit/input.h"
+#include "kit/sound.h"
 #include "kit/testing.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
@@ -48,6 +51,7 @@ class TitleStandInTest : public MainFixture {
     if (withFiles) {
       std::string error;
       EXPECT_TRUE(ta::WriteTitleAssets(game_.Path() / "data", error)) << error;
+      EXPECT_TRUE(title_sounds::WriteTitleSounds(game_.Path() / "data", error)) << error;
     }
     host_ = new CAdvScript();
     host_->LoadSystemAndScript("");
@@ -191,6 +195,34 @@ TEST_F(TitleStandInTest, TheLineTypesOutWithItsRubyEdgeAndPause) {
   EXPECT_EQ(count(89).first, beforePause);
   EXPECT_GT(count(90).first, beforePause);
   EXPECT_GT(count(1000).first, count(90).first);
+}
+
+TEST_F(TitleStandInTest, PlaysItsThemeInALoopAndAClickOnEachClick) {
+  KitTestResetCallLog();
+  host_ = new CAdvScript();
+  host_->input = &main_->input;
+  std::string error;
+  ASSERT_TRUE(ta::WriteTitleAssets(game_.Path() / "data", error)) << error;
+  ASSERT_TRUE(title_sounds::WriteTitleSounds(game_.Path() / "data", error)) << error;
+  host_->LoadSystemAndScript("");
+  ASSERT_NE(host_->titleScreen, nullptr);
+  // The theme loops from the end of its introduction, on the music channel.
+  EXPECT_EQ(KitTestCallCount(KitCall::SetLoopSamplePosSoundMem), 1);
+  EXPECT_EQ(KitTestLastArgs(KitCall::SetLoopSamplePosSoundMem).at(0),
+            CTitleStandIn::kThemeLoopStart);
+  EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(1), DX_PLAYTYPE_LOOP);
+  const CBGMObject& music = main_->bgm.objects[main_->bgm.current];
+  EXPECT_EQ(CheckSoundMem(music.handle), 1);
+  // A click, pressed and released within one frame, plays the click once.
+  const int before = KitTestCallCount(KitCall::PlaySoundMem);
+  KitTestSetMouseButtons(kMouseLeft);
+  main_->Frame(true);
+  KitTestSetMouseButtons(0);
+  main_->Frame(true);
+  main_->Frame(true);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), before + 1);
+  EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(0), host_->titleScreen->click.handle);
+  EXPECT_EQ(CheckSoundMem(music.handle), 1);
 }
 
 TEST_F(TitleStandInTest, GoesWithTheHostOrBeforeIt) {
