@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,17 @@ TEST_F(Sound, DamagedWavIsRefusedWithALoggedError) {
   ASSERT_NE(cut, -1);
   EXPECT_EQ(GetSoundTotalTime(cut), 49 * 1000 / 48000);
   EXPECT_EQ(LoadSoundMem((folder_ / "missing.wav").c_str()), -1);
+}
+
+// NaN or infinity in a float file would poison the whole mix and the conversion to 16 bits.
+TEST_F(Sound, FloatSamplesThatAreNotNumbersOrHugeStayWithinTheOutputRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> wild = {std::nanf(""), inf, -inf, 1e30f, -1e30f, 0.25f};
+  const int sound = LoadWav({3, 32, 1, 44100}, wild);
+  ASSERT_NE(sound, -1);
+  PlaySoundMem(sound, DX_PLAYTYPE_LOOP);
+  const std::vector<float> out = KitTestMixSamples(100);
+  for (float x : out) ASSERT_TRUE(x >= -1.0f && x <= 1.0f) << x;
 }
 
 TEST_F(Sound, VolumeSetsPowerAndPanLowersOneSide) {

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kUnitStep = uint64_t{1} << 32;
@@ -30,16 +34,51 @@ void AddScaled(float* out, const float* in, int frames, float left, float right)
   }
 }
 
+// The top 24 bits of a 32.32 position's fraction, exact in a float.
+inline float Fraction(uint64_t p) {
+  return static_cast<float>(static_cast<int32_t>((p >> 8) & 0xFFFFFF)) * (1.0f / 16777216.0f);
+}
+
 // resampled[j] = the source at phase + j * step, between its two neighbouring frames.
 void Resample(const float* source, uint64_t phase, uint64_t step, int frames, float* resampled) {
-  for (int j = 0; j < frames; ++j) {
-    const uint64_t p = phase + step * static_cast<uint64_t>(j);
+  uint64_t p = phase;
+  for (int j = 0; j < frames; ++j, p += step) {
     const float* a = source + 2 * (p >> 32);
-    // The top 24 bits of the fraction: exact in a float.
-    const float f =
-        static_cast<float>(static_cast<int32_t>((p >> 8) & 0xFFFFFF)) * (1.0f / 16777216.0f);
+    const float f = Fraction(p);
     resampled[2 * j] = a[0] + (a[2] - a[0]) * f;
     resampled[2 * j + 1] = a[1] + (a[3] - a[1]) * f;
+  }
+}
+
+// The same, times steady gains and added to the output, in one pass. With SSE2, two frames at
+// a time: one load brings a frame's two neighbours (left, right, next left, next right).
+void AddResampled(float* out, const float* source, uint64_t phase, uint64_t step, int frames,
+                  float left, float right) {
+  uint64_t p = phase;
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 gains = _mm_setr_ps(left, right, left, right);
+  const __m128i fractionMask = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
+  const __m128i twoSteps = _mm_set1_epi64x(static_cast<int64_t>(2 * step));
+  const __m128 toFloat = _mm_set1_ps(1.0f / 16777216.0f);
+  __m128i positions = _mm_set_epi64x(static_cast<int64_t>(p + step), static_cast<int64_t>(p));
+  for (; j + 2 <= frames; j += 2, p += 2 * step) {
+    const __m128 a = _mm_loadu_ps(source + 2 * (p >> 32));
+    const __m128 b = _mm_loadu_ps(source + 2 * ((p + step) >> 32));
+    const __m128i bits = _mm_and_si128(_mm_srli_epi64(positions, 8), fractionMask);
+    const __m128 f =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 2, 0, 0))), toFloat);
+    const __m128 from = _mm_movelh_ps(a, b), to = _mm_movehl_ps(b, a);
+    const __m128 v = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), f));
+    _mm_storeu_ps(out + 2 * j, _mm_add_ps(_mm_loadu_ps(out + 2 * j), _mm_mul_ps(v, gains)));
+    positions = _mm_add_epi64(positions, twoSteps);
+  }
+#endif
+  for (; j < frames; ++j, p += step) {
+    const float* a = source + 2 * (p >> 32);
+    const float f = Fraction(p);
+    out[2 * j] += (a[0] + (a[2] - a[0]) * f) * left;
+    out[2 * j + 1] += (a[1] + (a[3] - a[1]) * f) * right;
   }
 }
 
@@ -97,7 +136,13 @@ void MixerVoice::FollowGains() {
 void MixerVoice::Render(float* out, int n, const float* scratch, float* resampled) {
   const float* in = scratch;
   // At the mixer's own rate the source frames are the output frames.
-  if (step_ != kUnitStep || phase_ != 0) {
+  const bool resample = step_ != kUnitStep || phase_ != 0;
+  // Steady gains (the usual case): one pass.
+  if (resample && rampLeft_ == 0) {
+    AddResampled(out, scratch, phase_, step_, n, gainLeft_, gainRight_);
+    return;
+  }
+  if (resample) {
     Resample(scratch, phase_, step_, n, resampled);
     in = resampled;
   }

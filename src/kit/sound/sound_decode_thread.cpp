@@ -17,6 +17,9 @@ struct DecodeThread {
   std::vector<SoundStream*> streams;
   size_t next = 0;
   SoundStream* busy = nullptr;
+  // The stream served last and how many blocks in a row it had.
+  SoundStream* last = nullptr;
+  int run = 0;
   bool quit = false;
   std::thread thread;
   std::vector<std::string> damage;
@@ -31,16 +34,24 @@ DecodeThread& TheThread() {
   return *thread;
 }
 
+// The stream just served keeps the thread while it has room, up to a ring's worth of blocks:
+// one decoder's state stays in the cache, as when a file is decoded straight through. Then the
+// streams are taken in turn.
 SoundStream* PickStream(DecodeThread& t) {
+  if (t.last && t.run < kStreamBlocks && t.last->TakeRequestAndCheckWork()) {
+    ++t.run;
+    return t.last;
+  }
+  t.run = 1;
   const size_t count = t.streams.size();
   for (size_t k = 0; k < count; ++k) {
     const size_t i = (t.next + k) % count;
     if (t.streams[i]->TakeRequestAndCheckWork()) {
       t.next = (i + 1) % count;
-      return t.streams[i];
+      return t.last = t.streams[i];
     }
   }
-  return nullptr;
+  return t.last = nullptr;
 }
 
 void Run(DecodeThread& t) {
@@ -87,6 +98,7 @@ void RemoveSoundStream(SoundStream* stream) {
   DecodeThread& t = TheThread();
   std::unique_lock<std::mutex> lock(t.lock);
   t.blockDone.wait(lock, [&] { return t.busy != stream; });
+  if (t.last == stream) t.last = nullptr;
   for (size_t i = 0; i < t.streams.size(); ++i) {
     if (t.streams[i] == stream) {
       t.streams.erase(t.streams.begin() + static_cast<std::ptrdiff_t>(i));

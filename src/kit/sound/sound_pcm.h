@@ -22,9 +22,10 @@ struct SoundPcm {
 };
 
 // Decoded samples are kept finite and within -4..4 so that no sum in the mixer can overflow or
-// turn into NaN: NaN becomes 0.
+// turn into NaN. Written so that it compiles to a max and a min with no branch: NaN becomes -4.
 inline float SanitizeSample(float x) {
-  return x > 4.0f ? 4.0f : (x < -4.0f ? -4.0f : (x == x ? x : 0.0f));
+  const float low = -4.0f < x ? x : -4.0f;
+  return low < 4.0f ? low : 4.0f;
 }
 
 // Which frame follows which. A sound plays from its position to its end. While looping, the

@@ -83,12 +83,15 @@ int64_t SoundStream::ReadAt(int64_t position, float* stereo, int64_t n, std::str
     }
     decoderPosition_ = position;
   }
-  const int64_t got = decoder_->Read(decoded_.data(), std::min<int64_t>(n, kStreamBlockFrames));
+  // Stereo decodes straight into the block.
+  const bool stereoAlready = decoder_->channels == 2;
+  const int64_t got = decoder_->Read(stereoAlready ? stereo : decoded_.data(),
+                                     std::min<int64_t>(n, kStreamBlockFrames));
   if (got < 0) {
     damage = "damaged at sample " + std::to_string(position);
     return -1;
   }
-  ToStereo(decoded_.data(), decoder_->channels, got, stereo);
+  if (!stereoAlready) ToStereo(decoded_.data(), 1, got, stereo);
   decoderPosition_ += got;
   decodedFrames_.fetch_add(got, std::memory_order_relaxed);
   return got;
@@ -140,7 +143,15 @@ void SoundStream::FreeFirstBlock() {
   blocks_[readIndex_].full.store(0, std::memory_order_release);
   readIndex_ = (readIndex_ + 1) % kStreamBlocks;
   readOffset_ = 0;
-  freedBlocks_ = true;
+  ++freedSinceWake_;
+}
+
+void SoundStream::WakeProducerAfterFrees() {
+  // Woken for every block, the producer would switch in and out for each; half a ring at a time
+  // keeps it ahead with far fewer switches.
+  if (freedSinceWake_ < kStreamBlocks / 2) return;
+  freedSinceWake_ = 0;
+  WakeSoundDecodeThread();
 }
 
 void SoundStream::DiscardOlderBlocks() {
@@ -165,14 +176,15 @@ bool SoundStream::Ready(int64_t frames, bool wait) {
         break;
       }
     }
-    if (ready || !wait) {
-      if (freedBlocks_) WakeSoundDecodeThread();
-      freedBlocks_ = false;
-      return ready;
+    if (ready) {
+      WakeProducerAfterFrees();
+      return true;
     }
-    // Waiting (never on the device's thread): the producer fills the block at `index` next.
-    freedBlocks_ = false;
+    // Starving: the producer may be asleep with blocks to fill.
+    freedSinceWake_ = 0;
     WakeSoundDecodeThread();
+    if (!wait) return false;
+    // Waiting (never on the device's thread): the producer fills the block at `index` next.
     if (!blocks_[index].full.load(std::memory_order_acquire)) {
       blocks_[index].full.wait(0, std::memory_order_acquire);
     } else {
@@ -203,7 +215,6 @@ int64_t SoundStream::Read(float* stereo, int64_t frames, bool* ended) {
       }
     }
   }
-  if (freedBlocks_) WakeSoundDecodeThread();
-  freedBlocks_ = false;
+  WakeProducerAfterFrees();
   return done;
 }

@@ -68,6 +68,7 @@ class SoundStream : public VoiceSource {
   // Consumer.
   void DiscardOlderBlocks();
   void FreeFirstBlock();
+  void WakeProducerAfterFrees();
 
   std::unique_ptr<SoundDecoder> decoder_;
   std::string name_;
@@ -90,7 +91,7 @@ class SoundStream : public VoiceSource {
   uint32_t wanted_ = 0;
   int readIndex_ = 0;
   int readOffset_ = 0;
-  bool freedBlocks_ = false;
+  int freedSinceWake_ = 0;
 };
 
 // The decode thread, started with the first stream. Main thread unless said otherwise.

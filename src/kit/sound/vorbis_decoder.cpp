@@ -54,9 +54,15 @@ class VorbisFileDecoder : public SoundDecoder {
       // A chained file whose later part changes its format ends there.
       const vorbis_info* info = ov_info(&file_, link);
       if (!info || info->channels != sourceChannels_ || info->rate != rate) return -1;
+      const float* left = pcm[0];
+      if (channels == 1) {
+        for (long i = 0; i < got; ++i) out[i] = SanitizeSample(left[i]);
+        return got;
+      }
+      const float* right = pcm[right_];
       for (long i = 0; i < got; ++i) {
-        out[i * channels] = SanitizeSample(pcm[0][i]);
-        if (channels == 2) out[i * 2 + 1] = SanitizeSample(pcm[right_][i]);
+        out[2 * i] = SanitizeSample(left[i]);
+        out[2 * i + 1] = SanitizeSample(right[i]);
       }
       return got;
     }
