@@ -1,11 +1,14 @@
 // Sound handles of the kit: sounds loaded from WAV, Ogg Vorbis or Opus files through the kit's
 // file source, mixed at 48 000 Hz stereo and played through the audio device (nowhere when
-// headless). Every call on a handle that is not a sound does nothing and returns -1, quietly.
+// headless). Without a device the mixer keeps to the kit clock instead: before each sound call
+// it mixes (and discards) the output due since the last, so sounds still end on time. Every call
+// on a handle that is not a sound does nothing and returns -1, quietly.
 #pragma once
 
 #include <cstdint>
 
-// How later loads keep their data.
+// How later loads keep their data. WAV is always decoded at load; an Ogg Vorbis or Opus sound
+// longer than about 87 s is always kept compressed.
 enum KitSoundDataType : int {
   DX_SOUNDDATATYPE_MEMNOPRESS = 0,  // decoded whole at load
   DX_SOUNDDATATYPE_MEMPRESS = 2,    // kept compressed in memory and decoded while playing
