@@ -1,5 +1,5 @@
-// Ogg Vorbis and Opus files encoded in the test (libvorbisenc; libopus with Ogg pages written
-// here), from interleaved float samples.
+// Ogg Vorbis and Opus files encoded in the test (the sample's Vorbis writer; libopus with Ogg
+// pages written here), from interleaved float samples.
 #pragma once
 
 #include <ogg/ogg.h>
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "../../tools/ogg_vorbis_writer.h"
 
 namespace sound_encoders {
 
@@ -27,53 +29,8 @@ inline void AppendPages(ogg_stream_state& os, std::string& out, bool flush) {
 // `quality` from -0.1 (smallest) to 1.
 inline std::string EncodeVorbis(const std::vector<float>& samples, int channels, int rate,
                                 float quality = 0.1f) {
-  using namespace sound_encoders;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) return {};
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1234);
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  std::string out;
-  AppendPages(os, out, true);
-  const long frames = long(samples.size() / channels);
-  for (long at = 0;; at += 1024) {
-    const long n = std::min<long>(1024, frames - at);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      for (long i = 0; i < n; ++i) {
-        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(at + i) * channels + c];
-      }
-    }
-    vorbis_analysis_wrote(&vd, int(std::max<long>(n, 0)));
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        AppendPages(os, out, false);
-      }
-    }
-    if (n <= 0) break;
-  }
-  AppendPages(os, out, true);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  const std::vector<uint8_t> bytes = EncodeOggVorbis(samples, channels, rate, quality, 1234);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // 48 000 Hz samples as an Ogg Opus file of 20 ms packets.
