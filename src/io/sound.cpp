@@ -64,7 +64,8 @@ void CSound::Play(bool loop, int32_t loopStart, int32_t loopEnd, int32_t count) 
   if (loop) {
     if (loopEnd != 0) {
       SetLoopAreaSamplePosSoundMem(loopStart, loopEnd, handle);
-    } else if (loopStart != 0) {
+    } else {
+      // Without points the whole sound loops, whatever an earlier play of the handle set.
       SetLoopSamplePosSoundMem(loopStart, handle);
     }
     playType = DX_PLAYTYPE_LOOP;

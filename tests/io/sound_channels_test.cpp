@@ -340,6 +340,19 @@ TEST_F(SoundChannels, LoopPointsTheKitRefusesLoopTheWholeSound) {
   EXPECT_EQ(BurstStarts(mixed), std::vector<int>{0});
 }
 
+// A loop without points loops the whole sound, even when an earlier play of the same handle
+// looped an area.
+TEST_F(SoundChannels, ALoopWithoutPointsLoopsTheWholeSound) {
+  CBGMObject music;
+  ASSERT_TRUE(music.Load("long.wav"));
+  music.Play(true, 100, 200, 1);
+  RunFrames(3);
+  music.Play(true, 0, 0, 1);
+  RunFrames(30);  // half a second
+  EXPECT_EQ(CheckSoundMem(music.handle), 1);
+  EXPECT_NEAR(GetSoundCurrentTime(music.handle), 500, 20);
+}
+
 TEST_F(SoundChannels, VoiceRemembersItsLetterAndPlaysCentred) {
   CVoice voice;
   folder_->Write("data/voices/v01.wav", MakeToneWav(kToneSamples));

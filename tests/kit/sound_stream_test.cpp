@@ -171,3 +171,25 @@ TEST_F(SoundStream, DamagedCompressedFilesAreRefusedOrEndWithoutHarm) {
 }
 
 }  // namespace
+
+// A streamed sound seeks at every pass of its loop, so a loop of a few samples past its head
+// would spend its time seeking: areas under 1024 samples are refused and the whole sound loops;
+// the sound decoded at load keeps them.
+TEST_F(SoundStream, AStreamRefusesLoopsTooShortToStream) {
+  const std::string file = EncodeVorbis(Sine(48000, 440, 2, 0.5), 1, 48000);
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+  const int whole = Load("whole.ogg", file);
+  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMPRESS);
+  const int streamed = Load("streamed.ogg", file);
+  ASSERT_NE(whole, -1);
+  ASSERT_NE(streamed, -1);
+  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 50016, whole), 0);
+  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 50016, streamed), -1);
+  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 51024, streamed), 0);
+  EXPECT_EQ(SetLoopSamplePosSoundMem(95990, streamed), -1);
+  // Refused, it loops the whole sound: two seconds in, it has come round to the start.
+  PlaySoundMem(streamed, DX_PLAYTYPE_LOOP);
+  KitTestMixSamples(48000 * 2 + 4800);
+  EXPECT_EQ(CheckSoundMem(streamed), 1);
+  EXPECT_LT(GetSoundCurrentTime(streamed), 200);
+}

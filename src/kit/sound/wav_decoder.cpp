@@ -143,6 +143,12 @@ bool DecodeWav(const uint8_t* data, size_t size, SoundPcm& out, std::string& err
     return false;
   }
   const int channels = format.channels < 2 ? 1 : 2;
+  // Decoded as floats an 8-bit file grows fourfold: at most 256 MiB of samples.
+  constexpr int64_t kMaxDecodedSamples = int64_t{1} << 26;
+  if (frames * channels > kMaxDecodedSamples) {
+    error = "it holds too many samples to decode";
+    return false;
+  }
   const int bytes = format.bits / 8;
   out.channels = channels;
   out.rate = static_cast<int>(format.rate);
