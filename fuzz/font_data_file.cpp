@@ -18,40 +18,12 @@
 #include "kit/font/utf8_text.h"
 #include "kit/graph.h"
 #include "kit/system.h"
+#include "memory_file_source.h"
 
 namespace {
 
 constexpr const char* kPath = "fuzz.fnt";
 constexpr size_t kMaxDrawnGlyphs = 64;
-
-// One file, in memory.
-class OneFileSource : public KitFileSource {
- public:
-  const uint8_t* data = nullptr;
-  int64_t size = 0;
-
-  int64_t Open(const char* path) override {
-    if (std::strcmp(path, kPath) != 0) return 0;
-    position_ = 0;
-    return 1;
-  }
-  int64_t Size(int64_t) override { return size; }
-  int64_t Read(int64_t, void* buffer, int64_t n) override {
-    n = std::min(n, size - position_);
-    if (n > 0) std::memcpy(buffer, data + position_, static_cast<size_t>(n));
-    position_ += std::max<int64_t>(n, 0);
-    return std::max<int64_t>(n, 0);
-  }
-  bool Seek(int64_t, int64_t position) override {
-    position_ = position;
-    return true;
-  }
-  int64_t Tell(int64_t) override { return position_; }
-  void Close(int64_t) override {}
-
- private:
-  int64_t position_ = 0;
-};
 
 void Quiet(KitLogLevel, const char*) {}
 
@@ -88,10 +60,10 @@ void Exercise(int font, int screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static OneFileSource* source = [] {
+  static MemoryFileSource* source = [] {
     SetKitLogSink(Quiet);
     SetFontDataDecoder(ArchiveLzDecode);
-    auto* s = new OneFileSource;
+    auto* s = new MemoryFileSource(kPath);
     SetKitFileSource(s);
     return s;
   }();

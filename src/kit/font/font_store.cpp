@@ -7,49 +7,17 @@
 #include "kit/font/freetype_raster.h"
 #include "kit/font/kit_font.h"
 #include "kit/system/call_log.h"
+#include "kit/system/handle_table.h"
 
 namespace {
 
-// A handle is (generation << kIndexBits) | (slot + 1): positive, and stale once its slot's
-// generation has moved on.
-constexpr int kIndexBits = 16;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr uint32_t kGenerationMask = (1u << (31 - kIndexBits)) - 1;
-
-struct Slot {
-  std::unique_ptr<KitFont> font;
-  uint32_t generation = 1;
-};
-
-struct FontTable {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-  bool premulAlpha = false;
-};
-
-FontTable& Table() {
-  static FontTable table;
+KitHandleTable<KitFont>& Table() {
+  static KitHandleTable<KitFont> table;
   return table;
 }
 
-Slot* SlotOf(int handle) {
-  if (handle <= 0) return nullptr;
-  const uint32_t h = static_cast<uint32_t>(handle);
-  const uint32_t index = (h & kIndexMask) - 1;
-  FontTable& table = Table();
-  if (index >= table.slots.size()) return nullptr;
-  Slot& slot = table.slots[index];
-  if (!slot.font || slot.generation != (h >> kIndexBits)) return nullptr;
-  return &slot;
-}
-
-void DropSlot(Slot& slot) {
-  FontTable& table = Table();
-  slot.font.reset();
-  slot.generation = (slot.generation + 1) & kGenerationMask;
-  if (slot.generation == 0) slot.generation = 1;
-  table.freeSlots.push_back(static_cast<uint32_t>(&slot - table.slots.data()));
-}
+// The kit keeps it; glyphs are premultiplied whatever it says.
+bool g_premulAlpha = false;
 
 }  // namespace
 
@@ -57,24 +25,11 @@ KitFont::KitFont() = default;
 KitFont::~KitFont() = default;
 
 int AddKitFont(std::unique_ptr<KitFont> font) {
-  FontTable& table = Table();
-  uint32_t index;
-  if (!table.freeSlots.empty()) {
-    index = table.freeSlots.back();
-    table.freeSlots.pop_back();
-  } else {
-    if (table.slots.size() >= kIndexMask) return -1;
-    index = static_cast<uint32_t>(table.slots.size());
-    table.slots.emplace_back();
-  }
-  Slot& slot = table.slots[index];
-  slot.font = std::move(font);
-  return static_cast<int>((slot.generation << kIndexBits) | (index + 1));
+  return Table().Add(std::move(font));
 }
 
 KitFont* FindKitFont(int handle) {
-  Slot* slot = SlotOf(handle);
-  return slot ? slot->font.get() : nullptr;
+  return Table().Find(handle);
 }
 
 const GlyphImage& FontGlyph(KitFont& font, uint32_t code) {
@@ -105,17 +60,11 @@ int FontAdvance(KitFont& font, uint32_t code) {
 
 int DeleteFontToHandle(int font) {
   KitLogCall(KitCall::DeleteFontToHandle, {double(font)});
-  Slot* slot = SlotOf(font);
-  if (!slot) return -1;
-  DropSlot(*slot);
-  return 0;
+  return Table().Remove(font) ? 0 : -1;
 }
 
 void InitFontToHandle() {
-  FontTable& table = Table();
-  for (Slot& slot : table.slots) {
-    if (slot.font) DropSlot(slot);
-  }
+  for (int handle : Table().Handles()) Table().Remove(handle);
   CloseOutlineFaces();
 }
 
@@ -130,10 +79,10 @@ std::string GetFontFaceNameToHandle(int font) {
 }
 
 int SetFontCacheUsePremulAlpha(int flag) {
-  Table().premulAlpha = flag != 0;
+  g_premulAlpha = flag != 0;
   return 0;
 }
 
 int GetFontCacheUsePremulAlpha() {
-  return Table().premulAlpha ? 1 : 0;
+  return g_premulAlpha ? 1 : 0;
 }

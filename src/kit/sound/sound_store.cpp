@@ -8,86 +8,31 @@
 #include "kit/sound/sound_output.h"
 #include "kit/sound/sound_stream.h"
 #include "kit/system/call_log.h"
+#include "kit/system/handle_table.h"
 
 namespace {
 
-// A handle is (generation << kIndexBits) | (slot + 1): positive, and stale once its slot's
-// generation has moved on.
-constexpr int kIndexBits = 16;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr uint32_t kGenerationMask = (1u << (31 - kIndexBits)) - 1;
-
-struct Slot {
-  std::unique_ptr<KitSound> sound;
-  uint32_t generation = 1;
-};
-
-struct SoundTable {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-};
-
-SoundTable& Table() {
-  static SoundTable table;
+KitHandleTable<KitSound>& Table() {
+  static KitHandleTable<KitSound> table;
   return table;
-}
-
-Slot* SlotOf(int handle) {
-  if (handle <= 0) return nullptr;
-  const uint32_t h = static_cast<uint32_t>(handle);
-  const uint32_t index = (h & kIndexMask) - 1;
-  SoundTable& table = Table();
-  if (index >= table.slots.size()) return nullptr;
-  Slot& slot = table.slots[index];
-  if (!slot.sound || slot.generation != (h >> kIndexBits)) return nullptr;
-  return &slot;
-}
-
-int HandleOf(const Slot& slot, uint32_t index) {
-  return static_cast<int>((slot.generation << kIndexBits) | (index + 1));
 }
 
 }  // namespace
 
 int AddKitSound(std::unique_ptr<KitSound> sound) {
-  SoundTable& table = Table();
-  uint32_t index;
-  if (!table.freeSlots.empty()) {
-    index = table.freeSlots.back();
-    table.freeSlots.pop_back();
-  } else {
-    if (table.slots.size() >= kIndexMask) return -1;
-    index = static_cast<uint32_t>(table.slots.size());
-    table.slots.emplace_back();
-  }
-  Slot& slot = table.slots[index];
-  slot.sound = std::move(sound);
-  return HandleOf(slot, index);
+  return Table().Add(std::move(sound));
 }
 
 KitSound* FindKitSound(int handle) {
-  Slot* slot = SlotOf(handle);
-  return slot ? slot->sound.get() : nullptr;
+  return Table().Find(handle);
 }
 
 std::unique_ptr<KitSound> RemoveKitSound(int handle) {
-  Slot* slot = SlotOf(handle);
-  if (!slot) return nullptr;
-  SoundTable& table = Table();
-  std::unique_ptr<KitSound> sound = std::move(slot->sound);
-  slot->generation = (slot->generation + 1) & kGenerationMask;
-  if (slot->generation == 0) slot->generation = 1;
-  table.freeSlots.push_back(static_cast<uint32_t>(slot - table.slots.data()));
-  return sound;
+  return Table().Remove(handle);
 }
 
 std::vector<int> KitSoundHandles() {
-  std::vector<int> handles;
-  SoundTable& table = Table();
-  for (uint32_t i = 0; i < table.slots.size(); ++i) {
-    if (table.slots[i].sound) handles.push_back(HandleOf(table.slots[i], i));
-  }
-  return handles;
+  return Table().Handles();
 }
 
 int DeleteSoundMem(int handle) {
