@@ -1,0 +1,17 @@
+// What buttons read of the running game: the main object's mouse cursor, input and screen width.
+// The main object fills it when it is made and empties it when it goes; until then no cursor is
+// requested, sliders see the pointer at (0, 0) and panels slide over a 1280-dot screen.
+#pragma once
+
+#include <cstdint>
+
+class CInput;
+class CMouseCursor;
+
+struct ButtonHost {
+  CMouseCursor* mouseCursor = nullptr;
+  CInput* input = nullptr;
+  const int32_t* screenWidth = nullptr;
+};
+
+extern ButtonHost g_buttonHost;
