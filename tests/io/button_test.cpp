@@ -283,6 +283,27 @@ TEST_F(ButtonTest, TheSetsClipAndLockStopHits) {
   delete button;
 }
 
+TEST_F(ButtonTest, BounceEasesBackToItsPlace) {
+  CButton* button = Make("red.png", 20, 20);
+  // Over 3 frames the steps are 3, 2, 1 of 6: a start of 30 leaves 15, 5, then 0.
+  button->bounceLength = 3;
+  button->bounceRemaining = 3;
+  button->bounceStartX = 30;
+  MoveMouse(150, 90);
+  std::vector<int> lefts;
+  for (int i = 0; i < 4; ++i) {
+    Frame(*button);
+    lefts.push_back(LeftEdge(22));
+  }
+  EXPECT_EQ(lefts, (std::vector<int>{35, 25, 20, 20}));
+  // A bounce without a length has nothing to ease over and stays put.
+  button->bounceLength = 0;
+  button->bounceRemaining = 5;
+  Frame(*button);
+  EXPECT_EQ(LeftEdge(22), 20);
+  delete button;
+}
+
 TEST_F(ButtonTest, DeleteMeEndsTheButtonInItsNextUpdate) {
   CButton* button = Make("red.png", 20, 20);
   EXPECT_EQ(CountTasksOfKind(CButton::kKind), 1);
