@@ -304,6 +304,34 @@ TEST_F(ButtonTest, BounceEasesBackToItsPlace) {
   delete button;
 }
 
+TEST_F(ButtonTest, CaptionPanelSlidesInWhileHoveredAndOutAfter) {
+  const int32_t screenWidth = 120;
+  g_buttonHost.screenWidth = &screenWidth;
+  CButton* button = Make("blue.png", 20, 20);
+  button->panelSprite = cache_->Get(cache_->Acquire(true, false, true, "red.png"));
+  button->panelY = 60;
+  MoveMouse(25, 24);
+  std::vector<int> in;
+  for (int i = 0; i < 17; ++i) {
+    Frame(*button);
+    in.push_back(LeftEdge(62));
+  }
+  // Decelerating in over 15 frames from the screen's width, then standing at its place.
+  EXPECT_EQ(in,
+            (std::vector<int>{120, 105, 91, 78, 66, 55, 45, 36, 28, 21, 15, 10, 6, 3, 1, 0, 0}));
+  MoveMouse(150, 90);
+  std::vector<int> out;
+  for (int i = 0; i < 17; ++i) {
+    Frame(*button);
+    out.push_back(LeftEdge(62));
+  }
+  EXPECT_EQ(out,
+            (std::vector<int>{0, 1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66, 78, 91, 105, 120, -1}));
+  button->ReleasePanel();
+  EXPECT_EQ(button->panelSprite, nullptr);
+  delete button;
+}
+
 TEST_F(ButtonTest, DeleteMeEndsTheButtonInItsNextUpdate) {
   CButton* button = Make("red.png", 20, 20);
   EXPECT_EQ(CountTasksOfKind(CButton::kKind), 1);
