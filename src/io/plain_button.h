@@ -60,7 +60,7 @@ class CPlainButton {
   int32_t offsetX = 0;
   int32_t offsetY = 0;
   int32_t effect = kGlow;
-  // Highlight strength 0..255 (the fading image may reach 256 for one step).
+  // Highlight strength 0..255.
   int32_t glow = 0;
   // Percent.
   int32_t scaleX = 100;
