@@ -12,6 +12,7 @@
 #include "display/curve_table.h"
 #include "display/sprite_host.h"
 #include "display/text/text_host.h"
+#include "io/button_host.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
 #include "kit/window.h"
@@ -72,6 +73,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_textHost.script = &script;
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
+  g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -133,6 +135,7 @@ CMain::~CMain() {
     g_spriteHost = SpriteHost();
     g_textHost = TextHost();
     g_soundHost = SoundHost();
+    g_buttonHost = ButtonHost();
   }
 }
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "display/blend_mode.h"
+#include "io/button_host.h"
 #include "io/input.h"
 #include "io/mouse_cursor.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
-
-PlainButtonHost g_plainButtonHost;
 
 CPlainButton::CPlainButton(int32_t x, int32_t y, int32_t effect, const std::string& overSoundName,
                            const std::string& clickSoundName, const std::string& imageName,
@@ -67,7 +66,7 @@ bool CPlainButton::Update(int32_t dx, int32_t dy) {
     --waitFrames;
     return false;
   }
-  const CInput* input = g_plainButtonHost.input;
+  const CInput* input = g_buttonHost.input;
   const int32_t left = x + offsetX + dx;
   const int32_t top = y + offsetY + dy;
   const bool wasHovered = hovered;
@@ -79,7 +78,7 @@ bool CPlainButton::Update(int32_t dx, int32_t dy) {
   }
   if (hovered) {
     if (!wasHovered) overSound.Play(false, 0, 0, 1);
-    if (g_plainButtonHost.mouseCursor) g_plainButtonHost.mouseCursor->Request(CMouseCursor::kHand);
+    if (g_buttonHost.mouseCursor) g_buttonHost.mouseCursor->Request(CMouseCursor::kHand);
   }
 
   const bool wasClicked = clicked;

@@ -12,16 +12,6 @@
 class CInput;
 class CMouseCursor;
 
-// What plain buttons read of the running game: the main object's input and mouse cursor. The
-// main object fills it when it is made and empties it when it goes; until then no button is
-// hovered or clicked.
-struct PlainButtonHost {
-  const CInput* input = nullptr;
-  CMouseCursor* mouseCursor = nullptr;
-};
-
-extern PlainButtonHost g_plainButtonHost;
-
 class CPlainButton {
  public:
   enum Effect : int32_t { kGlow = 0, kFadingImage = 1, kPop = 2, kNone = 3, kHalfAlphaPop = 4 };

@@ -9,6 +9,7 @@
 #include "base/files/folders.h"
 #include "display/blend_mode.h"
 #include "input_fixture.h"
+#include "io/button_host.h"
 #include "io/input.h"
 #include "io/mouse_cursor.h"
 #include "kit/draw.h"
@@ -44,8 +45,8 @@ class PlainButtonTest : public InputFixture {
     folder_->Write("data/parts/item/over.wav", MakeToneWav(480));
     folder_->Write("data/parts/item/click.wav", MakeToneWav(480));
     KitTestSetManualMixer(true);
-    g_plainButtonHost.input = &input;
-    g_plainButtonHost.mouseCursor = &cursor;
+    g_buttonHost.input = &input;
+    g_buttonHost.mouseCursor = &cursor;
     target = MakeScreen(120, 120, true);
     SetDrawScreen(target);
     ForgetBlendCache();  // whatever earlier tests left in the kit
@@ -53,7 +54,7 @@ class PlainButtonTest : public InputFixture {
   void TearDown() override {
     SetDrawScreen(DX_SCREEN_BACK);
     DeleteGraph(target);
-    g_plainButtonHost = PlainButtonHost();
+    g_buttonHost = ButtonHost();
     InitSoundMem();
     KitTestSetManualMixer(false);
     g_dataFolder.clear();
