@@ -1,0 +1,121 @@
+// A button set: a task owning up to 500 buttons in numbered slots that turns each frame's input
+// into hover, keyboard focus, presses, slider drags and one decided index that screens poll
+// through `result` and `decided`; it fades, sounds and scrolls itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/task.h"
+#include "io/button.h"
+#include "io/button_owner.h"
+#include "io/sound.h"
+
+class CInput;
+
+class CSpriteButtonCtrl : public Task, public ButtonOwner {
+ public:
+  static constexpr int32_t kSlotCount = 500;
+  static constexpr float kPriority = 7000.0f;
+  static constexpr int32_t kKind = 1;
+  // Decisions are ignored until the set has run this many frames.
+  static constexpr int32_t kInputIgnoreFrames = 15;
+  static constexpr int32_t kFadeFrames = 30;
+
+  CSpriteButtonCtrl();
+  ~CSpriteButtonCtrl() override;
+  CSpriteButtonCtrl(const CSpriteButtonCtrl&) = delete;
+  CSpriteButtonCtrl& operator=(const CSpriteButtonCtrl&) = delete;
+
+  int32_t GetSize() override { return 4096; }
+  void Update() override;
+  void Draw() override;
+
+  // Buttons leave at once and delete themselves; the set fades out and deletes itself.
+  void Close();
+  // Every button and the set are deleted at once.
+  void Destroy();
+  int32_t GetResult() const { return result; }
+
+  // Each takes a slot 0-499 (another index is logged and ignored) and replaces what is there.
+  CButton* AddSimpleButton(int32_t index, const std::string& image, float x, float y,
+                           bool clickable);
+  CButton* AddButton(int32_t index, const std::string& normal, const std::string& over, float x,
+                     float y, bool clickable);
+  CButton* AddButtonVariant(int32_t index, const std::string& normal, const std::string& over,
+                            const std::string& pressed, float x, float y, bool clickable);
+  // The button in the slot; null for an empty slot or an index outside 0-499.
+  CButton* GetButton(int32_t index) const;
+
+  void SetOffset(float x, float y) {
+    offsetX = x;
+    offsetY = y;
+  }
+  void InsetHitAreas();
+  void SetButtonsAlpha(float a);
+  bool LoadOverSound(const std::string& name) { return overSound.Load(name); }
+  bool LoadClickSound(const std::string& name) { return clickSound.Load(name); }
+  bool LoadCancelSound(const std::string& name) { return cancelSound.Load(name); }
+
+  std::array<CButton*, kSlotCount> buttons{};
+  int32_t frameCounter = 0;
+  int32_t focus = 0;
+  int32_t prevFocus = -1;
+  int32_t current = -1;
+  int32_t prevCurrent = -1;
+  int32_t result = -1;
+  int32_t lastMouseX = 0, lastMouseY = 0;
+  int32_t inputMode = 0;  // 0 mouse, 1 keyboard
+  int32_t closeState = 0;
+  int32_t closeCountdown = 0;
+  bool decided = false;
+
+  bool keyboardEnabled = true;
+  bool closeOnSelect = true;
+  bool resetResultEachFrame = false;  // result lasts one frame and decisions never close
+  bool scrollable = false;
+  bool backgroundDrag = false;
+  bool scrollKnobDrag = false;
+
+  float alpha = 1.0f;
+  bool fadingIn = true;
+  bool fadingOut = false;
+  float scrollSpeedX = 0.0f, scrollSpeedY = 0.0f;
+  int32_t contentHeight = 0;
+  int32_t contentExtra = 120;
+  int32_t screenHeight = 720;
+
+  float decidedX = 0.0f, decidedY = 0.0f, decidedWidth = 0.0f, decidedHeight = 0.0f;
+
+  int32_t scrollAnimRemaining = 0;
+  int32_t scrollAnimLength = 60;
+  float scrollAnimTarget = 0.0f, scrollAnimStart = 0.0f;
+
+  CSystemSound overSound;
+  CSystemSound clickSound;
+  CSystemSound cancelSound;  // played by screens on cancel, never by the set
+  CSound* externalOverSound = nullptr;
+  CSound* externalClickSound = nullptr;
+
+ private:
+  // False (and logged) for an index outside the slot table.
+  static bool ValidIndex(int32_t index, const char* operation);
+  // Puts a new button into the slot, deleting the one there; null when the heap is full.
+  CButton* PlaceButton(int32_t index, CButton* button);
+  void GrowContent(int32_t bottom);
+  // Every button leaves its slot in state 3 and deletes itself in its next update.
+  void DetachButtons();
+  void StartClosing();
+  // False when the fade-out ended and the set deleted itself.
+  bool StepFade();
+  void MoveFocus(const CInput& input);
+  void ScanHits(const CInput& input, int32_t mx, int32_t my);
+  void FocusButtons();
+  void HandleDecision(CInput& input, int32_t mx, int32_t my);
+  void HandleBackgroundDrag(const CInput& input);
+  void Scroll(const CInput& input, int32_t mx, int32_t my);
+  static void PlayInline(CSound& sound);
+  void PlayOverSounds();
+  void PlayClickSounds();
+};

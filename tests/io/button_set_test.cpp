@@ -1,0 +1,232 @@
+// Button sets driven as a player drives them: injected keys, pointer and wheel read through
+// CInput, then one pass of every task's update per frame.
+#include "io/button_set.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/task.h"
+#include "display/sprite.h"
+#include "display/sprite_host.h"
+#include "io/button_host.h"
+#include "io/input.h"
+#include "io/mouse_cursor.h"
+#include "kit/graph.h"
+#include "kit/input.h"
+#include "kit/sound.h"
+#include "kit/system/call_log.h"
+#include "kit/testing.h"
+#include "support/game_globals.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/wav_writer.h"
+
+namespace {
+
+constexpr KitPixel kRed{255, 0, 0, 255};
+
+class ButtonSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTaskSystem();
+    InitGraph();
+    WritePng(folder_ / "red.png", 10, 8, kRed);
+    folder_.Write("click.wav", MakeToneWav(480));
+    g_spriteHost.cache = cache_.get();
+    g_buttonHost.mouseCursor = &cursor_;
+    g_buttonHost.input = &input_;
+    KitTestReleaseAllInput();
+    KitTestSetWindowActive(true);
+    KitTestSetManualMixer(true);
+    KitTestResetCallLog();
+    // The pointer starts away from every button and away from (0, 0), which reads as no pointer.
+    KitTestSetMousePoint(300, 300);
+    input_.Update();
+    set_ = new CSpriteButtonCtrl();
+    set_->screenHeight = 480;
+  }
+  void TearDown() override {
+    DeleteTasksOfKind(CSpriteButtonCtrl::kKind);
+    g_buttonHost = ButtonHost();
+    g_spriteHost = SpriteHost();
+    FlushDeletedTasks();
+    ShutdownTaskSystem();
+    cache_.reset();
+    InitSoundMem();
+    KitTestSetManualMixer(false);
+    InitGraph();
+    KitTestReleaseAllInput();
+  }
+
+  // Buttons in the given slots, 20 dots apart in a column.
+  void AddColumn(std::initializer_list<int> slots) {
+    for (int slot : slots) {
+      CButton* button = set_->AddSimpleButton(slot, "red.png", 10.0f, 10.0f + 20.0f * slot, true);
+      button->appearing = false;
+    }
+  }
+  void Frame() {
+    input_.Update();
+    UpdateAllTasks();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Press(int key) {
+    KitTestKeyDown(key);
+    Frame();
+    KitTestKeyUp(key);
+    Frame();
+  }
+  // A left click at (x, y): the pointer moves there, the button goes down and comes up.
+  void Click(int x, int y) {
+    KitTestSetMousePoint(x, y);
+    Frame();
+    KitTestSetMouseButtons(kMouseLeft);
+    Frame();
+    KitTestSetMouseButtons(0);
+    Frame();
+  }
+
+  TempFolder folder_{"button_set"};
+  DataFolders data_{folder_.Path().string()};
+  LogCapture log_;
+  std::unique_ptr<CSpriteHandler> cache_ = std::make_unique<CSpriteHandler>();
+  CMouseCursor cursor_;
+  CInput input_;
+  CSpriteButtonCtrl* set_ = nullptr;
+};
+
+TEST_F(ButtonSetTest, FocusStepsFallBackOverEmptySlots) {
+  struct Case {
+    int start;
+    int key;
+    int focus;
+  };
+  // Slots 0, 1 and 3: a step onto the empty slot 2 falls back one place either way.
+  const Case cases[] = {{-1, kKeyDown, 0}, {0, kKeyDown, 1}, {1, kKeyDown, 1},
+                        {3, kKeyUp, 1},    {3, kKeyDown, 3}, {0, kKeyUp, 0}};
+  AddColumn({0, 1, 3});
+  Frames(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.start << " key " << c.key);
+    set_->focus = c.start;
+    Press(c.key);
+    EXPECT_EQ(set_->focus, c.focus);
+    EXPECT_EQ(set_->current, c.focus);
+    EXPECT_EQ(set_->inputMode, 1);
+    EXPECT_EQ(set_->GetButton(c.focus)->state, 1);
+  }
+}
+
+TEST_F(ButtonSetTest, FocusNeverLeavesTheSlotTable) {
+  set_->AddSimpleButton(499, "red.png", 10, 10, true);
+  Frames(20);
+  set_->focus = 499;
+  Press(kKeyDown);
+  EXPECT_EQ(set_->focus, 499);
+  // With slot 0 empty, a down step from no focus focuses nothing.
+  set_->focus = -1;
+  Press(kKeyDown);
+  EXPECT_EQ(set_->focus, -1);
+  EXPECT_EQ(set_->current, -1);
+}
+
+TEST_F(ButtonSetTest, OutOfRangeIndicesAreLoggedAndIgnored) {
+  for (int index : {-1, 500, 100000}) {
+    EXPECT_EQ(set_->AddSimpleButton(index, "red.png", 0, 0, true), nullptr);
+    EXPECT_EQ(set_->AddButton(index, "red.png", "", 0, 0, true), nullptr);
+    EXPECT_EQ(set_->GetButton(index), nullptr);
+  }
+  EXPECT_TRUE(log_.Has("button index 500 is outside 0-499"));
+  EXPECT_EQ(set_->contentHeight, 0);
+}
+
+TEST_F(ButtonSetTest, HoverWorksAtOnceButClicksWaitFifteenFrames) {
+  AddColumn({0});
+  Click(15, 14);  // frames 1-3
+  EXPECT_EQ(set_->current, 0);
+  EXPECT_EQ(set_->result, -1);
+  EXPECT_FALSE(set_->decided);
+  Frames(12);  // frame 15
+  Click(15, 14);
+  EXPECT_EQ(set_->result, 0);
+  EXPECT_TRUE(set_->decided);
+}
+
+TEST_F(ButtonSetTest, ADecisionClosesTheSetWhichGoesThirtyFramesLater) {
+  AddColumn({0, 1, 3});
+  ASSERT_TRUE(set_->clickSound.LoadDirect((folder_.Path() / "click.wav").string()));
+  Frames(20);
+  KitTestResetCallLog();
+  Click(15, 34);
+  EXPECT_EQ(set_->result, 1);
+  EXPECT_TRUE(set_->decided);
+  EXPECT_EQ(set_->closeState, 1);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+  EXPECT_EQ(input_.blockFrames, 15);
+  for (int slot = 0; slot < CSpriteButtonCtrl::kSlotCount; ++slot) {
+    EXPECT_EQ(set_->GetButton(slot), nullptr);
+  }
+  EXPECT_FLOAT_EQ(set_->decidedX, 10.0f);
+  EXPECT_FLOAT_EQ(set_->decidedY, 30.0f);
+  Frame();  // the buttons delete themselves in their next update
+  EXPECT_EQ(g_taskCount, 1);
+  Frames(28);
+  EXPECT_EQ(g_taskCount, 1);
+  EXPECT_EQ(set_->result, 1);
+  Frame();
+  EXPECT_EQ(g_taskCount, 0);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+}
+
+TEST_F(ButtonSetTest, ResetResultEachFrameReportsOneFrameAndStaysOpen) {
+  AddColumn({0});
+  set_->resetResultEachFrame = true;
+  Frames(20);
+  KitTestSetMousePoint(15, 14);
+  Frame();
+  KitTestSetMouseButtons(kMouseLeft);
+  Frame();
+  KitTestSetMouseButtons(0);
+  Frame();
+  EXPECT_EQ(set_->result, 0);
+  EXPECT_FALSE(set_->decided);
+  Frame();
+  EXPECT_EQ(set_->result, -1);
+  EXPECT_EQ(set_->closeState, 0);
+  EXPECT_NE(set_->GetButton(0), nullptr);
+}
+
+TEST_F(ButtonSetTest, WheelScrollsEightPerNotchDecayingAndStopsAtTheLimit) {
+  set_->scrollable = true;
+  set_->contentHeight = 400;  // limit 400 + 120 - 480 = 40
+  Frames(20);
+  KitTestTurnWheel(-1.0);
+  Frame();
+  EXPECT_FLOAT_EQ(set_->scrollY, 8.0f);
+  EXPECT_FLOAT_EQ(set_->scrollSpeedY, 8.0f / 1.2f);
+  Frame();
+  EXPECT_FLOAT_EQ(set_->scrollY, 8.0f + 8.0f / 1.2f);
+  KitTestTurnWheel(-5.0);
+  Frame();
+  EXPECT_FLOAT_EQ(set_->scrollY, 40.0f);
+  EXPECT_EQ(set_->scrollSpeedY, 0.0f);
+  KitTestTurnWheel(10.0);
+  Frame();
+  EXPECT_EQ(set_->scrollY, 0.0f);
+  EXPECT_EQ(set_->scrollSpeedY, 0.0f);
+}
+
+TEST_F(ButtonSetTest, ContentThatFitsTheViewNeverScrolls) {
+  set_->scrollable = true;
+  set_->contentHeight = 100;
+  Frames(20);
+  KitTestTurnWheel(-3.0);
+  Frame();
+  EXPECT_EQ(set_->scrollY, 0.0f);
+}
+
+}  // namespace
