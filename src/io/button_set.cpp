@@ -206,5 +206,3 @@ void CSpriteButtonCtrl::Update() {
   }
   Scroll(*input, mx, my);
 }
-
-void CSpriteButtonCtrl::Draw() {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/task.h"
+#include "display/surface.h"
 #include "io/button.h"
 #include "io/button_owner.h"
 #include "io/sound.h"
@@ -54,6 +55,16 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   }
   void InsetHitAreas();
   void SetButtonsAlpha(float a);
+  // Loads the track, knob and hovered-knob images and shows the bar; a missing image is not drawn.
+  void SetScrollBar(int32_t x, int32_t y, int32_t knobOffsetX, int32_t margin,
+                    const std::string& track, const std::string& bar, const std::string& hover);
+  // Where the pointer puts the content on the scroll bar: a scroll position, or -1 away from the
+  // track while the knob is not held.
+  int32_t ScrollBarValue(int32_t mx, int32_t my) const;
+  // How far the content reaches past the view; 0 or less means it cannot scroll.
+  float ScrollRange() const {
+    return static_cast<float>(contentExtra + contentHeight - screenHeight);
+  }
   bool LoadOverSound(const std::string& name) { return overSound.Load(name); }
   bool LoadClickSound(const std::string& name) { return clickSound.Load(name); }
   bool LoadCancelSound(const std::string& name) { return cancelSound.Load(name); }
@@ -86,6 +97,14 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   int32_t contentExtra = 120;
   int32_t screenHeight = 720;
 
+  CSurface background;
+
+  bool scrollBarEnabled = false;
+  int32_t scrollBarX = 0, scrollBarY = 0, scrollBarOffsetX = 0, scrollBarMargin = 0;
+  CSurface scrollTrack;
+  CSurface scrollBar;
+  CSurface scrollBarHover;
+
   float decidedX = 0.0f, decidedY = 0.0f, decidedWidth = 0.0f, decidedHeight = 0.0f;
 
   int32_t scrollAnimRemaining = 0;
@@ -115,6 +134,8 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   void HandleDecision(CInput& input, int32_t mx, int32_t my);
   void HandleBackgroundDrag(const CInput& input);
   void Scroll(const CInput& input, int32_t mx, int32_t my);
+  void DragScrollBar(const CInput& input, int32_t mx, int32_t my);
+  void DrawScrollBar();
   static void PlayInline(CSound& sound);
   void PlayOverSounds();
   void PlayClickSounds();

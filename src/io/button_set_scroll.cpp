@@ -1,10 +1,41 @@
 // Scrolling of a button set: keys, wheel and the eased scroll animation, with the 1.2 decay and
 // the limit at the content's end.
+#include <algorithm>
+
 #include "io/button_set.h"
 #include "io/input.h"
 
-void CSpriteButtonCtrl::Scroll(const CInput& input, int32_t, int32_t) {
-  const float limit = static_cast<float>(contentExtra + contentHeight - screenHeight);
+int32_t CSpriteButtonCtrl::ScrollBarValue(int32_t mx, int32_t my) const {
+  if (!scrollBarEnabled) return -1;
+  const auto left = static_cast<int32_t>(offsetX + shiftX + scrollBarX + scrollBarOffsetX);
+  const auto top = static_cast<int32_t>(offsetY + shiftY + scrollBarY + scrollBarMargin);
+  const bool over = left < mx && mx < left + scrollTrack.width && top < my &&
+                    my < top + scrollTrack.height - scrollBarMargin;
+  if (!over && !scrollKnobDrag) return -1;
+  // A track no taller than its margins, or content that fits the view, has nothing to scroll.
+  const int32_t travel = scrollTrack.height - 2 * scrollBarMargin;
+  const float range = ScrollRange();
+  if (travel <= 0 || range <= 0.0f) return 0;
+  const float value = static_cast<float>(my - top) / static_cast<float>(travel) * range;
+  // A held knob dragged past the track's ends stops at the content's ends.
+  return static_cast<int32_t>(std::clamp(value, 0.0f, range));
+}
+
+void CSpriteButtonCtrl::DragScrollBar(const CInput& input, int32_t mx, int32_t my) {
+  const int32_t value = ScrollBarValue(mx, my);
+  const bool leftHeld = (input.mouseButtons & InputMouseLeft) != 0;
+  if (scrollKnobDrag) {
+    scrollY = static_cast<float>(value);
+    if (!leftHeld) scrollKnobDrag = false;
+  } else if (value != -1 && leftHeld) {
+    scrollKnobDrag = true;
+    scrollY = static_cast<float>(value);
+  }
+}
+
+void CSpriteButtonCtrl::Scroll(const CInput& input, int32_t mx, int32_t my) {
+  DragScrollBar(input, mx, my);
+  const float limit = ScrollRange();
   if (scrollable) {
     if (input.buttons != input.prevButtons) {
       if ((input.buttons & InputUp) != 0) scrollSpeedY = -8.0f;

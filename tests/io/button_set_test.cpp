@@ -33,6 +33,7 @@ class ButtonSetTest : public ::testing::Test {
     StartTaskSystem();
     InitGraph();
     WritePng(folder_ / "red.png", 10, 8, kRed);
+    WritePng(folder_ / "track.png", 10, 100, kRed);
     folder_.Write("click.wav", MakeToneWav(480));
     g_spriteHost.cache = cache_.get();
     g_buttonHost.mouseCursor = &cursor_;
@@ -227,6 +228,46 @@ TEST_F(ButtonSetTest, ContentThatFitsTheViewNeverScrolls) {
   KitTestTurnWheel(-3.0);
   Frame();
   EXPECT_EQ(set_->scrollY, 0.0f);
+}
+
+TEST_F(ButtonSetTest, AHeldScrollKnobKeepsControlOffTheTrackUntilReleased) {
+  set_->contentHeight = 400;  // range 40
+  // Track at (100, 100), 100 high with margins of 10: 80 dots of travel from y = 110.
+  set_->SetScrollBar(100, 100, 0, 10, "track.png", "red.png", "red.png");
+  Frames(20);
+  struct Step {
+    int x, y;
+    bool held;
+    float scrollY;
+    bool dragging;
+  };
+  const Step steps[] = {
+      {105, 150, false, 0.0f, false},   // over the track, not pressed
+      {105, 150, true, 20.0f, true},    // 40 of 80 dots: half the range
+      {300, 190, true, 40.0f, true},    // off the track, still held
+      {300, 470, true, 40.0f, true},    // past the track's end: the content's end
+      {300, 130, false, 10.0f, false},  // released: the last position counts, then it ends
+      {105, 170, false, 10.0f, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.x << "," << s.y << (s.held ? " held" : ""));
+    KitTestSetMousePoint(s.x, s.y);
+    KitTestSetMouseButtons(s.held ? kMouseLeft : 0);
+    Frame();
+    EXPECT_FLOAT_EQ(set_->scrollY, s.scrollY);
+    EXPECT_EQ(set_->scrollKnobDrag, s.dragging);
+  }
+}
+
+TEST_F(ButtonSetTest, AScrollBarOverContentThatFitsStaysAtTheTop) {
+  set_->contentHeight = 100;                                               // 100 + 120 < 480
+  set_->SetScrollBar(100, 100, 0, 50, "track.png", "red.png", "red.png");  // no travel either
+  Frames(20);
+  KitTestSetMousePoint(105, 151);
+  KitTestSetMouseButtons(kMouseLeft);
+  Frames(3);
+  EXPECT_EQ(set_->scrollY, 0.0f);
+  set_->Draw();
 }
 
 }  // namespace
