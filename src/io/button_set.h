@@ -46,6 +46,26 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
                      float y, bool clickable);
   CButton* AddButtonVariant(int32_t index, const std::string& normal, const std::string& over,
                             const std::string& pressed, float x, float y, bool clickable);
+  // Sliders at 50 of 100: horizontal (track, knob), vertical (track, knob, fill).
+  CButton* AddVolumeButton2(int32_t index, float x, float y, bool clickable,
+                            const std::string& track, const std::string& knob);
+  CButton* AddVVolumeButton(int32_t index, const std::string& track, const std::string& knob,
+                            const std::string& fill, float x, float y, bool clickable);
+  // Both make a centred knob slider at (0, 0) when the slot is empty.
+  void SetSliderImages(int32_t index, bool clickable, const std::string& knob,
+                       const std::string& over);
+  void SetSliderTrack(int32_t index, int32_t trackOffsetX, int32_t trackOffsetY, int32_t trackWidth,
+                      int32_t trackHeight);
+
+  // Each does nothing for an empty slot.
+  void AddButtonImage(int32_t index, int32_t x, int32_t y, const std::string& name);
+  void SetButtonMark(int32_t index, int32_t x, int32_t y, const std::string& name);
+  void SetButtonFill(int32_t index, const std::string& name);
+  void SetButtonOverlay(int32_t index, const std::string& name, int32_t x, int32_t y);
+  void SetButtonValue(int32_t index, float value);
+  void DisableButton(int32_t index);
+  void SetButtonKnobMargin(int32_t index, int32_t margin);
+
   // The button in the slot; null for an empty slot or an index outside 0-499.
   CButton* GetButton(int32_t index) const;
 
@@ -120,6 +140,10 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
  private:
   // False (and logged) for an index outside the slot table.
   static bool ValidIndex(int32_t index, const char* operation);
+  // The button of an operation on one slot; null (logged when out of range) otherwise.
+  CButton* SlotButton(int32_t index, const char* operation) const;
+  // The knob slider of the slot, made when the slot is empty.
+  CButton* SliderInSlot(int32_t index, const char* operation);
   // Puts a new button into the slot, deleting the one there; null when the heap is full.
   CButton* PlaceButton(int32_t index, CButton* button);
   void GrowContent(int32_t bottom);

@@ -139,8 +139,12 @@ TEST_F(ButtonSetTest, OutOfRangeIndicesAreLoggedAndIgnored) {
   for (int index : {-1, 500, 100000}) {
     EXPECT_EQ(set_->AddSimpleButton(index, "red.png", 0, 0, true), nullptr);
     EXPECT_EQ(set_->AddButton(index, "red.png", "", 0, 0, true), nullptr);
+    EXPECT_EQ(set_->AddVolumeButton2(index, 0, 0, true, "track.png", "red.png"), nullptr);
+    set_->SetSliderImages(index, true, "red.png", "red.png");
+    set_->SetButtonValue(index, 10.0f);
     EXPECT_EQ(set_->GetButton(index), nullptr);
   }
+  EXPECT_TRUE(log_.Has("SetSliderImages: button index -1 is outside 0-499"));
   EXPECT_TRUE(log_.Has("button index 500 is outside 0-499"));
   EXPECT_EQ(set_->contentHeight, 0);
 }
@@ -199,6 +203,20 @@ TEST_F(ButtonSetTest, ResetResultEachFrameReportsOneFrameAndStaysOpen) {
   EXPECT_EQ(set_->result, -1);
   EXPECT_EQ(set_->closeState, 0);
   EXPECT_NE(set_->GetButton(0), nullptr);
+}
+
+TEST_F(ButtonSetTest, HoldingRightOnAFocusedSliderRaisesItEveryFrame) {
+  CButton* slider = set_->AddVolumeButton2(0, 10, 10, true, "track.png", "red.png");
+  Frames(20);
+  Press(kKeyDown);  // focus from none to slot 0
+  ASSERT_EQ(set_->current, 0);
+  ASSERT_FLOAT_EQ(slider->GetValue(), 50.0f);
+  KitTestKeyDown(kKeyRight);
+  Frames(3);
+  KitTestKeyUp(kKeyRight);
+  Frame();
+  EXPECT_FLOAT_EQ(slider->GetValue(), 53.0f);
+  EXPECT_EQ(set_->focus, 0);
 }
 
 TEST_F(ButtonSetTest, WheelScrollsEightPerNotchDecayingAndStopsAtTheLimit) {

@@ -1,0 +1,121 @@
+// The operations of a button set on one slot: sliders, and the images and values of a button.
+#include "display/sprite.h"
+#include "display/sprite_host.h"
+#include "io/button_set.h"
+
+namespace {
+
+CSprite* AcquireSprite(const std::string& name) {
+  if (name.empty() || g_spriteHost.cache == nullptr) return nullptr;
+  const int32_t slot = g_spriteHost.cache->Acquire(true, false, true, name);
+  return slot < 0 ? nullptr : g_spriteHost.cache->Get(slot);
+}
+
+void ReplaceSprite(CSprite*& sprite, const std::string& name) {
+  if (sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(sprite);
+  sprite = AcquireSprite(name);
+}
+
+}  // namespace
+
+CButton* CSpriteButtonCtrl::SlotButton(int32_t index, const char* operation) const {
+  if (!ValidIndex(index, operation)) return nullptr;
+  return buttons[index];
+}
+
+CButton* CSpriteButtonCtrl::AddVolumeButton2(int32_t index, float x, float y, bool clickable,
+                                             const std::string& track, const std::string& knob) {
+  if (!ValidIndex(index, "AddVolumeButton2")) return nullptr;
+  GrowContent(static_cast<int32_t>(y));
+  CButton* button = PlaceButton(index, new CVolumeButton2(x, y, this));
+  if (button == nullptr) return nullptr;
+  button->isSlider = true;
+  button->SetImages(track, knob, "", "");
+  button->clickable = clickable;
+  return button;
+}
+
+CButton* CSpriteButtonCtrl::AddVVolumeButton(int32_t index, const std::string& track,
+                                             const std::string& knob, const std::string& fill,
+                                             float x, float y, bool clickable) {
+  if (!ValidIndex(index, "AddVVolumeButton")) return nullptr;
+  GrowContent(static_cast<int32_t>(y));
+  CButton* button = PlaceButton(index, new CVVolumeButton(x, y, this));
+  if (button == nullptr) return nullptr;
+  button->isSlider = true;
+  button->SetImages(track, knob, fill, "");
+  button->clickable = clickable;
+  return button;
+}
+
+CButton* CSpriteButtonCtrl::SliderInSlot(int32_t index, const char* operation) {
+  if (!ValidIndex(index, operation)) return nullptr;
+  if (buttons[index] == nullptr) {
+    CButton* button = new CVolumeButton3(0.0f, 0.0f, this);
+    if (button == nullptr) return nullptr;
+    button->isSlider = true;
+    button->centered = true;
+    buttons[index] = button;
+  }
+  return buttons[index];
+}
+
+void CSpriteButtonCtrl::SetSliderImages(int32_t index, bool clickable, const std::string& knob,
+                                        const std::string& over) {
+  CButton* button = SliderInSlot(index, "SetSliderImages");
+  if (button == nullptr) return;
+  button->SetImages(knob, over, "", "");
+  button->clickable = clickable;
+}
+
+void CSpriteButtonCtrl::SetSliderTrack(int32_t index, int32_t trackOffsetX, int32_t trackOffsetY,
+                                       int32_t trackWidth, int32_t trackHeight) {
+  CButton* button = SliderInSlot(index, "SetSliderTrack");
+  if (button == nullptr) return;
+  button->offsetX = trackOffsetX;
+  button->offsetY = trackOffsetY;
+  button->trackWidth = trackWidth;
+  button->trackHeight = trackHeight;
+}
+
+void CSpriteButtonCtrl::AddButtonImage(int32_t index, int32_t x, int32_t y,
+                                       const std::string& name) {
+  CButton* button = SlotButton(index, "AddButtonImage");
+  if (button == nullptr) return;
+  button->imageDecorations.push_back({x, y, AcquireSprite(name)});
+}
+
+void CSpriteButtonCtrl::SetButtonMark(int32_t index, int32_t x, int32_t y,
+                                      const std::string& name) {
+  CButton* button = SlotButton(index, "SetButtonMark");
+  if (button == nullptr) return;
+  ReplaceSprite(button->markSprite, name);
+  button->markX = x;
+  button->markY = y;
+}
+
+void CSpriteButtonCtrl::SetButtonFill(int32_t index, const std::string& name) {
+  CButton* button = SlotButton(index, "SetButtonFill");
+  if (button != nullptr) ReplaceSprite(button->fillImage, name);
+}
+
+void CSpriteButtonCtrl::SetButtonOverlay(int32_t index, const std::string& name, int32_t x,
+                                         int32_t y) {
+  CButton* button = SlotButton(index, "SetButtonOverlay");
+  if (button != nullptr) button->SetOverlayImage(name, x, y);
+}
+
+void CSpriteButtonCtrl::SetButtonValue(int32_t index, float value) {
+  CButton* button = SlotButton(index, "SetButtonValue");
+  if (button != nullptr) button->SetValue(value);
+}
+
+void CSpriteButtonCtrl::DisableButton(int32_t index) {
+  CButton* button = SlotButton(index, "DisableButton");
+  if (button != nullptr) button->Disable();
+}
+
+void CSpriteButtonCtrl::SetButtonKnobMargin(int32_t index, int32_t margin) {
+  CButton* button = SlotButton(index, "SetButtonKnobMargin");
+  if (button != nullptr) button->SetKnobMargin(margin);
+}
