@@ -15,6 +15,9 @@ CSpriteButtonCtrl::~CSpriteButtonCtrl() {
     delete button;
     button = nullptr;
   }
+  ReleaseImages();
+  ReleaseRectImages();
+  DeleteTexts();
 }
 
 bool CSpriteButtonCtrl::ValidIndex(int32_t index, const char* operation) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/task.h"
 #include "display/surface.h"
@@ -66,6 +67,17 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   void DisableButton(int32_t index);
   void SetButtonKnobMargin(int32_t index, int32_t margin);
 
+  // A text of the set's font settings appended to the button's first text list.
+  void AddButtonText(int32_t index, int32_t x, int32_t y, const FontSettings& settings,
+                     const std::string& text);
+  void SetButtonCaption(int32_t index, int32_t x, int32_t y, int32_t size, uint32_t colour,
+                        bool edge, const std::string& text);
+  void SetButtonSubCaption(int32_t index, int32_t x, int32_t y, int32_t size, uint32_t colour,
+                           bool edge, const std::string& text);
+  void SetButtonTypingText(int32_t index, int32_t x, int32_t y, int32_t size, uint32_t colour,
+                           bool edge, bool centred, const std::string& fontName,
+                           const std::string& text);
+
   // The button in the slot; null for an empty slot or an index outside 0-499.
   CButton* GetButton(int32_t index) const;
 
@@ -73,6 +85,13 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
     offsetX = x;
     offsetY = y;
   }
+  void SetTitle(int32_t x, int32_t y, const std::string& text);
+  // An image drawn with the set; the content grows to its bottom plus 16.
+  void AddImage(int32_t x, int32_t y, const std::string& name);
+  void DrawDecorations(int32_t x, int32_t y, float a);
+  void ReleaseImages();
+  void ReleaseRectImages();
+  void DeleteTexts();
   void InsetHitAreas();
   void SetButtonsAlpha(float a);
   // Loads the track, knob and hovered-knob images and shows the bar; a missing image is not drawn.
@@ -118,6 +137,13 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   int32_t screenHeight = 720;
 
   CSurface background;
+  std::string titleText;
+  int32_t titleX = 0, titleY = 0;
+  CText title;
+  std::vector<CButton::ImageDecoration> images;
+  std::vector<CButton::RectDecoration> rectImages;
+  std::vector<CButton::TextDecoration> texts;
+  std::vector<CButton::TextDecoration> texts2;
 
   bool scrollBarEnabled = false;
   int32_t scrollBarX = 0, scrollBarY = 0, scrollBarOffsetX = 0, scrollBarMargin = 0;
@@ -160,6 +186,8 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   void Scroll(const CInput& input, int32_t mx, int32_t my);
   void DragScrollBar(const CInput& input, int32_t mx, int32_t my);
   void DrawScrollBar();
+  void SetCaptionOf(CButton::Caption& caption, int32_t x, int32_t y, int32_t size, uint32_t colour,
+                    bool edge, const std::string& text);
   static void PlayInline(CSound& sound);
   void PlayOverSounds();
   void PlayClickSounds();

@@ -1,7 +1,12 @@
 // The operations of a button set on one slot: sliders, and the images and values of a button.
+#include <memory>
+#include <utility>
+
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "display/text/text.h"
 #include "io/button_set.h"
+#include "settings/design_records.h"
 
 namespace {
 
@@ -118,4 +123,53 @@ void CSpriteButtonCtrl::DisableButton(int32_t index) {
 void CSpriteButtonCtrl::SetButtonKnobMargin(int32_t index, int32_t margin) {
   CButton* button = SlotButton(index, "SetButtonKnobMargin");
   if (button != nullptr) button->SetKnobMargin(margin);
+}
+
+void CSpriteButtonCtrl::AddButtonText(int32_t index, int32_t x, int32_t y,
+                                      const FontSettings& settings, const std::string& text) {
+  CButton* button = SlotButton(index, "AddButtonText");
+  if (button == nullptr) return;
+  auto object = std::make_unique<CText>();
+  object->ApplyFontSettings(settings, 1.0f);
+  object->areaWidth = 1024;
+  object->areaHeight = 576;
+  object->SetupFont();
+  object->SetText(text);
+  button->textDecorations.push_back({x, y, std::move(object)});
+}
+
+void CSpriteButtonCtrl::SetCaptionOf(CButton::Caption& caption, int32_t x, int32_t y, int32_t size,
+                                     uint32_t colour, bool edge, const std::string& text) {
+  caption.text = text;
+  caption.x = x;
+  caption.y = y;
+  CText& object = caption.object;
+  object.SetText(text);
+  object.SetColor(colour);
+  object.edgeColor = 0x000000;
+  object.edge = edge;
+  if (size >= 1 && size <= 255) object.SetFontSize(size);
+  object.fontName = "源暎ラテミン";
+  object.areaWidth = 1024;
+  object.areaHeight = 576;
+  object.SetupFont();
+}
+
+void CSpriteButtonCtrl::SetButtonCaption(int32_t index, int32_t x, int32_t y, int32_t size,
+                                         uint32_t colour, bool edge, const std::string& text) {
+  CButton* button = SlotButton(index, "SetButtonCaption");
+  if (button != nullptr) SetCaptionOf(button->caption, x, y, size, colour, edge, text);
+}
+
+void CSpriteButtonCtrl::SetButtonSubCaption(int32_t index, int32_t x, int32_t y, int32_t size,
+                                            uint32_t colour, bool edge, const std::string& text) {
+  CButton* button = SlotButton(index, "SetButtonSubCaption");
+  if (button != nullptr) SetCaptionOf(button->subCaption, x, y, size, colour, edge, text);
+}
+
+void CSpriteButtonCtrl::SetButtonTypingText(int32_t index, int32_t x, int32_t y, int32_t size,
+                                            uint32_t colour, bool edge, bool centred,
+                                            const std::string& fontName, const std::string& text) {
+  CButton* button = SlotButton(index, "SetButtonTypingText");
+  if (button != nullptr) button->SetTypingText(x, y, size, colour, edge, centred, fontName, text);
 }

@@ -1,4 +1,7 @@
-// Drawing a button set beneath its buttons: background, clipping and the scroll bar.
+// Drawing a button set beneath its buttons: background, decorations, title, clipping and the
+// scroll bar; and the decorations' lists.
+#include "display/sprite.h"
+#include "display/sprite_host.h"
 #include "io/button_host.h"
 #include "io/button_set.h"
 #include "io/input.h"
@@ -32,6 +35,62 @@ void CSpriteButtonCtrl::SetScrollBar(int32_t x, int32_t y, int32_t knobOffsetX, 
   scrollBarEnabled = true;
 }
 
+void CSpriteButtonCtrl::SetTitle(int32_t x, int32_t y, const std::string& text) {
+  titleText = text;
+  titleX = x;
+  titleY = y;
+  title.SetColor(0x000000);
+  title.SetFontSize(8);
+  title.SetupFont();
+  title.SetText(text);
+}
+
+void CSpriteButtonCtrl::AddImage(int32_t x, int32_t y, const std::string& name) {
+  CSprite* sprite = nullptr;
+  if (!name.empty() && g_spriteHost.cache != nullptr) {
+    const int32_t slot = g_spriteHost.cache->Acquire(true, false, true, name);
+    if (slot >= 0) sprite = g_spriteHost.cache->Get(slot);
+  }
+  images.push_back({x, y, sprite});
+  GrowContent(y + CButton::ImageHeight(sprite) + 16);
+}
+
+void CSpriteButtonCtrl::DrawDecorations(int32_t x, int32_t y, float a) {
+  for (const CButton::ImageDecoration& d : images) {
+    if (d.sprite != nullptr) d.sprite->Draw(0, x + d.x, y + d.y, a, 1.0f, 1.0f, 0.0f, 0);
+  }
+  for (const CButton::RectDecoration& d : rectImages) {
+    if (CSurface* surface = CButton::LoadedSurface(d.sprite)) {
+      const SurfaceRect to{x + d.x, y + d.y, x + d.x + d.width, y + d.y + d.height};
+      surface->DrawRect(to, nullptr, a, 0);
+    }
+  }
+  for (auto* list : {&texts, &texts2}) {
+    for (const CButton::TextDecoration& d : *list) {
+      if (d.text) d.text->Draw(static_cast<float>(x + d.x), static_cast<float>(y + d.y), 9999, a);
+    }
+  }
+}
+
+void CSpriteButtonCtrl::ReleaseImages() {
+  for (CButton::ImageDecoration& d : images) {
+    if (d.sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(d.sprite);
+  }
+  images.clear();
+}
+
+void CSpriteButtonCtrl::ReleaseRectImages() {
+  for (CButton::RectDecoration& d : rectImages) {
+    if (d.sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(d.sprite);
+  }
+  rectImages.clear();
+}
+
+void CSpriteButtonCtrl::DeleteTexts() {
+  texts.clear();
+  texts2.clear();
+}
+
 void CSpriteButtonCtrl::Draw() {
   if (suspended) return;
   if (clips) SetDrawArea(clipLeft, clipTop, clipRight, clipBottom);
@@ -39,6 +98,10 @@ void CSpriteButtonCtrl::Draw() {
     background.Draw(static_cast<int32_t>(offsetX + shiftX - scrollX),
                     static_cast<int32_t>(offsetY + shiftY - scrollY), 0, AlphaByte(alpha));
   }
+  DrawDecorations(static_cast<int32_t>(offsetX + shiftX - scrollX),
+                  static_cast<int32_t>(offsetY + shiftY - scrollY), alpha);
+  if (!titleText.empty())
+    title.Draw(static_cast<float>(titleX), static_cast<float>(titleY), 9999, 1.0f);
   if (clips) ResetDrawArea();
   if (scrollBarEnabled) DrawScrollBar();
 }

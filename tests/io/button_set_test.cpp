@@ -8,11 +8,13 @@
 #include <string>
 
 #include "base/task.h"
+#include "display/blend_mode.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
 #include "io/button_host.h"
 #include "io/input.h"
 #include "io/mouse_cursor.h"
+#include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -286,6 +288,39 @@ TEST_F(ButtonSetTest, AScrollBarOverContentThatFitsStaysAtTheTop) {
   Frames(3);
   EXPECT_EQ(set_->scrollY, 0.0f);
   set_->Draw();
+}
+
+TEST_F(ButtonSetTest, CloseEmptiesTheSlotsAndReportsNoChoice) {
+  AddColumn({0, 2});
+  set_->AddImage(5, 100, "red.png");
+  EXPECT_EQ(set_->contentHeight, 100 + 8 + 16);
+  Frames(20);
+  set_->Close();
+  EXPECT_TRUE(set_->decided);
+  EXPECT_EQ(set_->result, -1);
+  EXPECT_EQ(set_->GetButton(0), nullptr);
+  EXPECT_EQ(set_->GetButton(2), nullptr);
+  Frames(29);
+  EXPECT_EQ(g_taskCount, 1);
+  Frame();
+  EXPECT_EQ(g_taskCount, 0);
+}
+
+TEST_F(ButtonSetTest, DecorationsFollowTheSetsPlaceAndScroll) {
+  const int target = MakeScreen(200, 100, true);
+  SetDrawScreen(target);
+  SetDrawMode(kDrawNearest);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  set_->AddImage(5, 30, "red.png");
+  set_->SetOffset(20, 10);
+  set_->scrollY = 4;
+  set_->alpha = 1.0f;
+  set_->Draw();
+  // Red at (20 + 5, 10 + 30 - 4), 10 x 8.
+  EXPECT_EQ(KitTestReadPixel(target, 25, 36), kRed);
+  EXPECT_EQ(KitTestReadPixel(target, 34, 43), kRed);
+  EXPECT_EQ(KitTestReadPixel(target, 24, 36), (KitPixel{0, 0, 0, 0}));
+  EXPECT_EQ(KitTestReadPixel(target, 25, 44), (KitPixel{0, 0, 0, 0}));
 }
 
 }  // namespace
