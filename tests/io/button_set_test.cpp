@@ -189,6 +189,29 @@ TEST_F(ButtonSetTest, ADecisionClosesTheSetWhichGoesThirtyFramesLater) {
   EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
 }
 
+TEST_F(ButtonSetTest, TheHigherOfOverlappingSlotsIsHoveredWithOneOverSound) {
+  for (int slot : {0, 5}) set_->AddSimpleButton(slot, "red.png", 10, 10, true);
+  ASSERT_TRUE(set_->overSound.LoadDirect((folder_.Path() / "click.wav").string()));
+  Frames(20);
+  KitTestResetCallLog();
+  KitTestSetMousePoint(15, 14);
+  Frames(5);
+  EXPECT_EQ(set_->current, 5);
+  EXPECT_EQ(set_->GetButton(5)->state, 1);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+  Click(15, 14);
+  EXPECT_EQ(set_->result, 5);
+}
+
+TEST_F(ButtonSetTest, AHotkeyDecidesItsButtonWhereverThePointerIs) {
+  AddColumn({0, 1});
+  set_->GetButton(1)->hotkey = kKeyReturn;
+  Frames(20);
+  Press(kKeyReturn);
+  EXPECT_EQ(set_->result, 1);
+  EXPECT_TRUE(set_->decided);
+}
+
 TEST_F(ButtonSetTest, ResetResultEachFrameReportsOneFrameAndStaysOpen) {
   AddColumn({0});
   set_->resetResultEachFrame = true;
