@@ -264,6 +264,26 @@ TEST_F(ButtonSetTest, WheelScrollsEightPerNotchDecayingAndStopsAtTheLimit) {
   EXPECT_EQ(set_->scrollSpeedY, 0.0f);
 }
 
+TEST_F(ButtonSetTest, DraggingEmptySpaceScrollsByThePointersMovement) {
+  set_->scrollable = true;
+  set_->contentHeight = 400;  // range 40
+  Frames(20);
+  KitTestSetMouseButtons(kMouseLeft);
+  Frame();
+  EXPECT_TRUE(set_->backgroundDrag);
+  EXPECT_EQ(cursor_.requestedKind, 4);
+  EXPECT_EQ(set_->scrollY, 0.0f);
+  KitTestSetMousePoint(300, 290);  // 10 up
+  Frame();
+  EXPECT_FLOAT_EQ(set_->scrollY, 10.0f);
+  EXPECT_FLOAT_EQ(set_->scrollSpeedY, 10.0f / 1.2f);
+  KitTestSetMouseButtons(0);
+  Frame();
+  EXPECT_FALSE(set_->backgroundDrag);
+  EXPECT_EQ(cursor_.requestedKind, 3);
+  EXPECT_FLOAT_EQ(set_->scrollY, 10.0f + 10.0f / 1.2f);
+}
+
 TEST_F(ButtonSetTest, ContentThatFitsTheViewNeverScrolls) {
   set_->scrollable = true;
   set_->contentHeight = 100;
