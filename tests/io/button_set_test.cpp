@@ -349,6 +349,15 @@ TEST_F(ButtonSetTest, CloseEmptiesTheSlotsAndReportsNoChoice) {
   EXPECT_EQ(g_taskCount, 0);
 }
 
+TEST_F(ButtonSetTest, DestroyDeletesTheSetAndItsButtonsAtOnce) {
+  AddColumn({0, 1});
+  set_->AddImage(0, 0, "red.png");
+  EXPECT_EQ(g_taskCount, 3);
+  set_->Destroy();
+  EXPECT_EQ(g_taskCount, 0);
+  Frame();
+}
+
 TEST_F(ButtonSetTest, DecorationsFollowTheSetsPlaceAndScroll) {
   const int target = MakeScreen(200, 100, true);
   SetDrawScreen(target);
