@@ -161,6 +161,11 @@ class CButton : public Task {
 
   ButtonOwner* owner;
 
+  // An image from the main object's sprite cache (null for an empty name or none), and its
+  // release; the sets' decorations share them.
+  static CSprite* AcquireImage(const std::string& name);
+  static void ReleaseImage(CSprite*& sprite);
+
  protected:
   // The set's offset plus shift, less its scroll unless `ignoreScroll`.
   float OwnerX(bool ignoreScroll) const;
@@ -170,8 +175,6 @@ class CButton : public Task {
   // Clips to the set's clip rectangle while the set clips; ResetClip gives the whole screen back.
   void ClipToOwner() const;
   static void ResetClip();
-  static void ReleaseImage(CSprite*& sprite);
-  static CSprite* AcquireImage(const std::string& name);
 
  private:
   void UpdateTyping();

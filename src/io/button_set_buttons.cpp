@@ -3,22 +3,15 @@
 #include <utility>
 
 #include "display/sprite.h"
-#include "display/sprite_host.h"
 #include "display/text/text.h"
 #include "io/button_set.h"
 #include "settings/design_records.h"
 
 namespace {
 
-CSprite* AcquireSprite(const std::string& name) {
-  if (name.empty() || g_spriteHost.cache == nullptr) return nullptr;
-  const int32_t slot = g_spriteHost.cache->Acquire(true, false, true, name);
-  return slot < 0 ? nullptr : g_spriteHost.cache->Get(slot);
-}
-
 void ReplaceSprite(CSprite*& sprite, const std::string& name) {
-  if (sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(sprite);
-  sprite = AcquireSprite(name);
+  CButton::ReleaseImage(sprite);
+  sprite = CButton::AcquireImage(name);
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ void CSpriteButtonCtrl::AddButtonImage(int32_t index, int32_t x, int32_t y,
                                        const std::string& name) {
   CButton* button = SlotButton(index, "AddButtonImage");
   if (button == nullptr) return;
-  button->imageDecorations.push_back({x, y, AcquireSprite(name)});
+  button->imageDecorations.push_back({x, y, CButton::AcquireImage(name)});
 }
 
 void CSpriteButtonCtrl::SetButtonMark(int32_t index, int32_t x, int32_t y,

@@ -1,7 +1,6 @@
 // Drawing a button set beneath its buttons: background, decorations, title, clipping and the
 // scroll bar; and the decorations' lists.
 #include "display/sprite.h"
-#include "display/sprite_host.h"
 #include "io/button_host.h"
 #include "io/button_set.h"
 #include "io/input.h"
@@ -46,11 +45,7 @@ void CSpriteButtonCtrl::SetTitle(int32_t x, int32_t y, const std::string& text) 
 }
 
 void CSpriteButtonCtrl::AddImage(int32_t x, int32_t y, const std::string& name) {
-  CSprite* sprite = nullptr;
-  if (!name.empty() && g_spriteHost.cache != nullptr) {
-    const int32_t slot = g_spriteHost.cache->Acquire(true, false, true, name);
-    if (slot >= 0) sprite = g_spriteHost.cache->Get(slot);
-  }
+  CSprite* sprite = CButton::AcquireImage(name);
   images.push_back({x, y, sprite});
   GrowContent(y + CButton::ImageHeight(sprite) + 16);
 }
@@ -73,16 +68,12 @@ void CSpriteButtonCtrl::DrawDecorations(int32_t x, int32_t y, float a) {
 }
 
 void CSpriteButtonCtrl::ReleaseImages() {
-  for (CButton::ImageDecoration& d : images) {
-    if (d.sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(d.sprite);
-  }
+  for (CButton::ImageDecoration& d : images) CButton::ReleaseImage(d.sprite);
   images.clear();
 }
 
 void CSpriteButtonCtrl::ReleaseRectImages() {
-  for (CButton::RectDecoration& d : rectImages) {
-    if (d.sprite != nullptr && g_spriteHost.cache != nullptr) g_spriteHost.cache->Release(d.sprite);
-  }
+  for (CButton::RectDecoration& d : rectImages) CButton::ReleaseImage(d.sprite);
   rectImages.clear();
 }
 
