@@ -43,7 +43,7 @@ struct Stage {
     const char* folder = std::getenv("TMPDIR");
     fontPath = std::string(folder && *folder ? folder : "/tmp") + "/kuv_fuzz_text_" +
                std::to_string(::getpid()) + ".fntf";
-    const std::vector<uint8_t> font = WriteTestFont(StandardTestFontSpec());
+    const std::vector<uint8_t> font = WriteTestFont(StandardTestFont());
     std::ofstream(fontPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(font.data()),
                static_cast<std::streamsize>(font.size()));

@@ -21,7 +21,7 @@ class TextFontFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetFontDataDecoder(ArchiveLzDecode);
-    const std::vector<uint8_t> bytes = WriteTestFont(StandardTestFontSpec());
+    const std::vector<uint8_t> bytes = WriteTestFont(StandardTestFont());
     fontPath_ = folder_.Write("test.fntf", std::string(bytes.begin(), bytes.end()));
     // User options made by a test read and save their file here.
     g_userDataFolder = folder_.Path().string() + "/";

@@ -211,11 +211,11 @@ TEST_F(TextLayoutTest, TextHeightIsTheBottomOfTheLastLine) {
 
 // Wrapped lines of an indented text start an ideographic space in, or an ASCII space in English.
 TEST_F(TextLayoutTest, IndentWidthFollowsTheLanguage) {
-  TestFontSpec spec = StandardTestFontSpec();
-  for (TestFontGlyph& glyph : spec.glyphs) {
+  TestFontPlan plan = StandardTestFont();
+  for (TestFontGlyph& glyph : plan.glyphs) {
     if (glyph.code == 0x3000) glyph.advance = 20;
   }
-  const std::vector<uint8_t> bytes = WriteTestFont(spec);
+  const std::vector<uint8_t> bytes = WriteTestFont(plan);
   const std::string wide = folder_.Write("wide.fntf", std::string(bytes.begin(), bytes.end()));
   UseScriptHost(true);
   CGlobalConfig options;

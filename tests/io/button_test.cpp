@@ -347,7 +347,7 @@ class ButtonLabelTest : public ButtonTest {
   void SetUp() override {
     ButtonTest::SetUp();
     SetFontDataDecoder(ArchiveLzDecode);
-    const std::vector<uint8_t> bytes = WriteTestFont(StandardTestFontSpec());
+    const std::vector<uint8_t> bytes = WriteTestFont(StandardTestFont());
     fontPath_ = folder_.Write("test.fntf", std::string(bytes.begin(), bytes.end()));
   }
   void TearDown() override {

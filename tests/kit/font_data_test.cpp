@@ -35,8 +35,8 @@ class FontDataTest : public FontCanvasFixture {
     const std::string path = folder_.Write("font.fnt", std::string(bytes.begin(), bytes.end()));
     return LoadFontDataToHandle(path.c_str(), edgeSize);
   }
-  int Load(const TestFontSpec& spec, int edgeSize = 0) {
-    return LoadBytes(WriteTestFont(spec), edgeSize);
+  int Load(const TestFontPlan& plan, int edgeSize = 0) {
+    return LoadBytes(WriteTestFont(plan), edgeSize);
   }
   // The screen's alpha channel, row by row.
   std::vector<int> Alphas() const {
@@ -70,16 +70,16 @@ TestFontGlyph Glyph(uint32_t code, int16_t advance, uint16_t w, uint16_t h,
 }
 
 // A font of two glyphs with varied dots, one of them compressed.
-TestFontSpec PatternFont(uint16_t version) {
-  TestFontSpec spec;
-  spec.version = version;
-  spec.glyphs.push_back(Glyph('A', 6, 4, 3, {0, 64, 128, 255, 255, 128, 64, 0, 10, 20, 30, 40}));
+TestFontPlan PatternFont(uint16_t version) {
+  TestFontPlan plan;
+  plan.version = version;
+  plan.glyphs.push_back(Glyph('A', 6, 4, 3, {0, 64, 128, 255, 255, 128, 64, 0, 10, 20, 30, 40}));
   TestFontGlyph b = Glyph('B', 5, 3, 2, {255, 0, 255, 0, 255, 0});
   b.compressed = true;
   b.drawY = 4;
-  spec.glyphs.push_back(b);
-  if (version == 1) spec.pairFirstCodes = {'A', 'A', 'B'};
-  return spec;
+  plan.glyphs.push_back(b);
+  if (version == 1) plan.pairFirstCodes = {'A', 'A', 'B'};
+  return plan;
 }
 
 TEST_F(FontDataTest, VersionsZeroAndOneDrawTheSamePixels) {
@@ -112,10 +112,10 @@ TEST_F(FontDataTest, DotKindsScaleToCoverage) {
   const std::vector<uint8_t> dots = {0, 40, 128, 200, 255};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
-    TestFontSpec spec;
-    spec.imageKind = c.kind;
-    spec.glyphs.push_back(Glyph('x', 5, 5, 1, dots));
-    const int font = Load(spec);
+    TestFontPlan plan;
+    plan.imageKind = c.kind;
+    plan.glyphs.push_back(Glyph('x', 5, 5, 1, dots));
+    const int font = Load(plan);
     ASSERT_NE(font, -1);
     ClearDrawScreen();
     ASSERT_EQ(DrawStringToHandle(0, 0, "x", GetColor(255, 255, 255), font), 0);
@@ -142,7 +142,7 @@ TEST_F(FontDataTest, DotKindsScaleToCoverage) {
 }
 
 TEST_F(FontDataTest, GlyphsSitAtThePenPlusTheirDrawOffsets) {
-  TestFontSpec spec;
+  TestFontPlan plan;
   TestFontGlyph a = Glyph('a', 7, 2, 3);
   a.drawX = 2;
   a.drawY = 5;
@@ -150,8 +150,8 @@ TEST_F(FontDataTest, GlyphsSitAtThePenPlusTheirDrawOffsets) {
   b.drawX = -1;
   b.drawY = 0;
   b.compressed = true;
-  spec.glyphs = {a, b};
-  const int font = Load(spec);
+  plan.glyphs = {a, b};
+  const int font = Load(plan);
   ASSERT_NE(font, -1);
   ASSERT_EQ(DrawStringToHandle(10, 4, "a", GetColor(255, 255, 255), font), 0);
   EXPECT_EQ(InkBox(), (std::vector<int>{12, 9, 14, 12}));
@@ -165,7 +165,7 @@ TEST_F(FontDataTest, GlyphsSitAtThePenPlusTheirDrawOffsets) {
 }
 
 TEST_F(FontDataTest, WidthIsTheSumOfTheAdvances) {
-  const int font = Load(StandardTestFontSpec());
+  const int font = Load(StandardTestFont());
   ASSERT_NE(font, -1);
   EXPECT_EQ(GetFontSizeToHandle(font), 16);
   EXPECT_EQ(GetFontFaceNameToHandle(font), "KuvTestFont");
@@ -192,10 +192,10 @@ TEST_F(FontDataTest, WidthIsTheSumOfTheAdvances) {
 }
 
 TEST_F(FontDataTest, LargeCodesAndTheLastOfDuplicateRecordsAreFound) {
-  TestFontSpec spec;
-  spec.glyphs = {Glyph('A', 3, 1, 1), Glyph(0x1F600, 9, 1, 1), Glyph('A', 5, 1, 1),
+  TestFontPlan plan;
+  plan.glyphs = {Glyph('A', 3, 1, 1), Glyph(0x1F600, 9, 1, 1), Glyph('A', 5, 1, 1),
                  Glyph(0x20B9F, 11, 1, 1)};
-  const int font = Load(spec);
+  const int font = Load(plan);
   ASSERT_NE(font, -1);
   EXPECT_EQ(GetDrawStringWidthToHandle("A", -1, font), 5);
   EXPECT_EQ(GetDrawStringWidthToHandle("\xF0\x9F\x98\x80", -1, font), 9);
@@ -205,24 +205,24 @@ TEST_F(FontDataTest, LargeCodesAndTheLastOfDuplicateRecordsAreFound) {
 
 TEST_F(FontDataTest, CellSizeFallsBackToTheTallestGlyph) {
   for (uint32_t cell : {0u, 100000u}) {
-    TestFontSpec spec;
-    spec.cellSize = cell;
-    spec.glyphs = {Glyph('A', 3, 1, 7), Glyph('B', 3, 2, 12), Glyph('C', 3, 0, 0)};
-    const int font = Load(spec);
+    TestFontPlan plan;
+    plan.cellSize = cell;
+    plan.glyphs = {Glyph('A', 3, 1, 7), Glyph('B', 3, 2, 12), Glyph('C', 3, 0, 0)};
+    const int font = Load(plan);
     ASSERT_NE(font, -1);
     EXPECT_EQ(GetFontSizeToHandle(font), 12) << cell;
   }
 }
 
 TEST_F(FontDataTest, EdgeIsDrawnUnderTheGlyphInTheEdgeColour) {
-  TestFontSpec spec;
+  TestFontPlan plan;
   TestFontGlyph o = Glyph('o', 6, 2, 2);
   o.drawX = 2;
   o.drawY = 2;
   TestFontGlyph p = Glyph('p', 2, 2, 2), q = Glyph('q', 2, 2, 2);
   p.drawX = q.drawX = 0;
-  spec.glyphs = {o, p, q};
-  const int font = Load(spec, 1);
+  plan.glyphs = {o, p, q};
+  const int font = Load(plan, 1);
   ASSERT_NE(font, -1);
   const unsigned red = GetColor(255, 0, 0), blue = GetColor(0, 0, 255);
   ASSERT_EQ(DrawStringToHandle(10, 10, "o", red, font, blue), 0);
@@ -244,12 +244,12 @@ TEST_F(FontDataTest, EdgeIsDrawnUnderTheGlyphInTheEdgeColour) {
 }
 
 TEST_F(FontDataTest, ScaledTextGrowsAboutTheDrawPoint) {
-  TestFontSpec spec;
+  TestFontPlan plan;
   TestFontGlyph g = Glyph('A', 5, 4, 4);
   g.drawX = 1;
   g.drawY = 2;
-  spec.glyphs = {g};
-  const int font = Load(spec);
+  plan.glyphs = {g};
+  const int font = Load(plan);
   ASSERT_NE(font, -1);
   const unsigned white = GetColor(255, 255, 255);
   ASSERT_EQ(DrawStringToHandle(4, 3, "AA", white, font), 0);
@@ -276,16 +276,16 @@ TEST_F(FontDataTest, ScaledTextGrowsAboutTheDrawPoint) {
 }
 
 TEST_F(FontDataTest, TextHonoursTheDrawAreaAndTheNoBlendMode) {
-  const int font = Load(StandardTestFontSpec());
+  const int font = Load(StandardTestFont());
   ASSERT_NE(font, -1);
   SetDrawArea(5, 0, 8, 4);
   ASSERT_EQ(DrawStringToHandle(0, 0, "A", GetColor(255, 255, 255), font), 0);
   EXPECT_EQ(InkBox(), (std::vector<int>{5, 0, 8, 4}));
 
   // Without blending the covered dots are written as they are; the blank rest stays.
-  TestFontSpec spec;
-  spec.glyphs = {Glyph('h', 3, 3, 1, {0, 128, 0})};
-  const int half = Load(spec);
+  TestFontPlan plan;
+  plan.glyphs = {Glyph('h', 3, 3, 1, {0, 128, 0})};
+  const int half = Load(plan);
   SetDrawArea(0, 0, kW, kH);
   Fill(screen_, {9, 9, 9, 255});
   SetDrawBlendMode(kBlendNone, 255);
@@ -296,7 +296,7 @@ TEST_F(FontDataTest, TextHonoursTheDrawAreaAndTheNoBlendMode) {
 }
 
 TEST_F(FontDataTest, BadHandlesDoNothingQuietly) {
-  const int font = Load(StandardTestFontSpec());
+  const int font = Load(StandardTestFont());
   ASSERT_NE(font, -1);
   ASSERT_EQ(DeleteFontToHandle(font), 0);
   Log().clear();
@@ -311,7 +311,7 @@ TEST_F(FontDataTest, BadHandlesDoNothingQuietly) {
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(KitTestCallCount(KitCall::DrawStringToHandle), 4);
   // A new font never answers to the deleted handle.
-  EXPECT_NE(Load(StandardTestFontSpec()), font);
+  EXPECT_NE(Load(StandardTestFont()), font);
   EXPECT_EQ(GetFontSizeToHandle(font), -1);
 }
 
@@ -324,7 +324,7 @@ TEST_F(FontDataTest, MissingFileIsLogged) {
 // Damaged files: each is refused with -1 and a logged reason, never read out of bounds.
 TEST_F(FontDataTest, DamagedFilesAreRefused) {
   using fntf_writer::Put32;
-  TestFontSpec base;
+  TestFontPlan base;
   TestFontGlyph packed = Glyph('C', 5, 4, 4);
   packed.compressed = true;
   // Images in order: the stream of C at 0, A at 25, the large code at 41.
@@ -381,11 +381,11 @@ TEST_F(FontDataTest, DamagedFilesAreRefused) {
 
 // A compressed glyph whose stream is damaged past its head loads, and draws nothing.
 TEST_F(FontDataTest, DamagedGlyphStreamDrawsNothing) {
-  TestFontSpec spec;
+  TestFontPlan plan;
   TestFontGlyph g = Glyph('A', 5, 4, 4);
   g.compressed = true;
-  spec.glyphs = {g};
-  std::vector<uint8_t> bytes = WriteTestFont(spec);
+  plan.glyphs = {g};
+  std::vector<uint8_t> bytes = WriteTestFont(plan);
   const size_t imagesAt = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24;
   bytes[imagesAt + 8] = 0xFF;  // the marker
   bytes[imagesAt + 9] = 0xFF;  // a match whose distance reaches before the start

@@ -17,7 +17,7 @@
 #include "kit_fixture.h"
 #include "support/temp_folder.h"
 
-struct WavSpec {
+struct WavFormat {
   int tag = 1;  // 1 PCM, 3 float
   int bits = 16;
   int channels = 1;
@@ -30,32 +30,33 @@ inline void PutLe(std::string& out, uint64_t value, int bytes) {
 }
 
 // A WAV file of interleaved samples in -1..1.
-inline std::string MakeWav(const WavSpec& spec, const std::vector<float>& samples) {
+inline std::string MakeWav(const WavFormat& format, const std::vector<float>& samples) {
   std::string data;
-  const int bytes = spec.bits / 8;
+  const int bytes = format.bits / 8;
   for (float x : samples) {
-    if (spec.tag == 3) {
+    if (format.tag == 3) {
       uint32_t bits;
       std::memcpy(&bits, &x, 4);
       PutLe(data, bits, 4);
       continue;
     }
-    const double scale = std::ldexp(1.0, spec.bits - 1);
+    const double scale = std::ldexp(1.0, format.bits - 1);
     const int64_t v = std::clamp<int64_t>(std::llround(x * scale), -scale, scale - 1);
-    PutLe(data, spec.bits == 8 ? static_cast<uint64_t>(v + 128) : static_cast<uint64_t>(v), bytes);
+    PutLe(data, format.bits == 8 ? static_cast<uint64_t>(v + 128) : static_cast<uint64_t>(v),
+          bytes);
   }
   std::string fmt;
-  PutLe(fmt, spec.extensible ? 0xFFFE : spec.tag, 2);
-  PutLe(fmt, spec.channels, 2);
-  PutLe(fmt, spec.rate, 4);
-  PutLe(fmt, static_cast<uint64_t>(spec.rate) * spec.channels * bytes, 4);
-  PutLe(fmt, spec.channels * bytes, 2);
-  PutLe(fmt, spec.bits, 2);
-  if (spec.extensible) {
+  PutLe(fmt, format.extensible ? 0xFFFE : format.tag, 2);
+  PutLe(fmt, format.channels, 2);
+  PutLe(fmt, format.rate, 4);
+  PutLe(fmt, static_cast<uint64_t>(format.rate) * format.channels * bytes, 4);
+  PutLe(fmt, format.channels * bytes, 2);
+  PutLe(fmt, format.bits, 2);
+  if (format.extensible) {
     PutLe(fmt, 22, 2);
-    PutLe(fmt, spec.bits, 2);
+    PutLe(fmt, format.bits, 2);
     PutLe(fmt, 0, 4);
-    PutLe(fmt, spec.tag, 2);
+    PutLe(fmt, format.tag, 2);
     fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   }
   std::string file = "RIFF";
@@ -134,8 +135,8 @@ class SoundFixture : public KitFixture {
   int Load(const std::string& name, const std::string& bytes) {
     return LoadSoundMem(folder_.Write(name, bytes).c_str());
   }
-  int LoadWav(const WavSpec& spec, const std::vector<float>& samples) {
-    return Load("sound" + std::to_string(++files_) + ".wav", MakeWav(spec, samples));
+  int LoadWav(const WavFormat& format, const std::vector<float>& samples) {
+    return Load("sound" + std::to_string(++files_) + ".wav", MakeWav(format, samples));
   }
 
   TempFolder folder_{"sound"};

@@ -54,7 +54,7 @@ TEST_F(Sound, ToneOfEitherRateComesOutOnceWithItsLengthPitchAndLevel) {
 
 TEST_F(Sound, EveryWavSampleFormatDecodesToTheSameSignal) {
   struct Case {
-    WavSpec spec;
+    WavFormat format;
     float tolerance;
   } cases[] = {
       {{1, 8, 1}, 1.0f / 128},
@@ -67,20 +67,20 @@ TEST_F(Sound, EveryWavSampleFormatDecodesToTheSameSignal) {
   };
   const std::vector<float> mono = {0.0f, 0.5f, -0.5f, 0.25f, -1.0f, 0.99f, -0.125f, 0.75f};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.spec.bits) + " bits, format " + std::to_string(c.spec.tag) +
-                 (c.spec.extensible ? ", extensible" : ""));
+    SCOPED_TRACE(std::to_string(c.format.bits) + " bits, format " + std::to_string(c.format.tag) +
+                 (c.format.extensible ? ", extensible" : ""));
     std::vector<float> samples;
     for (float x : mono) {
       samples.push_back(x);
-      if (c.spec.channels == 2) samples.push_back(-x);
+      if (c.format.channels == 2) samples.push_back(-x);
     }
-    const int sound = LoadWav(c.spec, samples);
+    const int sound = LoadWav(c.format, samples);
     ASSERT_NE(sound, -1);
     PlaySoundMem(sound, DX_PLAYTYPE_BACK);
     const std::vector<float> out = KitTestMixSamples(int(mono.size()));
     for (size_t i = 0; i < mono.size(); ++i) {
       EXPECT_NEAR(out[2 * i], mono[i], c.tolerance) << i;
-      EXPECT_NEAR(out[2 * i + 1], c.spec.channels == 2 ? -mono[i] : mono[i], c.tolerance) << i;
+      EXPECT_NEAR(out[2 * i + 1], c.format.channels == 2 ? -mono[i] : mono[i], c.tolerance) << i;
     }
   }
 }

@@ -29,7 +29,7 @@ struct TestFontGlyph {
   bool compressed = false;
 };
 
-struct TestFontSpec {
+struct TestFontPlan {
   uint16_t version = 1;
   uint8_t imageKind = 2;  // 0: 1 bit per dot, 1: bytes 0..16, 2: bytes 0..64
   uint32_t cellSize = 16;
@@ -88,28 +88,28 @@ inline std::vector<uint8_t> EncodeImage(const TestFontGlyph& g, uint8_t kind, ui
 
 }  // namespace fntf_writer
 
-// The bytes of a font-data file for the spec.
-inline std::vector<uint8_t> WriteTestFont(const TestFontSpec& spec) {
+// The bytes of a font-data file made to the plan.
+inline std::vector<uint8_t> WriteTestFont(const TestFontPlan& plan) {
   using namespace fntf_writer;
-  const bool v1 = spec.version >= 1;
-  const size_t pairs = v1 ? spec.pairFirstCodes.size() : 0;
+  const bool v1 = plan.version >= 1;
+  const size_t pairs = v1 ? plan.pairFirstCodes.size() : 0;
   // The header as version 1 lays it out; version 0 drops bytes 300..343 below.
-  std::vector<uint8_t> header(412 + 32 * spec.glyphs.size() + 16 * pairs, 0);
+  std::vector<uint8_t> header(412 + 32 * plan.glyphs.size() + 16 * pairs, 0);
   std::memcpy(header.data(), "FNTF", 4);
-  Put16(header, 4, spec.version);
-  for (size_t i = 0; i < spec.name.size() && i < 127; ++i) Put16(header, 24 + 2 * i, spec.name[i]);
-  Put32(header, 280, spec.cellSize);
-  Put32(header, 284, spec.thickness);
+  Put16(header, 4, plan.version);
+  for (size_t i = 0; i < plan.name.size() && i < 127; ++i) Put16(header, 24 + 2 * i, plan.name[i]);
+  Put32(header, 280, plan.cellSize);
+  Put32(header, 284, plan.thickness);
   Put32(header, 300, static_cast<uint32_t>(pairs));
-  header[344] = spec.imageKind;
+  header[344] = plan.imageKind;
 
   std::vector<uint8_t> images;
   uint32_t decodeSize = 0;
   uint32_t largeCodes = 0;
-  for (size_t i = 0; i < spec.glyphs.size(); ++i) {
-    const TestFontGlyph& g = spec.glyphs[i];
+  for (size_t i = 0; i < plan.glyphs.size(); ++i) {
+    const TestFontGlyph& g = plan.glyphs[i];
     uint32_t pitch = 0;
-    std::vector<uint8_t> image = EncodeImage(g, spec.imageKind, pitch);
+    std::vector<uint8_t> image = EncodeImage(g, plan.imageKind, pitch);
     if (g.compressed) {
       decodeSize = std::max<uint32_t>(decodeSize, static_cast<uint32_t>(image.size()));
       image = LiteralStream(image);
@@ -128,7 +128,7 @@ inline std::vector<uint8_t> WriteTestFont(const TestFontSpec& spec) {
     if (g.code >= 0x10000) ++largeCodes;
   }
   for (size_t i = 0; i < pairs; ++i)
-    Put32(header, 412 + 32 * spec.glyphs.size() + 16 * i, spec.pairFirstCodes[i]);
+    Put32(header, 412 + 32 * plan.glyphs.size() + 16 * i, plan.pairFirstCodes[i]);
   if (!v1) header.erase(header.begin() + 300, header.begin() + 344);
 
   const std::vector<uint8_t> rest(header.begin() + 24, header.end());
@@ -137,7 +137,7 @@ inline std::vector<uint8_t> WriteTestFont(const TestFontSpec& spec) {
   file.insert(file.end(), stream.begin(), stream.end());
   Put32(file, 8, static_cast<uint32_t>(file.size()));
   Put32(file, 12, decodeSize);
-  Put32(file, 16, static_cast<uint32_t>(spec.glyphs.size()));
+  Put32(file, 16, static_cast<uint32_t>(plan.glyphs.size()));
   Put32(file, 20, largeCodes);
   file.insert(file.end(), images.begin(), images.end());
   return file;
@@ -167,8 +167,8 @@ inline std::vector<uint32_t> TestFontCodes() {
 
 // The standard test font: every glyph a solid 8 x 16 block one dot right of the pen, advance 10,
 // except the two spaces, which are blank. Cell size 16.
-inline TestFontSpec StandardTestFontSpec() {
-  TestFontSpec spec;
+inline TestFontPlan StandardTestFont() {
+  TestFontPlan plan;
   for (uint32_t code : TestFontCodes()) {
     TestFontGlyph g;
     g.code = code;
@@ -176,7 +176,7 @@ inline TestFontSpec StandardTestFontSpec() {
       g.width = 0;
       g.height = 0;
     }
-    spec.glyphs.push_back(g);
+    plan.glyphs.push_back(g);
   }
-  return spec;
+  return plan;
 }
