@@ -3,6 +3,8 @@
 #include "kit/draw/blend.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "kit/draw/graph_store.h"
 
@@ -44,6 +46,10 @@ BlendSetup MakeBlendSetup(bool transFlag) {
   setup.trans = transFlag;
   const Graph* target = CurrentTarget();
   setup.targetAlpha = target ? target->hasAlpha : true;
+  if (target && ActiveMask(&setup.mask)) {
+    setup.masked = true;
+    setup.target = target;
+  }
   return setup;
 }
 
@@ -121,9 +127,10 @@ uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup
   return Pack(out);
 }
 
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup,
-               const uint32_t* vertexColors, const uint8_t* coverage) {
-  if (n <= 0) return;
+namespace {
+
+void UnmaskedSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup,
+                  const uint32_t* vertexColors, const uint8_t* coverage) {
   if (BlendSpanSimd(dst, src, n, setup, vertexColors, coverage)) {
     return;
   }
@@ -134,9 +141,8 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setu
   }
 }
 
-void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
-                    const uint8_t* coverage) {
-  if (n <= 0) return;
+void UnmaskedSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
+                       const uint8_t* coverage) {
   if (setup.mode != kBlendAlpha) {
     // The colour goes through the per-colour steps once; only coverage varies per pixel.
     const uint32_t t = setup.trans ? color : (color | 0xFF000000u);
@@ -159,4 +165,63 @@ void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setu
   for (int i = 0; i < n; ++i) {
     dst[i] = BlendPixelReference(dst[i], color, setup, 0xFFFFFFFFu, coverage ? coverage[i] : 255u);
   }
+}
+
+// Runs a span through the mask in chunks: each chunk's coverage (the mask's, times the draw's
+// own) is read before the chunk is blended, so a draw onto the mask graph itself stays defined.
+// Chunks the mask hides wholly are left alone (coverage 0 changes nothing in any mode but
+// copy); chunks it lets through wholly need no coverage.
+template <typename Blend>
+void MaskedSpan(uint32_t* dst, int n, const BlendSetup& setup, const uint8_t* coverage,
+                Blend&& blend) {
+  const Graph& target = *setup.target;
+  const ptrdiff_t offset = dst - target.store->pixels.data();
+  const int stride = target.Stride();
+  const int x = static_cast<int>(offset % stride) - target.x;
+  const int y = static_cast<int>(offset / stride) - target.y;
+  constexpr int kChunk = 256;
+  uint8_t k[kChunk];
+  for (int at = 0; at < n; at += kChunk) {
+    const int m = std::min(kChunk, n - at);
+    MaskCoverage(setup.mask, x + at, y, m, coverage ? coverage + at : nullptr, k);
+    bool none = true, all = true;
+    for (int i = 0; i < m; ++i) {
+      none &= k[i] == 0;
+      all &= k[i] == 255;
+    }
+    if (none) continue;
+    blend(at, m, all ? nullptr : k);
+  }
+}
+
+bool MaskApplies(const uint32_t* dst, const BlendSetup& setup) {
+  if (!setup.masked || setup.mode == kBlendNone || !setup.target) return false;
+  const std::vector<uint32_t>& pixels = setup.target->store->pixels;
+  return dst >= pixels.data() && dst < pixels.data() + pixels.size();
+}
+
+}  // namespace
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup,
+               const uint32_t* vertexColors, const uint8_t* coverage) {
+  if (n <= 0) return;
+  if (!MaskApplies(dst, setup)) {
+    UnmaskedSpan(dst, src, n, setup, vertexColors, coverage);
+    return;
+  }
+  MaskedSpan(dst, n, setup, coverage, [&](int at, int m, const uint8_t* k) {
+    UnmaskedSpan(dst + at, src + at, m, setup, vertexColors ? vertexColors + at : nullptr, k);
+  });
+}
+
+void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
+                    const uint8_t* coverage) {
+  if (n <= 0) return;
+  if (!MaskApplies(dst, setup)) {
+    UnmaskedSolidSpan(dst, color, n, setup, coverage);
+    return;
+  }
+  MaskedSpan(dst, n, setup, coverage, [&](int at, int m, const uint8_t* k) {
+    UnmaskedSolidSpan(dst + at, color, m, setup, k);
+  });
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "kit/draw/mask_screen.h"
+
 inline uint32_t Div255(uint32_t x) {
   return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
@@ -26,9 +28,15 @@ struct BlendSetup {
   uint32_t brightR = 255, brightG = 255, brightB = 255;
   bool trans = true;        // transparency flag
   bool targetAlpha = true;  // false: the target keeps alpha 255
+  // With a mask in use, the spans take each pixel's mask coverage from where dst lies in the
+  // target's pixels, so every draw into the target is masked without passing positions along.
+  bool masked = false;
+  MaskSource mask;
+  const Graph* target = nullptr;
 };
 
-// Makes the setup from the current draw state, the transparency flag and the current target.
+// Makes the setup from the current draw state, the transparency flag, the current target and
+// the mask.
 BlendSetup MakeBlendSetup(bool transFlag);
 
 // Blends n texels (premultiplied 0xAARRGGBB) into dst.

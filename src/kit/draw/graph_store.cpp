@@ -7,6 +7,7 @@
 
 #include "kit/draw/blend.h"
 #include "kit/graph.h"
+#include "kit/mask.h"
 #include "kit/system/call_log.h"
 
 namespace {
@@ -283,4 +284,5 @@ void InitGraph() {
   FillGraph(table.backBuffer, kOpaqueBlack);
   table.drawState.target = DX_SCREEN_BACK;
   ResetAreaToTarget();
+  DeleteMaskScreen();
 }

@@ -1,0 +1,115 @@
+// Blend graphs: grey rule pictures, and the rule draw that wipes a picture away through one.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/draw/blend.h"
+#include "kit/draw/graph_store.h"
+#include "kit/image/image_decode.h"
+#include "kit/mask.h"
+#include "kit/system.h"
+
+namespace {
+
+// round(0.299 R + 0.587 G + 0.114 B) in exact integers (the weights sum to 1000, so no tie
+// can round the wrong way).
+uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) {
+  return (299 * r + 587 * g + 114 * b + 500) / 1000;
+}
+
+// The coverage of every rule value for a border and range: (255 (v + r) - b (255 + r)) / r,
+// which is (v - T) * 255 / r with T = b (255 + r) / 255 - r, rounded to nearest, in 0..255.
+void MakeCoverageTable(int border, int range, uint8_t table[256]) {
+  for (int v = 0; v < 256; ++v) {
+    const int numerator = 255 * (v + range) - border * (255 + range);
+    const int k = numerator <= 0 ? 0 : (2 * numerator + range) / (2 * range);
+    table[v] = static_cast<uint8_t>(std::min(k, 255));
+  }
+}
+
+}  // namespace
+
+int LoadBlendGraph(const char* path) {
+  if (!path) return -1;
+  DecodedImage image;
+  std::string error;
+  if (!ReadImageFile(path, image, error)) {
+    KitLog(kKitLogError, "LoadBlendGraph: %s: %s", path, error.c_str());
+    return -1;
+  }
+  for (uint32_t& pixel : image.pixels) {
+    uint8_t rgba[4];
+    std::memcpy(rgba, &pixel, 4);
+    const uint32_t v = Luma(rgba[0], rgba[1], rgba[2]);
+    pixel = PackArgb(255, v, v, v);
+  }
+  auto store = std::make_shared<PixelStore>();
+  store->width = image.width;
+  store->height = image.height;
+  store->pixels = std::move(image.pixels);
+  auto graph = std::make_unique<Graph>();
+  graph->store = std::move(store);
+  graph->width = image.width;
+  graph->height = image.height;
+  graph->isBlendGraph = true;
+  return AddGraph(std::move(graph));
+}
+
+int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphHandle,
+                   int borderParam, int borderRange) {
+  const Graph* graph = FindGraph(graphHandle);
+  const Graph* rule = FindGraph(blendGraphHandle);
+  const Graph* target = CurrentTarget();
+  if (!graph || !rule || !target) return -1;
+  const KitRect& area = CurrentDrawState().area;
+  const int left = std::max(x, area.left);
+  const int right = std::min(x + graph->width, area.right);
+  const int top = std::max(y, area.top);
+  const int bottom = std::min(y + graph->height, area.bottom);
+  if (left >= right || top >= bottom) return 0;
+
+  uint8_t table[256];
+  MakeCoverageTable(std::clamp(borderParam, 0, 255), std::clamp(borderRange, 1, 255), table);
+  const BlendSetup setup = MakeBlendSetup(transFlag != 0);
+  const int n = right - left;
+  const int srcLeft = left - x;
+
+  // Rule columns of the drawn pixels, clamped to the rule's edge.
+  std::vector<int> ruleColumn(n);
+  for (int i = 0; i < n; ++i) ruleColumn[i] = std::clamp(srcLeft + i, 0, rule->width - 1);
+
+  // A source sharing pixels with the target is read whole first; a grey source is expanded.
+  const bool sameStore = graph->store == target->store;
+  const bool stage = sameStore || graph->isBlendGraph;
+  std::vector<uint32_t> staged;
+  if (stage) {
+    staged.resize(static_cast<size_t>(n) * (bottom - top));
+    for (int ty = top; ty < bottom; ++ty) {
+      uint32_t* out = staged.data() + static_cast<size_t>(ty - top) * n;
+      std::memcpy(out, graph->Row(ty - y) + srcLeft, sizeof(uint32_t) * n);
+      if (graph->isBlendGraph) {
+        for (int i = 0; i < n; ++i)
+          out[i] = PackArgb(255, PixelR(out[i]), PixelR(out[i]), PixelR(out[i]));
+      }
+    }
+  }
+  std::vector<uint8_t> coverage(n);
+  for (int ty = top; ty < bottom; ++ty) {
+    const uint32_t* ruleRow = rule->Row(std::clamp(ty - y, 0, rule->height - 1));
+    bool none = true, all = true;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t k = table[PixelR(ruleRow[ruleColumn[i]])];
+      coverage[i] = k;
+      none &= k == 0;
+      all &= k == 255;
+    }
+    // A row the rule hides wholly is left as it is (coverage 0 changes nothing but in copy).
+    if (none && setup.mode != kBlendNone) continue;
+    const uint32_t* src =
+        stage ? staged.data() + static_cast<size_t>(ty - top) * n : graph->Row(ty - y) + srcLeft;
+    BlendSpan(target->Row(ty) + left, src, n, setup, nullptr, all ? nullptr : coverage.data());
+  }
+  return 0;
+}
