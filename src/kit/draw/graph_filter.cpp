@@ -1,10 +1,11 @@
-// GraphFilter and GraphFilterBlt. The down-scale and premultiply filters are in place so far.
+// GraphFilter and GraphFilterBlt: the parameters read and checked, then the filter of the type.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "kit/draw/blend.h"
+#include "kit/draw/filter_ops.h"
 #include "kit/draw/graph_store.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
@@ -12,73 +13,100 @@
 
 namespace {
 
-// Each output pixel is the rounded mean of a divisor x divisor block of premultiplied values
-// (a mean of premultiplied pixels is again a valid premultiplied pixel).
-int DownScale(const Graph& src, const Graph& dst, int divisor) {
-  if (divisor != 2 && divisor != 4 && divisor != 8) {
-    KitLog(kKitLogError, "GraphFilter: down-scale divisor %d (2, 4 or 8 expected)", divisor);
-    return -1;
-  }
-  const int width = std::min(dst.width, src.width / divisor);
-  const int height = std::min(dst.height, src.height / divisor);
-  // src and dst may share pixels, so the source rows are read before anything is written.
-  std::vector<uint32_t> source(static_cast<size_t>(width) * divisor * height * divisor);
-  const int sourceWidth = width * divisor;
-  for (int row = 0; row < height * divisor; ++row) {
-    std::copy_n(src.Row(row), sourceWidth,
-                source.begin() + static_cast<ptrdiff_t>(row) * sourceWidth);
-  }
-  const uint32_t count = static_cast<uint32_t>(divisor * divisor);
-  for (int y = 0; y < height; ++y) {
-    uint32_t* out = dst.Row(y);
-    for (int x = 0; x < width; ++x) {
-      uint32_t sumA = 0, sumR = 0, sumG = 0, sumB = 0;
-      for (int by = 0; by < divisor; ++by) {
-        const uint32_t* in =
-            source.data() + static_cast<size_t>(y * divisor + by) * sourceWidth + x * divisor;
-        for (int bx = 0; bx < divisor; ++bx) {
-          sumA += PixelA(in[bx]);
-          sumR += PixelR(in[bx]);
-          sumG += PixelG(in[bx]);
-          sumB += PixelB(in[bx]);
-        }
-      }
-      const uint32_t half = count / 2;
-      const uint32_t a = dst.hasAlpha ? (sumA + half) / count : 255;
-      out[x] = PackArgb(a, (sumR + half) / count, (sumG + half) / count, (sumB + half) / count);
-    }
-  }
-  return 0;
+bool InRange(const char* what, int value, int low, int high) {
+  if (value >= low && value <= high) return true;
+  KitLog(kKitLogError, "GraphFilter: %s %d (%d..%d expected)", what, value, low, high);
+  return false;
 }
 
-// Turns straight colours into premultiplied ones over the area both graphs cover.
-int Premultiply(const Graph& src, const Graph& dst) {
-  const int width = std::min(src.width, dst.width);
-  const int height = std::min(src.height, dst.height);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* in = src.Row(y);
-    uint32_t* out = dst.Row(y);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = in[x];
-      const uint32_t a = PixelA(p);
-      out[x] = PackArgb(dst.hasAlpha ? a : 255, Div255(PixelR(p) * a), Div255(PixelG(p) * a),
-                        Div255(PixelB(p) * a));
-    }
+// A source that shares pixels with the target but lies elsewhere in them would be overwritten
+// while it is read: such a source is filtered from a copy.
+Graph StableSource(const Graph& src, const Graph& dst) {
+  if (src.store != dst.store || (src.x == dst.x && src.y == dst.y)) return src;
+  Graph copy = src;
+  copy.store = std::make_shared<PixelStore>();
+  copy.store->width = src.width;
+  copy.store->height = src.height;
+  copy.store->pixels.resize(static_cast<size_t>(src.width) * src.height);
+  for (int y = 0; y < src.height; ++y) {
+    std::copy_n(src.Row(y), src.width, copy.store->pixels.begin() + ptrdiff_t(y) * src.width);
   }
-  return 0;
+  copy.x = 0;
+  copy.y = 0;
+  return copy;
 }
 
 int ApplyFilter(int srcGraph, int dstGraph, int filterType, va_list args) {
-  const Graph* src = FindGraph(srcGraph);
-  const Graph* dst = FindGraph(dstGraph);
-  if (!src || !dst) return -1;
+  const Graph* found = FindGraph(srcGraph);
+  const Graph* dstFound = FindGraph(dstGraph);
+  if (!found || !dstFound) return -1;
+  const Graph& dst = *dstFound;
+  const Graph src = StableSource(*found, dst);
   switch (filterType) {
-    case kGraphFilterDownScale:
-      return DownScale(*src, *dst, va_arg(args, int));
+    case kGraphFilterMono: {
+      const int cb = va_arg(args, int);
+      const int cr = va_arg(args, int);
+      if (!InRange("mono Cb", cb, -255, 255) || !InRange("mono Cr", cr, -255, 255)) return -1;
+      FilterMono(src, dst, cb, cr);
+      return 0;
+    }
+    case kGraphFilterGauss: {
+      const int width = va_arg(args, int);
+      const int strength = va_arg(args, int);
+      if (width != 8 && width != 16 && width != 32) {
+        KitLog(kKitLogError, "GraphFilter: Gauss width %d (8, 16 or 32 expected)", width);
+        return -1;
+      }
+      if (strength <= 0) {
+        if (found != dstFound) FilterCopy(src, dst);
+        return 0;
+      }
+      FilterGauss(src, dst, width, strength);
+      return 0;
+    }
+    case kGraphFilterDownScale: {
+      const int divisor = va_arg(args, int);
+      if (divisor != 2 && divisor != 4 && divisor != 8) {
+        KitLog(kKitLogError, "GraphFilter: down-scale divisor %d (2, 4 or 8 expected)", divisor);
+        return -1;
+      }
+      FilterDownScale(src, dst, divisor);
+      return 0;
+    }
+    case kGraphFilterTwoColor: {
+      const int threshold = va_arg(args, int);
+      const unsigned colorBelow = va_arg(args, unsigned);
+      const int alphaBelow = va_arg(args, int);
+      const unsigned colorAbove = va_arg(args, unsigned);
+      const int alphaAbove = va_arg(args, int);
+      if (!InRange("two-colour threshold", threshold, 0, 255) ||
+          !InRange("two-colour alpha", alphaBelow, 0, 255) ||
+          !InRange("two-colour alpha", alphaAbove, 0, 255)) {
+        return -1;
+      }
+      FilterTwoColor(src, dst, threshold, colorBelow & 0xFFFFFFu, alphaBelow,
+                     colorAbove & 0xFFFFFFu, alphaAbove);
+      return 0;
+    }
+    case kGraphFilterHsb: {
+      const int hueType = va_arg(args, int);
+      const int hue = va_arg(args, int);
+      const int saturation = va_arg(args, int);
+      const int brightness = va_arg(args, int);
+      if (!InRange("HSB hue type", hueType, 0, 1) ||
+          !InRange("HSB saturation", saturation, -255, 255) ||
+          !InRange("HSB brightness", brightness, -255, 255)) {
+        return -1;
+      }
+      // Hue is an angle: any value names one of 0..359.
+      FilterHsb(src, dst, hueType, (hue % 360 + 360) % 360, saturation, brightness);
+      return 0;
+    }
     case kGraphFilterPremulAlpha:
-      return Premultiply(*src, *dst);
+      FilterPremultiply(src, dst);
+      return 0;
     default:
-      KitLog(kKitLogError, "GraphFilter: filter type %d is not supported yet", filterType);
+      KitLog(kKitLogError, "GraphFilter: unknown filter type %d", filterType);
       return -1;
   }
 }
