@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/draw/blend.h"
 #include "kit/filter.h"
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
@@ -321,6 +322,16 @@ TEST_F(GraphFilterTest, GaussIsTheSeparableGaussianWithClampedEdges) {
     const int dst = MakeGraph(c.w, c.h);
     ASSERT_EQ(GraphFilterBlt(src, dst, kGraphFilterGauss, c.width, c.strength), 0);
     ASSERT_EQ(KitTestReadGraph(src), pixels);
+    // Every vector path gives the scalar path's bits.
+    const int widest = BlendPath();
+    for (int path : {kBlendPathScalar, kBlendPathSse2, kBlendPathAvx2}) {
+      if (SetBlendPath(path) != path) continue;
+      SCOPED_TRACE(testing::Message() << "path " << path);
+      const int other = MakeGraphOf(c.w, c.h, pixels);
+      ASSERT_EQ(GraphFilter(other, kGraphFilterGauss, c.width, c.strength), 0);
+      EXPECT_EQ(KitTestReadGraph(other), KitTestReadGraph(inPlace));
+    }
+    SetBlendPath(widest);
     for (int i = 0; i < c.w * c.h; ++i) {
       SCOPED_TRACE(testing::Message() << "pixel " << i % c.w << "," << i / c.w);
       const KitPixel p = KitTestReadPixel(inPlace, i % c.w, i / c.w);

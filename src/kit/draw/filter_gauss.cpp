@@ -2,19 +2,21 @@
 //
 // Channels are held as 16-bit values with 8 fraction bits and the kernel's weights as 16-bit
 // fractions summing to 65536. Every tap adds (value * weight) >> 16, so a pass never exceeds
-// 65280 and the SSE2 path (pmulhuw, paddw) gives the same bits as the scalar one. The truncation
-// costs under 1/256 of a unit per tap; the result is rounded once at the end.
+// 65280 and the vector paths (pmulhuw, paddw) give the same bits as the scalar one. The
+// truncation costs under 1/256 of a unit per tap; the result is rounded once at the end.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "kit/draw/blend.h"
 #include "kit/draw/filter_ops.h"
 #include "kit/draw/graph_store.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KUV_GAUSS_X86 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -52,10 +54,158 @@ GaussKernel MakeKernel(int width, int strength) {
   return kernel;
 }
 
-// Pixel widths of the row buffers are rounded up to 4 so the vector loops need no tail; the
+using HorizontalFn = void (*)(const uint16_t* in, uint16_t* out, int lanes, const uint16_t* w);
+using VerticalFn = void (*)(const uint16_t* const* rows, uint32_t* out, int width, int aligned,
+                            const uint16_t* w, uint32_t alpha);
+
+// The reference kernels, for any number of taps.
+namespace scalar {
+
+template <int kTaps>
+void HorizontalRow(const uint16_t* in, uint16_t* out, int lanes, const uint16_t* w) {
+  for (int x = 0; x < lanes; ++x) {
+    uint32_t acc = 0;
+    for (int j = 0; j < kTaps; ++j) acc += (uint32_t(in[x + j * 4]) * w[j]) >> 16;
+    out[x] = static_cast<uint16_t>(acc);
+  }
+}
+
+template <int kTaps>
+void VerticalRow(const uint16_t* const* rows, uint32_t* out, int width, int, const uint16_t* w,
+                 uint32_t alpha) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) {
+      uint32_t acc = 0;
+      for (int j = 0; j < kTaps; ++j) acc += (uint32_t(rows[j][x * 4 + c]) * w[j]) >> 16;
+      pixel |= ((acc + 128) >> 8) << (8 * c);
+    }
+    out[x] = pixel | alpha;
+  }
+}
+
+}  // namespace scalar
+
+#ifdef KUV_GAUSS_X86
+
+namespace sse2 {
+
+#define KFN [[maybe_unused]] static inline __attribute__((always_inline))
+using V = __m128i;
+constexpr int kLanes = 8;
+KFN V Load(const uint16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
+KFN void Store(uint16_t* p, V v) {
+  _mm_storeu_si128(reinterpret_cast<V*>(p), v);
+}
+KFN V Splat(uint16_t v) {
+  return _mm_set1_epi16(static_cast<int16_t>(v));
+}
+KFN V Add(V a, V b) {
+  return _mm_add_epi16(a, b);
+}
+KFN V MulHi(V a, V b) {
+  return _mm_mulhi_epu16(a, b);
+}
+KFN void PackRounded(V a, V b, uint32_t alpha, uint32_t* out) {
+  const V half = _mm_set1_epi16(128);
+  a = _mm_srli_epi16(_mm_add_epi16(a, half), 8);
+  b = _mm_srli_epi16(_mm_add_epi16(b, half), 8);
+  const V bytes = _mm_packus_epi16(a, b);
+  _mm_storeu_si128(reinterpret_cast<V*>(out),
+                   _mm_or_si128(bytes, _mm_set1_epi32(static_cast<int>(alpha))));
+}
+#include "kit/draw/filter_gauss_kernel.inc"
+#undef KFN
+
+}  // namespace sse2
+
+namespace avx2 {
+
+#define KFN [[maybe_unused]] static inline __attribute__((always_inline, target("avx2")))
+using V = __m256i;
+constexpr int kLanes = 16;
+KFN V Load(const uint16_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+KFN void Store(uint16_t* p, V v) {
+  _mm256_storeu_si256(reinterpret_cast<V*>(p), v);
+}
+KFN V Splat(uint16_t v) {
+  return _mm256_set1_epi16(static_cast<int16_t>(v));
+}
+KFN V Add(V a, V b) {
+  return _mm256_add_epi16(a, b);
+}
+KFN V MulHi(V a, V b) {
+  return _mm256_mulhi_epu16(a, b);
+}
+KFN void PackRounded(V a, V b, uint32_t alpha, uint32_t* out) {
+  const V half = _mm256_set1_epi16(128);
+  a = _mm256_srli_epi16(_mm256_add_epi16(a, half), 8);
+  b = _mm256_srli_epi16(_mm256_add_epi16(b, half), 8);
+  // The pack works within 128-bit halves: put the quarters back in order.
+  const V bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  _mm256_storeu_si256(reinterpret_cast<V*>(out),
+                      _mm256_or_si256(bytes, _mm256_set1_epi32(static_cast<int>(alpha))));
+}
+#include "kit/draw/filter_gauss_kernel.inc"
+#undef KFN
+
+// Entry points with the instruction set enabled, so the inlined kernel may use it.
+template <int kTaps>
+__attribute__((target("avx2"))) void Horizontal(const uint16_t* in, uint16_t* out, int lanes,
+                                                const uint16_t* w) {
+  HorizontalRow<kTaps>(in, out, lanes, w);
+}
+template <int kTaps>
+__attribute__((target("avx2"))) void Vertical(const uint16_t* const* rows, uint32_t* out, int width,
+                                              int aligned, const uint16_t* w, uint32_t alpha) {
+  VerticalRow<kTaps>(rows, out, width, aligned, w, alpha);
+}
+
+}  // namespace avx2
+
+#endif  // KUV_GAUSS_X86
+
+struct RowKernels {
+  HorizontalFn horizontal;
+  VerticalFn vertical;
+};
+
+// The widest path the blend paths allow (the portable one has no Gaussian of its own and takes
+// SSE2's), so tests can hold every path to the scalar one.
+template <int kTaps>
+RowKernels KernelsFor() {
+#ifdef KUV_GAUSS_X86
+  switch (BlendPath()) {
+    case kBlendPathAvx2:
+      return {avx2::Horizontal<kTaps>, avx2::Vertical<kTaps>};
+    case kBlendPathScalar:
+      break;
+    default:
+      return {sse2::HorizontalRow<kTaps>, sse2::VerticalRow<kTaps>};
+  }
+#endif
+  return {scalar::HorizontalRow<kTaps>, scalar::VerticalRow<kTaps>};
+}
+
+RowKernels KernelsFor(int taps) {
+  switch (taps) {
+    case 9:
+      return KernelsFor<9>();
+    case 17:
+      return KernelsFor<17>();
+    default:
+      return KernelsFor<33>();
+  }
+}
+
+// Pixel widths of the row buffers are rounded up to 8 so the vector loops need no tail; the
 // dots past the area are computed and never stored.
 int AlignedWidth(int width) {
-  return (width + 3) & ~3;
+  return (width + 7) & ~7;
 }
 
 class GaussPasses {
@@ -64,6 +214,7 @@ class GaussPasses {
       : src_(src),
         dst_(dst),
         kernel_(kernel),
+        kernels_(KernelsFor(2 * kernel.radius + 1)),
         width_(std::min(src.width, dst.width)),
         height_(std::min(src.height, dst.height)),
         aligned_(AlignedWidth(width_)),
@@ -73,16 +224,20 @@ class GaussPasses {
         rows_(taps_) {}
 
   void Run() {
+    const uint32_t alpha = dst_.hasAlpha ? 0 : 0xFF000000u;
     int nextSourceRow = 0;
     for (int y = 0; y < height_; ++y) {
       // In place, source row y + radius is read before output row y (above it) is written.
       const int last = std::min(y + kernel_.radius, src_.height - 1);
-      for (; nextSourceRow <= last; ++nextSourceRow) Horizontal(nextSourceRow);
-      for (int j = 0; j < taps_; ++j) {
-        const int row = std::clamp(y - kernel_.radius + j, 0, src_.height - 1);
-        rows_[j] = RingRow(row);
+      for (; nextSourceRow <= last; ++nextSourceRow) {
+        Expand(nextSourceRow);
+        kernels_.horizontal(padded_.data(), RingRow(nextSourceRow), aligned_ * 4,
+                            kernel_.weights.data());
       }
-      Vertical(dst_.Row(y));
+      for (int j = 0; j < taps_; ++j) {
+        rows_[j] = RingRow(std::clamp(y - kernel_.radius + j, 0, src_.height - 1));
+      }
+      kernels_.vertical(rows_.data(), dst_.Row(y), width_, aligned_, kernel_.weights.data(), alpha);
     }
   }
 
@@ -94,19 +249,21 @@ class GaussPasses {
   // Source row `row` widened to 8.8 values, with clamped dots added on both sides.
   void Expand(int row) {
     const uint32_t* in = src_.Row(row);
-    const int count = aligned_ + 2 * kernel_.radius;
+    const int radius = kernel_.radius;
+    const int count = aligned_ + 2 * radius;
     uint16_t* out = padded_.data();
-    int i = 0;
     auto expandOne = [&](int i) {
-      const uint32_t p = in[std::clamp(i - kernel_.radius, 0, src_.width - 1)];
-      for (int c = 0; c < 4; ++c)
+      const uint32_t p = in[std::clamp(i - radius, 0, src_.width - 1)];
+      for (int c = 0; c < 4; ++c) {
         out[i * 4 + c] = static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) << 8);
+      }
     };
-    for (; i < count && i < kernel_.radius; ++i) expandOne(i);
-#if defined(__SSE2__)
+    int i = 0;
+    for (; i < count && i < radius; ++i) expandOne(i);
+#ifdef KUV_GAUSS_X86
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= count && i - kernel_.radius + 4 <= src_.width; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i - kernel_.radius));
+    for (; i + 4 <= count && i - radius + 4 <= src_.width; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i - radius));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_unpacklo_epi8(zero, v));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 8), _mm_unpackhi_epi8(zero, v));
     }
@@ -114,80 +271,10 @@ class GaussPasses {
     for (; i < count; ++i) expandOne(i);
   }
 
-  void Horizontal(int row) {
-    Expand(row);
-    uint16_t* out = RingRow(row);
-    const uint16_t* in = padded_.data();
-    const uint16_t* w = kernel_.weights.data();
-    const int lanes = aligned_ * 4;
-#if defined(__SSE2__)
-    for (int x = 0; x < lanes; x += 16) {
-      __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
-      for (int j = 0; j < taps_; ++j) {
-        const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w[j]));
-        const uint16_t* p = in + x + j * 4;
-        acc0 = _mm_add_epi16(
-            acc0, _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), weight));
-        acc1 = _mm_add_epi16(
-            acc1,
-            _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), weight));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), acc0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), acc1);
-    }
-#else
-    for (int x = 0; x < lanes; ++x) {
-      uint32_t acc = 0;
-      for (int j = 0; j < taps_; ++j) acc += (uint32_t(in[x + j * 4]) * w[j]) >> 16;
-      out[x] = static_cast<uint16_t>(acc);
-    }
-#endif
-  }
-
-  void Vertical(uint32_t* out) {
-    const uint16_t* w = kernel_.weights.data();
-    const uint32_t alpha = dst_.hasAlpha ? 0 : 0xFF000000u;
-#if defined(__SSE2__)
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(alpha));
-    for (int x = 0; x < aligned_; x += 4) {
-      __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
-      for (int j = 0; j < taps_; ++j) {
-        const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w[j]));
-        const uint16_t* p = rows_[j] + x * 4;
-        acc0 = _mm_add_epi16(
-            acc0, _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), weight));
-        acc1 = _mm_add_epi16(
-            acc1,
-            _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), weight));
-      }
-      acc0 = _mm_srli_epi16(_mm_add_epi16(acc0, half), 8);
-      acc1 = _mm_srli_epi16(_mm_add_epi16(acc1, half), 8);
-      const __m128i pixels = _mm_or_si128(_mm_packus_epi16(acc0, acc1), alphaMask);
-      if (x + 4 <= width_) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
-      } else {
-        uint32_t tail[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), pixels);
-        std::memcpy(out + x, tail, sizeof(uint32_t) * (width_ - x));
-      }
-    }
-#else
-    for (int x = 0; x < width_; ++x) {
-      uint32_t pixel = 0;
-      for (int c = 0; c < 4; ++c) {
-        uint32_t acc = 0;
-        for (int j = 0; j < taps_; ++j) acc += (uint32_t(rows_[j][x * 4 + c]) * w[j]) >> 16;
-        pixel |= ((acc + 128) >> 8) << (8 * c);
-      }
-      out[x] = pixel | alpha;
-    }
-#endif
-  }
-
   const Graph& src_;
   const Graph& dst_;
   const GaussKernel& kernel_;
+  const RowKernels kernels_;
   const int width_, height_, aligned_, taps_;
   std::vector<uint16_t> padded_;
   std::vector<uint16_t> ring_;
