@@ -1,0 +1,47 @@
+// The blurs: one drawn back from a capture, one in place on the main screen.
+#include <algorithm>
+
+#include "base/float_to_int.h"
+#include "display/blend_mode.h"
+#include "display/filter/screen_filter.h"
+#include "display/filter/screen_filter_host.h"
+#include "kit/draw.h"
+#include "kit/filter.h"
+
+namespace {
+
+// The kit's Gaussian reads its blend mode nowhere, but the draws after it rely on the kit being
+// at premultiplied alpha 255 whenever the cache says kind 0 at 255.
+void ResetBlend() {
+  if (g_blendKind == 0 && g_blendAlpha == 255) return;
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  g_blendKind = 0;
+  g_blendAlpha = 255;
+}
+
+constexpr int kBlurWidth = 8;
+constexpr int kFastStrength = 1200;
+// Sigma in dots; far past the kernel's reach the blur no longer changes.
+constexpr int32_t kMaxStrength = 1 << 20;
+
+}  // namespace
+
+CScreenFilterGauss::CScreenFilterGauss(int32_t, int32_t strengthArg, float alphaArg)
+    : strength(std::clamp(strengthArg, -kMaxStrength, kMaxStrength) * 100), alpha(alphaArg) {
+  surface.CaptureScreen();
+}
+
+void CScreenFilterGauss::Draw() {
+  ResetBlend();
+  GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
+  if (!surface.loaded) return;
+  SetBlendMode(0, TruncateToInt(alpha * 255.0, 1 << 20));
+  DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
+}
+
+CScreenFilterGaussFast::CScreenFilterGaussFast(int32_t, int32_t, float) {}
+
+void CScreenFilterGaussFast::Draw() {
+  ResetBlend();
+  GraphFilter(ScreenFilterMainScreen(), kGraphFilterGauss, kBlurWidth, kFastStrength);
+}
