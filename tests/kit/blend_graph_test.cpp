@@ -157,6 +157,33 @@ TEST_F(BlendGraphTest, TheRuleIsReadFromTheDrawsCornerAndClampedToItsEdge) {
   }
 }
 
+TEST_F(BlendGraphTest, WideDrawsTakeTheRuleAlongTheWholeRow) {
+  // A 700 x 1 rule under a 1100 x 2 picture at (3, 0): beyond the rule the last column and row
+  // hold, across the spans a long row is blended in.
+  std::vector<KitPixel> ruleDots;
+  for (int x = 0; x < 700; ++x) {
+    const uint8_t v = static_cast<uint8_t>((x * 7) % 256);
+    ruleDots.push_back({v, v, v, 255});
+  }
+  WritePngOf(folder_ / "wide.png", 700, 1, ruleDots);
+  const int rule = LoadBlendGraph((folder_ / "wide.png").c_str());
+  const KitPixel picture{90, 200, 10, 255}, background{0, 0, 0, 255};
+  const int source = MakeGraphOf(1100, 2, std::vector<KitPixel>(2200, picture));
+  const int target = MakeScreen(1110, 2, true);
+  SetDrawScreen(target);
+  Fill(target, background);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  DrawBlendGraph(3, 0, source, 0, rule, 100, 50);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 1100; ++x) {
+      const int k = RuleCoverage(ruleDots[std::min(x, 699)].r, 100, 50);
+      ASSERT_EQ(KitTestReadPixel(target, x + 3, y),
+                expected::Blend(background, picture, {.trans = false}, {255, 255, 255, 255}, k))
+          << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(BlendGraphTest, BadHandlesDrawNothing) {
   const int rule = LoadGradientRule();
   const int source = MakeGraphOf(4, 1, std::vector<KitPixel>(4, {255, 255, 255, 255}));

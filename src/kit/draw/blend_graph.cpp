@@ -76,9 +76,9 @@ int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphH
   const int n = right - left;
   const int srcLeft = left - x;
 
-  // Rule columns of the drawn pixels, clamped to the rule's edge.
-  std::vector<int> ruleColumn(n);
-  for (int i = 0; i < n; ++i) ruleColumn[i] = std::clamp(srcLeft + i, 0, rule->width - 1);
+  // Rule columns from the draw's corner: inside the rule for the first `inside` pixels, the
+  // rule's last column after them.
+  const int inside = std::clamp(rule->width - srcLeft, 0, n);
 
   // A source sharing pixels with the target is read whole first; a grey source is expanded.
   const bool sameStore = graph->store == target->store;
@@ -95,21 +95,36 @@ int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphH
       }
     }
   }
-  std::vector<uint8_t> coverage(n);
+  // Rows go in chunks whose coverage stays in the first-level cache; a chunk the rule hides
+  // wholly is left as it is (coverage 0 changes nothing but in copy), one it shows wholly needs
+  // no coverage.
+  constexpr int kChunk = 512;
+  uint8_t coverage[kChunk];
   for (int ty = top; ty < bottom; ++ty) {
     const uint32_t* ruleRow = rule->Row(std::clamp(ty - y, 0, rule->height - 1));
-    bool none = true, all = true;
-    for (int i = 0; i < n; ++i) {
-      const uint8_t k = table[PixelR(ruleRow[ruleColumn[i]])];
-      coverage[i] = k;
-      none &= k == 0;
-      all &= k == 255;
-    }
-    // A row the rule hides wholly is left as it is (coverage 0 changes nothing but in copy).
-    if (none && setup.mode != kBlendNone) continue;
+    const uint8_t beyond = table[PixelR(ruleRow[rule->width - 1])];
     const uint32_t* src =
         stage ? staged.data() + static_cast<size_t>(ty - top) * n : graph->Row(ty - y) + srcLeft;
-    BlendSpan(target->Row(ty) + left, src, n, setup, nullptr, all ? nullptr : coverage.data());
+    uint32_t* dst = target->Row(ty) + left;
+    for (int at = 0; at < n; at += kChunk) {
+      const int m = std::min(kChunk, n - at);
+      const int in = std::clamp(inside - at, 0, m);
+      const uint32_t* from = ruleRow + srcLeft + at;
+      uint32_t any = 0, every = 255;
+      for (int i = 0; i < in; ++i) {
+        const uint8_t k = table[PixelR(from[i])];
+        coverage[i] = k;
+        any |= k;
+        every &= k;
+      }
+      if (in < m) {
+        std::fill(coverage + in, coverage + m, beyond);
+        any |= beyond;
+        every &= beyond;
+      }
+      if (any == 0 && setup.mode != kBlendNone) continue;
+      BlendSpan(dst + at, src + at, m, setup, nullptr, every == 255 ? nullptr : coverage);
+    }
   }
   return 0;
 }
