@@ -7,6 +7,7 @@
 //   title/pinwheel.png   its source image: the stick and the wheel side by side
 //   title/pinwheel.ssad  its motion: the stick sways and drifts, the wheel rides on its top and
 //                        spins on its own
+// and the controls of title_controls.h.
 #pragma once
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "base/log.h"
 #include "display/motion/motion_file.h"
 #include "motion_file_writer.h"
+#include "title_controls.h"
 
 namespace title_assets {
 
@@ -240,10 +242,13 @@ inline bool WriteTitleAssets(const std::filesystem::path& dataFolder, std::strin
     const char* name;
     int (*draw)();
   };
-  const Image images[] = {{"backdrop.png", DrawBackdrop},
-                          {"logo.png", DrawLogo},
-                          {"digits.png", DrawDigits},
-                          {"pinwheel.png", DrawPinwheelSource}};
+  std::vector<Image> images = {{"backdrop.png", DrawBackdrop},
+                               {"logo.png", DrawLogo},
+                               {"digits.png", DrawDigits},
+                               {"pinwheel.png", DrawPinwheelSource}};
+  for (const title_controls::ControlImage& control : title_controls::kControlImages) {
+    images.push_back({control.name, control.draw});
+  }
   bool ok = true;
   for (const Image& image : images) {
     const int screen = image.draw();

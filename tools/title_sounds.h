@@ -1,5 +1,5 @@
-// The sample title screen's sounds, synthesised: a looping theme with a short introduction, and
-// a click. Written as Ogg Vorbis files into <data folder>/title.
+// The sample title screen's sounds, synthesised: a looping theme with a short introduction, a
+// click and a tick for hovering. Written as Ogg Vorbis files into <data folder>/title.
 #pragma once
 
 #include <algorithm>
@@ -122,7 +122,22 @@ inline std::vector<float> Click() {
   return mono;
 }
 
-// Writes title/theme.ogg and title/click.ogg under the data folder.
+// A soft tick for a control the pointer comes over: a short rising blip, quieter than the click.
+inline std::vector<float> Over() {
+  const int frames = kRate * 50 / 1000;
+  std::vector<float> mono(static_cast<size_t>(frames));
+  double phase = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    const double s = static_cast<double>(i) / kRate;
+    const double hz = 1800.0 + 600.0 * s / 0.05;
+    phase += 2.0 * kPi * hz / kRate;
+    const double env = std::min(1.0, s / 0.003) * std::exp(-s * 70.0);
+    mono[static_cast<size_t>(i)] = static_cast<float>(0.25 * env * std::sin(phase));
+  }
+  return mono;
+}
+
+// Writes title/theme.ogg, title/click.ogg and title/over.ogg under the data folder.
 inline bool WriteTitleSounds(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "title";
   std::error_code made;
@@ -132,7 +147,8 @@ inline bool WriteTitleSounds(const std::filesystem::path& dataFolder, std::strin
     std::vector<uint8_t> bytes;
   };
   const Sound sounds[] = {{"theme.ogg", EncodeOggVorbis(Theme(), 2, kRate, 0.3f)},
-                          {"click.ogg", EncodeOggVorbis(Click(), 1, kRate, 0.4f)}};
+                          {"click.ogg", EncodeOggVorbis(Click(), 1, kRate, 0.4f)},
+                          {"over.ogg", EncodeOggVorbis(Over(), 1, kRate, 0.4f)}};
   for (const Sound& sound : sounds) {
     if (sound.bytes.empty() ||
         !WriteFileReplacing(folder / sound.name, sound.bytes.data(), sound.bytes.size())) {

@@ -69,5 +69,5 @@ void CAdvScript::LoadSystemAndScript(std::string) {
         "makes them)");
     return;
   }
-  titleScreen = new CTitleStandIn(&titleScreen, input);
+  titleScreen = new CTitleStandIn(&titleScreen, quitRequested);
 }

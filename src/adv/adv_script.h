@@ -15,7 +15,6 @@ class CScriptThread {
   int32_t tokenCode = 0;
 };
 
-class CInput;
 class CSurface;
 class CTitleStandIn;
 
@@ -46,8 +45,8 @@ class CAdvScript {
   bool endRequested = false;
   bool skipping = false;
   std::string scriptText;
-  // The main object's input, for the title screen's clicks; null when none is given.
-  const CInput* input = nullptr;
+  // The main object's quit flag, which the title screen's Quit raises; null when none is given.
+  uint8_t* quitRequested = nullptr;
   // Gaiji pictures by number 0..19; null where the game has none.
   std::array<CSurface*, 20> gaiji{};
   // A text that opens with a bracket is indented on its wrapped lines.

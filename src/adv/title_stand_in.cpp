@@ -6,10 +6,11 @@
 #include "base/files/folders.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
-#include "io/input.h"
+#include "io/button_set.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "script/script_bgm.h"
+#include "settings/global_config.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ TitleLayout LayoutTitle(int32_t screenWidth, int32_t screenHeight) {
 
 bool CTitleStandIn::HasFiles() {
   for (const char* name : {kBackdropName, kLogoName, kDigitsName, kPinwheelName,
-                           "title\\pinwheel.png", "title\\pinwheel.ssad"}) {
+                           "title\\pinwheel.png", "title\\pinwheel.ssad", kButtonName}) {
     if (!FileExists(g_dataFolder + name, true)) return false;
   }
   return true;
 }
 
-CTitleStandIn::CTitleStandIn(CTitleStandIn** holder, const CInput* input)
-    : Task(kTitlePriority), holder_(holder), input_(input) {
+CTitleStandIn::CTitleStandIn(CTitleStandIn** holder, uint8_t* quitRequested)
+    : Task(kTitlePriority), holder_(holder), quitRequested_(quitRequested) {
   backdrop.Load(false, true, true, kBackdropName);
   logo.Load(false, true, true, kLogoName);
   if (CSpriteHandler* cache = g_spriteHost.cache) {
@@ -57,12 +58,64 @@ CTitleStandIn::CTitleStandIn(CTitleStandIn** holder, const CInput* input)
   }
   // As a title script would start its music.
   PlayScriptBgm(true, kThemeLoopStart, 0, false, 1.0f, 1.0f, kThemeName);
-  click.Load(kClickName);
   line.edge = true;
   line.edgeColor = GetColor(190, 92, 60);
   line.charWait = kLineWait;
   line.areaWidth = static_cast<int32_t>(TitleLayout::kDesignWidth);
   SetUpLine(1.0f);
+  int width = 0, height = 0;
+  if (GetGraphSize(GetDrawScreen(), &width, &height) != 0) {
+    width = static_cast<int>(TitleLayout::kDesignWidth);
+    height = static_cast<int>(TitleLayout::kDesignHeight);
+  }
+  MakeButtons(width, height);
+}
+
+void CTitleStandIn::MakeButtons(int32_t screenWidth, int32_t screenHeight) {
+  buttons = new CSpriteButtonCtrl();
+  if (buttons == nullptr) return;  // the task heap is full
+  const TitleLayout at = LayoutTitle(screenWidth, screenHeight);
+  buttons->SetOffset(at.left, at.top);
+  // Start stays open on its decision until the game has a script to start; Quit closes the set
+  // itself.
+  buttons->resetResultEachFrame = true;
+  buttons->LoadOverSound(kOverName);
+  buttons->LoadClickSound(kClickName);
+  const struct {
+    int32_t slot;
+    float x;
+    const char* label;
+  } plates[] = {{kStartSlot, TitleLayout::kStartX, kStartLabel},
+                {kQuitSlot, TitleLayout::kQuitX, kQuitLabel}};
+  for (const auto& p : plates) {
+    CButton* button = buttons->AddSimpleButton(p.slot, kButtonName, p.x * at.scale,
+                                               TitleLayout::kButtonsY * at.scale, true);
+    if (button) button->SetLabel(0, 0, kLabelSize, GetColor(255, 255, 255), true, true, p.label);
+  }
+  buttons->AddVolumeButton2(kVolumeSlot, TitleLayout::kVolumeX * at.scale,
+                            TitleLayout::kVolumeY * at.scale, true, kRailName, kKnobName);
+  buttons->SetButtonFill(kVolumeSlot, kLitRailName);
+  buttons->SetButtonValue(kVolumeSlot,
+                          static_cast<float>(g_globalConfig ? g_globalConfig->bgmVolume : 100));
+  buttons->AddImage(static_cast<int32_t>(TitleLayout::kNoteX * at.scale),
+                    static_cast<int32_t>(TitleLayout::kVolumeY * at.scale), kNoteName);
+}
+
+void CTitleStandIn::UpdateButtons() {
+  if (quitCountdown > 0 && --quitCountdown == 0 && quitRequested_ != nullptr) {
+    *quitRequested_ = 1;
+  }
+  // Deleted by someone else (its block stays readable until two frames after).
+  if (buttons != nullptr && !buttons->alive) buttons = nullptr;
+  if (buttons == nullptr) return;
+  if (CButton* volume = buttons->GetButton(kVolumeSlot); volume != nullptr && g_globalConfig) {
+    g_globalConfig->bgmVolume = static_cast<int32_t>(volume->GetValue());
+  }
+  if (buttons->result == kQuitSlot) {
+    buttons->Close();
+    buttons = nullptr;
+    quitCountdown = kQuitFrames;
+  }
 }
 
 void CTitleStandIn::SetUpLine(float scale) {
@@ -85,11 +138,12 @@ void CTitleStandIn::SetUpLine(float scale) {
 
 CTitleStandIn::~CTitleStandIn() {
   if (pinwheel && g_spriteHost.cache) g_spriteHost.cache->Release(pinwheel);
+  if (buttons != nullptr && buttons->alive) buttons->Destroy();
   if (holder_ && *holder_ == this) *holder_ = nullptr;
 }
 
 void CTitleStandIn::Update() {
-  if (input_ && input_->IsDecidePressed()) click.Play(false, 0, 0, 1);
+  UpdateButtons();
   ++lineTime;
   if (line.allShown && ++lineShownFor >= kLineHold) {
     line.SetText(kLineText);

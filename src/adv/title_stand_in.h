@@ -1,6 +1,6 @@
 // The sample game's title screen, shown by the script host until the game has a title script of
-// its own: a backdrop and the logo, two pinwheels on one looping motion, and a counter that
-// counts up.
+// its own: a backdrop and the logo, two pinwheels on one looping motion, a counter that counts
+// up, and a button set with Start, Quit and a music-volume slider.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 class CInput;
 class CSprite;
+class CSpriteButtonCtrl;
 
 // The screen is laid out on a 1280 x 720 design, scaled to fit the screen it is drawn on and
 // centred there.
@@ -25,7 +26,10 @@ struct TitleLayout {
   static constexpr float kPinwheelY = 664.0f;
   static constexpr float kCounterX = 640.0f, kCounterY = 440.0f;
   // Design place of the top of the message line, centred across the screen.
-  static constexpr float kLineY = 540.0f;
+  static constexpr float kLineY = 500.0f;
+  // Design places of the controls' top-left corners (drawn at their images' own size).
+  static constexpr float kStartX = 380.0f, kQuitX = 660.0f, kButtonsY = 566.0f;
+  static constexpr float kNoteX = 420.0f, kVolumeX = 470.0f, kVolumeY = 650.0f;
 
   float scale = 1.0f;
   float left = 0.0f;
@@ -65,14 +69,29 @@ class CTitleStandIn : public Task {
   static constexpr const char* kThemeName = "title\\theme.ogg";
   static constexpr const char* kClickName = "title\\click.ogg";
   static constexpr int32_t kThemeLoopStart = 110250;
+  // The controls: two plates with labels, and the slider's rail, lit rail, knob and note; the
+  // set plays the over sound when a control is hovered and the click when one is decided.
+  static constexpr const char* kButtonName = "title\\button.png";
+  static constexpr const char* kRailName = "title\\rail.png";
+  static constexpr const char* kLitRailName = "title\\rail_lit.png";
+  static constexpr const char* kKnobName = "title\\knob.png";
+  static constexpr const char* kNoteName = "title\\note.png";
+  static constexpr const char* kOverName = "title\\over.ogg";
+  static constexpr const char* kStartLabel = "Start";
+  static constexpr const char* kQuitLabel = "Quit";
+  static constexpr int32_t kLabelSize = 30;
+  // Slots of the set, in the order the keyboard focus walks them.
+  static constexpr int32_t kStartSlot = 0, kQuitSlot = 1, kVolumeSlot = 2;
+  // After Quit the set fades out over this many frames; then the game ends.
+  static constexpr int32_t kQuitFrames = 30;
 
   // True when the data folder holds the screen's files and the pinwheel's source and motion.
   static bool HasFiles();
 
   // `holder` is the host's pointer to this screen; it is cleared when the screen goes, whoever
   // deletes it.
-  // `input` (may be null) tells the screen of the player's clicks.
-  CTitleStandIn(CTitleStandIn** holder, const CInput* input);
+  // `quitRequested` (may be null) is the main object's flag that ends the game.
+  CTitleStandIn(CTitleStandIn** holder, uint8_t* quitRequested);
   ~CTitleStandIn() override;
   CTitleStandIn(const CTitleStandIn&) = delete;
   CTitleStandIn& operator=(const CTitleStandIn&) = delete;
@@ -90,7 +109,10 @@ class CTitleStandIn : public Task {
   CSprite* pinwheel = nullptr;
   CSurfaceFigure counter;
   CText line;
-  CSE click;
+  // The controls, a task of their own; null once Quit closed them or they were deleted.
+  CSpriteButtonCtrl* buttons = nullptr;
+  // Frames left until the game ends after Quit; 0 while Quit has not been chosen.
+  int32_t quitCountdown = 0;
   // The line's reveal time, in frames since it began; and how long it has been shown whole.
   int32_t lineTime = 0;
   int32_t lineShownFor = 0;
@@ -99,8 +121,14 @@ class CTitleStandIn : public Task {
   // Lays the line out for a design scale (the font follows the scale).
   void SetUpLine(float scale);
 
+  // Builds the button set at the design places on a screen of the given size.
+  void MakeButtons(int32_t screenWidth, int32_t screenHeight);
+  // Follows the set: the slider sets the music volume option, Quit closes the set and ends the
+  // game once it has faded.
+  void UpdateButtons();
+
   CTitleStandIn** holder_;
-  const CInput* input_;
+  uint8_t* quitRequested_;
   float lineScale_ = 0.0f;
   int32_t lineWidth_ = 0;
 };

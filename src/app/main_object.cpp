@@ -73,7 +73,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_textHost.script = &script;
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
-  g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth};
+  g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -146,7 +146,7 @@ void CMain::Run() {
   if (CheckForUpdate()) {
     delete script;
     script = new CAdvScript();
-    script->input = &input;
+    script->quitRequested = &quitRequested;
     script->LoadSystemAndScript(systemSettingsPath);
     LoadFonts();
     while (ProcessMessage() == 0 && !quitRequested) Frame(true);

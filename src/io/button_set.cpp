@@ -8,6 +8,7 @@
 
 CSpriteButtonCtrl::CSpriteButtonCtrl() : Task(kPriority) {
   kind = kKind;
+  if (g_buttonHost.screenHeight != nullptr) screenHeight = *g_buttonHost.screenHeight;
 }
 
 CSpriteButtonCtrl::~CSpriteButtonCtrl() {
@@ -180,7 +181,7 @@ void CSpriteButtonCtrl::Update() {
   prevFocus = focus;
   prevCurrent = current;
 
-  const bool decideHeld = (input->buttons & InputDecide) != 0;
+  const bool decideHeld = DecideHeld(*input);
   CButton* held = GetButton(current);
   if (held != nullptr) {
     if (decideHeld && held->dragging) {

@@ -134,6 +134,7 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   float scrollSpeedX = 0.0f, scrollSpeedY = 0.0f;
   int32_t contentHeight = 0;
   int32_t contentExtra = 120;
+  // The main object's screen height when the set was made (720 without one).
   int32_t screenHeight = 720;
 
   CSurface background;
@@ -178,6 +179,9 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   void StartClosing();
   // False when the fade-out ended and the set deleted itself.
   bool StepFade();
+  // Decide is held: the decide bit, or the left mouse button held down (a mouse press only turns
+  // into the decide bit when it is let go, so a slider could not be dragged by the mouse).
+  static bool DecideHeld(const CInput& input);
   void MoveFocus(const CInput& input);
   void ScanHits(const CInput& input, int32_t mx, int32_t my);
   void FocusButtons();

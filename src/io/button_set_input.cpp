@@ -18,6 +18,10 @@ bool HotkeyEdge(const CInput& input, int32_t hotkey) {
 
 }  // namespace
 
+bool CSpriteButtonCtrl::DecideHeld(const CInput& input) {
+  return (input.buttons & InputDecide) != 0 || (input.mouseButtons & InputMouseLeft) != 0;
+}
+
 void CSpriteButtonCtrl::MoveFocus(const CInput& input) {
   // A step onto an empty slot falls back one place; a step past the last slot is refused.
   auto fallBack = [this] {
@@ -83,7 +87,7 @@ void CSpriteButtonCtrl::HandleDecision(CInput& input, int32_t mx, int32_t my) {
     return;
   }
   if (!button->clickable) return;
-  const bool decideHeld = (input.buttons & InputDecide) != 0;
+  const bool decideHeld = DecideHeld(input);
   if (button->isSlider) {
     if (!decideHeld) {
       button->dragging = false;

@@ -10,12 +10,15 @@
 #include <utility>
 
 #include "../../tools/title_assets.h"
+#include "../../tools/title_controls.h"
 #include "../../tools/title_sounds.h"
 #include "adv/adv_script.h"
 #include "app/main_fixture.h"
 #include "debug/debug_system.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "io/button_set.h"
+#include "io/sound_channels.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/sound.h"
@@ -33,10 +36,14 @@ struct Colour {
 constexpr Colour kWhite{255, 255, 255};
 constexpr Colour kCream{255, 243, 196};
 constexpr Colour kWood{233, 216, 166};
+constexpr Colour kPlateRim{0x2A, 0x9D, 0x8F};
 
 class TitleStandInTest : public MainFixture {
  protected:
   void SetUp() override {
+    // The game's own size, so the controls sit where the design puts them.
+    width_ = 1280;
+    height_ = 720;
     MainFixture::SetUp();
     stage_ = MakeScreen(1280, 720, false);
   }
@@ -54,6 +61,7 @@ class TitleStandInTest : public MainFixture {
       EXPECT_TRUE(title_sounds::WriteTitleSounds(game_.Path() / "data", error)) << error;
     }
     host_ = new CAdvScript();
+    host_->quitRequested = &main_->quitRequested;
     host_->LoadSystemAndScript("");
     return host_->titleScreen;
   }
@@ -63,8 +71,19 @@ class TitleStandInTest : public MainFixture {
     ClearDrawScreen();
     DrawAllTasks();
   }
-  ::testing::AssertionResult Is(int x, int y, Colour c) {
-    const KitPixel p = KitTestReadPixel(stage_, x, y);
+  // Frames of the main object, as the run loop makes them; the picture is on the main screen.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) main_->Frame(true);
+  }
+  void Press(int key) {
+    KitTestKeyDown(key);
+    main_->Frame(true);
+    KitTestKeyUp(key);
+    main_->Frame(true);
+  }
+  ::testing::AssertionResult Is(int x, int y, Colour c) { return IsOn(stage_, x, y, c); }
+  ::testing::AssertionResult IsOn(int graph, int x, int y, Colour c) {
+    const KitPixel p = KitTestReadPixel(graph, x, y);
     if (std::abs(p.r - c.r) <= 2 && std::abs(p.g - c.g) <= 2 && std::abs(p.b - c.b) <= 2) {
       return ::testing::AssertionSuccess();
     }
@@ -169,13 +188,14 @@ TEST_F(TitleStandInTest, CountsUpEveryFewSeconds) {
 TEST_F(TitleStandInTest, TheLineTypesOutWithItsRubyEdgeAndPause) {
   CTitleStandIn* title = Start();
   ASSERT_NE(title, nullptr);
-  // Dots of the white glyphs and of their edge in the line's band.
+  // Dots of the white glyphs and of their edge in the line's band (below the counter, above the
+  // buttons, between the pinwheels).
   auto count = [&](int32_t time) {
     title->lineTime = time;
     DrawAt(0);
     int white = 0, edge = 0;
-    for (int y = static_cast<int>(TitleLayout::kLineY) - 30; y < TitleLayout::kLineY + 45; ++y) {
-      for (int x = 0; x < 1280; ++x) {
+    for (int y = static_cast<int>(TitleLayout::kLineY) - 22; y < TitleLayout::kLineY + 45; ++y) {
+      for (int x = 300; x < 980; ++x) {
         const KitPixel p = KitTestReadPixel(stage_, x, y);
         white += p.r > 240 && p.g > 240 && p.b > 240;
         edge += std::abs(p.r - 190) < 12 && std::abs(p.g - 92) < 12 && std::abs(p.b - 60) < 12;
@@ -197,15 +217,9 @@ TEST_F(TitleStandInTest, TheLineTypesOutWithItsRubyEdgeAndPause) {
   EXPECT_GT(count(1000).first, count(90).first);
 }
 
-TEST_F(TitleStandInTest, PlaysItsThemeInALoopAndAClickOnEachClick) {
+TEST_F(TitleStandInTest, PlaysItsThemeInALoop) {
   KitTestResetCallLog();
-  host_ = new CAdvScript();
-  host_->input = &main_->input;
-  std::string error;
-  ASSERT_TRUE(ta::WriteTitleAssets(game_.Path() / "data", error)) << error;
-  ASSERT_TRUE(title_sounds::WriteTitleSounds(game_.Path() / "data", error)) << error;
-  host_->LoadSystemAndScript("");
-  ASSERT_NE(host_->titleScreen, nullptr);
+  ASSERT_NE(Start(), nullptr);
   // The theme loops from the end of its introduction, on the music channel.
   EXPECT_EQ(KitTestCallCount(KitCall::SetLoopSamplePosSoundMem), 1);
   EXPECT_EQ(KitTestLastArgs(KitCall::SetLoopSamplePosSoundMem).at(0),
@@ -213,22 +227,106 @@ TEST_F(TitleStandInTest, PlaysItsThemeInALoopAndAClickOnEachClick) {
   EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(1), DX_PLAYTYPE_LOOP);
   const CBGMObject& music = main_->bgm.objects[main_->bgm.current];
   EXPECT_EQ(CheckSoundMem(music.handle), 1);
-  // A click, pressed and released within one frame, plays the click once.
-  const int before = KitTestCallCount(KitCall::PlaySoundMem);
+}
+
+TEST_F(TitleStandInTest, ItsButtonsFadeInAndLiftWithATickUnderThePointer) {
+  CTitleStandIn* title = Start();
+  ASSERT_NE(title, nullptr);
+  CSpriteButtonCtrl* set = title->buttons;
+  ASSERT_NE(set, nullptr);
+  // The Start plate's rim runs along its top three rows.
+  const int x = static_cast<int>(TitleLayout::kStartX) + title_controls::kButtonWidth / 2;
+  const int top = static_cast<int>(TitleLayout::kButtonsY);
+  KitTestSetMousePoint(10, 10);
+  Frames(1);
+  EXPECT_FALSE(IsOn(screen_, x, top, kPlateRim)) << "half faded in";
+  Frames(40);
+  EXPECT_TRUE(IsOn(screen_, x, top, kPlateRim));
+  EXPECT_FALSE(IsOn(screen_, x, top - 3, kPlateRim));
+  // The label, white, in the middle of the plate.
+  int white = 0;
+  for (int y = top; y < top + title_controls::kButtonHeight; ++y) {
+    for (int dx = -60; dx < 60; ++dx) white += IsOn(screen_, x + dx, y, kWhite);
+  }
+  EXPECT_GT(white, 30);
+
+  KitTestResetCallLog();
+  KitTestSetMousePoint(x, top + 30);
+  Frames(4);
+  EXPECT_EQ(set->current, CTitleStandIn::kStartSlot);
+  EXPECT_TRUE(IsOn(screen_, x, top - 3, kPlateRim)) << "lifted by three dots";
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+  EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(0), set->overSound.handle);
+  KitTestSetMousePoint(10, 10);
+  Frames(4);
+  EXPECT_FALSE(IsOn(screen_, x, top - 3, kPlateRim)) << "back in place";
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+}
+
+TEST_F(TitleStandInTest, KeysWalkTheControlsStartStaysAndQuitEndsTheGameAfterTheFade) {
+  CTitleStandIn* title = Start();
+  ASSERT_NE(title, nullptr);
+  CSpriteButtonCtrl* set = title->buttons;
+  ASSERT_NE(set, nullptr);
+  KitTestSetMousePoint(10, 10);
+  Frames(20);
+  Press(kKeyDown);
+  EXPECT_EQ(set->current, CTitleStandIn::kStartSlot);
+  KitTestResetCallLog();
+  Press(kKeyReturn);
+  Frames(40);
+  EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(0), set->clickSound.handle);
+  EXPECT_EQ(title->buttons, set) << "Start leaves the set open";
+  EXPECT_EQ(main_->quitRequested, 0);
+
+  Press(kKeyDown);
+  EXPECT_EQ(set->current, CTitleStandIn::kQuitSlot);
+  Press(kKeyReturn);
+  main_->Frame(true);
+  EXPECT_EQ(title->buttons, nullptr);
+  EXPECT_EQ(main_->quitRequested, 0);
+  Frames(CTitleStandIn::kQuitFrames - 1);
+  EXPECT_EQ(main_->quitRequested, 1);
+  EXPECT_EQ(CountTasksOfKind(CSpriteButtonCtrl::kKind), 0) << "the set has faded and gone";
+}
+
+TEST_F(TitleStandInTest, DraggingTheSliderSetsTheMusicVolumeAsItMoves) {
+  CTitleStandIn* title = Start();
+  ASSERT_NE(title, nullptr);
+  const CBGMObject& music = main_->bgm.objects[main_->bgm.current];
+  const int left = static_cast<int>(TitleLayout::kVolumeX);
+  const int y = static_cast<int>(TitleLayout::kVolumeY) + title_controls::kRailHeight / 2;
+  ASSERT_EQ(g_globalConfig->bgmVolume, 70);
+  KitTestSetMousePoint(left + 280, y);  // the knob at 70 of 100 along the 400-dot rail
+  Frames(20);
   KitTestSetMouseButtons(kMouseLeft);
-  main_->Frame(true);
+  struct Step {
+    int x;
+    int volume;
+  };
+  float heard = music.volumeCache;
+  EXPECT_GT(heard, 0.0f);
+  for (const Step step : {Step{left + 100, 25}, Step{left + 2, 0}}) {
+    KitTestSetMousePoint(step.x, y);
+    Frames(2);
+    EXPECT_EQ(g_globalConfig->bgmVolume, step.volume) << step.x;
+    EXPECT_LT(music.volumeCache, heard) << "the music follows at once";
+    heard = music.volumeCache;
+  }
+  EXPECT_EQ(heard, 0.0f);
   KitTestSetMouseButtons(0);
-  main_->Frame(true);
-  main_->Frame(true);
-  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), before + 1);
-  EXPECT_EQ(KitTestLastArgs(KitCall::PlaySoundMem).at(0), host_->titleScreen->click.handle);
-  EXPECT_EQ(CheckSoundMem(music.handle), 1);
+  Frames(1);
+  KitTestSetMousePoint(left + 390, y);
+  Frames(3);
+  EXPECT_EQ(g_globalConfig->bgmVolume, 0) << "a released slider does not follow the pointer";
 }
 
 TEST_F(TitleStandInTest, GoesWithTheHostOrBeforeIt) {
   for (bool tasksFirst : {false, true}) {
     ASSERT_NE(Start(), nullptr) << tasksFirst;
-    EXPECT_EQ(SpritesCached(), 2);
+    // The pinwheel, the plate (shared by both buttons), the rail, the lit rail, the knob and the
+    // note.
+    EXPECT_EQ(SpritesCached(), 7);
     if (tasksFirst) {
       // The main object's run ends the task list before it deletes the host.
       ShutdownTaskSystem();

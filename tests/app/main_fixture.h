@@ -1,5 +1,5 @@
 // Starts each test with a headless kit on the test clock, user options and folders of the test's
-// own, and a main object over a 320 x 240 main screen.
+// own, and a main object over a main screen of 320 x 240 (or the size a test sets before SetUp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,11 +39,11 @@ class MainFixture : public ::testing::Test {
     g_globalConfig = options_.get();
     KitTestStartClock(1000 * 1000);
     KitTestReleaseAllInput();
-    SetGraphMode(kWidth, kHeight, 32);
+    SetGraphMode(width_, height_, 32);
     ASSERT_EQ(KitInit(), 0);
-    screen_ = MakeScreen(kWidth, kHeight, false);
+    screen_ = MakeScreen(width_, height_, false);
     SetDrawScreen(screen_);
-    main_ = new CMain(kWidth, kHeight, 60, screen_);
+    main_ = new CMain(width_, height_, 60, screen_);
   }
 
   void TearDown() override {
@@ -62,6 +62,8 @@ class MainFixture : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
+  int width_ = kWidth;
+  int height_ = kHeight;
   std::filesystem::path folder_;
   std::unique_ptr<CDefaultSettings> settings_;
   std::unique_ptr<CGlobalConfig> options_;

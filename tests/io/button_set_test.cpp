@@ -244,6 +244,31 @@ TEST_F(ButtonSetTest, HoldingRightOnAFocusedSliderRaisesItEveryFrame) {
   EXPECT_EQ(set_->focus, 0);
 }
 
+TEST_F(ButtonSetTest, TheMouseDragsASliderWhileItsButtonIsHeldEvenOffTheTrack) {
+  WritePng(folder_ / "rail.png", 100, 10, kRed);
+  CButton* slider = set_->AddVolumeButton2(0, 10, 10, true, "rail.png", "red.png");
+  Frames(20);
+  KitTestSetMousePoint(60, 15);
+  Frame();
+  KitTestSetMouseButtons(kMouseLeft);
+  struct Step {
+    int x, y;
+    float value;
+  };
+  // The value is where the pointer is along the 100-dot track from x 10; once the drag has
+  // begun the pointer may leave the track.
+  for (const Step step : {Step{60, 15, 50}, Step{35, 15, 25}, Step{85, 200, 75}}) {
+    KitTestSetMousePoint(step.x, step.y);
+    Frame();
+    EXPECT_FLOAT_EQ(slider->GetValue(), step.value) << step.x << ", " << step.y;
+  }
+  KitTestSetMouseButtons(0);
+  Frame();
+  KitTestSetMousePoint(20, 15);
+  Frames(3);
+  EXPECT_FLOAT_EQ(slider->GetValue(), 75.0f) << "let go, the slider stays";
+}
+
 TEST_F(ButtonSetTest, WheelScrollsEightPerNotchDecayingAndStopsAtTheLimit) {
   set_->scrollable = true;
   set_->contentHeight = 400;  // limit 400 + 120 - 480 = 40

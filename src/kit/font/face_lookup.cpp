@@ -25,11 +25,12 @@ struct Alias {
   const char* name;
   const char* family;
 };
-// Faces the game data names that Linux does not have, and the faces that stand in for them.
+// Faces the game data and the engine (button labels) name that Linux does not have, and the
+// faces that stand in for them.
 constexpr Alias kAliases[] = {
     {"ＭＳ ゴシック", "Noto Sans CJK JP"}, {"ＭＳ Ｐゴシック", "Noto Sans CJK JP"},
     {"MS Gothic", "Noto Sans CJK JP"},     {"ＭＳ 明朝", "Noto Serif CJK JP"},
-    {"MS Mincho", "Noto Serif CJK JP"},
+    {"MS Mincho", "Noto Serif CJK JP"},    {"源暎ラテミン", "Noto Serif CJK JP"},
 };
 
 struct RegisteredName {
