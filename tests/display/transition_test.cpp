@@ -133,8 +133,8 @@ TEST_F(TransitionTest, SuperTransitionFadesOutOverItsDurationAndThenGoes) {
 TEST_F(TransitionTest, PictureTransitionRedrawsLayersAndFiltersOverTheBackground) {
   const uint32_t background = GetColor(10, 20, 30);
   g_screenHost.backgroundColour = &background;
-  new BoxTask(kPictureLayerKind, 0, 100, GetColor(200, 0, 0));
-  new BoxTask(kScreenFilterKind, 50, 150, GetColor(0, 0, 200));
+  new BoxTask(53, 0, 100, GetColor(200, 0, 0));    // a picture layer
+  new BoxTask(58, 50, 150, GetColor(0, 0, 200));   // a screen filter
   new BoxTask(7, 0, kW, GetColor(255, 255, 255));  // neither: not drawn
   PaintNew();
   auto* task = new CTransition(120, 255, false, "");

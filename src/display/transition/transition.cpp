@@ -12,6 +12,14 @@
 #include "kit/graph.h"
 #include "kit/mask.h"
 
+namespace {
+
+// The task kinds CTransition redraws before it captures: the script's picture layers, then the
+// screen filters.
+constexpr int32_t kRedrawnKinds[] = {53, 58};
+
+}  // namespace
+
 CTransitionTask::CTransitionTask(float taskPriority, int32_t frames, int32_t range, bool keepAtEnd,
                                  const std::string& ruleName) {
   SetPriority(taskPriority);
@@ -86,7 +94,7 @@ void CTransition::Recapture() {
   const int32_t ox = DrawOffsetX();
   const int32_t oy = DrawOffsetY();
   DrawBox(ox, oy, ox + w, oy + h, ScreenBackgroundColour(), 1);
-  for (int32_t layerKind : {kPictureLayerKind, kScreenFilterKind}) {
+  for (int32_t layerKind : kRedrawnKinds) {
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     g_blendKind = 0;
     g_blendAlpha = 255;

@@ -14,9 +14,6 @@
 inline constexpr int32_t kTransitionKind = 43;
 inline constexpr float kSuperTransitionPriority = 11000.0f;
 inline constexpr float kTransitionPriority = 3185.0f;
-// The task kinds CTransition redraws before it captures: picture layers, then screen filters.
-inline constexpr int32_t kPictureLayerKind = 53;
-inline constexpr int32_t kScreenFilterKind = 58;
 
 // What both kinds hold and how they step: the picture is whole at frame 0 and gone at frame
 // `duration`, when the task deletes itself (or, with keep, stays doing nothing).
