@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -184,7 +185,7 @@ TEST_F(BlendGraphTest, WideDrawsTakeTheRuleAlongTheWholeRow) {
   }
 }
 
-TEST_F(BlendGraphTest, BadHandlesDrawNothing) {
+TEST_F(BlendGraphTest, BadHandlesAndFarPositionsDrawNothing) {
   const int rule = LoadGradientRule();
   const int source = MakeGraphOf(4, 1, std::vector<KitPixel>(4, {255, 255, 255, 255}));
   const int target = MakeScreen(4, 1, true);
@@ -192,6 +193,8 @@ TEST_F(BlendGraphTest, BadHandlesDrawNothing) {
   SetDrawBlendMode(kBlendPremulAlpha, 255);
   EXPECT_EQ(DrawBlendGraph(0, 0, source, 1, -1, 0, 255), -1);
   EXPECT_EQ(DrawBlendGraph(0, 0, -1, 1, rule, 0, 255), -1);
+  EXPECT_EQ(DrawBlendGraph(INT_MAX - 1, INT_MAX - 1, source, 1, rule, 0, 255), 0);
+  EXPECT_EQ(DrawBlendGraph(INT_MIN, INT_MIN, source, 1, rule, 0, 255), 0);
   EXPECT_EQ(KitTestReadPixel(target, 0, 0), (KitPixel{0, 0, 0, 0}));
 }
 

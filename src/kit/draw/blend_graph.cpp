@@ -64,10 +64,11 @@ int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphH
   const Graph* target = CurrentTarget();
   if (!graph || !rule || !target) return -1;
   const KitRect& area = CurrentDrawState().area;
+  // In 64 bits, so a position near the int limits cannot overflow.
   const int left = std::max(x, area.left);
-  const int right = std::min(x + graph->width, area.right);
+  const int right = static_cast<int>(std::min<int64_t>(int64_t{x} + graph->width, area.right));
   const int top = std::max(y, area.top);
-  const int bottom = std::min(y + graph->height, area.bottom);
+  const int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + graph->height, area.bottom));
   if (left >= right || top >= bottom) return 0;
 
   uint8_t table[256];
