@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/draw/blend.h"
@@ -168,6 +169,12 @@ TEST_F(GraphFilterTest, ColourFiltersFollowTheirFormulas) {
       {"hue added wraps", {0, 0, 255, 255}, hsb(0, 120, 0, 0), {255, 0, 0, 255}, 1},
       {"hue below 0 wraps", red, hsb(0, -90, 0, 0), {128, 0, 255, 255}, 1},
       {"hue past 360 wraps", red, hsb(1, 400, 0, 0), {255, 170, 0, 255}, 1},
+      {"hue 90", red, hsb(1, 90, 0, 0), {128, 255, 0, 255}, 1},
+      {"hue 180", red, hsb(1, 180, 0, 0), {0, 255, 255, 255}, 1},
+      {"hue 210", red, hsb(1, 210, 0, 0), {0, 128, 255, 255}, 1},
+      {"hue 330", red, hsb(1, 330, 0, 0), {255, 0, 128, 255}, 1},
+      // Orange's hue 30.1 turned by 180.
+      {"hue added to orange", {255, 128, 0, 255}, hsb(0, 180, 0, 0), {0, 127, 255, 255}, 1},
       {"hsb unchanged", {255, 128, 0, 255}, hsb(0, 0, 0, 0), {255, 128, 0, 255}, 1},
       {"saturation colours grey", {128, 128, 128, 255}, hsb(1, 0, 255, 0), {128, 0, 0, 255}, 1},
       {"saturation -255 whitens red", red, hsb(0, 0, -255, 0), {255, 255, 255, 255}, 1},
@@ -197,6 +204,33 @@ TEST_F(GraphFilterTest, ColourFiltersFollowTheirFormulas) {
     EXPECT_EQ(out.a, c.expected.a);
   }
   EXPECT_TRUE(g_errors.empty());
+}
+
+// Opaque screens take a vector path for the absolute hue; it gives the scalar path's bits.
+TEST_F(GraphFilterTest, AbsoluteHueOnAnOpaqueScreenGivesTheScalarPathsBits) {
+  std::vector<KitPixel> pixels = Noise(23, 5);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = {static_cast<uint8_t>(i * 37), pixels[i].g, pixels[i].a, 255};
+  }
+  pixels[0] = {0, 0, 0, 255};
+  pixels[1] = {200, 200, 200, 255};
+  const int widest = BlendPath();
+  for (int hue : {0, 77, 200, 359}) {
+    for (auto [sat, bright] : {std::pair{0, 0}, {100, -50}, {-200, 120}, {255, 255}}) {
+      SCOPED_TRACE(testing::Message() << "hue " << hue << " sat " << sat << " bright " << bright);
+      std::vector<KitPixel> results[2];
+      for (int scalar = 0; scalar < 2; ++scalar) {
+        SetBlendPath(scalar ? kBlendPathScalar : widest);
+        const int screen = MakeScreen(23, 5, false);
+        for (int i = 0; i < 23 * 5; ++i) KitTestWritePixel(screen, i % 23, i / 23, pixels[i]);
+        ASSERT_EQ(GraphFilter(screen, kGraphFilterHsb, 1, hue, sat, bright), 0);
+        results[scalar] = KitTestReadGraph(screen);
+        DeleteGraph(screen);
+      }
+      EXPECT_EQ(results[0], results[1]);
+    }
+  }
+  SetBlendPath(widest);
 }
 
 // Mono's formula applied to every pixel of a noise picture, within one unit.
