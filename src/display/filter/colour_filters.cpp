@@ -14,7 +14,7 @@ namespace {
 // A script value / 100 times 255, kept to what the kit accepts (the kit would refuse the filter
 // in every frame).
 int32_t ToKitRange(const char* what, float value) {
-  const int32_t scaled = TruncateToInt(static_cast<double>(value) * 255.0, 1 << 20);
+  const int32_t scaled = TruncateToInt(value * 255.0f, 1 << 20);
   const int32_t kept = std::clamp(scaled, -255, 255);
   if (kept != scaled)
     LogWarning("Screen filter: %s %d out of -255..255, %d used", what, scaled, kept);
@@ -23,7 +23,7 @@ int32_t ToKitRange(const char* what, float value) {
 
 // A colour component 0..1 as 0..255.
 int32_t ToByte(float c) {
-  return std::clamp(TruncateToInt(c * 255.0, 1 << 20), 0, 255);
+  return std::clamp(TruncateToInt(c * 255.0f, 1 << 20), 0, 255);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ CScreenFilterMono::CScreenFilterMono(float cbArg, float crArg, float alphaArg)
 void CScreenFilterMono::Draw() {
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterMono, cb, cr);
   if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0, 1 << 20));
+  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
   DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
 }
 
@@ -68,6 +68,6 @@ void CScreenFilterHSB::Draw() {
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
                  brightness);
   if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0, 1 << 20));
+  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
   DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
 }

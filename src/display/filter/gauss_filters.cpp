@@ -35,7 +35,7 @@ void CScreenFilterGauss::Draw() {
   ResetBlend();
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
   if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0, 1 << 20));
+  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
   DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
 }
 
