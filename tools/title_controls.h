@@ -39,7 +39,7 @@ inline int DrawButtonPlate() {
   RoundBox(0, 0, kButtonWidth, kButtonHeight, 18, kPlateRim);
   RoundBox(3, 3, kButtonWidth - 3, kButtonHeight - 3, 15, kPlate);
   // A faint light along the top half.
-  RoundBox(8, 6, kButtonWidth - 8, kButtonHeight / 2, 10, kWhite, 24);
+  Box(18, 6, kButtonWidth - 18, kButtonHeight / 2, kWhite, 24);
   return screen;
 }
 

@@ -10,6 +10,8 @@
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "display/curve_table.h"
+#include "display/particle/effect_host.h"
+#include "display/screen_host.h"
 #include "display/sprite_host.h"
 #include "display/text/text_host.h"
 #include "io/button_host.h"
@@ -92,6 +94,34 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
     camera.centreY = g_main->cameraCentre.y;
     return camera;
   };
+  g_effectHost.rand = &rand;
+  g_effectHost.mouseX = &input.mouseX;
+  g_effectHost.mouseY = &input.mouseY;
+  g_effectHost.systemScreenOpen = &systemScreenOpen;
+  g_screenHost.axisMode = &axisMode;
+  g_screenHost.screenWidth = &screenWidth;
+  g_screenHost.screenHeight = &screenHeight;
+  g_screenHost.backgroundColour = &backgroundColour;
+  g_screenHost.camera = [] {
+    ScreenCamera camera;
+    if (!g_main) return camera;
+    camera.x = g_main->cameraX.Value();
+    camera.y = g_main->cameraY.Value();
+    camera.zoomX = g_main->cameraZoomX.Value();
+    camera.zoomY = g_main->cameraZoomY.Value();
+    camera.angle = g_main->cameraAngle.Value();
+    camera.shakeX = g_main->shakeX;
+    camera.shakeY = g_main->shakeY;
+    camera.zoomShakeX = g_main->zoomShakeX;
+    camera.zoomShakeY = g_main->zoomShakeY;
+    camera.screenX = g_main->screenX.Value();
+    camera.screenY = g_main->screenY.Value();
+    camera.screenZoomX = g_main->screenZoomX.Value();
+    camera.screenZoomY = g_main->screenZoomY.Value();
+    camera.centreX = g_main->cameraCentre.x;
+    camera.centreY = g_main->cameraCentre.y;
+    return camera;
+  };
   screenWidth = width;
   screenHeight = height;
   SetDebugSystem(new CDebugSystem());
@@ -133,6 +163,8 @@ CMain::~CMain() {
   if (g_main == this) {
     g_main = nullptr;
     g_spriteHost = SpriteHost();
+    g_effectHost = EffectHost();
+    g_screenHost = ScreenHost();
     g_textHost = TextHost();
     g_soundHost = SoundHost();
     g_buttonHost = ButtonHost();

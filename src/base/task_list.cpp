@@ -107,18 +107,26 @@ void Task::LinkIn() {
     next = this;
     return;
   }
-  Task* before = g_taskTop;
-  do {
-    if (before->priority > priority) break;
-    before = before->next;
-  } while (before != g_taskTop);
-  // Either the first task with a greater priority, or the head again: the end of the list.
-  const bool becomesHead = before == g_taskTop && g_taskTop->priority > priority;
-  next = before;
-  prev = before->prev;
-  prev->next = this;
-  before->prev = this;
-  if (becomesHead) g_taskTop = this;
+  // The list is in priority order, and a task goes behind every task of its own priority. The
+  // search runs back from the tail, so the many tasks of one priority that effects create one
+  // after another each go in at once.
+  Task* after = g_taskTop->prev;
+  while (after->priority > priority) {
+    if (after == g_taskTop) {
+      // Every task has a greater priority: this one becomes the head.
+      next = g_taskTop;
+      prev = g_taskTop->prev;
+      prev->next = this;
+      g_taskTop->prev = this;
+      g_taskTop = this;
+      return;
+    }
+    after = after->prev;
+  }
+  prev = after;
+  next = after->next;
+  next->prev = this;
+  after->next = this;
 }
 
 // Joins the neighbours; the task keeps its own links so a walk standing on it can go on.

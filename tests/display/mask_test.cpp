@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/blend_mode.h"
-#include "display/mask/screen_host.h"
+#include "display/screen_host.h"
 #include "display/surface.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr KitPixel kWhite{255, 255, 255, 255};
 constexpr KitPixel kBlack{0, 0, 0, 255};
+constexpr uint8_t kAxisOff = 0;
 constexpr KitPixel kEmpty{0, 0, 0, 0};
 constexpr KitPixel kColour{200, 100, 50, 255};
 
@@ -56,7 +57,9 @@ class MaskTest : public ::testing::Test {
     SetDrawMode(kDrawNearest);
     SetDrawBright(255, 255, 255);
     ForgetBlendCache();
+    // Axis mode off unless a case turns it on.
     g_screenHost = ScreenHost();
+    g_screenHost.axisMode = &kAxisOff;
     g_maskScreenUsers = 0;
     std::filesystem::create_directories(folder_.Path() / "data");
   }
@@ -159,32 +162,32 @@ TEST_F(MaskTest, AMovedPictureLeavesWhiteStripsWhereItUncoversTheScreen) {
 TEST_F(MaskTest, ThePositionGoesThroughTheCameraAndTheScreenTransform) {
   const std::string dot = Picture("dot.png", 4, 4, [](int, int) { return true; });
   struct Case {
-    ScreenPose pose;
+    ScreenCamera pose;
     bool axis;
     float x, y, offsetX, offsetY;
     int landX, landY;
   };
-  ScreenPose moved;
-  moved.cameraX = 30.7f;  // with the shake, truncated to 31
+  ScreenCamera moved;
+  moved.x = 30.7f;  // with the shake, truncated to 31
   moved.shakeX = 0.5f;
-  moved.cameraY = -20.0f;
+  moved.y = -20.0f;
   moved.screenX = 7.9f;  // truncated to 7
-  ScreenPose zoomed;
-  zoomed.cameraZoomX = 2.0f;
+  ScreenCamera zoomed;
+  zoomed.zoomX = 2.0f;
   zoomed.zoomShakeY = 0.5f;
   zoomed.centreX = 320;
   zoomed.centreY = 240;
   const Case cases[] = {
-      {ScreenPose(), false, 100, 50, 0, 0, 100, 50},
-      {ScreenPose(), false, 100, 50, 3, -4, 103, 46},
-      {ScreenPose(), true, 320, 240, 0, 0, 318, 238},  // centred on its position
+      {ScreenCamera(), false, 100, 50, 0, 0, 100, 50},
+      {ScreenCamera(), false, 100, 50, 3, -4, 103, 46},
+      {ScreenCamera(), true, 320, 240, 0, 0, 318, 238},  // centred on its position
       {moved, false, 100, 50, 0, 0, 100 - 31 + 7, 70},
       {zoomed, false, 100, 50, 0, 0, 520, 315},
   };
   for (const Case& c : cases) {
-    static ScreenPose pose;
+    static ScreenCamera pose;
     pose = c.pose;
-    g_screenHost.pose = [] { return pose; };
+    g_screenHost.camera = [] { return pose; };
     const uint8_t axis = c.axis ? 1 : 0;
     g_screenHost.axisMode = &axis;
     CMask mask;
@@ -202,6 +205,7 @@ TEST_F(MaskTest, ThePositionGoesThroughTheCameraAndTheScreenTransform) {
     EXPECT_EQ(KitTestReadPixel(maskGraph, c.landX - 1, c.landY), kEmpty);
     EXPECT_EQ(KitTestReadPixel(maskGraph, c.landX, c.landY - 1), kEmpty);
     g_screenHost = ScreenHost();
+    g_screenHost.axisMode = &kAxisOff;
   }
 }
 

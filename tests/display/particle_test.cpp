@@ -13,6 +13,7 @@
 #include "display/particle/effect_host.h"
 #include "display/particle/particle_effect.h"
 #include "display/particle/particle_factory.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/heap.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-EffectCamera g_testCamera;
+ScreenCamera g_testCamera;
+uint8_t g_testAxisMode = 1;
 
 class ParticleTest : public ::testing::Test {
  protected:
@@ -30,15 +32,18 @@ class ParticleTest : public ::testing::Test {
     StartTaskSystem();
     rand_.Seed(1234);
     g_effectHost.rand = &rand_;
-    g_effectHost.screenWidth = &width_;
-    g_effectHost.screenHeight = &height_;
-    g_testCamera = EffectCamera();
+    g_screenHost.screenWidth = &width_;
+    g_screenHost.screenHeight = &height_;
+    g_testCamera = ScreenCamera();
     g_testCamera.centreX = 640;
     g_testCamera.centreY = 360;
-    g_effectHost.camera = [] { return g_testCamera; };
+    g_testAxisMode = 1;
+    g_screenHost.camera = [] { return g_testCamera; };
+    g_screenHost.axisMode = &g_testAxisMode;
   }
   void TearDown() override {
     g_effectHost = EffectHost();
+    g_screenHost = ScreenHost();
     ShutdownTaskSystem();
   }
 
@@ -205,33 +210,34 @@ TEST_F(ParticleTest, LeavesTwoZoomedScreensOut) {
 TEST_F(ParticleTest, ProjectsThroughTheCamera) {
   struct Case {
     const char* what;
-    void (*set)(EffectCamera&);
+    void (*set)(ScreenCamera&);
     float z;
     int32_t x, y;
   } cases[] = {
-      {"at rest", [](EffectCamera&) {}, 1024.0f, 740, 410},
-      {"half depth", [](EffectCamera&) {}, 512.0f, 690, 385},
-      {"without axis mode", [](EffectCamera& c) { c.axisMode = false; }, 1024.0f, 739, 409},
-      {"zoomed", [](EffectCamera& c) { c.zoomX = c.zoomY = 2.0f; }, 1024.0f, 841, 461},
+      {"at rest", [](ScreenCamera&) {}, 1024.0f, 740, 410},
+      {"half depth", [](ScreenCamera&) {}, 512.0f, 690, 385},
+      {"without axis mode", [](ScreenCamera&) { g_testAxisMode = 0; }, 1024.0f, 739, 409},
+      {"zoomed", [](ScreenCamera& c) { c.zoomX = c.zoomY = 2.0f; }, 1024.0f, 841, 461},
       {"moved and shaken",
-       [](EffectCamera& c) {
+       [](ScreenCamera& c) {
          c.x = 20.0f;
          c.shakeX = 10.7f;
          c.y = -5.0f;
        },
        1024.0f, 710, 415},
       {"screen moved",
-       [](EffectCamera& c) {
+       [](ScreenCamera& c) {
          c.screenX = 5.9f;
          c.screenY = -3.9f;
        },
        1024.0f, 745, 407},
-      {"turned a quarter", [](EffectCamera& c) { c.angle = 90.0f; }, 1024.0f, 589, 460},
+      {"turned a quarter", [](ScreenCamera& c) { c.angle = 90.0f; }, 1024.0f, 589, 460},
   };
   for (const Case& c : cases) {
-    g_testCamera = EffectCamera();
+    g_testCamera = ScreenCamera();
     g_testCamera.centreX = 640;
     g_testCamera.centreY = 360;
+    g_testAxisMode = 1;
     c.set(g_testCamera);
     const CAdvParticleEffect* p = new CAdvParticleEffect();
     EXPECT_EQ(p->ProjectX(100.5f, 50.5f, c.z), c.x) << c.what;

@@ -13,6 +13,7 @@
 #include "display/particle/graphic_mouse_cursor.h"
 #include "display/particle/niko_niko_text.h"
 #include "display/particle/normal_effect.h"
+#include "display/screen_host.h"
 #include "display/sprite.h"
 #include "io/input.h"
 #include "kit/draw.h"
@@ -32,12 +33,13 @@ class SmallEffectsTest : public ::testing::Test {
     InitGraph();
     rand_.Seed(99);
     g_effectHost.rand = &rand_;
-    g_effectHost.screenWidth = &width_;
-    g_effectHost.screenHeight = &height_;
+    g_screenHost.screenWidth = &width_;
+    g_screenHost.screenHeight = &height_;
     ForgetBlendCache();
   }
   void TearDown() override {
     g_effectHost = EffectHost();
+    g_screenHost = ScreenHost();
     ShutdownTaskSystem();
     KitTestReleaseAllInput();
     ForgetBlendCache();

@@ -10,7 +10,7 @@
 
 #include "base/task.h"
 #include "display/blend_mode.h"
-#include "display/mask/screen_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/testing.h"

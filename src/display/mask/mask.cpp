@@ -10,7 +10,7 @@
 #include "display/blend_mode.h"
 #include "display/curve_table.h"
 #include "display/mask/draw_bright.h"
-#include "display/mask/screen_host.h"
+#include "display/screen_host.h"
 #include "display/surface.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
@@ -23,20 +23,20 @@ namespace {
 // The mask's screen position: its position turned and zoomed through the camera, moved by the
 // screen transform, then by the track offsets.
 void ProjectPosition(const CMask& mask, float* x, float* y) {
-  const ScreenPose pose = CurrentScreenPose();
-  const float angle = pose.cameraAngle * 6.2831855f / 360.0f;
+  const ScreenCamera camera = CurrentScreenCamera();
+  const float angle = camera.angle * 6.2831855f / 360.0f;
   const float c = CosineLookup(angle);
   const float s = SineLookup(angle);
-  const float cameraX = static_cast<float>(TruncateToInt(pose.cameraX + pose.shakeX, kDrawLimit));
-  const float cameraY = static_cast<float>(TruncateToInt(pose.cameraY + pose.shakeY, kDrawLimit));
-  float sx = static_cast<float>(TruncateToInt(pose.screenX, kDrawLimit)) +
-             ((c * mask.positionX - s * mask.positionY - cameraX) * pose.cameraZoomX *
-                  (1.0f + pose.zoomShakeX) +
-              static_cast<float>(pose.centreX));
-  float sy = static_cast<float>(TruncateToInt(pose.screenY, kDrawLimit)) +
-             ((s * mask.positionX + c * mask.positionY - cameraY) * pose.cameraZoomY *
-                  (1.0f + pose.zoomShakeY) +
-              static_cast<float>(pose.centreY));
+  const float cameraX = static_cast<float>(TruncateToInt(camera.x + camera.shakeX, kDrawLimit));
+  const float cameraY = static_cast<float>(TruncateToInt(camera.y + camera.shakeY, kDrawLimit));
+  float sx = static_cast<float>(TruncateToInt(camera.screenX, kDrawLimit)) +
+             ((c * mask.positionX - s * mask.positionY - cameraX) * camera.zoomX *
+                  (1.0f + camera.zoomShakeX) +
+              static_cast<float>(camera.centreX));
+  float sy = static_cast<float>(TruncateToInt(camera.screenY, kDrawLimit)) +
+             ((s * mask.positionX + c * mask.positionY - cameraY) * camera.zoomY *
+                  (1.0f + camera.zoomShakeY) +
+              static_cast<float>(camera.centreY));
   if (ScreenAxisMode()) {
     sx -= static_cast<float>(mask.halfWidth);
     sy -= static_cast<float>(mask.halfHeight);

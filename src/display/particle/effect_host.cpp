@@ -3,30 +3,23 @@
 #include <algorithm>
 
 #include "base/rand.h"
+#include "display/screen_host.h"
 
 EffectHost g_effectHost;
-
-namespace {
-
-constexpr int32_t kDefaultScreenWidth = 1280;
-constexpr int32_t kDefaultScreenHeight = 720;
-
-}  // namespace
 
 CRand& EffectRand() {
   static CRand own;
   return g_effectHost.rand ? *g_effectHost.rand : own;
 }
 
-// A screen of 0 dots would make the spawn areas' modulo divide by zero.
 int32_t EffectScreenWidth() {
-  return g_effectHost.screenWidth ? std::max(1, *g_effectHost.screenWidth) : kDefaultScreenWidth;
+  int32_t width = 0, height = 0;
+  LogicalScreenSize(&width, &height);
+  return std::max(1, width);
 }
 
 int32_t EffectScreenHeight() {
-  return g_effectHost.screenHeight ? std::max(1, *g_effectHost.screenHeight) : kDefaultScreenHeight;
-}
-
-EffectCamera CurrentEffectCamera() {
-  return g_effectHost.camera ? g_effectHost.camera() : EffectCamera();
+  int32_t width = 0, height = 0;
+  LogicalScreenSize(&width, &height);
+  return std::max(1, height);
 }

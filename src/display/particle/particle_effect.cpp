@@ -4,6 +4,7 @@
 #include "base/sine_table.h"
 #include "display/blend_mode.h"
 #include "display/particle/effect_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 
 namespace {
@@ -33,7 +34,7 @@ void CAdvParticleEffect::Update() {
   y += speed * DegreesSine(direction);
 
   // Gone once it is two screens out, however far the camera zooms.
-  const EffectCamera camera = CurrentEffectCamera();
+  const ScreenCamera camera = CurrentScreenCamera();
   const int32_t boundX = TruncateToInt(camera.zoomX * (1.0f + camera.zoomShakeX) * 2.0f *
                                        static_cast<float>(EffectScreenWidth()));
   const int32_t boundY = TruncateToInt(camera.zoomY * (1.0f + camera.zoomShakeY) * 2.0f *
@@ -50,10 +51,10 @@ void CAdvParticleEffect::Update() {
 }
 
 int32_t CAdvParticleEffect::ProjectX(float px, float py, float pz) const {
-  const EffectCamera camera = CurrentEffectCamera();
+  const ScreenCamera camera = CurrentScreenCamera();
   const float c = DegreesCosine(camera.angle), s = DegreesSine(camera.angle);
   const float zx = camera.zoomX * (1.0f + camera.zoomShakeX);
-  const float parallax = camera.axisMode ? 0.0f : camera.screenZoomX * zx * parallaxX;
+  const float parallax = ScreenAxisMode() ? 0.0f : camera.screenZoomX * zx * parallaxX;
   const float shifted =
       px * c - py * s - static_cast<float>(TruncateToInt(camera.x + camera.shakeX));
   return TruncateToInt(shifted * zx * (pz / kParticleScreenDepth) +
@@ -63,10 +64,10 @@ int32_t CAdvParticleEffect::ProjectX(float px, float py, float pz) const {
 }
 
 int32_t CAdvParticleEffect::ProjectY(float px, float py, float pz) const {
-  const EffectCamera camera = CurrentEffectCamera();
+  const ScreenCamera camera = CurrentScreenCamera();
   const float c = DegreesCosine(camera.angle), s = DegreesSine(camera.angle);
   const float zy = camera.zoomY * (1.0f + camera.zoomShakeY);
-  const float parallax = camera.axisMode ? 0.0f : camera.screenZoomY * zy * parallaxY;
+  const float parallax = ScreenAxisMode() ? 0.0f : camera.screenZoomY * zy * parallaxY;
   const float shifted =
       px * s + py * c - static_cast<float>(TruncateToInt(camera.y + camera.shakeY));
   return TruncateToInt(shifted * zy * (pz / kParticleScreenDepth) +

@@ -7,7 +7,7 @@
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/blend_mode.h"
-#include "display/mask/screen_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/mask.h"

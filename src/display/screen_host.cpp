@@ -1,15 +1,15 @@
-#include "display/mask/screen_host.h"
+#include "display/screen_host.h"
 
 #include "kit/graph.h"
 
 ScreenHost g_screenHost;
 
-ScreenPose CurrentScreenPose() {
-  return g_screenHost.pose ? g_screenHost.pose() : ScreenPose();
+ScreenCamera CurrentScreenCamera() {
+  return g_screenHost.camera ? g_screenHost.camera() : ScreenCamera();
 }
 
 bool ScreenAxisMode() {
-  return g_screenHost.axisMode && *g_screenHost.axisMode != 0;
+  return g_screenHost.axisMode == nullptr || *g_screenHost.axisMode != 0;
 }
 
 void LogicalScreenSize(int32_t* width, int32_t* height) {
