@@ -3,10 +3,8 @@
 
 #include "base/float_to_int.h"
 #include "base/log.h"
-#include "display/blend_mode.h"
 #include "display/filter/screen_filter.h"
 #include "display/filter/screen_filter_host.h"
-#include "kit/draw.h"
 #include "kit/filter.h"
 
 namespace {
@@ -37,9 +35,7 @@ CScreenFilterMono::CScreenFilterMono(float cbArg, float crArg, float alphaArg)
 
 void CScreenFilterMono::Draw() {
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterMono, cb, cr);
-  if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
-  DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
+  DrawBack(alpha);
 }
 
 CScreenFilterHSB::CScreenFilterHSB(int32_t hueTypeArg, float r, float g, float b,
@@ -67,7 +63,5 @@ int32_t CScreenFilterHSB::HueOf(float r, float g, float b) {
 void CScreenFilterHSB::Draw() {
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
                  brightness);
-  if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
-  DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
+  DrawBack(alpha);
 }

@@ -1,7 +1,6 @@
 // The blurs: one drawn back from a capture, one in place on the main screen.
 #include <algorithm>
 
-#include "base/float_to_int.h"
 #include "display/blend_mode.h"
 #include "display/filter/screen_filter.h"
 #include "display/filter/screen_filter_host.h"
@@ -10,8 +9,7 @@
 
 namespace {
 
-// The kit's Gaussian reads its blend mode nowhere, but the draws after it rely on the kit being
-// at premultiplied alpha 255 whenever the cache says kind 0 at 255.
+// Both blurs start from premultiplied alpha at 255, in the kit and in the blend cache alike.
 void ResetBlend() {
   if (g_blendKind == 0 && g_blendAlpha == 255) return;
   SetDrawBlendMode(kBlendPremulAlpha, 255);
@@ -34,9 +32,7 @@ CScreenFilterGauss::CScreenFilterGauss(int32_t, int32_t strengthArg, float alpha
 void CScreenFilterGauss::Draw() {
   ResetBlend();
   GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
-  if (!surface.loaded) return;
-  SetBlendMode(0, TruncateToInt(alpha * 255.0f, 1 << 20));
-  DrawGraph(DrawOffsetX(), DrawOffsetY(), surface.graph, 1);
+  DrawBack(alpha);
 }
 
 CScreenFilterGaussFast::CScreenFilterGaussFast(int32_t, int32_t, float) {}

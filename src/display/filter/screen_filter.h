@@ -22,6 +22,10 @@ class CScreenFilter : public Task {
   void Update() override {}
 
   CSurface surface;
+
+ protected:
+  // Draws the captured picture over the screen at the draw offset, normal blend at alpha (0..1).
+  void DrawBack(float alpha);
 };
 
 // cb, cr: the script's values / 100; stored times 255 (-255..255).
