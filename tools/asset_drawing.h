@@ -33,6 +33,25 @@ inline bool WriteFileReplacing(const std::filesystem::path& path, const void* da
   return !error;
 }
 
+// Writes straight RGBA bytes, row after row, as an 8-bit RGBA PNG, through a temporary file.
+inline bool WritePixelsPng(int width, int height, const std::vector<png_byte>& pixels,
+                           const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+    return false;
+  }
+  std::vector<png_byte> encoded(size);
+  if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
+    return false;
+  }
+  return WriteFileReplacing(path, encoded.data(), size);
+}
+
 // Writes the graph's straight colours as an 8-bit RGBA PNG, through a temporary file.
 inline bool WritePng(int graph, const std::filesystem::path& path) {
   int width = 0, height = 0;
@@ -49,20 +68,7 @@ inline bool WritePng(int graph, const std::filesystem::path& path) {
       p[3] = static_cast<png_byte>(a);
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-    return false;
-  }
-  std::vector<png_byte> encoded(size);
-  if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
-    return false;
-  }
-  return WriteFileReplacing(path, encoded.data(), size);
+  return WritePixelsPng(width, height, pixels, path);
 }
 
 // A transparent screen to draw one image on; it becomes the draw screen.

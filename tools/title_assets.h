@@ -7,9 +7,12 @@
 //   title/pinwheel.png   its source image: the stick and the wheel side by side
 //   title/pinwheel.ssad  its motion: the stick sways and drifts, the wheel rides on its top and
 //                        spins on its own
+//   title/rule.png       the rule picture the screen appears through: a grey sweep from the
+//                        top-left (dark, wiped first) to the bottom-right, its edge in waves
 // and the controls of title_controls.h.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -219,6 +222,28 @@ inline int DrawPinwheelSource() {
   return screen;
 }
 
+// The rule's grey level at (x, y) of its 1280 x 720: mostly the distance along the diagonal, with
+// a ripple across it so the wiping edge runs in waves.
+inline int RuleLevel(int x, int y) {
+  const double along = (x / 1279.0) * 0.62 + (y / 719.0) * 0.38;
+  const double ripple = 0.035 * std::sin(x / 31.0 + y / 47.0) + 0.02 * std::sin(y / 13.0);
+  const double v = std::clamp((along + ripple - 0.03) / 0.97, 0.0, 1.0);
+  return static_cast<int>(v * 255.0 + 0.5);
+}
+
+inline bool WriteRule(const std::filesystem::path& path) {
+  const int width = 1280, height = 720;
+  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      p[0] = p[1] = p[2] = static_cast<png_byte>(RuleLevel(x, y));
+      p[3] = 255;
+    }
+  }
+  return WritePixelsPng(width, height, pixels, path);
+}
+
 inline const char kProfile[] =
     "[Source]\r\n"
     "list_max=1\r\n"
@@ -270,6 +295,10 @@ inline bool WriteTitleAssets(const std::filesystem::path& dataFolder, std::strin
   g_pendingLogText = logBefore;
   if (!readable || !quiet) {
     error = "the pinwheel motion does not read back cleanly";
+    return false;
+  }
+  if (!WriteRule(folder / "rule.png")) {
+    error = "cannot write " + (folder / "rule.png").string();
     return false;
   }
   if (!WriteFileReplacing(folder / "pinwheel.ssad", motion.data(), motion.size()) ||

@@ -4,8 +4,11 @@
 
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
+#include "display/particle/particle_effect.h"
+#include "display/particle/particle_factory.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "display/transition/transition.h"
 #include "io/button_set.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
@@ -69,6 +72,10 @@ CTitleStandIn::CTitleStandIn(CTitleStandIn** holder, uint8_t* quitRequested)
     height = static_cast<int>(TitleLayout::kDesignHeight);
   }
   MakeButtons(width, height);
+  rain = new CAdvParticleFactory(kRainBurst, kRainRate, "", kRainSpeed, kRainDirection, kRainSpread,
+                                 kRainAlpha, kRainDepth);
+  // What the screen showed before wipes away to the title.
+  new CSuperTransition(kAppearFrames, kRuleRange, false, kRuleName);
 }
 
 void CTitleStandIn::MakeButtons(int32_t screenWidth, int32_t screenHeight) {
@@ -107,15 +114,23 @@ void CTitleStandIn::UpdateButtons() {
   }
   // Deleted by someone else (its block stays readable until two frames after).
   if (buttons != nullptr && !buttons->alive) buttons = nullptr;
+  if (rain != nullptr && !rain->alive) rain = nullptr;
   if (buttons == nullptr) return;
   if (CButton* volume = buttons->GetButton(kVolumeSlot); volume != nullptr && g_globalConfig) {
     g_globalConfig->bgmVolume = static_cast<int32_t>(volume->GetValue());
   }
-  if (buttons->result == kQuitSlot) {
-    buttons->Close();
-    buttons = nullptr;
-    quitCountdown = kQuitFrames;
-  }
+  if (buttons->result == kQuitSlot) Leave();
+}
+
+void CTitleStandIn::Leave() {
+  buttons->Close();
+  buttons = nullptr;
+  // The screen as it is now fades out over a screen that stays empty; the rain goes with it.
+  new CSuperTransition(kQuitFrames, 255, false, "");
+  DeleteTasksOfKind(kParticleKind);
+  rain = nullptr;
+  leaving = true;
+  quitCountdown = kQuitFrames;
 }
 
 void CTitleStandIn::SetUpLine(float scale) {
@@ -139,6 +154,7 @@ void CTitleStandIn::SetUpLine(float scale) {
 CTitleStandIn::~CTitleStandIn() {
   if (pinwheel && g_spriteHost.cache) g_spriteHost.cache->Release(pinwheel);
   if (buttons != nullptr && buttons->alive) buttons->Destroy();
+  if (rain != nullptr && rain->alive) delete rain;
   if (holder_ && *holder_ == this) *holder_ = nullptr;
 }
 
@@ -158,6 +174,7 @@ void CTitleStandIn::Update() {
 }
 
 void CTitleStandIn::Draw() {
+  if (leaving) return;
   int width = 0, height = 0;
   if (GetGraphSize(GetDrawScreen(), &width, &height) != 0) {
     width = static_cast<int>(TitleLayout::kDesignWidth);

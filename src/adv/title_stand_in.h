@@ -1,6 +1,7 @@
 // The sample game's title screen, shown by the script host until the game has a title script of
 // its own: a backdrop and the logo, two pinwheels on one looping motion, a counter that counts
-// up, and a button set with Start, Quit and a music-volume slider.
+// up, and a button set with Start, Quit and a music-volume slider. It appears through a rule
+// wipe with rain falling across it, and Quit leaves through a fade.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 class CInput;
 class CSprite;
 class CSpriteButtonCtrl;
+class CAdvParticleFactory;
 
 // The screen is laid out on a 1280 x 720 design, scaled to fit the screen it is drawn on and
 // centred there.
@@ -82,8 +84,22 @@ class CTitleStandIn : public Task {
   static constexpr int32_t kLabelSize = 30;
   // Slots of the set, in the order the keyboard focus walks them.
   static constexpr int32_t kStartSlot = 0, kQuitSlot = 1, kVolumeSlot = 2;
-  // After Quit the set fades out over this many frames; then the game ends.
+  // After Quit the screen fades out over this many frames, as the set does; then the game ends.
   static constexpr int32_t kQuitFrames = 30;
+  // The screen appears through the rule picture over kAppearFrames, with a soft edge as wide as
+  // kRuleRange rule levels.
+  static constexpr const char* kRuleName = "title\\rule.png";
+  static constexpr int32_t kAppearFrames = 60;
+  static constexpr int32_t kRuleRange = 64;
+  // The rain: a first shower over the screen, then one drop an update from the side it falls
+  // from, slanting a little, half bright, spread over every depth.
+  static constexpr float kRainBurst = 150.0f;
+  static constexpr float kRainRate = 100.0f;
+  static constexpr float kRainSpeed = 22.0f;
+  static constexpr float kRainDirection = 105.0f;
+  static constexpr float kRainSpread = 3.0f;
+  static constexpr float kRainAlpha = 0.45f;
+  static constexpr float kRainDepth = 1.0f;
 
   // True when the data folder holds the screen's files and the pinwheel's source and motion.
   static bool HasFiles();
@@ -113,6 +129,10 @@ class CTitleStandIn : public Task {
   CSpriteButtonCtrl* buttons = nullptr;
   // Frames left until the game ends after Quit; 0 while Quit has not been chosen.
   int32_t quitCountdown = 0;
+  // The rain's emitter; null once the screen is leaving or it was deleted.
+  CAdvParticleFactory* rain = nullptr;
+  // Set by Quit: the screen draws nothing more while its last picture fades out above it.
+  bool leaving = false;
   // The line's reveal time, in frames since it began; and how long it has been shown whole.
   int32_t lineTime = 0;
   int32_t lineShownFor = 0;
@@ -126,6 +146,8 @@ class CTitleStandIn : public Task {
   // Follows the set: the slider sets the music volume option, Quit closes the set and ends the
   // game once it has faded.
   void UpdateButtons();
+  // Quit: the set closes, the rain stops and the screen fades out.
+  void Leave();
 
   CTitleStandIn** holder_;
   uint8_t* quitRequested_;

@@ -15,8 +15,10 @@
 #include "adv/adv_script.h"
 #include "app/main_fixture.h"
 #include "debug/debug_system.h"
+#include "display/particle/particle_effect.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "display/transition/transition.h"
 #include "io/button_set.h"
 #include "io/sound_channels.h"
 #include "kit/graph.h"
@@ -54,7 +56,9 @@ class TitleStandInTest : public MainFixture {
   }
 
   // Writes the generated files into the game's data folder and starts the host.
-  CTitleStandIn* Start(bool withFiles = true) {
+  // Unless `effects` is set, the appearing wipe and the rain are taken away at once, so pictures
+  // can be checked dot by dot.
+  CTitleStandIn* Start(bool withFiles = true, bool effects = false) {
     if (withFiles) {
       std::string error;
       EXPECT_TRUE(ta::WriteTitleAssets(game_.Path() / "data", error)) << error;
@@ -63,6 +67,10 @@ class TitleStandInTest : public MainFixture {
     host_ = new CAdvScript();
     host_->quitRequested = &main_->quitRequested;
     host_->LoadSystemAndScript("");
+    if (!effects) {
+      DeleteTasksOfKind(kTransitionKind);
+      DeleteTasksOfKind(kParticleKind);
+    }
     return host_->titleScreen;
   }
   void DrawAt(int32_t tick) {
@@ -285,9 +293,42 @@ TEST_F(TitleStandInTest, KeysWalkTheControlsStartStaysAndQuitEndsTheGameAfterThe
   main_->Frame(true);
   EXPECT_EQ(title->buttons, nullptr);
   EXPECT_EQ(main_->quitRequested, 0);
-  Frames(CTitleStandIn::kQuitFrames - 1);
+  EXPECT_EQ(CountTasksOfKind(kTransitionKind), 1) << "the screen fades out";
+  // The fade began in the frame that read the decision, and its task stepped in that frame too:
+  // 13 frames on it is at frame 15 of 30, where the logo's white is half faded to the black.
+  Frames(13);
+  const KitPixel stem = KitTestReadPixel(screen_, TitleLayout::kLogoX + ta::kLogoStemX,
+                                         TitleLayout::kLogoY + ta::kLogoStemY);
+  EXPECT_NEAR(stem.r, 127, 1);
+  Frames(CTitleStandIn::kQuitFrames - 15);
+  EXPECT_EQ(main_->quitRequested, 0);
+  Frames(1);
   EXPECT_EQ(main_->quitRequested, 1);
   EXPECT_EQ(CountTasksOfKind(CSpriteButtonCtrl::kKind), 0) << "the set has faded and gone";
+  EXPECT_EQ(KitTestReadPixel(screen_, 640, 360), (KitPixel{0, 0, 0, 255}));
+}
+
+TEST_F(TitleStandInTest, AppearsThroughTheRuleWipeWithRainFalling) {
+  // What the screen showed before the title: plain grey.
+  const KitPixel grey{90, 90, 90, 255};
+  SetDrawScreen(screen_);
+  SetDrawBlendMode(kBlendNone, 255);
+  DrawBox(0, 0, 1280, 720, GetColor(90, 90, 90), 1);
+  ASSERT_NE(Start(true, true), nullptr);
+  EXPECT_EQ(CountTasksOfKind(kTransitionKind), 1);
+  EXPECT_GT(CountTasksOfKind(kParticleKind), CTitleStandIn::kRainBurst) << "the first shower";
+  // Half-way, the border has passed the dark top-left of the rule but not its light bottom-right.
+  ASSERT_LT(ta::RuleLevel(20, 20), 40);
+  ASSERT_GT(ta::RuleLevel(1270, 715), 230);
+  Frames(CTitleStandIn::kAppearFrames / 2);
+  EXPECT_NE(KitTestReadPixel(screen_, 20, 20), grey);
+  EXPECT_EQ(KitTestReadPixel(screen_, 1270, 715), grey);
+  Frames(CTitleStandIn::kAppearFrames / 2);
+  EXPECT_EQ(CountTasksOfKind(kTransitionKind), 0);
+  EXPECT_NE(KitTestReadPixel(screen_, 1270, 715), grey);
+  // The rain goes on falling.
+  Frames(100);
+  EXPECT_GT(CountTasksOfKind(kParticleKind), 50);
 }
 
 TEST_F(TitleStandInTest, DraggingTheSliderSetsTheMusicVolumeAsItMoves) {
