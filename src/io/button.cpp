@@ -197,15 +197,15 @@ void CButton::UpdateAppearance() {
 }
 
 void CButton::UpdateBounce() {
-  const int32_t length = bounceLength;
-  const int32_t total = length * (length + 1) / 2;
+  const int64_t length = bounceLength;
+  const int64_t total = EasedTotal(length);
   if (bounceRemaining < 1 || total <= 0) {
     bounceX = bounceY = 0.0f;
     return;
   }
   --bounceRemaining;
-  const float left =
-      1.0f - static_cast<float>(EasedSteps(length, length - bounceRemaining)) / total;
+  const float left = 1.0f - static_cast<float>(EasedSteps(length, length - bounceRemaining)) /
+                                static_cast<float>(total);
   bounceX = bounceStartX * left;
   bounceY = bounceStartY * left;
 }

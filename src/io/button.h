@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/float_to_int.h"
 #include "base/task.h"
 #include "display/text/text.h"
 #include "io/button_owner.h"
@@ -170,6 +171,9 @@ class CButton : public Task {
   // The set's offset plus shift, less its scroll unless `ignoreScroll`.
   float OwnerX(bool ignoreScroll) const;
   float OwnerY(bool ignoreScroll) const;
+  // Whether the button draws: not once it has left its set (it goes in its next update, and the
+  // set may already be gone), nor while the set is suspended or the button inactive.
+  bool Shown() const { return !deleteMe && !owner->suspended && active; }
   // The chosen side of a bound bool: it equals `boundValue`, or the button is selected.
   bool Chosen() const;
   // Clips to the set's clip rectangle while the set clips; ResetClip gives the whole screen back.
@@ -185,16 +189,28 @@ class CButton : public Task {
   void DrawPanel();
 };
 
-// Sum of length, length - 1, ... over `done` steps: the decelerating ease of the bounce and the
-// toggle-pair flip.
-inline int32_t EasedSteps(int32_t length, int32_t done) {
+// Sum of length, length - 1, ... over `done` steps: the decelerating ease of the bounce, the
+// toggle-pair flip and a set's scroll animation. In 64 bits, as screens may give any length.
+inline int64_t EasedSteps(int64_t length, int64_t done) {
   return (2 * length - done + 1) * done / 2;
+}
+// The whole of that sum: length + (length - 1) + ... + 1.
+inline int64_t EasedTotal(int64_t length) {
+  return length * (length + 1) / 2;
+}
+
+// A draw position from a sum that may leave the int range (screens and scripts place buttons
+// anywhere): far off the screen is far enough, and the draw's own sums cannot overflow.
+inline int32_t DrawPlace(double sum) {
+  return TruncateToInt(sum, kDrawLimit);
 }
 
 // Shared value rules of the sliders: the value is snapped near its ends when read.
 float SnappedSliderValue(float value, float maxValue);
 // value / maxValue, 0 for a range of 0 or less.
 float SliderFraction(float value, float maxValue);
+// A maximum that is not a finite number gives the slider no range.
+float SliderMaximum(float maxValue);
 
 // A horizontal slider: the normal image is the track, the fill image fills it up to the value and
 // the over image is the knob.
@@ -205,7 +221,7 @@ class CVolumeButton2 : public CButton {
   float GetValue() override { return SnappedSliderValue(value, maxValue); }
   float GetMaxValue() override { return maxValue; }
   void SetValue(float newValue) override;
-  void SetMaxValue(float newMax) override { maxValue = newMax; }
+  void SetMaxValue(float newMax) override { maxValue = SliderMaximum(newMax); }
   void StepValue(float step) override { SetValue(value + step); }
   void Drag(int32_t px, int32_t py) override;
 
@@ -235,7 +251,7 @@ class CVVolumeButton : public CButton {
   float GetValue() override { return SnappedSliderValue(value, maxValue); }
   float GetMaxValue() override { return maxValue; }
   void SetValue(float newValue) override;
-  void SetMaxValue(float newMax) override { maxValue = newMax; }
+  void SetMaxValue(float newMax) override { maxValue = SliderMaximum(newMax); }
   void StepValue(float step) override { SetValue(value + step); }
   void Drag(int32_t px, int32_t py) override;
 

@@ -17,7 +17,8 @@ void DrawNatural(const CSprite* sprite, float x, float y, float alpha) {
   CSurface* surface = CButton::LoadedSurface(sprite);
   if (surface == nullptr) return;
   SetBlendMode(0, TruncateToInt(alpha * 255.0f));
-  DrawGraph(TruncateToInt(x) + DrawOffsetX(), TruncateToInt(y) + DrawOffsetY(), surface->graph, 1);
+  DrawGraph(DrawPlace(static_cast<double>(TruncateToInt(x)) + DrawOffsetX()),
+            DrawPlace(static_cast<double>(TruncateToInt(y)) + DrawOffsetY()), surface->graph, 1);
 }
 
 // The number of lines of a label: one plus each two-character "\n" marker.
@@ -32,7 +33,7 @@ int32_t LabelLines(const std::string& text) {
 }  // namespace
 
 void CButton::Draw() {
-  if (owner->suspended || !active) return;
+  if (!Shown()) return;
   const float screenX = x + slideX - liftX + offsetX + OwnerX(fixed) + bounceX;
   const float screenY = y - liftY + offsetY + OwnerY(fixed) + bounceY;
 
@@ -74,7 +75,7 @@ void CButton::Draw() {
         const int32_t h = surface->height;
         const SurfaceRect source =
             state == 1 ? SurfaceRect{cw, 0, 2 * cw, h} : SurfaceRect{0, 0, cw, h};
-        const int32_t l = TruncateToInt(screenX), t = TruncateToInt(screenY);
+        const int32_t l = DrawPlace(screenX), t = DrawPlace(screenY);
         surface->DrawRect({l, t, l + cw, t + h}, &source, drawAlpha, 0);
       }
     } else {
@@ -85,14 +86,18 @@ void CButton::Draw() {
     if (labelSet) label.DrawLines(screenX + labelX, screenY + labelY, 9999, drawAlpha, false);
   }
 
-  const int32_t sx = TruncateToInt(screenX), sy = TruncateToInt(screenY);
+  // Decorations sit at whole dots from the button; the sums are taken wide, as both may be far.
+  const double sx = DrawPlace(screenX), sy = DrawPlace(screenY);
   for (ImageDecoration& d : imageDecorations) {
-    if (d.sprite != nullptr) d.sprite->Draw(0, sx + d.x, sy + d.y, alpha, 1.0f, 1.0f, 0.0f, 0);
+    if (d.sprite != nullptr) {
+      d.sprite->Draw(0, DrawPlace(sx + d.x), DrawPlace(sy + d.y), alpha, 1.0f, 1.0f, 0.0f, 0);
+    }
   }
   for (RectDecoration& d : rectDecorations) {
     if (CSurface* surface = LoadedSurface(d.sprite)) {
-      surface->DrawRect({sx + d.x, sy + d.y, sx + d.x + d.width, sy + d.y + d.height}, nullptr,
-                        alpha, 0);
+      surface->DrawRect({DrawPlace(sx + d.x), DrawPlace(sy + d.y), DrawPlace(sx + d.x + d.width),
+                         DrawPlace(sy + d.y + d.height)},
+                        nullptr, alpha, 0);
     }
   }
   for (auto* list : {&textDecorations, &textDecorations2}) {
@@ -101,7 +106,8 @@ void CButton::Draw() {
     }
   }
   if (markSprite != nullptr) {
-    markSprite->Draw(0, sx + markX, sy + markY, drawAlpha, 1.0f, 1.0f, 0.0f, 0);
+    markSprite->Draw(0, DrawPlace(sx + markX), DrawPlace(sy + markY), drawAlpha, 1.0f, 1.0f, 0.0f,
+                     0);
   }
   if (state == 1) DrawNatural(overlayImage, screenX + overlayX, screenY + overlayY, drawAlpha);
   if (liftX > 0.0f) liftX -= 1.0f;
@@ -124,18 +130,19 @@ void CButton::Draw() {
 bool CButton::DrawPairWipe(float screenX, float screenY, float a) {
   const bool chosen = Chosen();
   if (wipeTimer <= 0) return !chosen;
-  const int32_t length = wipeLength;
-  const int32_t total = length * (length + 1) / 2;
+  const int64_t length = wipeLength;
+  const int64_t total = EasedTotal(length);
   if (total <= 0) return !chosen;
-  const float eased = 2.0f * EasedSteps(length, length - wipeTimer) / total;
+  const float eased =
+      2.0f * static_cast<float>(EasedSteps(length, length - wipeTimer)) / static_cast<float>(total);
   CSurface* surface = LoadedSurface(normalImage);
   if (surface == nullptr) return true;
   const float w = static_cast<float>(surface->width);
   const float dw = (chosen ? eased - 1.0f : 1.0f - eased) * w;
   if (dw <= 0.0f) return true;
-  const SurfaceRect destination{TruncateToInt(screenX + w / 2 - dw / 2), TruncateToInt(screenY),
-                                TruncateToInt(screenX + w / 2 + dw / 2),
-                                TruncateToInt(screenY + surface->height)};
+  const SurfaceRect destination{DrawPlace(screenX + w / 2 - dw / 2), DrawPlace(screenY),
+                                DrawPlace(screenX + w / 2 + dw / 2),
+                                DrawPlace(screenY + surface->height)};
   surface->DrawRect(destination, nullptr, a, 0);
   return true;
 }
@@ -145,17 +152,22 @@ void CButton::DrawPanel() {
   if (panelState == 0) return;
   const int32_t s = g_buttonHost.screenWidth != nullptr ? *g_buttonHost.screenWidth : 1280;
   const int32_t t = panelTimer;
-  int32_t px = panelX;
+  double px = panelX;
   if (panelState == 2) {
-    px = panelX + TruncateToInt(s - static_cast<float>((31 - t) * t / 2) * s / 120.0f);
+    px += TruncateToInt(s - static_cast<float>((31 - t) * t / 2) * s / 120.0f);
     if (t >= 15) panelState = 1;
   } else if (panelState == 3) {
-    px = panelX + TruncateToInt(static_cast<float>(t * (t + 1) / 2) * s / 120.0f);
+    px += TruncateToInt(static_cast<float>(t * (t + 1) / 2) * s / 120.0f);
     if (t >= 15) panelState = 0;
   }
-  if (panelSprite != nullptr) panelSprite->Draw(0, px, panelY, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+  if (panelSprite != nullptr) {
+    panelSprite->Draw(0, DrawPlace(px), panelY, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+  }
   for (Caption* c : {&caption, &subCaption}) {
-    if (!c->text.empty()) c->object.Draw(static_cast<float>(px + c->x), panelY + c->y, 9999, 1.0f);
+    if (!c->text.empty()) {
+      c->object.Draw(static_cast<float>(px + c->x),
+                     static_cast<float>(static_cast<double>(panelY) + c->y), 9999, 1.0f);
+    }
   }
 }
 

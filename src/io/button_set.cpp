@@ -1,6 +1,7 @@
 // Slots, adding buttons, fading, closing and the frame's update of a button set.
 #include "io/button_set.h"
 
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "io/button_host.h"
 #include "io/imgui_backend.h"
@@ -39,8 +40,8 @@ CButton* CSpriteButtonCtrl::PlaceButton(int32_t index, CButton* button) {
   return button;
 }
 
-void CSpriteButtonCtrl::GrowContent(int32_t bottom) {
-  if (bottom > contentHeight) contentHeight = bottom;
+void CSpriteButtonCtrl::GrowContent(double bottom) {
+  if (bottom > contentHeight) contentHeight = TruncateToInt(bottom);
 }
 
 CButton* CSpriteButtonCtrl::AddSimpleButton(int32_t index, const std::string& image, float x,
@@ -50,7 +51,7 @@ CButton* CSpriteButtonCtrl::AddSimpleButton(int32_t index, const std::string& im
   if (button == nullptr) return nullptr;
   button->SetImage(image);
   button->clickable = clickable;
-  GrowContent(static_cast<int32_t>(y + button->GetHeight()));
+  GrowContent(static_cast<double>(y) + button->GetHeight());
   return button;
 }
 
@@ -61,7 +62,7 @@ CButton* CSpriteButtonCtrl::AddButton(int32_t index, const std::string& normal,
   if (button == nullptr) return nullptr;
   button->SetImages(normal, over, "", "");
   button->clickable = clickable;
-  GrowContent(static_cast<int32_t>(y + button->GetHeight()));
+  GrowContent(static_cast<double>(y) + button->GetHeight());
   return button;
 }
 
@@ -69,7 +70,7 @@ CButton* CSpriteButtonCtrl::AddButtonVariant(int32_t index, const std::string& n
                                              const std::string& over, const std::string& pressed,
                                              float x, float y, bool clickable) {
   if (!ValidIndex(index, "AddButtonVariant")) return nullptr;
-  GrowContent(static_cast<int32_t>(y));
+  GrowContent(y);
   CButton* button = PlaceButton(index, new CButton(x, y, this));
   if (button == nullptr) return nullptr;
   button->SetImages(normal, over, pressed, "");

@@ -102,7 +102,7 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   int32_t ScrollBarValue(int32_t mx, int32_t my) const;
   // How far the content reaches past the view; 0 or less means it cannot scroll.
   float ScrollRange() const {
-    return static_cast<float>(contentExtra + contentHeight - screenHeight);
+    return static_cast<float>(int64_t{contentExtra} + contentHeight - screenHeight);
   }
   bool LoadOverSound(const std::string& name) { return overSound.Load(name); }
   bool LoadClickSound(const std::string& name) { return clickSound.Load(name); }
@@ -173,7 +173,9 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   CButton* SliderInSlot(int32_t index, const char* operation);
   // Puts a new button into the slot, deleting the one there; null when the heap is full.
   CButton* PlaceButton(int32_t index, CButton* button);
-  void GrowContent(int32_t bottom);
+  // The content reaches down to `bottom` at least; a bottom past the int range counts as its end,
+  // one that is not a number is ignored.
+  void GrowContent(double bottom);
   // Every button leaves its slot in state 3 and deletes itself in its next update.
   void DetachButtons();
   void StartClosing();

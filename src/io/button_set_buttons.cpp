@@ -24,7 +24,7 @@ CButton* CSpriteButtonCtrl::SlotButton(int32_t index, const char* operation) con
 CButton* CSpriteButtonCtrl::AddVolumeButton2(int32_t index, float x, float y, bool clickable,
                                              const std::string& track, const std::string& knob) {
   if (!ValidIndex(index, "AddVolumeButton2")) return nullptr;
-  GrowContent(static_cast<int32_t>(y));
+  GrowContent(y);
   CButton* button = PlaceButton(index, new CVolumeButton2(x, y, this));
   if (button == nullptr) return nullptr;
   button->isSlider = true;
@@ -37,7 +37,7 @@ CButton* CSpriteButtonCtrl::AddVVolumeButton(int32_t index, const std::string& t
                                              const std::string& knob, const std::string& fill,
                                              float x, float y, bool clickable) {
   if (!ValidIndex(index, "AddVVolumeButton")) return nullptr;
-  GrowContent(static_cast<int32_t>(y));
+  GrowContent(y);
   CButton* button = PlaceButton(index, new CVVolumeButton(x, y, this));
   if (button == nullptr) return nullptr;
   button->isSlider = true;

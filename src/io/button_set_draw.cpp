@@ -1,5 +1,6 @@
 // Drawing a button set beneath its buttons: background, decorations, title, clipping and the
 // scroll bar; and the decorations' lists.
+#include "base/float_to_int.h"
 #include "display/sprite.h"
 #include "io/button_host.h"
 #include "io/button_set.h"
@@ -16,7 +17,7 @@ void ResetDrawArea() {
 }
 
 int32_t AlphaByte(float alpha) {
-  return static_cast<int32_t>(alpha * 255.0f);
+  return TruncateToInt(alpha * 255.0f);
 }
 
 }  // namespace
@@ -47,22 +48,28 @@ void CSpriteButtonCtrl::SetTitle(int32_t x, int32_t y, const std::string& text) 
 void CSpriteButtonCtrl::AddImage(int32_t x, int32_t y, const std::string& name) {
   CSprite* sprite = CButton::AcquireImage(name);
   images.push_back({x, y, sprite});
-  GrowContent(y + CButton::ImageHeight(sprite) + 16);
+  GrowContent(static_cast<double>(y) + CButton::ImageHeight(sprite) + 16);
 }
 
 void CSpriteButtonCtrl::DrawDecorations(int32_t x, int32_t y, float a) {
+  const double left = x, top = y;
   for (const CButton::ImageDecoration& d : images) {
-    if (d.sprite != nullptr) d.sprite->Draw(0, x + d.x, y + d.y, a, 1.0f, 1.0f, 0.0f, 0);
+    if (d.sprite != nullptr) {
+      d.sprite->Draw(0, DrawPlace(left + d.x), DrawPlace(top + d.y), a, 1.0f, 1.0f, 0.0f, 0);
+    }
   }
   for (const CButton::RectDecoration& d : rectImages) {
     if (CSurface* surface = CButton::LoadedSurface(d.sprite)) {
-      const SurfaceRect to{x + d.x, y + d.y, x + d.x + d.width, y + d.y + d.height};
+      const SurfaceRect to{DrawPlace(left + d.x), DrawPlace(top + d.y),
+                           DrawPlace(left + d.x + d.width), DrawPlace(top + d.y + d.height)};
       surface->DrawRect(to, nullptr, a, 0);
     }
   }
   for (auto* list : {&texts, &texts2}) {
     for (const CButton::TextDecoration& d : *list) {
-      if (d.text) d.text->Draw(static_cast<float>(x + d.x), static_cast<float>(y + d.y), 9999, a);
+      if (d.text) {
+        d.text->Draw(static_cast<float>(left + d.x), static_cast<float>(top + d.y), 9999, a);
+      }
     }
   }
 }
@@ -85,12 +92,10 @@ void CSpriteButtonCtrl::DeleteTexts() {
 void CSpriteButtonCtrl::Draw() {
   if (suspended) return;
   if (clips) SetDrawArea(clipLeft, clipTop, clipRight, clipBottom);
-  if (background.loaded) {
-    background.Draw(static_cast<int32_t>(offsetX + shiftX - scrollX),
-                    static_cast<int32_t>(offsetY + shiftY - scrollY), 0, AlphaByte(alpha));
-  }
-  DrawDecorations(static_cast<int32_t>(offsetX + shiftX - scrollX),
-                  static_cast<int32_t>(offsetY + shiftY - scrollY), alpha);
+  const int32_t left = DrawPlace(offsetX + shiftX - scrollX);
+  const int32_t top = DrawPlace(offsetY + shiftY - scrollY);
+  if (background.loaded) background.Draw(left, top, 0, AlphaByte(alpha));
+  DrawDecorations(left, top, alpha);
   if (!titleText.empty())
     title.Draw(static_cast<float>(titleX), static_cast<float>(titleY), 9999, 1.0f);
   if (clips) ResetDrawArea();
@@ -99,21 +104,18 @@ void CSpriteButtonCtrl::Draw() {
 
 void CSpriteButtonCtrl::DrawScrollBar() {
   const float range = ScrollRange();
-  const float travel =
-      static_cast<float>(scrollTrack.height - scrollBar.height - 2 * scrollBarMargin);
+  const auto travel = static_cast<float>(int64_t{scrollTrack.height} - scrollBar.height -
+                                         2 * int64_t{scrollBarMargin});
   // Content that fits the view keeps the knob at the top.
   const float knob = range > 0.0f ? scrollY / range * travel : 0.0f;
   const float left = offsetX + shiftX + scrollBarX;
   const float top = offsetY + shiftY + scrollBarY;
   const int32_t a = AlphaByte(alpha);
-  if (scrollTrack.loaded) {
-    scrollTrack.Draw(static_cast<int32_t>(left), static_cast<int32_t>(top), 0, a);
-  }
+  if (scrollTrack.loaded) scrollTrack.Draw(DrawPlace(left), DrawPlace(top), 0, a);
   const CInput* input = g_buttonHost.input;
   const bool hot = input != nullptr && ScrollBarValue(input->mouseX, input->mouseY) != -1;
   CSurface& image = hot ? scrollBarHover : scrollBar;
   if (image.loaded) {
-    image.Draw(static_cast<int32_t>(left + scrollBarOffsetX),
-               static_cast<int32_t>(top + scrollBarMargin + knob), 0, a);
+    image.Draw(DrawPlace(left + scrollBarOffsetX), DrawPlace(top + scrollBarMargin + knob), 0, a);
   }
 }

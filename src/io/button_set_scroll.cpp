@@ -1,24 +1,28 @@
 // Scrolling of a button set: keys, wheel and the eased scroll animation, with the 1.2 decay and
 // the limit at the content's end.
 #include <algorithm>
+#include <cmath>
 
+#include "base/float_to_int.h"
 #include "io/button_set.h"
 #include "io/input.h"
 
 int32_t CSpriteButtonCtrl::ScrollBarValue(int32_t mx, int32_t my) const {
   if (!scrollBarEnabled) return -1;
-  const auto left = static_cast<int32_t>(offsetX + shiftX + scrollBarX + scrollBarOffsetX);
-  const auto top = static_cast<int32_t>(offsetY + shiftY + scrollBarY + scrollBarMargin);
+  // The edges stay floats and the comparisons doubles: offsets, margins and the pointer may lie
+  // anywhere in their ranges.
+  const double left = std::trunc(offsetX + shiftX + scrollBarX + scrollBarOffsetX);
+  const double top = std::trunc(offsetY + shiftY + scrollBarY + scrollBarMargin);
   const bool over = left < mx && mx < left + scrollTrack.width && top < my &&
                     my < top + scrollTrack.height - scrollBarMargin;
   if (!over && !scrollKnobDrag) return -1;
   // A track no taller than its margins, or content that fits the view, has nothing to scroll.
-  const int32_t travel = scrollTrack.height - 2 * scrollBarMargin;
+  const double travel = static_cast<double>(scrollTrack.height) - 2.0 * scrollBarMargin;
   const float range = ScrollRange();
-  if (travel <= 0 || range <= 0.0f) return 0;
+  if (travel <= 0.0 || range <= 0.0f) return 0;
   const float value = static_cast<float>(my - top) / static_cast<float>(travel) * range;
   // A held knob dragged past the track's ends stops at the content's ends.
-  return static_cast<int32_t>(std::clamp(value, 0.0f, range));
+  return TruncateToInt(std::clamp(value, 0.0f, range));
 }
 
 void CSpriteButtonCtrl::DragScrollBar(const CInput& input, int32_t mx, int32_t my) {
@@ -43,12 +47,18 @@ void CSpriteButtonCtrl::Scroll(const CInput& input, int32_t mx, int32_t my) {
     }
     scrollSpeedY -= input.wheel * 8.0f;
     if (scrollAnimRemaining > 0) {
-      const int32_t length = scrollAnimLength;
-      const int32_t done = length - scrollAnimRemaining;
-      const float total = static_cast<float>(length) * (length + 1) / 2.0f;
-      scrollY = scrollAnimStart + (scrollAnimTarget - scrollAnimStart) *
-                                      static_cast<float>(EasedSteps(length, done)) / total;
-      --scrollAnimRemaining;
+      const int64_t total = EasedTotal(scrollAnimLength);
+      if (total <= 0) {
+        // No length to ease over: the content goes straight to the target.
+        scrollY = scrollAnimTarget;
+        scrollAnimRemaining = 0;
+      } else {
+        const int64_t done = int64_t{scrollAnimLength} - scrollAnimRemaining;
+        scrollY = scrollAnimStart + (scrollAnimTarget - scrollAnimStart) *
+                                        static_cast<float>(EasedSteps(scrollAnimLength, done)) /
+                                        static_cast<float>(total);
+        --scrollAnimRemaining;
+      }
     }
     scrollX += scrollSpeedX;
     scrollY += scrollSpeedY;

@@ -1,7 +1,10 @@
+// A plain button's update and draw. Its sums are taken wide: widgets place it from their own
+// offsets and layouts, and a sum past the int range must neither overflow nor wrap into view.
 #include "io/plain_button.h"
 
 #include <algorithm>
 
+#include "base/float_to_int.h"
 #include "display/blend_mode.h"
 #include "io/button_host.h"
 #include "io/input.h"
@@ -62,18 +65,19 @@ void CPlainButton::SetupFromGraph(const CSurface& source, int32_t setX, int32_t 
 
 bool CPlainButton::Update(int32_t dx, int32_t dy) {
   if (!ready) return false;
-  if (waitFrames != 0) {
+  // A wait below 0 is no wait: counting it down would stop the button for good.
+  if (waitFrames > 0) {
     --waitFrames;
     return false;
   }
   const CInput* input = g_buttonHost.input;
-  const int32_t left = x + offsetX + dx;
-  const int32_t top = y + offsetY + dy;
+  const int64_t left = int64_t{x} + offsetX + dx;
+  const int64_t top = int64_t{y} + offsetY + dy;
   const bool wasHovered = hovered;
   hovered = false;
   if (input && !held) {
-    const int32_t mx = input->GetMouseX();
-    const int32_t my = input->GetMouseY();
+    const int64_t mx = input->GetMouseX();
+    const int64_t my = input->GetMouseY();
     hovered = left < mx && mx < left + image.width && top < my && my < top + image.height;
   }
   if (hovered) {
@@ -101,7 +105,7 @@ void CPlainButton::StepEffect() {
       break;
     case kFadingImage:
       if (hovered) glow = 255;
-      glow = held ? std::min(static_cast<int32_t>(glow * 1.5), 256) : divide(glow, 1.01);
+      glow = held ? static_cast<int32_t>(std::min(glow * 1.5, 256.0)) : divide(glow, 1.01);
       break;
     case kPop:
     case kHalfAlphaPop:
@@ -124,13 +128,15 @@ void CPlainButton::DrawNatural(const CSurface& surface, int32_t drawX, int32_t d
                                int32_t alpha) {
   if (!surface.loaded) return;
   SetBlendMode(0, alpha);
-  DrawGraph(drawX + DrawOffsetX(), drawY + DrawOffsetY(), surface.graph, true);
+  DrawGraph(TruncateToInt(static_cast<double>(drawX) + DrawOffsetX(), kDrawLimit),
+            TruncateToInt(static_cast<double>(drawY) + DrawOffsetY(), kDrawLimit), surface.graph,
+            true);
 }
 
 void CPlainButton::Draw(int32_t dx, int32_t dy) {
   if (!ready) return;
-  const int32_t drawX = offsetX + x + dx;
-  const int32_t drawY = offsetY + y + dy;
+  const int32_t drawX = TruncateToInt(static_cast<double>(offsetX) + x + dx, kDrawLimit);
+  const int32_t drawY = TruncateToInt(static_cast<double>(offsetY) + y + dy, kDrawLimit);
   switch (effect) {
     case kFadingImage:
       DrawNatural(image, drawX, drawY, glow);
@@ -146,7 +152,7 @@ void CPlainButton::Draw(int32_t dx, int32_t dy) {
       break;
   }
   if (!tooltipText.empty() && hovered) {
-    tooltip.Draw(static_cast<float>(offsetX + tooltipX + dx),
-                 static_cast<float>(offsetY + tooltipY + dy), 9999, 1.0f);
+    tooltip.Draw(static_cast<float>(static_cast<double>(offsetX) + tooltipX + dx),
+                 static_cast<float>(static_cast<double>(offsetY) + tooltipY + dy), 9999, 1.0f);
   }
 }
