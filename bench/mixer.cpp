@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_reporter.h"
 #include "kit/file.h"
 #include "kit/sound.h"
 #include "kit/sound/sound_output.h"
@@ -324,49 +325,36 @@ void BM_BareOpRead(benchmark::State& state) {
 }
 BENCHMARK(BM_BareOpRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps each one's CPU time per second of output for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      std::string name = run.run_name.str();
-      const size_t manual = name.rfind("/manual_time");
-      if (manual != std::string::npos) name.erase(manual);
-      cpuMs[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The figures are CPU time per second of output, set as each benchmark's manual time.
+void PrintFigure(const FigureReporter& reporter, const char* name) {
+  if (const auto f = reporter.Figure(name)) {
+    std::printf("%-20s %7.2f ms CPU per second of output\n", name, *f / 1e6);
   }
-  void PrintFigure(const char* name) const {
-    const auto f = cpuMs.find(name);
-    if (f != cpuMs.end()) std::printf("%-20s %7.2f ms CPU per second of output\n", name, f->second);
-  }
-  // How many times faster ours is than the peer.
-  void PrintRatio(const char* what, const char* ours, const char* peer, const char* goal) const {
-    const auto o = cpuMs.find(ours), p = cpuMs.find(peer);
-    if (o == cpuMs.end() || p == cpuMs.end() || o->second <= 0) return;
-    std::printf("%s: speed of %s against %s = %.2fx (%s)\n", what, ours, peer,
-                p->second / o->second, goal);
-  }
-  std::map<std::string, double> cpuMs;
-};
+}
+
+// How many times faster ours is than the peer.
+void PrintRatio(const FigureReporter& reporter, const char* what, const char* ours,
+                const char* peer, const char* goal) {
+  const auto o = reporter.Figure(ours), p = reporter.Figure(peer);
+  if (!o || !p || *o <= 0) return;
+  std::printf("%s: speed of %s against %s = %.2fx (%s)\n", what, ours, peer, *p / *o, goal);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* name : {"BM_KitMixer/kind:0", "BM_SdlMixer", "BM_KitMixer/kind:1",
                            "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
-    reporter.PrintFigure(name);
+    PrintFigure(reporter, name);
   }
-  reporter.PrintRatio("decoded", "BM_KitMixer/kind:0", "BM_SdlMixer",
-                      "goal >= 1.0, and under 20 ms");
-  reporter.PrintRatio("vorbis", "BM_KitMixer/kind:1", "BM_BareOvRead", "goal >= 0.9");
-  reporter.PrintRatio("opus", "BM_KitMixer/kind:2", "BM_BareOpRead", "goal >= 0.9");
+  PrintRatio(reporter, "decoded", "BM_KitMixer/kind:0", "BM_SdlMixer",
+             "goal >= 1.0, and under 20 ms");
+  PrintRatio(reporter, "vorbis", "BM_KitMixer/kind:1", "BM_BareOvRead", "goal >= 0.9");
+  PrintRatio(reporter, "opus", "BM_KitMixer/kind:2", "BM_BareOpRead", "goal >= 0.9");
   benchmark::Shutdown();
   return 0;
 }

@@ -30,6 +30,7 @@
 #include "display/motion/motion_eval.h"
 #include "display/motion/motion_player.h"
 #include "display/sprite.h"
+#include "figure_reporter.h"
 #include "kit/draw.h"
 #include "kit/draw/graph_store.h"
 #include "kit/graph.h"
@@ -556,41 +557,25 @@ void BM_MotionSourceDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionSourceDecode)->Unit(benchmark::kMicrosecond);
 
-// Shows the runs as usual and keeps each benchmark's real time (the median when repeated) for
-// the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const double ns =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-      nanoseconds[run.run_name.str()] = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const char* what, const char* peer, const char* ours, const char* goal) const {
-    const auto p = nanoseconds.find(peer), o = nanoseconds.find(ours);
-    if (p == nanoseconds.end() || o == nanoseconds.end() || o->second <= 0) return;
-    std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, o->second, peer,
-                p->second, peer, ours, p->second / o->second, goal);
-  }
-
-  std::map<std::string, double> nanoseconds;
-};
+// Ours and the peer in nanoseconds, and the peer's time over ours (above 1: ours is faster).
+void PrintRatio(const FigureReporter& reporter, const char* what, const char* peer,
+                const char* ours, const char* goal) {
+  const auto p = reporter.Figure(peer), o = reporter.Figure(ours);
+  if (!p || !o || *o <= 0) return;
+  std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, *o, peer, *p, peer,
+              ours, *p / *o, goal);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1", "goal >= 1.0");
-  reporter.PrintRatio("kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1", "the draws alone");
-  reporter.PrintRatio("motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");
+  PrintRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1", "goal >= 1.0");
+  PrintRatio(reporter, "kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1", "the draws alone");
+  PrintRatio(reporter, "motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");
   benchmark::Shutdown();
   return 0;
 }

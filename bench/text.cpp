@@ -31,6 +31,7 @@
 
 #include "display/blend_mode.h"
 #include "display/text/text.h"
+#include "figure_reporter.h"
 #include "kit/draw.h"
 #include "kit/draw/graph_store.h"
 #include "kit/font/face_lookup.h"
@@ -434,51 +435,35 @@ void BM_SdlTtfBlended(benchmark::State& state) {
 BENCHMARK(BM_SdlTtfBlended)->ArgName("fromMemory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
-// Shows the runs as usual and keeps each benchmark's glyphs per second (the median when
-// repeated) for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) glyphsPerSecond[run.run_name.str()] = rate->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+void PrintFigure(const FigureReporter& reporter, const char* name) {
+  if (const auto f = reporter.Figure(name)) std::printf("%-32s %10.0f glyphs/s\n", name, *f);
+}
 
-  void PrintFigure(const char* name) const {
-    const auto f = glyphsPerSecond.find(name);
-    if (f != glyphsPerSecond.end()) std::printf("%-32s %10.0f glyphs/s\n", name, f->second);
-  }
-
-  void PrintRatio(const char* what, const char* ours, const char* peer, const char* goal) const {
-    const auto o = glyphsPerSecond.find(ours), p = glyphsPerSecond.find(peer);
-    if (o == glyphsPerSecond.end() || p == glyphsPerSecond.end() || p->second <= 0) return;
-    std::printf("%s: %s / %s = %.2f (%s)\n", what, ours, peer, o->second / p->second, goal);
-  }
-
-  std::map<std::string, double> glyphsPerSecond;
-};
+// Our glyphs per second over the peer's (above 1: ours is faster).
+void PrintRatio(const FigureReporter& reporter, const char* what, const char* ours,
+                const char* peer, const char* goal) {
+  const auto o = reporter.Figure(ours), p = reporter.Figure(peer);
+  if (!o || !p || *p <= 0) return;
+  std::printf("%s: %s / %s = %.2f (%s)\n", what, ours, peer, *o / *p, goal);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  FigureReporter reporter(ItemsPerSecond);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* name :
        {"BM_TextCold", "BM_FreeTypeRaw", "BM_FreeTypeRawDistinct", "BM_TextWarm", "BM_TextDrawOnly",
         "BM_SdlTtfBlended/fromMemory:0", "BM_SdlTtfBlended/fromMemory:1"}) {
-    reporter.PrintFigure(name);
+    PrintFigure(reporter, name);
   }
-  reporter.PrintRatio("cold", "BM_TextCold", "BM_FreeTypeRaw", "goal >= 0.8");
+  PrintRatio(reporter, "cold", "BM_TextCold", "BM_FreeTypeRaw", "goal >= 0.8");
   // Against the faster of SDL_ttf's two ways of reading the face.
-  reporter.PrintRatio("warm", "BM_TextWarm", "BM_SdlTtfBlended/fromMemory:1", "goal >= 1.0");
-  reporter.PrintRatio("draw only", "BM_TextDrawOnly", "BM_SdlTtfBlended/fromMemory:1",
-                      "the draws alone");
+  PrintRatio(reporter, "warm", "BM_TextWarm", "BM_SdlTtfBlended/fromMemory:1", "goal >= 1.0");
+  PrintRatio(reporter, "draw only", "BM_TextDrawOnly", "BM_SdlTtfBlended/fromMemory:1",
+             "the draws alone");
   benchmark::Shutdown();
   return 0;
 }

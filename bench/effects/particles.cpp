@@ -15,8 +15,8 @@
 #include "base/rand.h"
 #include "base/task.h"
 #include "display/blend_mode.h"
-#include "display/particle/effect_host.h"
 #include "display/particle/particle_effect.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 
@@ -30,8 +30,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kParticles = 500;
 
-EffectCamera CentredCamera() {
-  EffectCamera camera;
+ScreenCamera CentredCamera() {
+  ScreenCamera camera;
   camera.centreX = kWidth / 2;
   camera.centreY = kHeight / 2;
   return camera;
@@ -43,9 +43,9 @@ struct ParticleScene {
     setenv("KUV_HEADLESS", "1", 1);
     screen = MakeScreen(kWidth, kHeight, false);
     if (!g_taskHeap) StartTaskSystem();
-    g_effectHost.screenWidth = &width;
-    g_effectHost.screenHeight = &height;
-    g_effectHost.camera = CentredCamera;
+    g_screenHost.screenWidth = &width;
+    g_screenHost.screenHeight = &height;
+    g_screenHost.camera = CentredCamera;
     CRand rand;
     rand.Seed(2024);
     // Rain falling a little to the left, spread over the screen and over depths 512..2046.
@@ -71,7 +71,7 @@ struct ParticleScene {
     for (pixman_image_t* source : sources) pixman_image_unref(source);
     if (target) pixman_image_unref(target);
 #endif
-    g_effectHost = EffectHost();
+    g_screenHost = ScreenHost();
     for (CAdvParticleEffect* p : particles) delete p;
     DeleteGraph(screen);
   }
