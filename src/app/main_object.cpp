@@ -102,6 +102,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_screenHost.screenWidth = &screenWidth;
   g_screenHost.screenHeight = &screenHeight;
   g_screenHost.backgroundColour = &backgroundColour;
+  g_screenHost.mainScreen = &this->mainScreen;
   g_screenHost.camera = [] {
     ScreenCamera camera;
     if (!g_main) return camera;

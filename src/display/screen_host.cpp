@@ -27,3 +27,7 @@ void LogicalScreenSize(int32_t* width, int32_t* height) {
 uint32_t ScreenBackgroundColour() {
   return g_screenHost.backgroundColour ? *g_screenHost.backgroundColour : 0u;
 }
+
+int ScreenMainScreen() {
+  return g_screenHost.mainScreen ? *g_screenHost.mainScreen : GetDrawScreen();
+}

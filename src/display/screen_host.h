@@ -1,7 +1,8 @@
 // What display objects that follow the camera read of the running game: the camera and screen
-// transform, axis mode, the logical screen size and the background colour. The main object fills
-// it when it is made and empties it when it goes; until then the camera is at rest, axis mode is
-// on (as the main object starts), the logical screen is the back buffer and the background black.
+// transform, axis mode, the logical screen size, the background colour and the main screen. The
+// main object fills it when it is made and empties it when it goes; until then the camera is at
+// rest, axis mode is on (as the main object starts), the logical screen is the back buffer and the
+// background black.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct ScreenHost {
   const int32_t* screenWidth = nullptr;
   const int32_t* screenHeight = nullptr;
   const uint32_t* backgroundColour = nullptr;  // 0x00RRGGBB
+  const int32_t* mainScreen = nullptr;         // kit screen handle
 };
 
 extern ScreenHost g_screenHost;
@@ -34,3 +36,5 @@ ScreenCamera CurrentScreenCamera();
 bool ScreenAxisMode();
 void LogicalScreenSize(int32_t* width, int32_t* height);
 uint32_t ScreenBackgroundColour();
+// The main screen; until there is one, the current draw screen (where the draw pass draws anyway).
+int ScreenMainScreen();

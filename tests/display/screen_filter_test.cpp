@@ -10,8 +10,7 @@
 
 #include "base/task.h"
 #include "display/blend_mode.h"
-#include "display/filter/screen_filter_host.h"
-#include "display/sprite_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
@@ -24,7 +23,7 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 24;
 
-SpriteCamera g_testCamera;
+ScreenCamera g_testCamera;
 
 class ScreenFilterTest : public ::testing::Test {
  protected:
@@ -38,15 +37,14 @@ class ScreenFilterTest : public ::testing::Test {
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     g_blendKind = 0;
     g_blendAlpha = 255;
-    g_screenFilterHost.mainScreen = &mainScreen_;
-    g_testCamera = SpriteCamera();
-    g_spriteHost.camera = [] { return g_testCamera; };
+    g_screenHost.mainScreen = &mainScreen_;
+    g_testCamera = ScreenCamera();
+    g_screenHost.camera = [] { return g_testCamera; };
     DrawPattern();
     KitTestResetCallLog();
   }
   void TearDown() override {
-    g_spriteHost = SpriteHost();
-    g_screenFilterHost = ScreenFilterHost();
+    g_screenHost = ScreenHost();
     ShutdownTaskSystem();
     InitGraph();
   }
@@ -189,10 +187,9 @@ TEST_F(ScreenFilterTest, MotionBlurCopiesLieBackAlongTheCameraStepAndFade) {
 // at 76 and darkens the column by as much; the copy at -25 puts it at 15 at 42 and darkens 25
 // (it ends before reaching 40).
 TEST_F(ScreenFilterTest, MotionBlurDrawsItsCopiesOverTheScreen) {
-  g_testCamera.x = 100.0f;
-  g_testCamera.xOffset = 5.0f;
+  g_testCamera.x = 105.0f;
   auto* blur = new CScreenFilterMotionBlur(3, 2.0f);
-  g_testCamera.xOffset = 20.0f;  // the camera moves 15 dots; factor 2 makes it 30
+  g_testCamera.x = 120.0f;  // the camera moves 15 dots; factor 2 makes it 30
   blur->Update();
   EXPECT_EQ(blur->cameraBeforeX, 105.0f);
   EXPECT_EQ(blur->cameraX, 120.0f);

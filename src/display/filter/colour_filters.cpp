@@ -4,7 +4,7 @@
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/filter/screen_filter.h"
-#include "display/filter/screen_filter_host.h"
+#include "display/screen_host.h"
 #include "kit/filter.h"
 
 namespace {
@@ -34,7 +34,7 @@ CScreenFilterMono::CScreenFilterMono(float cbArg, float crArg, float alphaArg)
 }
 
 void CScreenFilterMono::Draw() {
-  GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterMono, cb, cr);
+  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterMono, cb, cr);
   DrawBack(alpha);
 }
 
@@ -61,7 +61,7 @@ int32_t CScreenFilterHSB::HueOf(float r, float g, float b) {
 }
 
 void CScreenFilterHSB::Draw() {
-  GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
+  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
                  brightness);
   DrawBack(alpha);
 }

@@ -3,7 +3,7 @@
 
 #include "display/blend_mode.h"
 #include "display/filter/screen_filter.h"
-#include "display/filter/screen_filter_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
 
@@ -31,7 +31,7 @@ CScreenFilterGauss::CScreenFilterGauss(int32_t, int32_t strengthArg, float alpha
 
 void CScreenFilterGauss::Draw() {
   ResetBlend();
-  GraphFilterBlt(ScreenFilterMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
+  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
   DrawBack(alpha);
 }
 
@@ -39,5 +39,5 @@ CScreenFilterGaussFast::CScreenFilterGaussFast(int32_t, int32_t, float) {}
 
 void CScreenFilterGaussFast::Draw() {
   ResetBlend();
-  GraphFilter(ScreenFilterMainScreen(), kGraphFilterGauss, kBlurWidth, kFastStrength);
+  GraphFilter(ScreenMainScreen(), kGraphFilterGauss, kBlurWidth, kFastStrength);
 }

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "display/blend_mode.h"
 #include "display/filter/screen_filter.h"
-#include "display/sprite_host.h"
+#include "display/screen_host.h"
 #include "kit/draw.h"
 
 namespace {
@@ -14,11 +14,10 @@ struct CameraPoint {
   float x = 0.0f, y = 0.0f;
 };
 
-// The camera with its curve offsets, as sprites see it.
+// The camera position with its curve values.
 CameraPoint CurrentCamera() {
-  if (!g_spriteHost.camera) return {};
-  const SpriteCamera camera = g_spriteHost.camera();
-  return {camera.x + camera.xOffset, camera.y + camera.yOffset};
+  const ScreenCamera camera = CurrentScreenCamera();
+  return {camera.x, camera.y};
 }
 
 }  // namespace
