@@ -1,0 +1,71 @@
+// Stand-ins for the command groups not built yet: each takes its codes and does nothing, so that
+// its statements are passed over as the executor skips their tokens. A group that is built
+// replaces its line here with its own file.
+#include "script/command_dispatch_handlers.h"
+
+bool ExecuteNetworkNewsCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteButtonCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteSelectCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteEffectCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteLayerCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteLayerFilterCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteLayerCounterCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteLayerMaskCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteScreenCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteSeCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteVoiceCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteBgmCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteSystemCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteWaitCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteWindowCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteFaceCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteStaffRollCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteSmartPhoneChatCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteCardCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteGalleryCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteWaterGunCommand(CScriptThread&) {
+  return false;
+}
+bool ExecuteLegacyCommand(CScriptThread&) {
+  return false;
+}
