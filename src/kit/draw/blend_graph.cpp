@@ -45,16 +45,7 @@ int LoadBlendGraph(const char* path) {
     const uint32_t v = Luma(rgba[0], rgba[1], rgba[2]);
     pixel = PackArgb(255, v, v, v);
   }
-  auto store = std::make_shared<PixelStore>();
-  store->width = image.width;
-  store->height = image.height;
-  store->pixels = std::move(image.pixels);
-  auto graph = std::make_unique<Graph>();
-  graph->store = std::move(store);
-  graph->width = image.width;
-  graph->height = image.height;
-  graph->isBlendGraph = true;
-  return AddGraph(std::move(graph));
+  return AddPictureGraph(image.width, image.height, std::move(image.pixels), true);
 }
 
 int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphHandle,

@@ -121,6 +121,19 @@ int AddGraph(std::unique_ptr<Graph> graph) {
   return static_cast<int>(((slot.generation & kGenerationMask) << kIndexBits) | (index + 1));
 }
 
+int AddPictureGraph(int width, int height, std::vector<uint32_t> pixels, bool isBlendGraph) {
+  auto store = std::make_shared<PixelStore>();
+  store->width = width;
+  store->height = height;
+  store->pixels = std::move(pixels);
+  auto graph = std::make_unique<Graph>();
+  graph->store = std::move(store);
+  graph->width = width;
+  graph->height = height;
+  graph->isBlendGraph = isBlendGraph;
+  return AddGraph(std::move(graph));
+}
+
 DrawState& CurrentDrawState() {
   BackBuffer();
   return Table().drawState;

@@ -11,10 +11,18 @@
 inline uint32_t PackArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-inline uint32_t PixelA(uint32_t p) { return p >> 24; }
-inline uint32_t PixelR(uint32_t p) { return (p >> 16) & 0xFF; }
-inline uint32_t PixelG(uint32_t p) { return (p >> 8) & 0xFF; }
-inline uint32_t PixelB(uint32_t p) { return p & 0xFF; }
+inline uint32_t PixelA(uint32_t p) {
+  return p >> 24;
+}
+inline uint32_t PixelR(uint32_t p) {
+  return (p >> 16) & 0xFF;
+}
+inline uint32_t PixelG(uint32_t p) {
+  return (p >> 8) & 0xFF;
+}
+inline uint32_t PixelB(uint32_t p) {
+  return p & 0xFF;
+}
 
 // The backing pixels of a graph; views share it.
 struct PixelStore {
@@ -41,6 +49,9 @@ struct Graph {
 Graph* FindGraph(int handle);
 // Registers a graph and returns its handle.
 int AddGraph(std::unique_ptr<Graph> graph);
+// Registers a picture (not a draw target) over its own pixels, width x height row after row, and
+// returns its handle.
+int AddPictureGraph(int width, int height, std::vector<uint32_t> pixels, bool isBlendGraph);
 
 // The current draw state.
 struct DrawState {

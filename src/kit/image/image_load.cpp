@@ -59,17 +59,7 @@ int LoadGraph(const char* path) {
   }
   ConvertToArgb(image.pixels, CurrentDrawState().premulLoad);
 
-  auto store = std::make_shared<PixelStore>();
-  store->width = image.width;
-  store->height = image.height;
-  store->pixels = std::move(image.pixels);
-  auto graph = std::make_unique<Graph>();
-  graph->store = std::move(store);
-  graph->width = image.width;
-  graph->height = image.height;
-  graph->isScreen = false;
-  graph->hasAlpha = true;
-  return AddGraph(std::move(graph));
+  return AddPictureGraph(image.width, image.height, std::move(image.pixels), false);
 }
 
 int SetUsePremulAlphaConvertLoad(bool on) {
