@@ -104,6 +104,9 @@ void CTitleStandIn::MakeButtons(int32_t screenWidth, int32_t screenHeight) {
   buttons->SetButtonFill(kVolumeSlot, kLitRailName);
   buttons->SetButtonValue(kVolumeSlot,
                           static_cast<float>(g_globalConfig ? g_globalConfig->bgmVolume : 100));
+  if (auto* volume = dynamic_cast<CVolumeButton2*>(buttons->GetButton(kVolumeSlot))) {
+    volumeSeen_ = volume->value;
+  }
   buttons->AddImage(static_cast<int32_t>(TitleLayout::kNoteX * at.scale),
                     static_cast<int32_t>(TitleLayout::kVolumeY * at.scale), kNoteName);
 }
@@ -116,7 +119,9 @@ void CTitleStandIn::UpdateButtons() {
   if (buttons != nullptr && !buttons->alive) buttons = nullptr;
   if (rain != nullptr && !rain->alive) rain = nullptr;
   if (buttons == nullptr) return;
-  if (CButton* volume = buttons->GetButton(kVolumeSlot); volume != nullptr && g_globalConfig) {
+  auto* volume = dynamic_cast<CVolumeButton2*>(buttons->GetButton(kVolumeSlot));
+  if (volume != nullptr && g_globalConfig && volume->value != volumeSeen_) {
+    volumeSeen_ = volume->value;
     g_globalConfig->bgmVolume = static_cast<int32_t>(volume->GetValue());
   }
   if (buttons->result == kQuitSlot) Leave();

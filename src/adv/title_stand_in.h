@@ -151,6 +151,9 @@ class CTitleStandIn : public Task {
 
   CTitleStandIn** holder_;
   uint8_t* quitRequested_;
+  // The slider's own value as last seen. The music volume follows the slider only when it moves,
+  // so a volume the slider reads back snapped (1 as 0, 98 as 100) is not changed by showing it.
+  float volumeSeen_ = 0.0f;
   float lineScale_ = 0.0f;
   int32_t lineWidth_ = 0;
 };
