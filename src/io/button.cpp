@@ -226,7 +226,9 @@ bool CButton::HitTest(int32_t px, int32_t py) {
   int32_t w = ImageWidth(normalImage);
   const int32_t h = ImageHeight(normalImage);
   if (cellCount > 0) w /= cellCount;
-  int32_t left = hitInset, top = hitInset, right = w - hitInset, bottom = h - hitInset;
+  // Wide, as screens may give any inset.
+  int64_t left = hitInset, top = hitInset, right = int64_t{w} - hitInset,
+          bottom = int64_t{h} - hitInset;
   if (centered) {
     left = -(w / 2);
     right = w / 2;
@@ -235,7 +237,8 @@ bool CButton::HitTest(int32_t px, int32_t py) {
   }
   const float bx = x + slideX + offsetX + OwnerX(fixed);
   const float by = y + offsetY + OwnerY(fixed);
-  const bool hit = bx + left < px && px < bx + right && by + top < py && py < by + bottom;
+  const bool hit = bx + static_cast<float>(left) < px && px < bx + static_cast<float>(right) &&
+                   by + static_cast<float>(top) < py && py < by + static_cast<float>(bottom);
   if (!hit) return false;
   hovered = true;
   if (g_buttonHost.mouseCursor != nullptr) g_buttonHost.mouseCursor->Request(CMouseCursor::kHand);

@@ -183,14 +183,16 @@ void CButton::SetLabel(int32_t labelXArg, int32_t labelYArg, int32_t size, uint3
   label.SetFontSize(size);
   label.SetupFont();
   const int32_t imageWidth = ImageWidth(normalImage);
+  // The sums are taken wide: a size and a place out of range are the caller's, not an overflow.
   if (imageWidth < label.GetWidth()) {
     label.SetFontSize(static_cast<int32_t>(size / 1.2));
     label.SetupFont();
-    labelYArg += size / 4;
+    labelYArg = TruncateToInt(static_cast<double>(labelYArg) + size / 4);
   }
   if (centred) {
     labelX = imageWidth / 2 - label.GetWidth() / 2;
-    labelY = ImageHeight(normalImage) / 2 - LabelLines(text) * size / 2 - 2;
+    const int64_t lineRun = int64_t{LabelLines(text)} * size / 2;
+    labelY = TruncateToInt(static_cast<double>(ImageHeight(normalImage) / 2 - lineRun - 2));
   } else {
     labelX = labelXArg;
     labelY = labelYArg;

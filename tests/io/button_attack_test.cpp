@@ -91,6 +91,7 @@ class ButtonAttackTest : public ::testing::Test {
   std::unique_ptr<CSpriteHandler> cache_ = std::make_unique<CSpriteHandler>();
   CMouseCursor cursor_;
   CInput input_;
+  ButtonOwner owner_;
   int target_ = -1;
 };
 
@@ -304,6 +305,26 @@ TEST_F(ButtonAttackTest, ScrollBarSumsAtTheIntLimitsStayDefined) {
     }
     set->scrollKnobDrag = false;
     set->Draw();
+  }
+}
+
+// Label and hit-box sums with arguments at the int limits: a label of any size on a button of
+// any inset is laid out and hit-tested without overflowing.
+TEST_F(ButtonAttackTest, LabelAndHitBoxSumsAtTheIntLimitsStayDefined) {
+  owner_.offsetX = owner_.offsetY = 0;
+  for (int32_t extreme : {INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(extreme);
+    CButton button(10, 10, &owner_);
+    button.SetImage("red.png");
+    // Wider than its 10-dot image, so the label shrinks and moves down by a quarter of its size.
+    button.SetLabel(extreme, extreme, extreme, 0xFFFFFF, true, false, "a label wider than that");
+    button.SetLabel(0, 0, extreme, 0xFFFFFF, true, true, "three\\nlines\\nhere");
+    button.hitInset = extreme;
+    for (bool centred : {false, true}) {
+      button.centered = centred;
+      button.HitTest(15, 14);
+      button.HitTest(extreme, extreme);
+    }
   }
 }
 
