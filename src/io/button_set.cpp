@@ -93,7 +93,9 @@ void CSpriteButtonCtrl::SetButtonsAlpha(float a) {
 void CSpriteButtonCtrl::DetachButtons() {
   for (CButton*& button : buttons) {
     if (button == nullptr) continue;
-    if (button->state != 3) button->deleteMe = true;
+    // Every button leaves, one a screen had already put in state 3 too: left without deleteMe it
+    // would outlive the set it reads.
+    button->deleteMe = true;
     button->state = 3;
     button->stateTime = 0;
     button->appearTime = 0;

@@ -275,6 +275,16 @@ TEST_F(ButtonAttackTest, ClosedButtonsAreNotDrawnBeforeTheyGo) {
   }
 }
 
+// A button a screen had already put in the closing state still goes when its set closes: left
+// behind, it would outlive the set it reads.
+TEST_F(ButtonAttackTest, AButtonAlreadyClosingGoesWithItsSet) {
+  auto* set = new CSpriteButtonCtrl();
+  set->AddSimpleButton(0, "red.png", 10, 10, true)->state = 3;
+  set->Close();
+  Frames(CSpriteButtonCtrl::kFadeFrames + 3);
+  EXPECT_EQ(g_taskCount, 0);
+}
+
 // The scroll bar's sums with margins, offsets and a pointer at the int limits.
 TEST_F(ButtonAttackTest, ScrollBarSumsAtTheIntLimitsStayDefined) {
   struct Case {
