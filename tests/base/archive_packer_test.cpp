@@ -366,6 +366,8 @@ TEST(ArchivePackProgress, CutsLongNamesAtWholeCharactersAndSurvivesAZeroTotal) {
   EXPECT_EQ(progress.lineLength, 13u + 32 + 3);
 
   ::testing::internal::CaptureStdout();
+  // A line printed "just now", whatever the machine's load: the next one waits its 16 ms.
+  progress.lastLineTime = INT64_MAX / 2;
   ShowPackProgress(progress, false);  // within 16 ms of the last line: nothing
   ErasePackProgress(progress);
   ErasePackProgress(progress);  // nothing left to erase
