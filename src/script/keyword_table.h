@@ -36,7 +36,8 @@ enum class KeywordRegistrar : uint8_t {
 enum class KeywordMark : uint8_t {
   kGroupHandler,   // a command-group handler of the dispatcher, before the legacy handler
   kLegacyHandler,  // the legacy single-word handler, the dispatcher's last slot
-  kExecutor,       // the executor's own case (or, for operators, the expression evaluator)
+  kExecutor,       // the interpreter itself: an executor case, or a word that other statements
+                   // and expressions read (THEN, TO, STEP, AND, MOD...)
   kSkipped,        // nothing: the keyword token is skipped, its arguments run as statements
 };
 
