@@ -129,9 +129,9 @@ void CSpriteButtonCtrl::Destroy() {
 }
 
 void CSpriteButtonCtrl::PlayInline(CSound& sound) {
-  if (!sound.loaded || sound.cooldown != 0) return;
+  // A start from the top with its one update: the cooldown it leaves holds back a second start
+  // of the same sound in this frame (a screen may give one sound for over and click).
   sound.Play(false, 0, 0, 1);
-  sound.Update();
 }
 
 void CSpriteButtonCtrl::PlayOverSounds() {

@@ -22,10 +22,13 @@
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/input.h"
+#include "kit/sound.h"
+#include "kit/system/call_log.h"
 #include "kit/testing.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
+#include "support/wav_writer.h"
 
 namespace {
 
@@ -283,6 +286,34 @@ TEST_F(ButtonAttackTest, AButtonAlreadyClosingGoesWithItsSet) {
   set->Close();
   Frames(CSpriteButtonCtrl::kFadeFrames + 3);
   EXPECT_EQ(g_taskCount, 0);
+}
+
+// A screen may hand one sound to a set as both its over and its click sound. When the pointer
+// arrives on a button in the frame that decides it, that sound starts once: the second start of
+// the frame is held back by the sound's cooldown, not let through to restart it.
+TEST_F(ButtonAttackTest, OneSoundStartsOnceInAFrameThatHoversAndDecides) {
+  folder_.Write("click.wav", MakeToneWav(480));
+  KitTestSetManualMixer(true);
+  auto shared = std::make_unique<CSystemSound>();
+  ASSERT_TRUE(shared->LoadDirect((folder_.Path() / "click.wav").string()));
+  auto* set = new CSpriteButtonCtrl();
+  set->AddSimpleButton(0, "red.png", 10, 10, true)->appearing = false;
+  set->externalOverSound = shared.get();
+  set->externalClickSound = shared.get();
+  Frames(20);
+  // Pressed away from the button, let go over it.
+  KitTestSetMouseButtons(kMouseLeft);
+  Frame();
+  KitTestResetCallLog();
+  KitTestSetMousePoint(15, 14);
+  KitTestSetMouseButtons(0);
+  Frame();
+  ASSERT_EQ(set->result, 0);
+  EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 1);
+  set->Destroy();
+  shared.reset();
+  InitSoundMem();
+  KitTestSetManualMixer(false);
 }
 
 // The scroll bar's sums with margins, offsets and a pointer at the int limits.
