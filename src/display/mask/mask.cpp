@@ -128,7 +128,9 @@ void CMask::Draw(const CSurface& source, int32_t kind) {
   // The mask screen: cleared, the uncovered border white, the picture at its place.
   SetBlendMode(0, 255);
   maskSurface->savedDrawScreen = GetDrawScreen();
-  SetDrawScreen(maskSurface->graph);
+  // A mask surface the kit cannot draw on (a screen of no size, or one the kit has dropped)
+  // gives no mask, and the clear below must not reach the screen being drawn.
+  if (SetDrawScreen(maskSurface->graph) != 0) return;
   ClearDrawScreen();
   if (fillBorder == 1) FillUncoveredBorder(ix, iy);
   DrawGraph(ix, iy, graph, 1);

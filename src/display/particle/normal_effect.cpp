@@ -20,7 +20,12 @@ void CNormalEffect::Update() {
   sprite->SetMotion(motion);
   if (sprite->kind != kSpriteProfile) return;
   const CSpriteMotion* selected = sprite->CurrentMotion();
-  if (!selected || !selected->data) return;
+  // A profile sprite with no motion to play (none at that index, or one that did not load) has
+  // nothing more to show; waiting for its last frame would keep the effect for ever.
+  if (!selected || !selected->data) {
+    delete this;
+    return;
+  }
   const MotionData& data = *selected->data;
   if (MotionTickToFrame(tick, data.framesPerSecond) > data.lastFrame) delete this;
 }

@@ -15,7 +15,7 @@ class CNormalEffect : public Task {
   explicit CNormalEffect(float priority);
   ~CNormalEffect() override;
   // Waits while a system screen is open; a profile sprite's effect goes once its motion has
-  // played past the last frame.
+  // played past the last frame, or at once when it has no motion to play.
   void Update() override;
   void Draw() override;
 

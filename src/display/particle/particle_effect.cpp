@@ -33,14 +33,16 @@ void CAdvParticleEffect::Update() {
   x += speed * DegreesCosine(direction);
   y += speed * DegreesSine(direction);
 
-  // Gone once it is two screens out, however far the camera zooms.
+  // Gone once it is two screens out, however far the camera zooms, or once its position is not a
+  // number (a speed that is not finite), which is nowhere on the screen.
   const ScreenCamera camera = CurrentScreenCamera();
   const int32_t boundX = TruncateToInt(camera.zoomX * (1.0f + camera.zoomShakeX) * 2.0f *
                                        static_cast<float>(EffectScreenWidth()));
   const int32_t boundY = TruncateToInt(camera.zoomY * (1.0f + camera.zoomShakeY) * 2.0f *
                                        static_cast<float>(EffectScreenHeight()));
-  if (x < static_cast<float>(-boundX) || x > static_cast<float>(boundX) ||
-      y < static_cast<float>(-boundY) || y > static_cast<float>(boundY)) {
+  const bool insideX = x >= static_cast<float>(-boundX) && x <= static_cast<float>(boundX);
+  const bool insideY = y >= static_cast<float>(-boundY) && y <= static_cast<float>(boundY);
+  if (!insideX || !insideY) {
     delete this;
     return;
   }

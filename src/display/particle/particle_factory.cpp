@@ -51,9 +51,10 @@ CAdvParticleFactory::CAdvParticleFactory(float burst, float rate, const std::str
   const int32_t w = EffectScreenWidth(), h = EffectScreenHeight();
   CRand& rand = EffectRand();
   // The burst ends where the task heap does, however large the script's number.
+  // In 64 bits, so that a screen wider than a quarter of the int range cannot overflow.
   for (int64_t i = 0; this->burst > static_cast<float>(i); ++i) {
-    const auto px = static_cast<int32_t>(rand.Next() % (2u * static_cast<uint32_t>(w))) - w;
-    const auto py = static_cast<int32_t>(rand.Next() % (2u * static_cast<uint32_t>(h))) - h;
+    const int64_t px = int64_t{rand.Next() % (2u * static_cast<uint32_t>(w))} - w;
+    const int64_t py = int64_t{rand.Next() % (2u * static_cast<uint32_t>(h))} - h;
     if (!Spawn(static_cast<float>(px), static_cast<float>(py))) break;
   }
 }
