@@ -151,8 +151,8 @@ void CButton::Update() {
     lastBound = *boundFlag;
     wipeTimer = wipeLength;
   }
-  ++stateTime;
-  ++appearTime;
+  CountFrame(stateTime);
+  CountFrame(appearTime);
   if (wipeTimer > 0) --wipeTimer;
   UpdateTyping();
   UpdateAppearance();
@@ -160,7 +160,7 @@ void CButton::Update() {
   if (state == 1) highlight = 1.0f;
   if (state == 2 && pairMode) wipeTimer = wipeLength;
   UpdateBounce();
-  ++panelTimer;
+  CountFrame(panelTimer);
 }
 
 void CButton::UpdateTyping() {

@@ -199,6 +199,12 @@ inline int64_t EasedTotal(int64_t length) {
   return length * (length + 1) / 2;
 }
 
+// One more frame counted; a count that reached the int maximum stays there (a set may be left
+// open for as long as the game runs).
+inline void CountFrame(int32_t& frames) {
+  if (frames < INT32_MAX) ++frames;
+}
+
 // A draw position from a sum that may leave the int range (screens and scripts place buttons
 // anywhere): far off the screen is far enough, and the draw's own sums cannot overflow.
 inline int32_t DrawPlace(double sum) {

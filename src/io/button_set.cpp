@@ -145,7 +145,7 @@ void CSpriteButtonCtrl::PlayClickSounds() {
 }
 
 bool CSpriteButtonCtrl::StepFade() {
-  ++frameCounter;
+  CountFrame(frameCounter);
   const float n = static_cast<float>(frameCounter);
   if (fadingIn) {
     alpha = n / kFadeFrames;

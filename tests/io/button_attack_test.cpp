@@ -316,6 +316,19 @@ TEST_F(ButtonAttackTest, OneSoundStartsOnceInAFrameThatHoversAndDecides) {
   KitTestSetManualMixer(false);
 }
 
+// A set and its buttons left open for as long as a game can run: their frame counts stop at the
+// int maximum instead of overflowing.
+TEST_F(ButtonAttackTest, FrameCountsOfASetLeftOpenForeverStopAtTheirEnd) {
+  auto* set = new CSpriteButtonCtrl();
+  CButton* button = set->AddSimpleButton(0, "red.png", 10, 10, true);
+  set->frameCounter = INT_MAX - 1;
+  button->stateTime = button->appearTime = button->panelTimer = INT_MAX - 1;
+  Frames(3);
+  EXPECT_EQ(set->frameCounter, INT_MAX);
+  EXPECT_EQ(button->stateTime, INT_MAX);
+  EXPECT_EQ(button->appearTime, INT_MAX);
+}
+
 // The scroll bar's sums with margins, offsets and a pointer at the int limits.
 TEST_F(ButtonAttackTest, ScrollBarSumsAtTheIntLimitsStayDefined) {
   struct Case {
