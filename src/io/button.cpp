@@ -118,7 +118,7 @@ bool CButton::Chosen() const {
 }
 
 void CButton::ClipToOwner() const {
-  if (owner->clips) {
+  if (owner->clip) {
     SetDrawArea(owner->clipLeft, owner->clipTop, owner->clipRight, owner->clipBottom);
   }
 }
@@ -213,7 +213,7 @@ void CButton::UpdateBounce() {
 bool CButton::HitTest(int32_t px, int32_t py) {
   hovered = false;
   if (!clickable || !active || owner->locked) return false;
-  if (!fixed && owner->clips &&
+  if (!fixed && owner->clip &&
       !(owner->clipLeft < px && px < owner->clipRight && owner->clipTop < py &&
         py < owner->clipBottom)) {
     return false;

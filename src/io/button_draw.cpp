@@ -57,7 +57,7 @@ void CButton::Draw() {
 
   if (!fixed) ClipToOwner();
   if (pairMode && DrawPairWipe(screenX, screenY, drawAlpha)) {
-    if (!fixed && owner->clips) ResetClip();
+    if (!fixed && owner->clip) ResetClip();
     return;
   }
 
@@ -124,7 +124,7 @@ void CButton::Draw() {
   }
   DrawPanel();
   if (typingActive) typingText.Draw(screenX + typingX, screenY + typingY, stateTime, 1.0f);
-  if (!fixed && owner->clips) ResetClip();
+  if (!fixed && owner->clip) ResetClip();
 }
 
 bool CButton::DrawPairWipe(float screenX, float screenY, float a) {

@@ -8,7 +8,7 @@ struct ButtonOwner {
   float offsetX = 0.0f, offsetY = 0.0f;  // the set's place on the screen
   float shiftX = 0.0f, shiftY = 0.0f;    // the set's own slide
   float scrollX = 0.0f, scrollY = 0.0f;  // subtracted unless a button is fixed
-  bool clips = false;
+  bool clip = false;
   int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
   bool suspended = false;  // buttons neither update nor draw
   bool locked = false;     // buttons are never hit

@@ -91,14 +91,14 @@ void CSpriteButtonCtrl::DeleteTexts() {
 
 void CSpriteButtonCtrl::Draw() {
   if (suspended) return;
-  if (clips) SetDrawArea(clipLeft, clipTop, clipRight, clipBottom);
+  if (clip) SetDrawArea(clipLeft, clipTop, clipRight, clipBottom);
   const int32_t left = DrawPlace(offsetX + shiftX - scrollX);
   const int32_t top = DrawPlace(offsetY + shiftY - scrollY);
   if (background.loaded) background.Draw(left, top, 0, AlphaByte(alpha));
   DrawDecorations(left, top, alpha);
   if (!titleText.empty())
     title.Draw(static_cast<float>(titleX), static_cast<float>(titleY), 9999, 1.0f);
-  if (clips) ResetDrawArea();
+  if (clip) ResetDrawArea();
   if (scrollBarEnabled) DrawScrollBar();
 }
 

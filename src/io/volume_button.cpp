@@ -80,7 +80,7 @@ void CVolumeButton2::Draw() {
                     static_cast<float>(static_cast<double>(t) + typingY),
                     TruncateToInt(typingChars), a);
   }
-  if (owner->clips) ResetClip();
+  if (owner->clip) ResetClip();
 }
 
 void CVolumeButton3::Update() {
@@ -116,7 +116,7 @@ void CVolumeButton3::Draw() {
   }
   if (showValue)
     valueText.DrawString(static_cast<float>(valueX), static_cast<float>(valueY), 0.5f * a);
-  if (owner->clips) ResetClip();
+  if (owner->clip) ResetClip();
 }
 
 void CVVolumeButton::SetValue(float newValue) {
@@ -164,5 +164,5 @@ void CVVolumeButton::Draw() {
     typingText.Draw(static_cast<float>(static_cast<double>(sx) + typingX),
                     static_cast<float>(static_cast<double>(sy) + typingY), stateTime, 1.0f);
   }
-  if (owner->clips) ResetClip();
+  if (owner->clip) ResetClip();
 }

@@ -269,7 +269,7 @@ TEST_F(ButtonTest, NotClickableIsDrawnAtHalfAlphaAndNeverHit) {
 
 TEST_F(ButtonTest, TheSetsClipAndLockStopHits) {
   CButton* button = Make("red.png", 20, 20);
-  owner_.clips = true;
+  owner_.clip = true;
   owner_.clipLeft = 0;
   owner_.clipTop = 0;
   owner_.clipRight = 25;
