@@ -294,8 +294,11 @@ TEST_F(EffectsAttackTest, FactoriesTakeAnyNumberAndTheirParticlesStayFinite) {
 
 TEST_F(EffectsAttackTest, SmallEffectsWithoutTheirPicturesDrawNothing) {
   WriteBytes("broken.png", "\x89PNG\r\n\x1a\n");
+  WriteBytes("broken.ssf", "<profile><motion file=\"../../x.mtn\"/>");
+  WriteBytes("broken.atlas", "page.png\nsize: -1,99999999\n");
+  WriteBytes("broken.json", "{\"skeleton\": [");
   Fill(kRed);
-  for (const char* name : {"", "missing.png", "broken.png"}) {
+  for (const char* name : {"", "missing.png", "broken.png", "broken.ssf", "broken.atlas"}) {
     auto* cursor = new CAdvGraphicMouseCursor(name, kNaN, 3e38f);
     ASSERT_NE(cursor, nullptr);
     EXPECT_FALSE(cursor->sprite.loaded) << name;
