@@ -274,10 +274,18 @@ TEST_F(EffectsAttackTest, FactoriesTakeAnyNumberAndTheirParticlesStayFinite) {
           new CAdvParticleFactory(c.v[0], c.v[1], "", c.v[2], c.v[3], c.v[4], c.v[5], c.v[6]);
       ASSERT_NE(factory, nullptr);
       factory->Change(c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], c.v[6]);
-      for (int frame = 0; frame < 3; ++frame) {
+      // A frame each through a camera at rest, one that is not a number and one far out.
+      for (int pose = 0; pose < 3; ++pose) {
+        const float wild = pose == 1 ? kNaN : 3e38f;
+        g_pose = ScreenCamera();
+        if (pose > 0) g_pose.x = g_pose.zoomY = g_pose.angle = g_pose.shakeX = wild;
+        g_pose.screenZoomX = pose > 0 ? wild : 1.0f;
+        g_screenHost.axisMode = pose == 1 ? nullptr : &kAxisOff;
         UpdateAllTasks();
         DrawAllTasks();
       }
+      g_pose = ScreenCamera();
+      g_screenHost.axisMode = &kAxisOff;
       // What is left of the particles is somewhere.
       WalkTasks([&](Task* task) {
         if (auto* p = dynamic_cast<CAdvParticleEffect*>(task)) {
