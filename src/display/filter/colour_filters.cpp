@@ -19,6 +19,14 @@ int32_t ToKitRange(const char* what, float value) {
   return kept;
 }
 
+// The kit knows hue types 0 (relative) and 1 (absolute); any other is taken as the absolute hue
+// the script asks for (the kit would refuse the filter in every frame).
+int32_t ToHueType(int32_t hueType) {
+  if (hueType == 0 || hueType == 1) return hueType;
+  LogWarning("Screen filter: hue type %d is neither 0 nor 1, 1 used", hueType);
+  return 1;
+}
+
 // A colour component 0..1 as 0..255.
 int32_t ToByte(float c) {
   return std::clamp(TruncateToInt(c * 255.0f, 1 << 20), 0, 255);
@@ -34,14 +42,16 @@ CScreenFilterMono::CScreenFilterMono(float cbArg, float crArg, float alphaArg)
 }
 
 void CScreenFilterMono::Draw() {
-  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterMono, cb, cr);
+  FitCapture();
+  // A failed blit leaves an old picture in the surface: nothing is drawn then.
+  if (GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterMono, cb, cr) != 0) return;
   DrawBack(alpha);
 }
 
 CScreenFilterHSB::CScreenFilterHSB(int32_t hueTypeArg, float r, float g, float b,
                                    float saturationArg, float brightnessArg, float alphaArg)
     : alpha(alphaArg),
-      hueType(hueTypeArg),
+      hueType(ToHueType(hueTypeArg)),
       hue(HueOf(r, g, b)),
       saturation(ToKitRange("saturation", saturationArg)),
       brightness(ToKitRange("brightness", brightnessArg)) {
@@ -61,7 +71,10 @@ int32_t CScreenFilterHSB::HueOf(float r, float g, float b) {
 }
 
 void CScreenFilterHSB::Draw() {
-  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
-                 brightness);
+  FitCapture();
+  if (GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterHsb, hueType, hue, saturation,
+                     brightness) != 0) {
+    return;
+  }
   DrawBack(alpha);
 }

@@ -31,7 +31,12 @@ CScreenFilterGauss::CScreenFilterGauss(int32_t, int32_t strengthArg, float alpha
 
 void CScreenFilterGauss::Draw() {
   ResetBlend();
-  GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength);
+  FitCapture();
+  // A failed blit leaves an old picture in the surface: nothing is drawn then.
+  if (GraphFilterBlt(ScreenMainScreen(), surface.graph, kGraphFilterGauss, blurWidth, strength) !=
+      0) {
+    return;
+  }
   DrawBack(alpha);
 }
 

@@ -42,9 +42,17 @@ void CScreenFilterMotionBlur::Update() {
 
 CScreenFilterMotionBlur::Copy CScreenFilterMotionBlur::CopyAt(int32_t i, int32_t n, float moveX,
                                                               float moveY) {
-  const float t = static_cast<float>(i * (2 * n - i + 1) / 2);
-  const float total = static_cast<float>(n * (n + 1) / 2);
-  return {moveX * t / total, moveY * t / total, TruncateToInt((0.5f - 0.4f * t / total) * 255.0f)};
+  // In 64 bits: the sums pass the int range from n = 65536 on.
+  const int64_t wide = n;
+  const float t = static_cast<float>(i * (2 * wide - i + 1) / 2);
+  const float total = static_cast<float>(wide * (wide + 1) / 2);
+  // A step that is no number smears nothing, and copy 0 stays unshifted even after an infinite
+  // step (infinity times 0 is no number).
+  auto offset = [&](float move) {
+    const float value = move * t / total;
+    return value == value ? value : 0.0f;
+  };
+  return {offset(moveX), offset(moveY), TruncateToInt((0.5f - 0.4f * t / total) * 255.0f)};
 }
 
 void CScreenFilterMotionBlur::Draw() {

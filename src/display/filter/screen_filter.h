@@ -24,6 +24,10 @@ class CScreenFilter : public Task {
   CSurface surface;
 
  protected:
+  // Captures the screen again when the surface no longer has the main screen's size (a filter
+  // made before the main screen, or a main screen made again at another size), so the filter
+  // blits cover the whole screen.
+  void FitCapture();
   // Draws the captured picture over the screen at the draw offset, normal blend at alpha (0..1).
   void DrawBack(float alpha);
 };
