@@ -1,5 +1,4 @@
-// The least the main object needs of the script host until the real one is built: it shows the
-// sample game's title screen in place of a title script.
+// The adventure host; for now it shows the sample game's title screen in place of a title script.
 #include "adv/adv_script.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "display/surface.h"
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
+#include "script/command_dispatch.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -40,6 +40,10 @@ bool PlayBackground(Channel* channel, uint8_t (&state)[N], const std::string& fi
 
 }  // namespace
 
+CAdvScript::CAdvScript() {
+  dispatch = [](CScriptThread& thread, int32_t code) { return DispatchCommand(thread, code); };
+}
+
 CAdvScript::~CAdvScript() {
   delete titleScreen;
   for (CSurface*& surface : gaiji) {
@@ -61,7 +65,7 @@ bool CAdvScript::PlayBackgroundHSE(const std::string& file, bool loop) {
 }
 
 void CAdvScript::LoadSystemAndScript(std::string) {
-  scriptsNotStopped = 0;
+  scriptsRunning = 0;
   if (titleScreen) return;
   if (!CTitleStandIn::HasFiles()) {
     LogInfo(

@@ -1,4 +1,6 @@
-// The least the main object needs of the script host until the real one is built.
+// The adventure host: owns the script threads and the joined script text, and gives the message
+// statements their effect. Until the story screens exist it keeps the last message for whoever
+// shows it and puts the sample game's title screen up in place of a title script.
 #pragma once
 
 #include <array>
@@ -6,23 +8,18 @@
 #include <string>
 #include <vector>
 
-class CScriptThread {
- public:
-  virtual ~CScriptThread() = default;
-  virtual void NextToken() = 0;
-  virtual void Run() = 0;
-
-  int32_t tokenCode = 0;
-};
+#include "script/script_host.h"
+#include "script/script_thread.h"
 
 class CSurface;
 class CTitleStandIn;
 
-class CAdvScript {
+class CAdvScript : public CScriptHost {
  public:
-  CAdvScript() = default;
+  // Statements go through the command dispatcher.
+  CAdvScript();
   // Deletes the title screen when it is still there.
-  virtual ~CAdvScript();
+  ~CAdvScript() override;
   CAdvScript(const CAdvScript&) = delete;
   CAdvScript& operator=(const CAdvScript&) = delete;
 
@@ -36,15 +33,7 @@ class CAdvScript {
   // stored. True when the file was started or already plays.
   bool PlayBackgroundSE(const std::string& file, bool loop);
   bool PlayBackgroundHSE(const std::string& file, bool loop);
-  bool IsSkipping() const { return skipping; }
 
-  std::vector<CScriptThread*> threads;
-  uint8_t scriptsNotStopped = 1;
-  uint8_t scriptRunning = 1;
-  uint8_t forcedDraw = 0;
-  bool endRequested = false;
-  bool skipping = false;
-  std::string scriptText;
   // The main object's quit flag, which the title screen's Quit raises; null when none is given.
   uint8_t* quitRequested = nullptr;
   // Gaiji pictures by number 0..19; null where the game has none.

@@ -88,6 +88,7 @@ bool ImGuiAvailable() {
 void CMain::Frame(bool update) {
   LoadFonts();
   drawRequested = 0;
+  clickEffectShown = 0;
   // Tested before this frame's input reading.
   if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
   FlushDeletedTasks();
@@ -121,7 +122,7 @@ void CMain::Frame(bool update) {
   skip.drawRequested = drawRequested != 0;
   skip.battleFastMode = battleFastMode != 0;
   skip.endRequested = script && script->IsEndRequested();
-  skip.forcedDraw = script && script->forcedDraw;
+  skip.forcedDraw = script && script->movieWait;
   skip.drawSkipCount = drawSkipCount;
   if (IsDrawSkipped(skip)) {
     ++drawSkipCount;
@@ -142,12 +143,12 @@ void CMain::Frame(bool update) {
 }
 
 void CMain::RunScriptThreads() {
-  if (!script || !script->scriptsNotStopped || !script->scriptRunning) return;
+  if (!script || !script->scriptsRunning || !script->scriptActive) return;
   // A thread may add threads while it runs: the count is read again before each step.
   for (size_t i = 0; i < script->threads.size(); ++i) {
-    if (!script->scriptRunning) continue;
+    if (!script->scriptActive) continue;
     CScriptThread* thread = script->threads[i];
-    if (thread->tokenCode == 0) thread->NextToken();
+    if (thread->token == 0) thread->NextToken();
     thread->Run();
   }
 }
@@ -271,6 +272,10 @@ void CMain::StepQuake() {
 
 void CMain::SpawnClickEffect(int32_t x, int32_t y) {
   if (!g_globalConfig || !g_globalConfig->enableClickEffect) return;
+  // The executor reads the input after each statement, so a held button would otherwise make
+  // an effect per statement.
+  if (clickEffectShown) return;
+  clickEffectShown = 1;
   CSprite* sprite = materials ? &materials->SmallFlash() : nullptr;
   auto spawn = [&](float vx, float vy, float scale, int32_t delay) {
     auto* particle = new CCursorEffect();

@@ -18,6 +18,7 @@
 #include "io/sound_host.h"
 #include "kit/sound.h"
 #include "kit/window.h"
+#include "script/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
@@ -75,6 +76,8 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_textHost.script = &script;
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
+  g_scriptMain =
+      ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo};
   g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
@@ -168,6 +171,7 @@ CMain::~CMain() {
     g_screenHost = ScreenHost();
     g_textHost = TextHost();
     g_soundHost = SoundHost();
+    g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
   }
 }

@@ -19,6 +19,7 @@
 #include "io/input.h"
 #include "io/mouse_cursor.h"
 #include "io/sound_channels.h"
+#include "script/script_text.h"
 #include "settings/global_flag.h"
 
 class CAdvScript;
@@ -202,7 +203,10 @@ class CMain {
   std::vector<uint32_t> usedCharBitmap;
   ImFont* fontAtlasFont = nullptr;
   uint8_t fontsRequested = 1;
-  std::string currentLineInfo;
+  // The script file and 0-based line last run or reported.
+  ScriptLocation currentLineInfo;
+  // Set once a click effect was made this frame: one a frame at most.
+  uint8_t clickEffectShown = 0;
 
  private:
   void RunScriptThreads();

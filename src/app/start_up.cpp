@@ -287,7 +287,7 @@ void CollectGlyphRanges() {
     std::string text(static_cast<const char*>(file.data), static_cast<size_t>(file.size));
     MarkUsedChars(text.c_str());
   }
-  if (g_main && g_main->script) MarkUsedChars(g_main->script->scriptText.c_str());
+  if (g_main && g_main->script) MarkUsedChars(g_main->script->scriptText.text.c_str());
 }
 
 bool SaveGlyphRanges() {

@@ -16,6 +16,7 @@
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "main_fixture.h"
+#include "support/script_fixture.h"
 
 namespace {
 
@@ -27,22 +28,12 @@ int CountPixels(int graph, int x1, int y1, int x2, int y2, KitPixel p) {
   return count;
 }
 
-// A script thread that runs a given action each time it runs.
-class ScriptedThread : public CScriptThread {
- public:
-  explicit ScriptedThread(std::function<void()> onRun) : onRun(std::move(onRun)) {}
-  void NextToken() override {
-    tokenCode = 1;
-    ++primed;
-  }
-  void Run() override {
-    ++runs;
-    if (onRun) onRun();
-  }
-  std::function<void()> onRun;
-  int primed = 0;
-  int runs = 0;
-};
+// A thread that counts its frames in the variable A: one step of A a frame.
+constexpr char kCountingScript[] = "A = A + 1\nEND\nA = A + 1\nEND\nA = A + 1\nEND\n";
+
+double ScriptVariable(const char* name) {
+  return g_gameData->scriptSaveData.script.Variable.LookUp(name).value;
+}
 
 class CountingTask : public Task {
  public:
@@ -59,6 +50,11 @@ class FrameLoop : public MainFixture {
     main_->fontsRequested = 0;
     // A running host, so the skip rules and the threads can be driven.
     main_->script = new CAdvScript();
+    RegisterCoreKeywords();
+  }
+  void StartScript(const char* text) {
+    main_->script->scriptText = JoinScripts({{"a.txt", text}});
+    main_->script->CreateThread(0);
   }
   int Presented() { return KitTestPresentedFrames(); }
   // Runs frames and returns how many of them presented.
@@ -170,19 +166,19 @@ TEST_F(FrameLoop, ProgressScreenAppearsOverAHundredStepsAndDisappearsOverAHundre
 }
 
 TEST_F(FrameLoop, FastForwardSkipsDrawsAndARequestFromTheScriptDrawsAnyway) {
-  main_->script->skipping = true;
+  KitTestKeyDown(kKeyLeftControl);
+  main_->Frame(true);  // the skip key is read
+  main_->drawSkipCount = 0;
   EXPECT_EQ(DrawnOf(8), 2) << "skipSpeed 50: three skipped, the fourth drawn";
   g_globalConfig->skipSpeed = 100;
   main_->drawSkipCount = 0;
   EXPECT_EQ(DrawnOf(7), 1);
   EXPECT_EQ(main_->drawSkipCount, 0);
 
-  ScriptedThread thread([this] { main_->drawRequested = 1; });
-  main_->script->threads.push_back(&thread);
+  // Each skipped message asks for the frame to be drawn.
+  StartScript("あ\n\nい\n\nう\n\nえ\n\n");
   EXPECT_EQ(DrawnOf(3), 3);
-  EXPECT_EQ(thread.primed, 1);
-  EXPECT_EQ(thread.runs, 3);
-  main_->script->threads.clear();
+  EXPECT_EQ(main_->script->currentText, "う");
 }
 
 TEST_F(FrameLoop, ThreeLateFramesSkipTwoDrawsAndDrawTheThird) {
@@ -198,30 +194,29 @@ TEST_F(FrameLoop, ThreeLateFramesSkipTwoDrawsAndDrawTheThird) {
 TEST_F(FrameLoop, UpdateOffRunsNoTasksOrThreadsLeavesInputEmptyAndStillDraws) {
   int updates = 0;
   new CountingTask(&updates);
-  ScriptedThread thread(nullptr);
-  main_->script->threads.push_back(&thread);
+  StartScript(kCountingScript);
   KitTestKeyDown(kKeyA);
   EXPECT_EQ(DrawnOf(2, false), 2);
   EXPECT_EQ(updates, 0);
-  EXPECT_EQ(thread.runs, 0);
+  EXPECT_EQ(ScriptVariable("A"), 0.0);
   EXPECT_EQ(main_->input.keyState[kKeyA], 0);
   EXPECT_EQ(main_->input.buttons, 0u);
   main_->Frame(true);
   EXPECT_EQ(updates, 1);
-  EXPECT_EQ(thread.runs, 1);
-  main_->script->threads.clear();
+  EXPECT_EQ(ScriptVariable("A"), 1.0);
 }
 
 TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
-  ScriptedThread thread(nullptr);
-  main_->script->threads.push_back(&thread);
-  main_->script->scriptsNotStopped = 0;
+  StartScript(kCountingScript);
+  main_->script->scriptsRunning = 0;
   main_->Frame(true);
-  main_->script->scriptsNotStopped = 1;
-  main_->script->scriptRunning = 0;
+  main_->script->scriptsRunning = 1;
+  main_->script->scriptActive = 0;
   main_->Frame(true);
-  EXPECT_EQ(thread.runs, 0);
-  main_->script->threads.clear();
+  EXPECT_EQ(ScriptVariable("A"), 0.0);
+  main_->script->scriptActive = 1;
+  main_->Frame(true);
+  EXPECT_EQ(ScriptVariable("A"), 1.0);
 }
 
 TEST_F(FrameLoop, HoldingF1TogglesTheWindowModeOnceEveryThirtyOneFrames) {

@@ -115,6 +115,12 @@ class CGameData {
   CardDeck saveCardDeck;
   uint8_t versionMismatch = 0;
   ScriptSaveData scriptSaveData;
+  // The composed name of the variable a script referenced last; string literals and value
+  // commands write into it.
+  std::string lastVariableName;
+  // The variable a value statement writes its result into, taken from lastVariableName when the
+  // statement starts.
+  std::string resultVariableName;
   std::string slotExtension;
   std::string slotExtensionDot;
   std::string scriptExtension;

@@ -74,6 +74,10 @@ struct SmartPhoneItemEntry {
 };
 static_assert(sizeof(SmartPhoneItemEntry) == 262);
 
+// Fields placed at bytes no stored layout gives them; a new one takes bytes from this list's
+// neighbours only after checking that nothing reads those bytes, and is added here:
+//   gosubDepth 894340, forDepth 894344, macroDepth 894348 (the script's return-record depths).
+//
 // Fields named areaNNNN are kept by the adventure host, the script command set and the widgets
 // at their own offsets inside them.
 struct GameSaveRecord {
@@ -133,7 +137,10 @@ struct GameSaveRecord {
   uint8_t vibeButtonFlag;
   int32_t value894332;
   int32_t meterLevel;
-  uint8_t area894340[28];
+  int32_t gosubDepth;  // return records "GS:%d" in use
+  int32_t forDepth;    // "FS:%d"
+  int32_t macroDepth;  // "MS:%d"
+  uint8_t area894352[16];
   NameReplacementEntry nameReplacements[10];
   SmartPhoneItemEntry smartPhoneItems[128];
   uint8_t byte929184;
@@ -186,6 +193,9 @@ static_assert(offsetof(GameSaveRecord, widgetText894075) == 894075);
 static_assert(offsetof(GameSaveRecord, vibeButtonFlag) == 894331);
 static_assert(offsetof(GameSaveRecord, value894332) == 894332);
 static_assert(offsetof(GameSaveRecord, meterLevel) == 894336);
+static_assert(offsetof(GameSaveRecord, gosubDepth) == 894340);
+static_assert(offsetof(GameSaveRecord, forDepth) == 894344);
+static_assert(offsetof(GameSaveRecord, macroDepth) == 894348);
 static_assert(offsetof(GameSaveRecord, nameReplacements) == 894368);
 static_assert(offsetof(GameSaveRecord, smartPhoneItems) == 895648);
 static_assert(offsetof(GameSaveRecord, byte929184) == 929184);

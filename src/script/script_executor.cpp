@@ -1,0 +1,290 @@
+// The executor loop of a thread and the statements it runs itself: assignment, message text and
+// its wait, TEXT, THREAD.CREATE and THREAD.DELETE, and skipping every code without a case.
+#include <cstring>
+
+#include "base/log.h"
+#include "base/text_helpers.h"
+#include "io/input.h"
+#include "script/script_host.h"
+#include "script/script_lines.h"
+#include "script/script_thread.h"
+#include "settings/global_config.h"
+
+namespace {
+
+constexpr int32_t kMaxArguments = 192;
+constexpr int32_t kMaxVoices = 16;
+constexpr char kFullWidthAt[] = "＠";
+constexpr char kMissingBrace[] = "'}'が足りません";
+
+void PollInput() {
+  if (g_scriptMain.input) g_scriptMain.input->Update();
+}
+
+bool SystemScreenOpen() {
+  return g_scriptMain.systemScreenOpen && *g_scriptMain.systemScreenOpen;
+}
+
+bool KeepsVoice() {
+  return g_globalConfig && g_globalConfig->IsVoiceKeepEnabled();
+}
+
+}  // namespace
+
+int32_t CScriptThread::LineOfPosition(int32_t position) const {
+  return host.LineOfPosition(position);
+}
+
+int32_t CScriptThread::LineStart(int32_t line) const {
+  return ::LineStart(host.scriptText, line);
+}
+
+bool CScriptThread::IsScriptActive() const {
+  return host.scriptActive != 0;
+}
+
+void CScriptThread::Run() {
+  if (!host.scriptActive) return;
+  host.UpdateCurrentLineInfo(readPos);
+  int32_t statements = 0;
+  while (host.scriptsRunning && !SystemScreenOpen()) {
+    // At the end of the text there is nothing left to run: the thread rests.
+    if (token == kTokenEnd && AtEnd()) break;
+    // A loop that never waits would hold the frame for ever: the frame goes on, and the thread
+    // resumes with the same token in the next one.
+    if (++statements > kMaxStatementsPerFrame) {
+      const int32_t line = LineOfPosition(readPos - 1);
+      if (line != turnLimitWarnedLine_) {
+        turnLimitWarnedLine_ = line;
+        const ScriptLocation where = host.LocationOfLine(line - 1);
+        LogWarning(
+            "%s(%d行目): %d statements ran in one frame without a wait; the rest waits for "
+            "the next frame",
+            where.file.c_str(), where.line, kMaxStatementsPerFrame);
+      }
+      break;
+    }
+    if (readPos != lastMarkedPos) {
+      host.MarkLineRead(readPos);
+      lastMarkedPos = readPos;
+    }
+    statementPos_ = readPos;
+    if (host.dispatch && host.dispatch(*this, token)) break;
+    const ScriptTurn turn = ExecuteStatement();
+    if (turn == ScriptTurn::kStop) break;
+    if (turn == ScriptTurn::kNext) PollInput();
+  }
+  statementPos_ = -1;
+}
+
+ScriptTurn CScriptThread::ExecuteStatement() {
+  switch (token) {
+    case kTokenVariable:
+      Assignment();
+      break;
+    case kTokenMessage:
+      messagePos = messageStart ? messageStart : readPos;
+      ShowMessageText(host.ExpandText(std::string(tokenText, tokenLength_)));
+      break;
+    case kTokenMessageWait:
+      return MessageWait();
+    case kTokenText: {
+      messagePos = messageStart ? messageStart : readPos;
+      std::string text = ParseArgumentList();
+      if (text.size() > static_cast<size_t>(kTokenTextSize)) text.resize(kTokenTextSize);
+      std::memcpy(tokenText, text.data(), text.size());
+      tokenText[text.size()] = 0;
+      tokenLength_ = static_cast<int32_t>(text.size());
+      ShowMessageText(host.ExpandText(text));
+      break;
+    }
+    case kTokenThreadCreate:
+      ThreadCreate();
+      break;
+    case kTokenThreadDelete:
+      ThreadDelete();
+      break;
+    case kTokenIf:
+      return If();
+    case kTokenLabel:
+      Label();
+      break;
+    case kTokenGoto:
+      host.EndSceneSkip();
+      CallStatement(Call::kGoto);
+      break;
+    case kTokenGosub:
+      host.EndSceneSkip();
+      CallStatement(Call::kGosub);
+      break;
+    case kTokenReturn:
+      Return(false);
+      break;
+    case kTokenEndMacro:
+      Return(true);
+      break;
+    case kTokenEndStatement:
+      token = kTokenEnd;
+      return ScriptTurn::kStop;
+    case kTokenFor:
+      For();
+      break;
+    case kTokenNext:
+      Next();
+      break;
+    case kTokenRand:
+      Rand();
+      break;
+    case kTokenMacro:
+      SkipMacro();
+      break;
+    case kTokenMacroCall:
+      CallStatement(Call::kMacro);
+      break;
+    default:
+      NextToken();
+      break;
+  }
+  return ScriptTurn::kNext;
+}
+
+void CScriptThread::Assignment() {
+  ScriptSymbol& variable = ParseVariable();
+  lastVariable = &variable;
+  if (token != '=') Error("'='がありません");
+  NextToken();
+  EvalExpression();
+  variable.value = tokenNumber;
+}
+
+// "＠speaker,voice,voice...\nbody": the header names the speaker and the voices.
+void CScriptThread::ShowMessageText(const std::string& text) {
+  std::string speaker;
+  std::vector<std::string> voices;
+  std::string body = text;
+  const size_t atLength = std::strlen(kFullWidthAt);
+  if (text.compare(0, atLength, kFullWidthAt) == 0) {
+    const size_t lineEnd = text.find('\n');
+    std::string header = text.substr(
+        atLength, lineEnd == std::string::npos ? std::string::npos : lineEnd - atLength);
+    if (lineEnd != std::string::npos) body = text.substr(lineEnd + 1);
+    const size_t comma = header.find(',');
+    if (comma == std::string::npos) {
+      speaker = header;
+    } else {
+      speaker = header.substr(0, comma);
+      size_t start = comma + 1;
+      while (static_cast<int32_t>(voices.size()) < kMaxVoices && start <= header.size()) {
+        const size_t next = header.find(',', start);
+        std::string field =
+            header.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        if (field.empty()) break;
+        voices.push_back(std::move(field));
+        if (next == std::string::npos) break;
+        start = next + 1;
+      }
+    }
+  }
+  ReplaceAll(body, kFullWidthAt, "", true);
+  host.ShowMessage(voices, false, speaker, body);
+  token = kTokenMessageWait;
+}
+
+ScriptTurn CScriptThread::MessageWait() {
+  if (host.IsSkipping()) {
+    host.CompleteMessage();
+    NextToken();
+    if (!KeepsVoice()) host.StopVoice(0);
+    messagePos = 0;
+    if (g_scriptMain.drawRequested) *g_scriptMain.drawRequested = 1;
+    return ScriptTurn::kStop;  // one skipped message per thread and frame
+  }
+  if (host.IsMessageUnfolding()) {
+    if (host.IsAdvanceRequested()) host.CompleteMessage();
+    return ScriptTurn::kStop;
+  }
+  if (!host.IsAdvanceRequested()) return ScriptTurn::kStop;
+  if (!KeepsVoice()) host.StopVoice(0);
+  host.ClearMessage();
+  NextToken();
+  messagePos = 0;
+  return ScriptTurn::kNext;
+}
+
+std::string CScriptThread::ParseArgumentList() {
+  std::string first;
+  NextToken();
+  if (token != '(') Error("括弧がありません");
+  NextToken();
+  if (token == ')') return first;
+  auto readItem = [&](bool keep) {
+    if (token == kTokenString) {
+      if (keep) first.assign(tokenText, tokenLength_);
+      NextToken();
+    } else {
+      EvalExpression();
+    }
+  };
+  readItem(true);
+  int32_t items = 1;
+  while (token != ')' && !AtEnd()) {
+    NextToken();
+    if (token == ')' || AtEnd()) break;
+    if (token == '\n') continue;
+    if (items >= kMaxArguments) {
+      LogError(")がありません");
+      break;
+    }
+    readItem(false);
+    ++items;
+  }
+  return first;
+}
+
+void CScriptThread::ReadValueList() {
+  while (!AtEnd()) {
+    if (token == kTokenString) {
+      NextToken();
+    } else {
+      EvalExpression();
+    }
+    if (token != ',') break;
+    NextToken();
+  }
+}
+
+// Skips to the "}" that closes the block whose "{" is current, which stays current; at the end
+// of the text the block is reported unclosed. True when the "}" was found.
+bool CScriptThread::SkipBlock() {
+  int32_t depth = 0;
+  for (;;) {
+    NextToken();
+    if (AtEnd()) {
+      Error(kMissingBrace);
+      return false;
+    }
+    if (token == '{') {
+      ++depth;
+    } else if (token == '}') {
+      if (depth == 0) return true;
+      --depth;
+    }
+  }
+}
+
+void CScriptThread::ThreadCreate() {
+  NextToken();
+  if (token != '(') Error("括弧がありません");
+  NextToken();
+  if (token != ')') ReadValueList();
+  host.CreateThread(readPos);
+  NextToken();
+  if (token == '{') SkipBlock();
+}
+
+void CScriptThread::ThreadDelete() {
+  NextToken();
+  if (token != '(') Error("括弧がありません");
+  NextToken();
+  if (token != ')') ReadValueList();
+}

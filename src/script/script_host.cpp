@@ -1,0 +1,99 @@
+// The script host's threads, symbol lookup and the mapping between positions, lines and files.
+#include "script/script_host.h"
+
+#include "io/input.h"
+#include "script/script_lines.h"
+#include "script/script_thread.h"
+#include "settings/save/game_data.h"
+
+ScriptMainLinks g_scriptMain;
+
+namespace {
+
+std::string UpperCased(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The table of the running game; a host without one (a bare test) still has somewhere to look.
+ScriptSymbolTable& Symbols() {
+  static ScriptSymbolTable fallback;
+  return g_gameData ? g_gameData->scriptSaveData.script.Variable : fallback;
+}
+
+}  // namespace
+
+CScriptHost::~CScriptHost() {
+  DeleteThreads();
+}
+
+CScriptThread* CScriptHost::CreateThread(int32_t position) {
+  auto* thread = new CScriptThread(*this);
+  threads.push_back(thread);
+  thread->JumpTo(position);
+  return thread;
+}
+
+void CScriptHost::DeleteThreads() {
+  for (CScriptThread* thread : threads) delete thread;
+  threads.clear();
+}
+
+ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScriptThread* asking) {
+  const std::string upper = UpperCased(name);
+  ScriptSymbolTable& table = Symbols();
+  if (mode == 1) return table.LookUp(upper);
+  const bool exists = table.Find(upper) != nullptr;
+  if (mode == 0 && !exists && asking) {
+    asking->Error((name + "という、ラベル、もしくは変数が見つかりません").c_str());
+  } else if (mode == 2 && exists && asking) {
+    asking->Error("そのラベルは既に定義されています");
+  }
+  return table.LookUp(upper);
+}
+
+int32_t CScriptHost::LineOfPosition(int32_t position) const {
+  return ::LineOfPosition(scriptText, position);
+}
+
+ScriptLocation CScriptHost::GetFileAndLine(int32_t globalLine) const {
+  return ::GetFileAndLine(scriptText, globalLine);
+}
+
+int32_t CScriptHost::GetGlobalLine(const ScriptLocation& location) const {
+  return ::GetGlobalLine(scriptText, location);
+}
+
+ScriptLocation CScriptHost::LocationOfLine(int32_t line) const {
+  for (const ScriptFileRange& file : scriptText.files) {
+    if (file.first <= line && line < file.last) return {file.fileName, line - file.first};
+  }
+  return {std::string(), line};
+}
+
+void CScriptHost::UpdateCurrentLineInfo(int32_t position) {
+  if (!g_scriptMain.currentLocation) return;
+  *g_scriptMain.currentLocation = LocationOfLine(LineOfPosition(position - 2) - 1);
+}
+
+void CScriptHost::ShowMessage(const std::vector<std::string>& voices, bool,
+                              const std::string& speaker, const std::string& body) {
+  currentVoices = voices;
+  currentName = speaker;
+  currentText = body;
+}
+
+bool CScriptHost::IsSkipping() const {
+  return endRequested || (g_scriptMain.input && (g_scriptMain.input->buttons & InputSkip));
+}
+
+bool CScriptHost::IsAdvanceRequested() const {
+  return g_scriptMain.input && g_scriptMain.input->IsAdvancePressed();
+}
+
+void SetScriptVariable(const std::string& name, double value) {
+  Symbols().LookUp(UpperCased(name)).value = value;
+}

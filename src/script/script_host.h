@@ -1,0 +1,85 @@
+// What the script threads need of their host: the joined text and its tables, the thread list,
+// the run flags, symbol lookup, error reports and the story operations the adventure host gives
+// the message statements. The main object's parts the executor reads come through
+// g_scriptMain, which the main object fills.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_text.h"
+#include "settings/save/script_symbol_table.h"
+
+class CInput;
+class CRand;
+class CScriptThread;
+
+// The command dispatcher: offers the thread's token to the command groups in their order; true
+// when the statement stops the thread for this frame. Null runs only the executor's own cases.
+using ScriptDispatch = bool (*)(CScriptThread& thread, int32_t code);
+
+class CScriptHost {
+ public:
+  CScriptHost() = default;
+  virtual ~CScriptHost();
+  CScriptHost(const CScriptHost&) = delete;
+  CScriptHost& operator=(const CScriptHost&) = delete;
+
+  // Makes a thread reading from `position`, appended to `threads`.
+  CScriptThread* CreateThread(int32_t position);
+  void DeleteThreads();
+
+  // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
+  // are reported at the read position of `asking`, when given.
+  ScriptSymbol& FindSymbol(const std::string& name, int mode, CScriptThread* asking = nullptr);
+  ScriptLocation GetFileAndLine(int32_t globalLine) const;
+  int32_t GetGlobalLine(const ScriptLocation& location) const;
+  // The line-table index whose line holds the position; 1 when none does.
+  int32_t LineOfPosition(int32_t position) const;
+  // Logs the report, names the place as the current script location and stops the scripts.
+  void ReportError(const char* message, int32_t position);
+  void UpdateCurrentLineInfo(int32_t position);
+  // The file and 0-based line of a 0-based global line, as reports give them.
+  ScriptLocation LocationOfLine(int32_t line) const;
+
+  // Story operations; the adventure host gives them their effect.
+  virtual void ShowMessage(const std::vector<std::string>& voices, bool redisplay,
+                           const std::string& speaker, const std::string& body);
+  virtual std::string ExpandText(const std::string& text) { return text; }
+  virtual void MarkLineRead(int32_t) {}
+  virtual void EndSceneSkip() {}
+  virtual bool IsSkipping() const;
+  virtual bool IsAdvanceRequested() const;
+  // The message window: whether it still unfolds its text, finishing it, emptying it.
+  virtual bool IsMessageUnfolding() const { return false; }
+  virtual void CompleteMessage() {}
+  virtual void ClearMessage() {}
+  virtual void StopVoice(int32_t) {}
+
+  ScriptText scriptText;
+  std::vector<CScriptThread*> threads;  // owned, in creation order; the first is the main one
+  uint8_t scriptsRunning = 1;           // cleared by a script error
+  uint8_t scriptActive = 1;
+  uint8_t movieWait = 0;
+  bool endRequested = false;
+  ScriptDispatch dispatch = nullptr;
+  // What the stand-in message statements leave for whoever shows them.
+  std::string currentText;
+  std::string currentName;
+  std::vector<std::string> currentVoices;
+};
+
+// The parts of the main object the executor reads; null while there is no main object.
+struct ScriptMainLinks {
+  uint8_t* systemScreenOpen = nullptr;
+  uint8_t* drawRequested = nullptr;
+  CInput* input = nullptr;
+  CRand* rand = nullptr;
+  ScriptLocation* currentLocation = nullptr;
+};
+
+extern ScriptMainLinks g_scriptMain;
+
+// Creates the variable when missing and sets its number.
+void SetScriptVariable(const std::string& name, double value);

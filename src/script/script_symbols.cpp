@@ -1,0 +1,60 @@
+// Variable references: a name with optional array indices, composed into one symbol name.
+#include <cstdio>
+
+#include "base/float_to_int.h"
+#include "script/script_host.h"
+#include "script/script_thread.h"
+#include "settings/save/game_data.h"
+
+namespace {
+
+constexpr size_t kMaxComposedName = kScriptNameSize - 1;
+
+}  // namespace
+
+ScriptSymbol& CScriptThread::FindSymbol(const std::string& name, int mode) {
+  return host.FindSymbol(name, mode, this);
+}
+
+// Every append that would pass 127 bytes is reported and cut there.
+std::string CScriptThread::ComposeVariableName() {
+  std::string name;
+  auto append = [&](const std::string& part) {
+    if (name.size() + part.size() > kMaxComposedName) {
+      char message[kScriptNameSize + kTokenTextSize + 64];
+      std::snprintf(message, sizeof message, "名前が長すぎます\n%s%s\n", name.c_str(),
+                    part.c_str());
+      Error(message);
+      name.append(part, 0, kMaxComposedName - name.size());
+      return;
+    }
+    name += part;
+  };
+  append(std::string(tokenText, tokenLength_));
+  NextToken();
+  if (token == '(') {
+    append("(");
+    for (;;) {
+      NextToken();
+      const int32_t index = TruncateToInt(EvalExpression());
+      append(std::to_string(index));
+      if (token != ',') break;
+      append(",");
+    }
+    if (token != ')') Error("')'が足りません");
+    append(")");
+    NextToken();
+  }
+  if (g_gameData) g_gameData->lastVariableName = name;
+  return name;
+}
+
+ScriptSymbol& CScriptThread::ParseVariable() {
+  ScriptSymbol& symbol = FindSymbol(ComposeVariableName(), 1);
+  tokenNumber = symbol.value;
+  return symbol;
+}
+
+std::string CScriptThread::ParseVariableName() {
+  return ComposeVariableName();
+}

@@ -1,0 +1,137 @@
+// One cooperative script thread: its tokenizer over the joined script text, the expression
+// evaluator, the executor loop and the control-flow statements it runs itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_token.h"
+#include "settings/save/script_symbol_table.h"
+
+class CScriptHost;
+
+// What a statement asks of the executor loop: go on (after the input poll), go on without the
+// poll (a true IF), or stop the thread for this frame.
+enum class ScriptTurn { kNext, kNextWithoutPoll, kStop };
+
+class CSpriteButtonCtrl;
+class Task;
+
+inline constexpr int32_t kTokenTextSize = 4096;
+inline constexpr int32_t kScriptNameSize = 128;  // a composed variable name, terminator included
+// Nested "(" and array indices the evaluator follows before it calls the text malformed.
+inline constexpr int32_t kMaxExpressionDepth = 256;
+// Statements one thread runs in a frame before the frame goes on without it.
+inline constexpr int32_t kMaxStatementsPerFrame = 1000000;
+// Return records of one kind (GOSUB, FOR, macro call) before a call is refused.
+inline constexpr int32_t kMaxCallDepth = 10000;
+
+class CScriptThread {
+ public:
+  // The thread reads the host's joined text; JumpTo places it.
+  explicit CScriptThread(CScriptHost& host);
+  CScriptThread(const CScriptThread&) = delete;
+  CScriptThread& operator=(const CScriptThread&) = delete;
+
+  // Tokenizer.
+  int32_t NextToken();
+  void JumpTo(int32_t position);
+  // Symbols.
+  ScriptSymbol& FindSymbol(const std::string& name, int mode);
+  ScriptSymbol& ParseVariable();
+  std::string ParseVariableName();
+  // Lines: the line-table index holding a position (1 when none does), and where a stored line
+  // value resumes.
+  int32_t LineOfPosition(int32_t position) const;
+  int32_t LineStart(int32_t line) const;
+
+  // Expressions; each leaves its value in tokenNumber as well.
+  double EvalExpression();
+  double EvalCompare();
+  double EvalSum();
+  double EvalTerm();
+  double EvalPrimary();
+
+  // The executor loop of one frame.
+  void Run();
+  // Hands a script error to the host's report; returns.
+  void Error(const char* message, int32_t position);
+  void Error(const char* message) { Error(message, readPos); }
+  // "(" then up to 192 items; the first item's text (empty when it was an expression).
+  std::string ParseArgumentList();
+  bool IsScriptActive() const;
+
+  // Control flow.
+  bool Goto(const std::string& name);
+  bool Gosub(const std::string& name);
+  bool CallMacro(const std::string& name);
+
+  // True once the tokenizer stands on the closing NUL of the text.
+  bool AtEnd() const;
+
+  char tokenText[kTokenTextSize + 1] = {};
+  uint8_t currentChar = 0;
+  uint8_t nextChar = 0;
+  uint8_t previousChar = 0;
+  int32_t token = 0;
+  int32_t savedToken2 = 0;
+  int32_t savedToken = 0;
+  double tokenNumber = 0.0;
+  int32_t readPos = 0;
+  int32_t messagePos = 0;
+  int32_t messageStart = 0;
+  int32_t lastMarkedPos = 0;
+  ScriptSymbol* lastVariable = nullptr;
+  int32_t waitTarget = 0;
+  int32_t waitCount = 0;
+  int32_t waitCount2 = 0;
+  Task* particleFactory = nullptr;
+  std::array<Task*, 1025> cardObjects{};
+  std::vector<CSpriteButtonCtrl*> buttonSets;
+
+  CScriptHost& host;
+
+ private:
+  void Advance();
+  uint8_t ByteAt(int32_t position) const;
+  void ReadName();
+  void ReadNumber();
+  void ReadString();
+  void ReadMessage();
+  void AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow);
+  std::string ComposeVariableName();
+
+  double EvalNegatable();
+  double EvalTermOperand();
+
+  // One statement of the executor's own switch.
+  ScriptTurn ExecuteStatement();
+  void Assignment();
+  void ShowMessageText(const std::string& text);
+  ScriptTurn MessageWait();
+  void ThreadCreate();
+  void ThreadDelete();
+  void ReadValueList();
+  bool SkipBlock();
+
+  ScriptTurn If();
+  void Label();
+  enum class Call { kGoto, kGosub, kMacro };
+  // GOTO, GOSUB and "@": the label name, then the jump.
+  void CallStatement(Call kind);
+  void Return(bool macro);
+  void For();
+  void Next();
+  void Rand();
+  void SkipMacro();
+
+  // Where the statement being run started, so that an error noticed past its line's end is
+  // reported on its line; -1 outside a statement.
+  int32_t tokenLength_ = 0;
+  int32_t statementPos_ = -1;
+  int32_t expressionDepth_ = 0;
+  // The line last warned about for a statement count that ended a frame.
+  int32_t turnLimitWarnedLine_ = -1;
+};

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interpreter_fixture.h"
+
+namespace {
+
+// A probe command with the dotted code 9000: PROBE(n) records n and leaves its ")" current.
+std::vector<double> g_probed;
+
+bool ProbeDispatch(CScriptThread& thread, int32_t code) {
+  if (code != 9000) return false;
+  thread.NextToken();  // "("
+  thread.NextToken();
+  g_probed.push_back(thread.EvalExpression());
+  return false;
+}
+
+class Executor : public Interpreter {
+ protected:
+  void SetUp() override {
+    Interpreter::SetUp();
+    ScriptSymbol probe;
+    probe.sym = 9000;
+    g_gameData->scriptSaveData.script.Variable.Insert("PROBE", probe);
+    host_.dispatch = ProbeDispatch;
+    g_probed.clear();
+  }
+};
+
+TEST_F(Executor, TwoStatementsOnOneLineBothRun) {
+  Load("PROBE(1) A = 2 PROBE(3)\nB = A\nEND\n");
+  Frame();
+  EXPECT_EQ(g_probed, (std::vector<double>{1, 3}));
+  EXPECT_EQ(Var("A"), 2.0);
+  EXPECT_EQ(Var("B"), 2.0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Executor, AssignmentsTakeNumbersAndGiveStringsToTheVariableReadLast) {
+  Load("A = 1\nB = A + \"text\"\nC(1, 2) = 7\nD = \"own\"\nEND\n");
+  Frame();
+  const ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+  EXPECT_EQ(table.Find("A")->strValue, "text");
+  EXPECT_EQ(Var("B"), 1.0);
+  EXPECT_EQ(Var("C(1,2)"), 7.0);
+  EXPECT_EQ(table.Find("D")->strValue, "own");
+  EXPECT_EQ(Var("D"), 0.0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Executor, MessageHeadersNameTheSpeakerAndUpToSixteenVoices) {
+  struct Case {
+    const char* message;
+    const char* speaker;
+    std::vector<std::string> voices;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"＠名前,v1,,v3\n本文", "名前", {"v1"}, "本文"},
+      {"＠名前\n本文", "名前", {}, "本文"},
+      {"＠名前,a,b\n一\n二", "名前", {"a", "b"}, "一\n二"},
+      {"＠", "", {}, ""},
+      {"＠名前", "名前", {}, "名前"},
+      {"本文＠あ", "", {}, "本文あ"},
+      {"＠x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\nb",
+       "x",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},
+       "b"},
+  };
+  for (const Case& c : cases) {
+    host_.shown.clear();
+    Load(std::string("\n") + c.message + "\n\nEND\n");
+    Frame();
+    ASSERT_EQ(host_.shown.size(), 1u) << c.message;
+    EXPECT_EQ(host_.shown[0].speaker, c.speaker) << c.message;
+    EXPECT_EQ(host_.shown[0].voices, c.voices) << c.message;
+    EXPECT_EQ(host_.shown[0].body, c.body) << c.message;
+  }
+}
+
+TEST_F(Executor, MessagesWaitForAnAdvanceAndSkippingPassesOneAFrame) {
+  CScriptThread& thread = Load("\nあ\n\nい\n\nう\n\nえ\n\nEND\n");
+  Frames(3);
+  EXPECT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(thread.token, kTokenMessageWait);
+  EXPECT_NE(thread.messagePos, 0);
+  host_.advances = 1;
+  Frame();
+  EXPECT_EQ(host_.currentText, "い");
+  host_.skipping = true;
+  Frames(2);
+  EXPECT_EQ(host_.currentText, "う");
+  EXPECT_EQ(drawRequested_, 1);
+  Frame();
+  EXPECT_EQ(host_.currentText, "え");
+}
+
+TEST_F(Executor, TextShowsItsFirstStringOnly) {
+  struct Case {
+    const char* statement;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"TEXT(\"one\", 2, \"three\")", "one"},
+      {"TEXT()", ""},
+      {"TEXT(1 + 2, \"b\")", ""},
+      {"TEXT(\"a\",\n \"b\")", "a"},
+  };
+  for (const Case& c : cases) {
+    host_.shown.clear();
+    Load(std::string(c.statement) + "\nEND\n");
+    Frame();
+    ASSERT_EQ(host_.shown.size(), 1u) << c.statement;
+    EXPECT_EQ(host_.shown[0].body, c.body) << c.statement;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Executor, ThreadCreateRunsTheBlockInTheNewThreadOnly) {
+  for (const char* created : {"THREAD.CREATE(){\nA = A + 1\nEND\n}\n",
+                              "THREAD.CREATE(\"name\", 1) {\nA = A + 1\nEND\n}\n"}) {
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    Load(std::string(created) + "B = 1\nEND\n");
+    Frame();
+    EXPECT_EQ(host_.threads.size(), 2u) << created;
+    EXPECT_EQ(Var("A"), 1.0) << created;
+    EXPECT_EQ(Var("B"), 1.0) << created;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Executor, ASystemScreenStopsTheThreadButTheLocationIsKept) {
+  Load({{"a.txt", "X = 1\n"}, {"b.txt", "A = 1\nB = 2\n"}});
+  host_.threads[0]->JumpTo(static_cast<int32_t>(host_.scriptText.text.find("B = 2")));
+  systemScreenOpen_ = 1;
+  Frame();
+  EXPECT_EQ(Var("B"), 0.0);
+  EXPECT_EQ(location_.file, "b.txt");
+  systemScreenOpen_ = 0;
+  Frame();
+  EXPECT_EQ(Var("B"), 2.0);
+}
+
+// Reports name the file and the 0-based line of the statement, with the line up to the error.
+TEST_F(Executor, ErrorsAreReportedOnTheStatementsLineAndStopEveryThread) {
+  struct Case {
+    std::vector<ScriptFile> files;
+    const char* report;
+  };
+  const Case cases[] = {
+      {{{"a.txt", "A = 1\n"}, {"b.txt", "B = )\n"}}, "b.txt(0行目)\r\n-->B = )\r\n文法が違います"},
+      {{{"a.txt", "A = 1\nB = (1 + 2\nC = 1\n"}},
+       "a.txt(1行目)\r\n-->B = (1 + 2\r\n')'が足りません"},
+      {{{"a.txt", "A = 1 / 0\n"}}, "a.txt(0行目)\r\n-->A = 1 / 0\r\n0で割ろうとしました"},
+      {{{"a.txt", "A = 1\nNEXT\n"}}, "a.txt(1行目)\r\n-->NEXT\r\nFORが無いのにNEXTがあります"},
+      {{{"a.txt", "A 1\n"}}, "a.txt(0行目)\r\n-->A 1\r\n'='がありません"},
+  };
+  for (const Case& c : cases) {
+    host_.scriptsRunning = 1;
+    g_pendingLogText.clear();
+    Load(c.files);
+    Frame();
+    const std::string expected =
+        std::string("Error:") + c.report + "\r\nエラーのためスクリプトを停止しました";
+    EXPECT_EQ(Log().substr(0, expected.size()), expected) << c.report;
+    EXPECT_EQ(Log().find("Error:", 1), std::string::npos) << "one report: " << Log();
+    EXPECT_FALSE(host_.scriptsRunning);
+  }
+  EXPECT_EQ(location_.file, "a.txt");
+  EXPECT_EQ(location_.line, 0);
+}
+
+// What must not hang: the end of the text, unclosed blocks, loops without a wait.
+TEST_F(Executor, ThreadsRestAtTheEndAndBlocksOpenToTheEndAreReported) {
+  struct Case {
+    const char* text;
+    const char* report;  // "" for none
+  };
+  const Case cases[] = {
+      {"A = 1", ""},
+      {"START:\nA = 1\nB:C = 2\n", ""},
+      {"IF 0 {\nA = 1\n", "'}'が足りません"},
+      {"MACRO M\nA = 1\n", "MACROに対応するENDMACROが存在しません"},
+      {"THREAD.CREATE() {\nA = 1\n", "'}'が足りません"},
+  };
+  for (const Case& c : cases) {
+    host_.scriptsRunning = 1;
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    CScriptThread& thread = Load(c.text);
+    Frames(3);
+    if (c.report[0]) {
+      EXPECT_NE(Log().find(c.report), std::string::npos) << c.text << ": " << Log();
+    } else {
+      EXPECT_EQ(Log(), "") << c.text;
+      EXPECT_EQ(Var("A"), 1.0) << c.text;
+      EXPECT_TRUE(thread.AtEnd()) << c.text;
+    }
+  }
+}
+
+TEST_F(Executor, AMessageAtTheEndOfAFileKeepsTheNextFilesFirstLine) {
+  Load({{"a.txt", "\nあ"}, {"b.txt", "B = 1\nEND\n"}});
+  host_.advances = 1;
+  Frame();
+  EXPECT_EQ(host_.shown.at(0).body, "あ");
+  EXPECT_EQ(Var("B"), 1.0);
+}
+
+TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarning) {
+  CScriptThread& thread = Load("FOR I = 10 TO 1\nNEXT\n");
+  Frame();
+  EXPECT_GT(Var("I"), 10.0);
+  const int32_t token = thread.token;
+  EXPECT_NE(token, 0);
+  EXPECT_NE(Log().find("a.txt("), std::string::npos) << Log();
+  const std::string first = Log();
+  Frame();
+  EXPECT_EQ(Log(), first);
+  EXPECT_TRUE(host_.scriptsRunning);
+}
+
+}  // namespace
