@@ -16,6 +16,7 @@
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "main_fixture.h"
+#include "settings/save/game_data.h"
 #include "support/script_fixture.h"
 
 namespace {
@@ -54,6 +55,7 @@ class FrameLoop : public MainFixture {
   }
   void StartScript(const char* text) {
     main_->script->scriptText = JoinScripts({{"a.txt", text}});
+    DefineLabels(main_->script->scriptText);
     main_->script->CreateThread(0);
   }
   int Presented() { return KitTestPresentedFrames(); }
@@ -279,6 +281,79 @@ TEST_F(FrameLoop, AClickSpawnsFourParticlesThatFadeAway) {
   g_globalConfig->enableClickEffect = false;
   main_->SpawnClickEffect(10, 10);
   EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 0);
+}
+
+TEST_F(FrameLoop, AHeldButtonMakesOneClickEffectAFrameHoweverManyStatementsRun) {
+  std::string busy;
+  for (int i = 0; i < 50; ++i) busy += "A = A + 1\n";
+  StartScript((busy + "END\n").c_str());
+  KitTestSetMousePoint(100, 100);
+  KitTestSetMouseButtons(kMouseLeft);
+  main_->Frame(true);
+  KitTestSetMouseButtons(0);
+  EXPECT_EQ(ScriptVariable("A"), 50.0);
+  EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 4);
+}
+
+TEST_F(FrameLoop, OneDecidePressAdvancesOneMessage) {
+  StartScript("\nあ\n\nい\n\nう\n\nEND\n");
+  main_->Frame(true);
+  EXPECT_EQ(main_->script->currentText, "あ");
+  KitTestKeyDown(kKeyReturn);
+  DrawnOf(4);
+  EXPECT_EQ(main_->script->currentText, "い");
+  KitTestKeyUp(kKeyReturn);
+  DrawnOf(2);
+  KitTestKeyDown(kKeyReturn);
+  DrawnOf(3);
+  EXPECT_EQ(main_->script->currentText, "う");
+}
+
+// Subroutines, loops, macros, a branch and a random draw come to rest in a pause loop.
+constexpr char kControlFlowScript[] = R"(S = 0
+FOR I = 1 TO 3
+GOSUB ADDI
+NEXT I
+MACRO DOUBLE
+S = S * 2
+ENDMACRO
+@DOUBLE
+RAND D, 1, 6
+IF S = 12 { GOTO DONE }
+TEXT("wrong")
+LABEL DONE
+END
+GOTO DONE
+LABEL ADDI
+S = S + I
+RETURN
+)";
+
+TEST_F(FrameLoop, TheControlFlowScriptComesToRestWithItsValues) {
+  double drawn[2] = {};
+  for (double& d : drawn) {
+    g_gameData->scriptSaveData.script.Variable.Clear();
+    RegisterCoreKeywords();
+    main_->script->DeleteThreads();
+    main_->GetRand().Seed(77);
+    StartScript(kControlFlowScript);
+    DrawnOf(5);
+    EXPECT_EQ(ScriptVariable("S"), 12.0);
+    EXPECT_EQ(ScriptVariable("I"), 4.0);
+    const GameSaveRecord& record = *g_gameData->gameSaveRecord;
+    EXPECT_EQ(record.gosubDepth, 0);
+    EXPECT_EQ(record.forDepth, 0);
+    EXPECT_EQ(record.macroDepth, 0);
+    for (const char* kept : {"GS:1", "FS:1", "MS:1"}) {
+      EXPECT_NE(g_gameData->scriptSaveData.script.Variable.Find(kept), nullptr) << kept;
+    }
+    EXPECT_EQ(main_->script->currentText, "");
+    EXPECT_TRUE(main_->script->scriptsRunning);
+    d = ScriptVariable("D");
+    EXPECT_GE(d, 1.0);
+    EXPECT_LE(d, 6.0);
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 // Paints 8 x 8 cells of colours that differ from cell to cell, so any shift of the picture shows.
