@@ -90,6 +90,10 @@ class TaskWalk {
   // Taken from the lists of finished walks and handed back at the end, so the walks of every
   // frame reuse their storage instead of allocating it again.
   std::vector<Task*> handled;
+  // Handled tasks before this index are deleted. A task deleted during a walk stays deleted, so
+  // the search for a live handled task goes on from here and a walk that deletes as it goes
+  // stays linear.
+  size_t firstLiveHandled = 0;
 };
 
 // Calls `handle` on every task in list order (see TaskWalk). A `handle` returning bool stops the

@@ -181,8 +181,12 @@ void TaskWalk::Advance() {
     }
     step = step->next;
   }
-  if (step == g_taskTop &&
-      std::any_of(handled.begin(), handled.end(), [](const Task* t) { return t->alive != 0; })) {
+  if (step == g_taskTop) {
+    while (firstLiveHandled < handled.size() && handled[firstLiveHandled]->alive == 0) {
+      ++firstLiveHandled;
+    }
+  }
+  if (step == g_taskTop && firstLiveHandled < handled.size()) {
     current = nullptr;
     return;
   }
