@@ -52,7 +52,7 @@ void CScriptThread::Run() {
     if (token == kTokenEnd && AtEnd()) break;
     // A loop that never waits would hold the frame for ever: the frame goes on, and the thread
     // resumes with the same token in the next one.
-    if (++statements > kMaxStatementsPerFrame) {
+    if (++statements > host.maxStatementsPerFrame) {
       const int32_t line = LineOfPosition(readPos - 1);
       if (line != turnLimitWarnedLine_) {
         turnLimitWarnedLine_ = line;
@@ -60,7 +60,7 @@ void CScriptThread::Run() {
         LogWarning(
             "%s(%d行目): %d statements ran in one frame without a wait; the rest waits for "
             "the next frame",
-            where.file.c_str(), where.line, kMaxStatementsPerFrame);
+            where.file.c_str(), where.line, host.maxStatementsPerFrame);
       }
       break;
     }
@@ -277,7 +277,11 @@ void CScriptThread::ThreadCreate() {
   if (token != '(') Error("括弧がありません");
   NextToken();
   if (token != ')') ReadValueList();
-  host.CreateThread(readPos);
+  if (host.threads.size() >= kMaxScriptThreads) {
+    Error("more than 1024 script threads");
+  } else {
+    host.CreateThread(readPos);
+  }
   NextToken();
   if (token == '{') SkipBlock();
 }

@@ -64,6 +64,8 @@ class CScriptHost {
   uint8_t movieWait = 0;
   bool endRequested = false;
   ScriptDispatch dispatch = nullptr;
+  // Statements one thread runs in a frame before the frame goes on without it.
+  int32_t maxStatementsPerFrame = 1000000;
   // What the stand-in message statements leave for whoever shows them.
   std::string currentText;
   std::string currentName;

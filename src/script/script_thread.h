@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ inline constexpr int32_t kTokenTextSize = 4096;
 inline constexpr int32_t kScriptNameSize = 128;  // a composed variable name, terminator included
 // Nested "(" and array indices the evaluator follows before it calls the text malformed.
 inline constexpr int32_t kMaxExpressionDepth = 256;
-// Statements one thread runs in a frame before the frame goes on without it.
-inline constexpr int32_t kMaxStatementsPerFrame = 1000000;
+// Threads a script may create; each holds its own text buffer and card slots.
+inline constexpr size_t kMaxScriptThreads = 1024;
 // Return records of one kind (GOSUB, FOR, macro call) before a call is refused.
 inline constexpr int32_t kMaxCallDepth = 10000;
 

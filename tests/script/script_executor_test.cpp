@@ -132,6 +132,13 @@ TEST_F(Executor, ThreadCreateRunsTheBlockInTheNewThreadOnly) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(Executor, ThreadsCreatedWithoutEndStopAtTheBound) {
+  Load("LABEL L\nTHREAD.CREATE()\nGOTO L\n");
+  Frame();
+  EXPECT_EQ(host_.threads.size(), kMaxScriptThreads);
+  EXPECT_NE(Log().find("more than 1024 script threads"), std::string::npos);
+}
+
 TEST_F(Executor, ASystemScreenStopsTheThreadButTheLocationIsKept) {
   Load({{"a.txt", "X = 1\n"}, {"b.txt", "A = 1\nB = 2\n"}});
   host_.threads[0]->JumpTo(static_cast<int32_t>(host_.scriptText.text.find("B = 2")));
