@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/task.h"
 #include "base/text_helpers.h"
+#include "display/particle/particle_effect.h"
 #include "io/input.h"
 #include "script/script_host.h"
 #include "script/script_lines.h"
@@ -41,6 +43,11 @@ int32_t CScriptThread::LineStart(int32_t line) const {
 
 bool CScriptThread::IsScriptActive() const {
   return host.scriptActive != 0;
+}
+
+void CScriptThread::ClearParticles() {
+  particleFactory = nullptr;
+  DeleteTasksOfKind(kParticleKind);
 }
 
 void CScriptThread::Run() {

@@ -63,6 +63,9 @@ class CScriptThread {
   // "(" then up to 192 items; the first item's text (empty when it was an expression).
   std::string ParseArgumentList();
   bool IsScriptActive() const;
+  // Forgets the particle factory and deletes every particle task (and, sharing their kind, the
+  // close-text window): for the host's reset and the end of the start-up load only.
+  void ClearParticles();
 
   // Control flow.
   bool Goto(const std::string& name);
