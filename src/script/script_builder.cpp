@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// One file between conversion and writing.
-struct PreparedFile {
-  std::string converted;   // holds the text when it was converted
-  std::string_view text;   // the file's UTF-8 text without a byte-order mark
-  size_t joinedBytes = 0;  // what it takes in the joined text, the joining CR LF included
-  size_t lineEnds = 0;     // its LF bytes there, the joining one included
-};
+// A CP932 half-width katakana byte becomes three UTF-8 bytes; a lone CR or LF becomes two.
+constexpr size_t kWorstGrowth = 3;
+// The most a file's end adds: a line end for its last line and the joining CR LF.
+constexpr size_t kFileCloseBytes = 4;
+
+// Files are converted in pieces of about this size, cut after a line end, so the conversion's
+// work buffer stays small and warm; CR and LF are never part of a CP932 double-byte character,
+// so no piece splits one.
+constexpr size_t kPieceBytes = 16 << 10;
 
 bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
@@ -33,7 +35,50 @@ bool EndsWithoutLineEnd(std::string_view text) {
   return !text.empty() && !IsLineEnd(text.back());
 }
 
-// Sizes the file as WriteFile will write it: CR LF, lone LF and lone CR each become CR LF.
+// The length of the next piece of `text`: up to the first line end at or after kPieceBytes, or
+// the whole text.
+size_t NextPieceLength(std::string_view text) {
+  const void* lineFeed = nullptr;
+  if (text.size() > kPieceBytes) {
+    lineFeed = std::memchr(text.data() + kPieceBytes, '\n', text.size() - kPieceBytes);
+  }
+  if (!lineFeed) return text.size();
+  return static_cast<size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1;
+}
+
+// Whether `more` bytes still fit into `used` bytes of text with the quit lines after them.
+bool Fits(size_t used, size_t more) {
+  return used <= kMaxScriptTextBytes - kScriptEndLines.size() &&
+         more <= kMaxScriptTextBytes - kScriptEndLines.size() - used;
+}
+
+// One file between conversion and writing.
+struct PreparedFile {
+  std::string converted;   // holds the text when it was converted
+  std::string_view text;   // the file's UTF-8 text without a byte-order mark
+  size_t joinedBytes = 0;  // what it takes in the joined text, the joining CR LF included
+  size_t lineEnds = 0;     // its LF bytes there, the joining one included
+};
+
+// Converts CP932 text piece by piece into `out`. False when a piece cannot be converted or the
+// text would not fit beside `used` bytes.
+enum class ConvertOutcome { kConverted, kUnconvertible, kTooLarge };
+ConvertOutcome ConvertCp932(std::string_view raw, size_t used, std::string& out) {
+  out.clear();
+  out.reserve(raw.size() + raw.size() / 2);  // Japanese text grows by about half
+  std::string piece;
+  while (!raw.empty()) {
+    const size_t length = NextPieceLength(raw);
+    if (!Fits(used + out.size(), length * kWorstGrowth)) return ConvertOutcome::kTooLarge;
+    if (!Cp932ToUtf8(raw.substr(0, length), piece)) return ConvertOutcome::kUnconvertible;
+    out += piece;
+    raw.remove_prefix(length);
+  }
+  return ConvertOutcome::kConverted;
+}
+
+// Sizes the file as JoinWriter::WriteFile writes it: CR LF, lone LF and lone CR each become
+// CR LF.
 void Measure(PreparedFile& file) {
   const char* p = file.text.data();
   const size_t n = file.text.size();
@@ -54,7 +99,7 @@ void Measure(PreparedFile& file) {
   file.joinedBytes = n - lineEndBytes + 2 * lineEnds;
 }
 
-// Writes into a buffer sized beforehand, recording a line-table entry at every LF.
+// Writes into a text sized beforehand, recording a line-table entry at every LF.
 class JoinWriter {
  public:
   JoinWriter(std::string& text, std::vector<ScriptLine>& lines)
@@ -73,6 +118,8 @@ class JoinWriter {
     lineStart_ = lineFeed + 1;
   }
 
+  // The file's text with every line end as CR LF and NUL as a blank, a line end for a last line
+  // without one, then the joining CR LF.
   void WriteFile(std::string_view text) {
     const char* p = text.data();
     const size_t n = text.size();
@@ -99,8 +146,6 @@ class JoinWriter {
     EndLine();
   }
 
-  size_t Written() const { return static_cast<size_t>(write_ - base_); }
-
  private:
   char* base_;
   char* write_;
@@ -119,31 +164,37 @@ ScriptJoinResult JoinScriptSources(std::span<const ScriptSource> sources, std::s
                                    bool fromCp932, ScriptText& out) {
   out = ScriptText{};
   std::vector<PreparedFile> files(sources.size());
-  size_t totalBytes = kScriptEndLines.size();
+  size_t totalBytes = 0;
   size_t totalLines = 2;  // the quit lines
   for (size_t i = 0; i < sources.size(); ++i) {
     std::string_view raw = sources[i].bytes;
-    // Conversion never shrinks text, so the raw size less a byte-order mark is a lower bound.
-    const size_t atLeast = raw.size() - std::min(raw.size(), kUtf8ByteOrderMark.size());
-    if (atLeast > kMaxScriptTextBytes - totalBytes) return {ScriptJoinStatus::kTooLarge, i};
     PreparedFile& file = files[i];
     if (fromCp932) {
-      if (!Cp932ToUtf8(raw, file.converted)) return {ScriptJoinStatus::kUnconvertible, i};
-      file.converted.shrink_to_fit();  // the kit leaves room for the worst growth
+      switch (ConvertCp932(raw, totalBytes, file.converted)) {
+        case ConvertOutcome::kConverted:
+          break;
+        case ConvertOutcome::kUnconvertible:
+          return {ScriptJoinStatus::kUnconvertible, i};
+        case ConvertOutcome::kTooLarge:
+          return {ScriptJoinStatus::kTooLarge, i};
+      }
       file.text = file.converted;
     } else {
       file.text = raw;
     }
     file.text = WithoutByteOrderMark(file.text);
-    Measure(file);
-    if (file.joinedBytes > kMaxScriptTextBytes - totalBytes) {
-      return {ScriptJoinStatus::kTooLarge, i};
+    if (!Fits(totalBytes, file.text.size() * 2 + kFileCloseBytes)) {
+      // Only line ends can still double; measure before giving up on a text that just fits.
+      Measure(file);
+      if (!Fits(totalBytes, file.joinedBytes)) return {ScriptJoinStatus::kTooLarge, i};
+    } else {
+      Measure(file);
     }
     totalBytes += file.joinedBytes;
     totalLines += file.lineEnds;
   }
 
-  out.text.resize(totalBytes);
+  out.text.resize(totalBytes + kScriptEndLines.size());
   out.lines.reserve(totalLines + 1);
   out.lines.push_back({0, 0});
   out.files.reserve(sources.size());

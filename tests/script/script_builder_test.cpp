@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,30 @@ TEST(ScriptBuilder, LookupsFindLinesOfEveryFile) {
   // Unknown files give line 0; a saved line far out of range does not overflow.
   EXPECT_EQ(GetGlobalLine(script, {"data\\none.txt", 3}), 0);
   EXPECT_EQ(GetGlobalLine(script, {"data\\c.txt", INT32_MAX}), INT32_MAX);
+}
+
+// Files of many kilobytes are converted in pieces: no character or CR LF pair may be split.
+TEST(ScriptBuilder, LongFilesReadTheSameInEveryPart) {
+  static const char* const endings[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+  std::string raw;
+  std::string expected;
+  int lines = 0;
+  for (int i = 0; raw.size() < 300000; ++i) {
+    const std::string digits(static_cast<size_t>(i % 7), '7');
+    raw += "\x82\xA0\xB1" + digits + endings[i % 4];
+    expected += "あｱ" + digits + (i % 4 == 3 ? "\r\n\r\n" : "\r\n");
+    lines += i % 4 == 3 ? 2 : 1;
+  }
+  ScriptText script = Join({{"long.txt", raw}}, true);
+  expected += "\r\n" + std::string(kScriptEndLines);
+  // Compared by hand: a printed difference of texts this long would take gigabytes.
+  const auto [got, want] =
+      std::mismatch(script.text.begin(), script.text.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(got == script.text.end() && want == expected.end())
+      << "first difference at byte " << (got - script.text.begin());
+  ExpectLinesCoverText(script);
+  ASSERT_EQ(script.files.size(), 1u);
+  EXPECT_EQ(script.files[0].last, lines + 1);
 }
 
 TEST(ScriptBuilder, UnconvertibleFileStopsTheJoin) {
