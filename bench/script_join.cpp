@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,25 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+// The kit's conversion alone, file by file and in the pieces the join uses.
+void BM_KitCp932(benchmark::State& state) {
+  const size_t pieceBytes = static_cast<size_t>(state.range(0));
+  std::string out;
+  for (auto _ : state) {
+    for (const std::string& file : Corpus()) {
+      for (size_t at = 0; at < file.size();) {
+        size_t end = pieceBytes == 0 ? file.size() : file.find('\n', at + pieceBytes);
+        end = end == std::string::npos ? file.size() : std::min(file.size(), end + 1);
+        if (!Cp932ToUtf8(std::string_view(file).substr(at, end - at), out)) std::abort();
+        benchmark::DoNotOptimize(out.data());
+        at = end;
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
+}
+BENCHMARK(BM_KitCp932)->Arg(0)->Arg(4 << 10)->Arg(16 << 10)->Unit(benchmark::kMillisecond);
 
 // glibc's iconv over the same files into a buffer that is large enough from the start.
 void BM_IconvCp932(benchmark::State& state) {

@@ -12,14 +12,12 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// A CP932 half-width katakana byte becomes three UTF-8 bytes; a lone CR or LF becomes two.
-constexpr size_t kWorstGrowth = 3;
 // The most a file's end adds: a line end for its last line and the joining CR LF.
 constexpr size_t kFileCloseBytes = 4;
 
-// Files are converted in pieces of about this size, cut after a line end, so the conversion's
-// work buffer stays small and warm; CR and LF are never part of a CP932 double-byte character,
-// so no piece splits one.
+// CP932 files are converted in pieces of about this size, cut after an LF (never part of a
+// double-byte character, and never the first byte of a CR LF pair): the conversion's buffer
+// stays small and is reused, so the only large block the join touches is the text itself.
 constexpr size_t kPieceBytes = 16 << 10;
 
 bool IsLineEnd(char c) {
@@ -31,12 +29,8 @@ bool NeedsAttention(unsigned char c) {
   return c <= '\r' && (c == '\r' || c == '\n' || c == 0);
 }
 
-bool EndsWithoutLineEnd(std::string_view text) {
-  return !text.empty() && !IsLineEnd(text.back());
-}
-
-// The length of the next piece of `text`: up to the first line end at or after kPieceBytes, or
-// the whole text.
+// The length of the next piece of `text`: up to the first LF at or after kPieceBytes, or the
+// whole text.
 size_t NextPieceLength(std::string_view text) {
   const void* lineFeed = nullptr;
   if (text.size() > kPieceBytes) {
@@ -46,83 +40,94 @@ size_t NextPieceLength(std::string_view text) {
   return static_cast<size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1;
 }
 
-// Whether `more` bytes still fit into `used` bytes of text with the quit lines after them.
+// Whether `more` bytes still fit after `used` bytes of text with the quit lines after them.
 bool Fits(size_t used, size_t more) {
-  return used <= kMaxScriptTextBytes - kScriptEndLines.size() &&
-         more <= kMaxScriptTextBytes - kScriptEndLines.size() - used;
+  const size_t bound = kMaxScriptTextBytes - kScriptEndLines.size();
+  return used <= bound && more <= bound - used;
 }
 
-// One file between conversion and writing.
-struct PreparedFile {
-  std::string converted;   // holds the text when it was converted
-  std::string_view text;   // the file's UTF-8 text without a byte-order mark
-  size_t joinedBytes = 0;  // what it takes in the joined text, the joining CR LF included
-  size_t lineEnds = 0;     // its LF bytes there, the joining one included
+enum class PieceOutcome { kDone, kUnconvertible, kTooLarge };
+
+// Hands the file's UTF-8 text to `use` piece by piece, converting from CP932 when asked and
+// without a leading byte-order mark. Stops with kTooLarge before converting a piece that would
+// not fit after `used` bytes even unconverted (conversion never shrinks text).
+template <typename Use>
+PieceOutcome ForEachPiece(std::string_view raw, bool fromCp932, size_t used, std::string& scratch,
+                          Use use) {
+  bool first = true;
+  while (!raw.empty()) {
+    std::string_view piece = raw;
+    if (fromCp932) piece = raw.substr(0, NextPieceLength(raw));
+    raw.remove_prefix(piece.size());
+    if (!Fits(used, piece.size() - std::min(piece.size(), kUtf8ByteOrderMark.size()))) {
+      return PieceOutcome::kTooLarge;
+    }
+    if (fromCp932) {
+      if (!Cp932ToUtf8(piece, scratch)) return PieceOutcome::kUnconvertible;
+      piece = scratch;
+    }
+    if (first && piece.starts_with(kUtf8ByteOrderMark)) {
+      piece.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    first = false;
+    used += use(piece);
+  }
+  return PieceOutcome::kDone;
+}
+
+// Sizes a file as JoinWriter writes it: CR LF, lone LF and lone CR each become CR LF.
+struct FileMeasure {
+  size_t bytes = 0;     // its bytes in the joined text, the closing line ends included
+  size_t lineEnds = 0;  // its LF bytes there, the joining one included
+  char lastByte = 0;    // the last byte of its text; 0 while it is empty
+
+  // Adds a piece and returns the bytes it takes.
+  size_t Add(std::string_view piece) {
+    const char* p = piece.data();
+    const size_t n = piece.size();
+    size_t lineEndBytes = 0;
+    size_t pieceLineEnds = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!IsLineEnd(p[i])) continue;
+      if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
+        ++i;
+        ++lineEndBytes;
+      }
+      ++lineEndBytes;
+      ++pieceLineEnds;
+    }
+    if (n > 0) lastByte = piece.back();
+    const size_t pieceBytes = n - lineEndBytes + 2 * pieceLineEnds;
+    bytes += pieceBytes;
+    lineEnds += pieceLineEnds;
+    return pieceBytes;
+  }
+
+  void Close() {
+    const size_t closing = lastByte != 0 && !IsLineEnd(lastByte) ? 2 : 1;
+    bytes += 2 * closing;
+    lineEnds += closing;
+  }
 };
 
-// Converts CP932 text piece by piece into `out`. False when a piece cannot be converted or the
-// text would not fit beside `used` bytes.
-enum class ConvertOutcome { kConverted, kUnconvertible, kTooLarge };
-ConvertOutcome ConvertCp932(std::string_view raw, size_t used, std::string& out) {
-  out.clear();
-  out.reserve(raw.size() + raw.size() / 2);  // Japanese text grows by about half
-  std::string piece;
-  while (!raw.empty()) {
-    const size_t length = NextPieceLength(raw);
-    if (!Fits(used + out.size(), length * kWorstGrowth)) return ConvertOutcome::kTooLarge;
-    if (!Cp932ToUtf8(raw.substr(0, length), piece)) return ConvertOutcome::kUnconvertible;
-    out += piece;
-    raw.remove_prefix(length);
-  }
-  return ConvertOutcome::kConverted;
-}
-
-// Sizes the file as JoinWriter::WriteFile writes it: CR LF, lone LF and lone CR each become
-// CR LF.
-void Measure(PreparedFile& file) {
-  const char* p = file.text.data();
-  const size_t n = file.text.size();
-  size_t lineEnds = 0;
-  size_t lineEndBytes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!IsLineEnd(p[i])) continue;
-    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
-      ++i;
-      ++lineEndBytes;
-    }
-    ++lineEndBytes;
-    ++lineEnds;
-  }
-  if (EndsWithoutLineEnd(file.text)) ++lineEnds;
-  ++lineEnds;  // the joining CR LF
-  file.lineEnds = lineEnds;
-  file.joinedBytes = n - lineEndBytes + 2 * lineEnds;
-}
-
-// Writes into a text sized beforehand, recording a line-table entry at every LF.
+// Appends to a text reserved beforehand, recording a line-table entry at every LF.
 class JoinWriter {
  public:
-  JoinWriter(std::string& text, std::vector<ScriptLine>& lines)
-      : base_(text.data()), write_(text.data()), lines_(lines) {}
-
-  void Copy(const char* bytes, size_t count) {
-    std::memcpy(write_, bytes, count);
-    write_ += count;
-  }
+  JoinWriter(std::string& text, std::vector<ScriptLine>& lines) : text_(text), lines_(lines) {}
 
   void EndLine() {
-    *write_++ = '\r';
-    const int32_t lineFeed = static_cast<int32_t>(write_ - base_);
-    *write_++ = '\n';
+    const int32_t lineFeed = static_cast<int32_t>(text_.size()) + 1;
+    text_.append("\r\n", 2);
     lines_.push_back({lineStart_, lineFeed});
     lineStart_ = lineFeed + 1;
   }
 
-  // The file's text with every line end as CR LF and NUL as a blank, a line end for a last line
-  // without one, then the joining CR LF.
-  void WriteFile(std::string_view text) {
-    const char* p = text.data();
-    const size_t n = text.size();
+  // Writes a piece of a file with every line end as CR LF and NUL as a blank; returns the bytes
+  // written.
+  size_t WritePiece(std::string_view piece) {
+    const size_t before = text_.size();
+    const char* p = piece.data();
+    const size_t n = piece.size();
     size_t runStart = 0;
     size_t i = 0;
     while (i < n) {
@@ -131,31 +136,36 @@ class JoinWriter {
         ++i;
         continue;
       }
-      Copy(p + runStart, i - runStart);
+      text_.append(p + runStart, i - runStart);
       if (c == 0) {
         // The tokenizer takes NUL for the end of all scripts.
-        *write_++ = ' ';
+        text_ += ' ';
       } else {
         if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
         EndLine();
       }
       runStart = ++i;
     }
-    Copy(p + runStart, n - runStart);
-    if (EndsWithoutLineEnd(text)) EndLine();
+    text_.append(p + runStart, n - runStart);
+    return text_.size() - before;
+  }
+
+  // A line end for a last line without one, then the joining CR LF.
+  void CloseFile(char lastByte) {
+    if (lastByte != 0 && !IsLineEnd(lastByte)) EndLine();
     EndLine();
   }
 
  private:
-  char* base_;
-  char* write_;
+  std::string& text_;
   std::vector<ScriptLine>& lines_;
   int32_t lineStart_ = 0;
 };
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  return text;
+ScriptJoinResult Failure(PieceOutcome outcome, size_t source) {
+  return {outcome == PieceOutcome::kUnconvertible ? ScriptJoinStatus::kUnconvertible
+                                                  : ScriptJoinStatus::kTooLarge,
+          source};
 }
 
 }  // namespace
@@ -163,51 +173,43 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 ScriptJoinResult JoinScriptSources(std::span<const ScriptSource> sources, std::string_view folder,
                                    bool fromCp932, ScriptText& out) {
   out = ScriptText{};
-  std::vector<PreparedFile> files(sources.size());
+  // First the sizes, so the text is allocated once at what the converted files need; CP932
+  // files are converted twice rather than held converted, which costs less than the memory.
+  std::vector<FileMeasure> measures(sources.size());
+  std::string scratch;
   size_t totalBytes = 0;
   size_t totalLines = 2;  // the quit lines
   for (size_t i = 0; i < sources.size(); ++i) {
-    std::string_view raw = sources[i].bytes;
-    PreparedFile& file = files[i];
-    if (fromCp932) {
-      switch (ConvertCp932(raw, totalBytes, file.converted)) {
-        case ConvertOutcome::kConverted:
-          break;
-        case ConvertOutcome::kUnconvertible:
-          return {ScriptJoinStatus::kUnconvertible, i};
-        case ConvertOutcome::kTooLarge:
-          return {ScriptJoinStatus::kTooLarge, i};
-      }
-      file.text = file.converted;
-    } else {
-      file.text = raw;
-    }
-    file.text = WithoutByteOrderMark(file.text);
-    if (!Fits(totalBytes, file.text.size() * 2 + kFileCloseBytes)) {
-      // Only line ends can still double; measure before giving up on a text that just fits.
-      Measure(file);
-      if (!Fits(totalBytes, file.joinedBytes)) return {ScriptJoinStatus::kTooLarge, i};
-    } else {
-      Measure(file);
-    }
-    totalBytes += file.joinedBytes;
-    totalLines += file.lineEnds;
+    FileMeasure& measure = measures[i];
+    const PieceOutcome outcome =
+        ForEachPiece(sources[i].bytes, fromCp932, totalBytes, scratch,
+                     [&](std::string_view piece) { return measure.Add(piece); });
+    if (outcome != PieceOutcome::kDone) return Failure(outcome, i);
+    measure.Close();
+    if (!Fits(totalBytes, measure.bytes)) return Failure(PieceOutcome::kTooLarge, i);
+    totalBytes += measure.bytes;
+    totalLines += measure.lineEnds;
   }
 
-  out.text.resize(totalBytes + kScriptEndLines.size());
+  out.text.reserve(totalBytes + kScriptEndLines.size());
   out.lines.reserve(totalLines + 1);
   out.lines.push_back({0, 0});
   out.files.reserve(sources.size());
   JoinWriter writer(out.text, out.lines);
-  int32_t first = 0;
   for (size_t i = 0; i < sources.size(); ++i) {
-    const int32_t last = first + static_cast<int32_t>(files[i].lineEnds);
+    const int32_t first = static_cast<int32_t>(out.lines.size()) - 1;
+    const PieceOutcome outcome =
+        ForEachPiece(sources[i].bytes, fromCp932, out.text.size(), scratch,
+                     [&](std::string_view piece) { return writer.WritePiece(piece); });
+    if (outcome != PieceOutcome::kDone) {
+      out = ScriptText{};
+      return Failure(outcome, i);  // cannot happen: the first pass converted the same bytes
+    }
+    writer.CloseFile(measures[i].lastByte);
+    const int32_t last = static_cast<int32_t>(out.lines.size()) - 1;
     out.files.push_back({std::string(folder) + sources[i].listedName, first, last});
-    first = last;
-    writer.WriteFile(files[i].text);
-    files[i] = PreparedFile{};  // drop the converted copy as soon as it is written
   }
-  writer.Copy("quit", 4);
+  out.text.append("quit");
   writer.EndLine();
   writer.EndLine();
   return {};
