@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "script/command_dispatch_handlers.h"
+#include "script/script_thread.h"
 
 namespace {
 
@@ -95,13 +96,14 @@ constexpr auto kSlotOfCode = [] {
 // of offering the token to every handler in turn.
 template <typename SlotOf>
 bool RunDispatchChain(std::span<const CommandSlot> slots, SlotOf slotOf, CScriptThread& thread,
-                      int32_t& token) {
+                      int32_t code) {
   int32_t passed = 0;
   for (;;) {
-    const int32_t slot = slotOf(token);
+    const int32_t slot = slotOf(code);
     if (slot <= passed) return false;
     if (slots[slot - 1].handler(thread)) return true;
     passed = slot;
+    code = thread.token;
   }
 }
 
@@ -116,12 +118,12 @@ int32_t CommandSlotOf(int32_t code) {
   return kSlotOfCode[code];
 }
 
-bool DispatchCommand(CScriptThread& thread, int32_t& token) {
-  return RunDispatchChain(kSlots, CommandSlotOf, thread, token);
+bool DispatchCommand(CScriptThread& thread, int32_t code) {
+  return RunDispatchChain(kSlots, CommandSlotOf, thread, code);
 }
 
 bool DispatchCommandThrough(std::span<const CommandSlot> slots, CScriptThread& thread,
-                            int32_t& token) {
+                            int32_t code) {
   const auto slotOf = [slots](int32_t code) {
     for (std::size_t slot = 0; slot < slots.size(); ++slot) {
       for (const Range& range : slots[slot].codes) {
@@ -130,5 +132,5 @@ bool DispatchCommandThrough(std::span<const CommandSlot> slots, CScriptThread& t
     }
     return int32_t{0};
   };
-  return RunDispatchChain(slots, slotOf, thread, token);
+  return RunDispatchChain(slots, slotOf, thread, code);
 }

@@ -36,14 +36,14 @@ std::span<const CommandSlot> CommandSlots();
 // the executor's own cases, or is skipped there).
 int32_t CommandSlotOf(int32_t code);
 
-// Offers the token to the slots in order and returns true at the first handler that asks the
-// thread to stop for this frame, false after the last. `token` is the thread's own token field:
-// handlers read and change it through the thread, and when one returns false the code the field
-// then holds is offered to the slots after it (a code of an earlier slot is left for the
-// executor, which skips it). Only a slot claiming the code is called.
-bool DispatchCommand(CScriptThread& thread, int32_t& token);
+// Offers the code (the thread's token) to the slots in order and returns true at the first
+// handler that asks the thread to stop for this frame, false after the last. When a handler
+// returns false, the token the thread then holds is offered to the slots after it (a code of an
+// earlier slot, such as the handler's own wait state, is left for the executor's next turn).
+// Only a slot claiming the code is called.
+bool DispatchCommand(CScriptThread& thread, int32_t code);
 
-// The same chain over other slots (a code claimed by none of them, or by more than one, goes to
-// the first claiming slot); the tests run probe handlers through it.
+// The same chain over other slots (a code claimed by more than one goes to the first); the tests
+// run probe handlers through it.
 bool DispatchCommandThrough(std::span<const CommandSlot> slots, CScriptThread& thread,
-                            int32_t& token);
+                            int32_t code);
