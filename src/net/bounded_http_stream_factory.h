@@ -1,0 +1,31 @@
+// The "http" stream factory of the URI stream opener, with every wait bounded: connecting,
+// sending and each receive wait at most the net limits, and redirects are followed a few times
+// within "http" only.
+#pragma once
+
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/URIStreamFactory.h>
+
+#include <istream>
+#include <memory>
+
+// The body of a 200 answer; owns its session. `contentLength` is -1 when the server gave none.
+class BoundedHttpStream : public std::istream {
+ public:
+  BoundedHttpStream(std::unique_ptr<Poco::Net::HTTPClientSession> session, std::istream& body,
+                    int64_t contentLength)
+      : std::istream(body.rdbuf()), contentLength(contentLength), session(std::move(session)) {}
+
+  const int64_t contentLength;
+
+ private:
+  std::unique_ptr<Poco::Net::HTTPClientSession> session;
+};
+
+class BoundedHttpStreamFactory : public Poco::URIStreamFactory {
+ public:
+  // Throws a Poco exception for another scheme, a status other than 200 or a failed connection.
+  std::istream* open(const Poco::URI& uri) override;
+  // Registers the factory for "http" with the default opener, once per process.
+  static void RegisterOnce();
+};

@@ -1,0 +1,42 @@
+// Network tests: a headless kit and main object, a loopback server the clients are pointed at,
+// short bounds on every wait, and a folder of the test's own.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "app/main_fixture.h"
+#include "net/loopback_server.h"
+#include "net/net_limits.h"
+#include "support/temp_folder.h"
+
+class NetFixture : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    NetLimits limits;
+    limits.connectMilliseconds = 1000;
+    limits.readMilliseconds = 300;
+    limits.requestMilliseconds = 2000;
+    limits.downloadMilliseconds = 3000;
+    SetNetLimits(limits);
+    SetNetTestPort(server.Port());
+  }
+  void TearDown() override {
+    SetNetTestPort(0);
+    SetNetLimits(NetLimits());
+    MainFixture::TearDown();
+  }
+
+  // The address of a path on the loopback server, as the configuration would write it.
+  static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
+
+  // Seconds since the fixture's clock was read last; every network wait is bounded well below.
+  double SecondsSince(std::chrono::steady_clock::time_point start) const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  LoopbackServer server;
+  TempFolder folder{"net_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+};

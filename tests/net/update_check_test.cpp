@@ -1,0 +1,210 @@
+#include "net/update_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/crc32.h"
+#include "base/log.h"
+#include "kit/system.h"
+#include "net/net_fixture.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Answers {
+  bool yes = false;
+  std::vector<std::string> questions;
+  std::vector<std::string> started;  // folder + "/" + program
+};
+Answers* g_answers = nullptr;
+
+// Keeps what is logged while it lives.
+class CapturedLog : public LogSink {
+ public:
+  CapturedLog() : previous_(g_logSink) { g_logSink = this; }
+  ~CapturedLog() { g_logSink = previous_; }
+  void AppendLog(std::string_view text) override { text_ += text; }
+  void ShowLog() override {}
+  const std::string& Text() const { return text_; }
+
+ private:
+  LogSink* previous_;
+  std::string text_;
+};
+
+bool AnswerQuestion(const char* text, const char* caption, KitMessageBoxIcon, bool yesNo,
+                    bool* answeredYes) {
+  EXPECT_STREQ(caption, "アップデート確認");
+  EXPECT_TRUE(yesNo);
+  g_answers->questions.push_back(text);
+  *answeredYes = g_answers->yes;
+  return true;
+}
+
+bool RecordStart(const char* folder, const char* program) {
+  g_answers->started.push_back(std::string(folder) + "/" + program);
+  return true;
+}
+
+class UpdateCheck : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    g_answers = &answers;
+    SetKitMessageBoxFace(AnswerQuestion);
+    SetUpdaterStart(RecordStart);
+    settings_->title = "Sample";
+    settings_->version = 105;
+    settings_->updateInformationUrl = Url("/version.txt");
+    settings_->updateFileUrl = Url("/kuvupdate.exe");
+    fs::create_directories(folder / "tmp");
+    temp = std::make_unique<ScopedEnv>("TMPDIR", (folder / "tmp").c_str());
+  }
+  void TearDown() override {
+    temp.reset();
+    SetUpdaterStart(nullptr);
+    SetKitMessageBoxFace(nullptr);
+    g_answers = nullptr;
+    NetFixture::TearDown();
+  }
+
+  void ServeUpdater() {
+    server.Set("/kuvupdate.exe", LoopbackServer::Ok(updater));
+    char side[32];
+    std::snprintf(side, sizeof side, "%08x %zu", Crc32(updater.data(), updater.size()),
+                  updater.size());
+    server.Set("/kuvupdate.exe.crc", LoopbackServer::Ok(side));
+  }
+
+  Answers answers;
+  std::unique_ptr<ScopedEnv> temp;
+  const std::string updater = "#!/bin/sh\nexit 0\n";
+};
+
+TEST_F(UpdateCheck, AsksOnlyWhenTheServerNamesANewerVersion) {
+  const std::string question =
+      "新しいバージョンの「Sample (Version 1.06)」があります。\n　(現在のバージョンは1.05です)"
+      "\n\n今すぐアップデートする事をお勧めします。\nアップデートしますか?";
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"newer", LoopbackServer::Ok("106"), true},
+      {"newer with a line end", LoopbackServer::Ok("106\r\n"), true},
+      {"same", LoopbackServer::Ok("105"), false},
+      {"junk", LoopbackServer::Ok("v1.06"), false},
+      {"empty", LoopbackServer::Ok(""), false},
+      {"negative", LoopbackServer::Ok("-106"), false},
+      {"10 MB", LoopbackServer::Ok("106" + std::string(10 << 20, '0')), false},
+      {"not found", LoopbackServer::NotFound(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.questions.clear();
+    server.Set("/version.txt", c.answer);
+    EXPECT_TRUE(main_->CheckForUpdate());  // answered No
+    ASSERT_EQ(answers.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(answers.questions[0], question);
+    }
+  }
+  EXPECT_EQ(server.Requests("/kuvupdate.exe.crc"), 0);
+  EXPECT_TRUE(answers.started.empty());
+}
+
+TEST_F(UpdateCheck, StaysOffTheNetworkWhenNotAllowedOrNotConfigured) {
+  server.Set("/version.txt", LoopbackServer::Ok("999"));
+  settings_->configDesign.enableNetworkConfig = false;
+  EXPECT_TRUE(main_->CheckForUpdate());
+  settings_->configDesign.enableNetworkConfig = true;
+  options_->enableNetwork = false;
+  EXPECT_TRUE(main_->CheckForUpdate());
+  options_->enableNetwork = true;
+  settings_->updateInformationUrl.clear();
+  EXPECT_TRUE(main_->CheckForUpdate());
+  EXPECT_EQ(server.Requests("/version.txt"), 0);
+}
+
+TEST_F(UpdateCheck, YesFetchesTheUpdaterIntoAFolderOfItsOwnShowsProgressAndQuits) {
+  server.Set("/version.txt", LoopbackServer::Ok("106"));
+  ServeUpdater();
+  // What another user could plant at the old fixed name: links to a file of theirs.
+  const std::string victim = folder.Write("victim.txt", "theirs");
+  const fs::path tmp = folder.Path() / "tmp";
+  for (const char* name : {"kuvupdate.exe", "kuvupdate.exe.part", "kuvupdate.exe.crc"}) {
+    fs::create_symlink(victim, tmp / name);
+  }
+  answers.yes = true;
+  const int framesBefore = KitTestPresentedFrames();
+
+  EXPECT_FALSE(main_->CheckForUpdate());
+  EXPECT_GT(KitTestPresentedFrames(), framesBefore);  // the download's progress screen
+  ASSERT_EQ(answers.started.size(), 1u);
+  const fs::path started = answers.started[0];
+  EXPECT_EQ(started.filename(), "kuvupdate.exe");
+  EXPECT_EQ(started.parent_path().parent_path(), tmp);
+  EXPECT_NE(started.parent_path(), tmp);
+  struct stat info;
+  ASSERT_EQ(lstat(started.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(lstat(started.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(folder.Contents("tmp/" + started.parent_path().filename().string() + "/kuvupdate.exe"),
+            updater);
+  EXPECT_EQ(folder.Contents("victim.txt"), "theirs");
+  for (const char* name : {"kuvupdate.exe", "kuvupdate.exe.part", "kuvupdate.exe.crc"}) {
+    EXPECT_TRUE(fs::is_symlink(tmp / name));
+  }
+}
+
+TEST_F(UpdateCheck, YesWithAFailedDownloadLogsQuitsAndStartsNothing) {
+  server.Set("/version.txt", LoopbackServer::Ok("106"));
+  server.Set("/kuvupdate.exe.crc", LoopbackServer::Ok("00000000 17"));
+  server.Set("/kuvupdate.exe", LoopbackServer::Ok(updater));
+  answers.yes = true;
+  CapturedLog log;
+  EXPECT_FALSE(main_->CheckForUpdate());
+  EXPECT_TRUE(answers.started.empty());
+  EXPECT_NE(log.Text().find("アップデータのダウンロードに失敗いたしました。後ほどお試し下さい"),
+            std::string::npos);
+  // Nothing of the run is left in the temporary folder.
+  EXPECT_TRUE(fs::is_empty(folder.Path() / "tmp"));
+}
+
+TEST(VersionText, IsReadByItsLeadingNumberWithinItsLength) {
+  struct Case {
+    std::string text;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"106", 106},
+      {"106\r\n", 106},
+      {"-7x", -7},
+      {"abc", 0},
+      {"", 0},
+      {std::string("12\0"
+                   "34",
+                   5),
+       12},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseVersionText(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()),
+              c.expected)
+        << c.text;
+  }
+  // Digits right up to the end of the bytes, with no terminator after them.
+  const std::string digits = "107";
+  EXPECT_EQ(ParseVersionText(reinterpret_cast<const uint8_t*>(digits.data()), 2), 10);
+}
+
+}  // namespace
