@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
+#include "support/movie_maker.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -15,7 +18,49 @@ void CaptureLog(KitLogLevel, const char* message) {
   g_lines.push_back(message);
 }
 
-using MovieTest = KitFixture;
+class MovieTest : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    KitTestStartClock();
+  }
+  void TearDown() override {
+    SetMovieRightImageAlphaFlag(false);
+    KitFixture::TearDown();
+    KitTestStopClock();
+  }
+
+  std::string Write(const std::string& name, const MovieRecipe& recipe) {
+    const std::vector<uint8_t> bytes = MakeMovie(recipe);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
+  }
+
+  // The frame a flat-grey movie shows, told by its grey level.
+  static int ShownFrame(int graph) {
+    const KitPixel p = KitTestReadPixel(graph, 4, 4);
+    return static_cast<int>(std::lround((p.g - 16) / 20.0));
+  }
+
+  TempFolder folder_{"movie"};
+};
+
+struct Codec {
+  const char* file;
+  MovieRecipe recipe;
+};
+
+std::vector<Codec> Codecs() {
+  std::vector<Codec> codecs = {{"flat.mpg", MovieRecipe{}}};
+  codecs[0].recipe.maxBFrames = 2;
+  if (HaveMovieEncoder("libtheora")) {
+    MovieRecipe theora;
+    theora.container = "ogg";
+    theora.video = "libtheora";
+    codecs.push_back({"flat.ogv", theora});
+  }
+  return codecs;
+}
 
 // Surfaces pause whatever graph they release, and sprites ask any image whether it plays.
 TEST_F(MovieTest, CallsOnGraphsThatAreNotMoviesFailQuietly) {
@@ -38,6 +83,177 @@ TEST_F(MovieTest, CallsOnGraphsThatAreNotMoviesFailQuietly) {
   SetKitLogSink(nullptr);
   EXPECT_TRUE(g_lines.empty()) << g_lines.front();
   EXPECT_EQ(KitTestReadPixel(image, 0, 0), p);
+}
+
+// Ten frames at 30 fps: frame i is due from i * 33.3 ms on.
+TEST_F(MovieTest, ShowsTheFrameDueAtTheClocksTimeThenEnds) {
+  for (const Codec& codec : Codecs()) {
+    SCOPED_TRACE(codec.file);
+    const int graph = LoadGraph(Write(codec.file, codec.recipe).c_str());
+    ASSERT_NE(graph, -1);
+    int w = 0, h = 0;
+    GetGraphSize(graph, &w, &h);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(GetMovieTotalFrameToGraph(graph), 10);
+    EXPECT_EQ(ShownFrame(graph), 0);
+    EXPECT_EQ(GetMovieStateToGraph(graph), 0);  // loaded, not started
+
+    ASSERT_EQ(PlayMovieToGraph(graph, kMoviePlayBackground), 0);
+    struct Step {
+      int advanceMs, frame, state;
+    } steps[] = {{0, 0, 1}, {34, 1, 1}, {66, 3, 1}, {200, 9, 1}, {32, 9, 1}, {2, 9, 0}};
+    int at = 0;
+    for (const Step& s : steps) {
+      KitTestAdvanceClock(s.advanceMs);
+      at += s.advanceMs;
+      EXPECT_EQ(ShownFrame(graph), s.frame) << at << " ms";
+      EXPECT_EQ(GetMovieStateToGraph(graph), s.state) << at << " ms";
+    }
+    // Playing an ended movie starts it again.
+    PlayMovieToGraph(graph, kMoviePlayBackground);
+    EXPECT_EQ(ShownFrame(graph), 0);
+    EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+    DeleteGraph(graph);
+  }
+}
+
+TEST_F(MovieTest, LoopsPausesSeeksAndTells) {
+  const int graph = LoadGraph(Write("loop.mpg", MovieRecipe{}).c_str());
+  ASSERT_NE(graph, -1);
+  PlayMovieToGraph(graph, kMoviePlayLoop);
+  KitTestAdvanceClock(350);  // one lap is 333 ms: 17 ms into the second
+  EXPECT_EQ(ShownFrame(graph), 0);
+  EXPECT_EQ(TellMovieToGraph(graph), 16);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+  KitTestAdvanceClock(1000);  // three laps later, 17 ms plus 1000 mod 333.3
+  EXPECT_EQ(ShownFrame(graph), 0);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+
+  PauseMovieToGraph(graph);
+  const int shown = ShownFrame(graph);
+  KitTestAdvanceClock(500);
+  EXPECT_EQ(ShownFrame(graph), shown);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
+
+  SeekMovieToGraph(graph, 250);  // frame 7 (233 ms) is due, the movie stays paused
+  EXPECT_EQ(TellMovieToGraph(graph), 250);
+  EXPECT_EQ(ShownFrame(graph), 7);
+  KitTestAdvanceClock(100);
+  EXPECT_EQ(ShownFrame(graph), 7);
+  PlayMovieToGraph(graph, kMoviePlayLoop);
+  KitTestAdvanceClock(50);
+  EXPECT_EQ(ShownFrame(graph), 9);
+  EXPECT_EQ(TellMovieToGraph(graph), 300);
+}
+
+TEST_F(MovieTest, SpeedTwoRunsTheClockTwiceAsFast) {
+  const int graph = LoadGraph(Write("fast.mpg", MovieRecipe{}).c_str());
+  ASSERT_NE(graph, -1);
+  EXPECT_EQ(SetPlaySpeedRateMovieToGraph(graph, 0.0), -1);
+  EXPECT_EQ(SetPlaySpeedRateMovieToGraph(graph, 2.0), 0);
+  PlayMovieToGraph(graph, kMoviePlayBackground);
+  KitTestAdvanceClock(50);
+  EXPECT_EQ(ShownFrame(graph), 3);
+  EXPECT_EQ(TellMovieToGraph(graph), 100);
+  KitTestAdvanceClock(120);  // 340 ms of movie: past its end
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
+}
+
+// The right half's brightness is the left half's alpha; the graph is half as wide.
+TEST_F(MovieTest, RightHalfGivesTheAlpha) {
+  SetUsePremulAlphaConvertLoad(true);
+  MovieRecipe recipe;
+  recipe.width = 128;
+  recipe.paint = [](int, std::vector<uint8_t>& rgb) {
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      const bool right = (i / 3) % 128 >= 64;
+      rgb[i] = right ? 128 : 240;
+      rgb[i + 1] = right ? 128 : 16;
+      rgb[i + 2] = right ? 128 : 16;
+    }
+  };
+  const std::string path = Write("glow.mpg", recipe);
+  SetMovieRightImageAlphaFlag(true);
+  const int graph = LoadGraph(path.c_str());
+  ASSERT_NE(graph, -1);
+  int w = 0, h = 0;
+  GetGraphSize(graph, &w, &h);
+  EXPECT_EQ(w, 64);
+  const KitPixel p = KitTestReadPixel(graph, 20, 20);
+  EXPECT_NEAR(p.a, 128, 4);
+  // Premultiplied: the colour is scaled by the alpha.
+  EXPECT_NEAR(p.r, 240 * 128 / 255, 5);
+  EXPECT_NEAR(p.g, 16 * 128 / 255, 5);
+
+  SetMovieRightImageAlphaFlag(false);
+  const int whole = LoadGraph(path.c_str());
+  GetGraphSize(whole, &w, &h);
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(KitTestReadPixel(whole, 20, 20).a, 255);
+}
+
+// The movie's tone reaches the mixed samples at the movie's volume, and stops with a pause.
+TEST_F(MovieTest, AudioPlaysThroughTheMixerAtTheMoviesVolume) {
+  MovieRecipe recipe;
+  recipe.audio = "mp2";
+  recipe.frames = 30;
+  const int graph = LoadGraph(Write("tone.mpg", recipe).c_str());
+  ASSERT_NE(graph, -1);
+  KitTestSetManualMixer(true);
+  auto rms = [](const std::vector<float>& s) {
+    double sum = 0;
+    for (float x : s) sum += double(x) * x;
+    return std::sqrt(sum / std::max<size_t>(s.size(), 1));
+  };
+  EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);  // not started
+  PlayMovieToGraph(graph, kMoviePlayBackground);
+  KitTestMixSamples(4800);  // past the encoder's start-up
+  const double full = rms(KitTestMixSamples(9600));
+  EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.05);  // a sine of amplitude 0.5
+  ChangeMovieVolumeToGraph(64, graph);
+  KitTestMixSamples(480);
+  EXPECT_NEAR(rms(KitTestMixSamples(4800)), full * std::sqrt(64 / 255.0), 0.03);
+  PauseMovieToGraph(graph);
+  KitTestMixSamples(480);
+  EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);
+}
+
+TEST_F(MovieTest, DamagedMoviesFailToLoadWithALoggedError) {
+  std::vector<uint8_t> good = MakeMovie(MovieRecipe{});
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.mpg", ""},
+      {"text.mpg", "not a movie at all"},
+      {"head.mpg", std::string(good.begin(), good.begin() + 40)},
+  };
+  for (const Case& c : cases) {
+    g_lines.clear();
+    SetKitLogSink(CaptureLog);
+    EXPECT_EQ(LoadGraph(folder_.Write(c.name, c.bytes).c_str()), -1) << c.name;
+    SetKitLogSink(nullptr);
+    ASSERT_FALSE(g_lines.empty()) << c.name;
+    EXPECT_NE(g_lines.back().find(c.name), std::string::npos) << g_lines.back();
+  }
+  EXPECT_EQ(LoadGraph((folder_ / "missing.mpg").c_str()), -1);
+
+  // A movie cut short plays what it has and ends.
+  std::string cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+  SetKitLogSink(CaptureLog);
+  const int graph = LoadGraph(folder_.Write("cut.mpg", cut).c_str());
+  SetKitLogSink(nullptr);
+  ASSERT_NE(graph, -1);
+  PlayMovieToGraph(graph, kMoviePlayLoop);
+  for (int i = 0; i < 40; ++i) {
+    KitTestAdvanceClock(100);
+    ShownFrame(graph);
+  }
+  PlayMovieToGraph(graph, kMoviePlayBackground);
+  KitTestAdvanceClock(1000);
+  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
 }
 
 }  // namespace

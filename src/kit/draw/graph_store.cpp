@@ -99,6 +99,8 @@ Graph* FindGraph(int handle) {
   if (index >= table.slots.size()) return nullptr;
   Slot& slot = table.slots[index];
   if (!slot.graph || (slot.generation & kGenerationMask) != generation) return nullptr;
+  PixelStore& store = *slot.graph->store;
+  if (store.source) store.source->Refresh(store);
   return slot.graph.get();
 }
 

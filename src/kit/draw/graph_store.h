@@ -24,11 +24,22 @@ inline uint32_t PixelB(uint32_t p) {
   return p & 0xFF;
 }
 
+struct PixelStore;
+
+// Something that fills a store's pixels when the store is looked up (a movie puts its frame due
+// at the kit clock's time there), so every draw and readback sees the current picture.
+class PixelStoreSource {
+ public:
+  virtual ~PixelStoreSource() = default;
+  virtual void Refresh(PixelStore& store) = 0;
+};
+
 // The backing pixels of a graph; views share it.
 struct PixelStore {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;  // width * height, row-major
+  std::shared_ptr<PixelStoreSource> source;
 };
 
 struct Graph {

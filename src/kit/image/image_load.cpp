@@ -9,6 +9,8 @@
 #include "kit/draw/graph_store.h"
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
+#include "kit/movie.h"
+#include "kit/movie/movie_graph.h"
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
@@ -48,8 +50,7 @@ int LoadGraph(const char* path) {
   KitLogCall(KitCall::LoadGraph, {});
   if (!path) return -1;
   if (HasMovieExtension(path)) {
-    KitLog(kKitLogError, "LoadGraph: %s: movies are not supported yet", path);
-    return -1;
+    return LoadMovieGraph(path, GetMovieRightImageAlphaFlag() != 0, CurrentDrawState().premulLoad);
   }
   DecodedImage image;
   std::string error;

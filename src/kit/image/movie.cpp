@@ -1,6 +1,8 @@
-// The movie calls. Movie files are not decoded yet (LoadGraph refuses them), so no graph is a
-// movie and every per-graph call takes the quiet failure path.
+// The movie calls on movie graphs. A graph that is no movie gives -1, quietly.
 #include "kit/movie.h"
+
+#include "kit/movie/movie_graph.h"
+#include "kit/movie/movie_player.h"
 
 namespace {
 
@@ -8,36 +10,54 @@ bool g_rightImageAlpha = false;
 
 }  // namespace
 
-int PlayMovieToGraph(int /*graph*/, int /*playType*/) {
-  return -1;
+int PlayMovieToGraph(int graph, int playType) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  player->Play(playType == kMoviePlayLoop);
+  return 0;
 }
 
-int PauseMovieToGraph(int /*graph*/) {
-  return -1;
+int PauseMovieToGraph(int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  player->Pause();
+  return 0;
 }
 
-int SeekMovieToGraph(int /*graph*/, int /*milliseconds*/) {
-  return -1;
+int SeekMovieToGraph(int graph, int milliseconds) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  player->Seek(milliseconds);
+  return 0;
 }
 
-int TellMovieToGraph(int /*graph*/) {
-  return -1;
+int TellMovieToGraph(int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  return player ? static_cast<int>(player->TellMilliseconds()) : -1;
 }
 
-int GetMovieStateToGraph(int /*graph*/) {
-  return -1;
+int GetMovieStateToGraph(int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  return player->Playing() ? 1 : 0;
 }
 
-int GetMovieTotalFrameToGraph(int /*graph*/) {
-  return -1;
+int GetMovieTotalFrameToGraph(int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  return player ? player->TotalFrames() : -1;
 }
 
-int ChangeMovieVolumeToGraph(int /*volume*/, int /*graph*/) {
-  return -1;
+int ChangeMovieVolumeToGraph(int volume, int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  player->SetVolume(volume);
+  return 0;
 }
 
-int SetPlaySpeedRateMovieToGraph(int /*graph*/, double /*rate*/) {
-  return -1;
+int SetPlaySpeedRateMovieToGraph(int graph, double rate) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  return player->SetSpeed(rate) ? 0 : -1;
 }
 
 int SetMovieRightImageAlphaFlag(bool on) {

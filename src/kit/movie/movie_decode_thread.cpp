@@ -1,0 +1,113 @@
+// A movie's decode thread: keeps a few frames and half a second of audio ready ahead of the
+// player, carries out seeks, and starts the next lap of a looping movie at the file's end.
+#include <algorithm>
+
+#include "kit/movie/movie_shared.h"
+
+namespace {
+
+// Frames kept ready ahead of the picture.
+constexpr size_t kFramesAhead = 6;
+// While a mix waits for audio, frames may pile up beyond that, to this many bytes at most.
+constexpr size_t kMaxQueuedBytes = size_t{64} << 20;
+// Audio kept ready ahead of the mixer, and the most kept when nobody takes it (oldest dropped).
+constexpr size_t kAudioAhead = kMixRate / 2 * 2;
+constexpr size_t kAudioLimit = kMixRate * 4 * 2;
+
+size_t MaxQueuedFrames(size_t frameBytes) {
+  return std::max(kFramesAhead, kMaxQueuedBytes / std::max<size_t>(frameBytes, 1));
+}
+
+// Audio stamped before the floor (the target of a seek) is cut away.
+void QueueAudio(MovieShared& s, std::vector<float>& audio, int64_t time) {
+  size_t skip = 0;
+  if (time >= 0 && time < s.seekFloor) {
+    const int64_t frames = (s.seekFloor - time) * s.audioRate / 1000000;
+    skip = std::min(audio.size(), static_cast<size_t>(frames) * 2);
+  }
+  s.audio.insert(s.audio.end(), audio.begin() + static_cast<std::ptrdiff_t>(skip), audio.end());
+  if (s.audio.size() > kAudioLimit) {
+    s.audio.erase(s.audio.begin(), s.audio.end() - static_cast<std::ptrdiff_t>(kAudioLimit));
+  }
+}
+
+void QueueFrame(MovieShared& s, MovieVideoFrame& frame) {
+  // Before the seek floor only the latest frame matters: it is the one due at the floor.
+  if (!s.frames.empty() && frame.time <= s.seekFloor) {
+    QueuedMovieFrame& last = s.frames.back();
+    if (last.lapStart == s.lapStart && last.frame.time <= s.seekFloor) {
+      std::swap(last.frame, frame);
+      return;
+    }
+  }
+  QueuedMovieFrame queued;
+  std::swap(queued.frame, frame);
+  queued.lapStart = s.lapStart;
+  s.lapLastTime = std::max(s.lapLastTime, queued.frame.time);
+  s.frames.push_back(std::move(queued));
+}
+
+}  // namespace
+
+void RunMovieDecodeThread(MovieShared& s) {
+  std::unique_lock lock(s.lock);
+  MovieVideoFrame video;
+  std::vector<float> audio;
+  const size_t frameBytes =
+      static_cast<size_t>(s.decoder->Width()) * s.decoder->Height() * sizeof(uint32_t);
+  while (!s.quit) {
+    if (s.seekWanted) {
+      s.seekWanted = false;
+      const int64_t target = s.seekTarget;
+      lock.unlock();
+      s.decoder->Seek(target);
+      lock.lock();
+      continue;
+    }
+    const bool wantVideo = !s.ended && s.frames.size() < kFramesAhead;
+    const bool wantAudio = s.hasAudio && !s.ended &&
+                           s.audio.size() < std::max(kAudioAhead, s.audioWanted) &&
+                           s.frames.size() < MaxQueuedFrames(frameBytes);
+    if (!wantVideo && !wantAudio) {
+      s.wake.wait(lock);
+      continue;
+    }
+    const uint32_t generation = s.generation;
+    s.decoder->SetAudioOutputRate(s.audioRate);
+    if (video.pixels.empty() && !s.spare.empty()) {
+      video.pixels = std::move(s.spare.back());
+      s.spare.pop_back();
+    }
+    lock.unlock();
+    int64_t audioTime = -1;
+    const MovieDecoder::Step step = s.decoder->Next(video, audio, audioTime);
+    std::string error = s.decoder->TakeError();
+    lock.lock();
+    if (!error.empty()) s.errors.push_back(std::move(error));
+    if (generation != s.generation) continue;  // a seek came meanwhile
+    switch (step) {
+      case MovieDecoder::Step::kVideo:
+        QueueFrame(s, video);
+        break;
+      case MovieDecoder::Step::kAudio:
+        QueueAudio(s, audio, audioTime);
+        break;
+      case MovieDecoder::Step::kNothing:
+        continue;
+      case MovieDecoder::Step::kEnd:
+        // A lap without a single frame would loop forever without showing anything: it ends.
+        if (s.loop && s.lapLastTime >= 0) {
+          s.lapStart += s.lapLastTime + s.frameDuration;
+          s.lapLastTime = -1;
+          s.seekFloor = -1;
+          lock.unlock();
+          s.decoder->Seek(0);
+          lock.lock();
+        } else {
+          s.ended = true;
+        }
+        break;
+    }
+    s.progress.notify_all();
+  }
+}

@@ -1,0 +1,71 @@
+// Inside the kit: a movie graph's player. A kit thread decodes ahead into a short queue of frames
+// and a ring of audio; the graph's pixels take the frame due at the kit clock's time whenever the
+// graph is looked up; the audio plays through the mixer as one voice.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/draw/graph_store.h"
+#include "kit/movie/movie_decoder.h"
+
+struct MovieShared;
+class MixerVoice;
+
+class MoviePlayer : public PixelStoreSource {
+ public:
+  // Takes a decoder that has given its first frame (`first`, and the audio decoded before it).
+  // With rightHalfAlpha the picture is half the frame's width and the right half gives the left
+  // half's alpha (premultiplied into the colour when premultiply is set).
+  MoviePlayer(std::unique_ptr<MovieDecoder> decoder, MovieVideoFrame first,
+              std::vector<float> firstAudio, bool rightHalfAlpha, bool premultiply);
+  ~MoviePlayer() override;
+
+  // The store of the graph whose pixels the player fills (it owns the player); shows the first
+  // frame there.
+  void Attach(PixelStore& store);
+
+  int PictureWidth() const { return pictureWidth_; }
+  int PictureHeight() const { return pictureHeight_; }
+
+  void Play(bool loop);
+  void Pause();
+  void Seek(int64_t milliseconds);
+  int64_t TellMilliseconds();
+  bool Playing();
+  int TotalFrames() const { return totalFrames_; }
+  void SetVolume(int volume);
+  bool SetSpeed(double rate);
+
+  void Refresh(PixelStore& store) override;
+
+ private:
+  int64_t Position() const;
+  void Anchor();
+  void Update();
+  void Show(const std::vector<uint32_t>& frame);
+
+  std::shared_ptr<MovieShared> shared_;
+  MixerVoice* voice_ = nullptr;
+  uint32_t voiceSerial_ = 0;
+  int frameWidth_, frameHeight_;
+  int pictureWidth_, pictureHeight_;
+  bool rightHalfAlpha_;
+  bool premultiply_;
+  int totalFrames_;
+  int64_t frameDuration_;
+  MovieVideoFrame first_;
+  PixelStore* store_ = nullptr;
+  // The play position (movie microseconds, counting every lap) at anchorClock_ (kit clock
+  // microseconds); it moves on at speed_ while playing.
+  int64_t anchorPosition_ = 0;
+  int64_t anchorClock_ = 0;
+  double speed_ = 1.0;
+  bool playing_ = false;
+  bool ended_ = false;
+  // The frame the pixels hold: its time within its lap, and where its lap starts.
+  int64_t shownTime_ = 0;
+  int64_t shownLapStart_ = 0;
+};
