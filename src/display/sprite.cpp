@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "display/effect_runtime.h"
 #include "display/motion/sprite_profile.h"
+#include "display/spine/spine_object.h"
 #include "display/sprite_host.h"
 #include "kit/charset.h"
 #include "kit/movie.h"
@@ -75,6 +76,8 @@ bool ForEachListEntry(const char* section, int limit, const char* what, const st
 
 }  // namespace
 
+CSprite::CSprite() = default;
+
 CSprite::~CSprite() {
   Release();
 }
@@ -82,6 +85,7 @@ CSprite::~CSprite() {
 void CSprite::Release() {
   for (auto& motion : motions) motion.reset();
   for (auto& source : sources) source.reset();
+  spine.reset();
   ReleaseEffect();
   kind = kSpriteNone;
   loaded = false;
@@ -110,10 +114,19 @@ bool CSprite::Load(bool bake, bool onSelect, bool loop, bool rightHalfAlpha, boo
   }
   if (extension == "atlas") {
     kind = kSpriteSkeleton;
+    spine = std::make_unique<CSpine>();
     if (SafeMode()) path = SafeModeSkeletonPath(path);
-    // Skeletons have no runtime in this build yet.
-    LogError("\"%s\"の読み込みに失敗しました ", path.c_str());
-    return false;
+    if (!spine->Load(path, 1.0f)) {
+      LogError("\"%s\"の読み込みに失敗しました ", path.c_str());
+      return false;
+    }
+    if (spine->rootBone >= 0) {
+      const SpineBoneData& root = spine->skeletonData->bones[spine->rootBone];
+      anchorX = TruncateToInt(root.x, kDrawLimit);
+      anchorY = TruncateToInt(root.y, kDrawLimit);
+    }
+    loaded = true;
+    return true;
   }
   if (extension == "ssf") return LoadProfile(bake, path, fileName);
 
@@ -233,15 +246,20 @@ bool CSprite::IsPlaying() const {
 
 void CSprite::SetPlaySpeed(float rate) {
   if (kind == kSpriteImage && sources[0]) sources[0]->SetMovieSpeed(rate);
+  if (kind == kSpriteSkeleton && spine) spine->timeScale = rate;
   if (kind == kSpriteEffect) SetEffectSpeed(g_effectManager, effect, rate);
 }
 
-bool CSprite::SetSpineSkin(const std::string&) {
-  // Only a skeleton has skins, and no skeleton loads in this build.
-  return kind != kSpriteSkeleton;
+bool CSprite::SetSpineSkin(const std::string& skin) {
+  if (kind != kSpriteSkeleton) return true;
+  // A skeleton that failed to load has no skins.
+  return spine && spine->SetSkin(skin);
 }
 
-void CSprite::SetSpineAnimation(const std::string&, bool, int32_t, float) {}
+void CSprite::SetSpineAnimation(const std::string& animation, bool once, int32_t track,
+                                float delay) {
+  if (kind == kSpriteSkeleton && spine) spine->QueueAnimation(animation, once, track, delay);
+}
 
 int32_t CSprite::MotionTick(CSpriteMotion& motion, int32_t tick) {
   const int64_t s = motion.start, e = motion.end, ls = motion.loopStart;
@@ -268,9 +286,16 @@ uint32_t CSprite::SourceBits() const {
 }
 
 void CSprite::Update(float x, float y, int32_t tick, float alpha, float scaleX, float scaleY,
-                     float) {
+                     float rotation) {
   if (!loaded) return;
-  if (kind == kSpriteProfile) {
+  if (kind == kSpriteSkeleton && spine) {
+    spine->x = TruncateToInt(x, kDrawLimit);
+    spine->y = TruncateToInt(y, kDrawLimit);
+    spine->scaleX = scaleX;
+    spine->scaleY = scaleY;
+    spine->rotation = rotation;
+    spine->Update(1.0f);
+  } else if (kind == kSpriteProfile) {
     CSpriteMotion* motion = CurrentMotion();
     if (!motion) return;
     MotionTick(*motion, tick);
@@ -297,6 +322,9 @@ void CSprite::Draw(int32_t tick, int32_t x, int32_t y, float alpha, float scaleX
         MotionTick(*motion, tick);
         DrawMotionFrame(*motion, blendKind, x, y, alpha, scaleX, scaleY, angle, false);
       }
+      break;
+    case kSpriteSkeleton:
+      if (spine) spine->Draw(alpha, blendKind);
       break;
     case kSpriteEffect:
       DrawEffectSprite();

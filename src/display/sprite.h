@@ -11,6 +11,8 @@
 #include "display/motion/motion_player.h"
 #include "display/surface.h"
 
+class CSpine;
+
 enum SpriteKind : int32_t {
   kSpriteNone = 0,
   kSpriteImage = 1,
@@ -24,7 +26,7 @@ inline constexpr int kSpriteMotionCount = 100;
 
 class CSprite {
  public:
-  CSprite() = default;
+  CSprite();
   virtual ~CSprite();
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
@@ -78,6 +80,7 @@ class CSprite {
   int32_t bakedMotion = -1;
   int32_t anchorX = 0;
   int32_t anchorY = 0;
+  std::unique_ptr<CSpine> spine;
   int32_t effect = -1;
   int32_t hitRectCount = 0;
   std::array<MotionHitRect, kMaxMotionHitRects> hitRects{};

@@ -1,0 +1,301 @@
+// The skeleton runtime: atlases in both layouts, setup poses, timeline values over time, the
+// animation state's queue and mixes, and damaged skeletons refused.
+#include "kit/spine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_pageToken = 0;
+
+SpineTextureHooks Hooks() {
+  return {[](const std::string&, int* w, int* h) -> void* {
+            *w = 8;
+            *h = 4;
+            return &g_pageToken;
+          },
+          [](void*) {}};
+}
+
+std::unique_ptr<SpineAtlas> Atlas(const std::string& text, std::string* error = nullptr) {
+  std::string ignored;
+  return SpineAtlas::Parse(text.data(), text.size(), "", Hooks(), error ? error : &ignored);
+}
+
+// An 8 x 4 page: "red" on the left half, "blue" on the right.
+const char kAtlas38[] =
+    "\ns.png\nsize: 8,4\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
+    "red\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n"
+    "blue\n  rotate: false\n  xy: 4, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+const char kAtlas4[] =
+    "s.png\nsize:8,4\nfilter:Nearest,Nearest\npma:true\nred\nbounds:0,0,4,4\nblue\nbounds:4,0,4,"
+    "4\n";
+
+// Two bones (an arm 30 right of the root, turned 90 degrees, and a hand 10 along the arm), a
+// region and a mesh, animations given by the caller.
+std::string Skeleton(const std::string& version, const std::string& animations,
+                     const std::string& extraBones = "") {
+  return R"({"skeleton":{"spine":")" + version + R"("},
+    "bones":[{"name":"root"},{"name":"arm","parent":"root","x":30,"rotation":90},
+             {"name":"hand","parent":"arm","x":10})" +
+         extraBones + R"(],
+    "slots":[{"name":"body","bone":"root","attachment":"red"},
+             {"name":"arm","bone":"arm","attachment":"blade"}],
+    "skins":[{"name":"default","attachments":{
+       "body":{"red":{"width":20,"height":20}},
+       "arm":{"blade":{"type":"mesh","path":"blue","uvs":[0,1,1,1,1,0,0,0],
+                       "triangles":[0,1,2,2,3,0],"vertices":[0,-5,10,-5,10,5,0,5]},
+              "weighted":{"type":"mesh","path":"blue","uvs":[0,0,1,0],"triangles":[],
+                          "vertices":[2,0,0,0,0.5,1,0,0,0.5, 1,2,0,0,1]}}}},
+             {"name":"alt","attachments":{"body":{"red":{"name":"blue","width":20,"height":20}}}}],
+    "animations":{)" +
+         animations + "}}";
+}
+
+std::unique_ptr<SpineSkeletonData> Read(const SpineAtlas& atlas, const std::string& json,
+                                        std::string* error = nullptr) {
+  std::string ignored;
+  return ReadSpineSkeletonJson(json.data(), json.size(), atlas, 1.0f, error ? error : &ignored);
+}
+
+TEST(SpineAtlas, BothLayoutsGiveTheSameRegions) {
+  for (const char* text : {kAtlas38, kAtlas4}) {
+    const auto atlas = Atlas(text);
+    ASSERT_TRUE(atlas) << text;
+    ASSERT_EQ(atlas->pages.size(), 1u);
+    EXPECT_EQ(atlas->pages[0].texture, &g_pageToken);
+    const SpineAtlasRegion* blue = atlas->FindRegion("blue");
+    ASSERT_TRUE(blue);
+    EXPECT_EQ((std::vector<float>{blue->u, blue->v, blue->u2, blue->v2}),
+              (std::vector<float>{0.5f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(blue->originalWidth, 4);
+  }
+  // A region stored turned takes its height across the page.
+  const auto turned = Atlas("p.png\nsize:8,4\nr\nbounds:0,0,2,4\nrotate:90\n");
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(turned->regions[0].u2, 0.5f);
+  EXPECT_EQ(turned->regions[0].v2, 0.5f);
+}
+
+TEST(SpineAtlas, RefusesDamagedAtlases) {
+  for (const char* text : {"r: 1\n", "p.png\nr\nbounds:0,0,x,4\n", "p.png\nr\nxy: 99999999, 0\n",
+                           "p.png\nr\nbounds:1,2\n"}) {
+    std::string error;
+    EXPECT_FALSE(Atlas(text, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(SpineSkeleton, SetupPoseStandsOnTheScreenAndMirrors) {
+  const auto atlas = Atlas(kAtlas38);
+  const auto data = Read(*atlas, Skeleton("3.8.99", ""));
+  ASSERT_TRUE(data);
+  SpineSkeleton skeleton(*data);
+  skeleton.x = 100;
+  skeleton.y = 100;
+  struct Case {
+    float scaleX;
+    float handX, handY;
+  } cases[] = {{1, 130, 90}, {-1, 70, 90}};
+  for (const Case& c : cases) {
+    skeleton.scaleX = c.scaleX;
+    skeleton.UpdateWorldTransform();
+    const SpineBone& hand = skeleton.bones[2];
+    EXPECT_NEAR(hand.worldX, c.handX, 1e-4) << c.scaleX;
+    EXPECT_NEAR(hand.worldY, c.handY, 1e-4) << c.scaleX;
+  }
+  // The region's corners, bottom-left first; the weighted mesh's first vertex halfway between
+  // the root and the arm, its second on the hand.
+  skeleton.scaleX = 1;
+  skeleton.UpdateWorldTransform();
+  float quad[8];
+  skeleton.ComputeWorldVertices(skeleton.slots[0], quad);
+  EXPECT_EQ((std::vector<float>(quad, quad + 8)),
+            (std::vector<float>{90, 110, 90, 90, 110, 90, 110, 110}));
+  skeleton.slots[1].attachment = skeleton.GetAttachment(1, "weighted");
+  ASSERT_TRUE(skeleton.slots[1].attachment);
+  float mesh[4];
+  skeleton.ComputeWorldVertices(skeleton.slots[1], mesh);
+  EXPECT_NEAR(mesh[0], 115, 1e-4);
+  EXPECT_NEAR(mesh[1], 100, 1e-4);
+  EXPECT_NEAR(mesh[2], 130, 1e-4);
+  EXPECT_NEAR(mesh[3], 90, 1e-4);
+}
+
+TEST(SpineSkeleton, SkinsReplaceAttachmentsAndFallBackToTheDefault) {
+  const auto atlas = Atlas(kAtlas38);
+  const auto data = Read(*atlas, Skeleton("3.8.99", ""));
+  ASSERT_TRUE(data);
+  SpineSkeleton skeleton(*data);
+  EXPECT_EQ(skeleton.slots[0].attachment->region->name, "red");
+  skeleton.SetSkin(data->FindSkin("alt"));
+  skeleton.SetSlotsToSetupPose();
+  EXPECT_EQ(skeleton.slots[0].attachment->region->name, "blue");
+  EXPECT_EQ(skeleton.slots[1].attachment, data->defaultSkin->Find(1, "blade"));
+}
+
+TEST(SpineAnimation, BoneValuesAtTimes) {
+  const std::string a38 = R"(
+    "lin":{"bones":{"arm":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":40}]}}},
+    "step":{"bones":{"arm":{"rotate":[{"time":0,"angle":0,"curve":"stepped"},{"time":1,"angle":40}]}}},
+    "ease":{"bones":{"arm":{"rotate":[{"time":0,"angle":0,"curve":0.25,"c2":0,"c3":0.75,"c4":1},
+                                      {"time":1,"angle":90}]}}},
+    "move":{"bones":{"arm":{"translate":[{"time":0.5,"x":10},{"time":1.5,"x":20,"y":-10}],
+                            "scale":[{"time":0,"x":2,"y":3}]}}})";
+  const std::string a4 = R"(
+    "ease":{"bones":{"arm":{"rotate":[{"time":0,"value":0,"curve":[0.25,0,0.75,90]},
+                                      {"time":1,"value":90}]}}},
+    "move":{"bones":{"arm":{"translatex":[{"time":0.5,"value":10},{"time":1.5,"value":20}]}}})";
+  const auto atlas = Atlas(kAtlas38);
+  const auto d38 = Read(*atlas, Skeleton("3.8.99", a38));
+  const auto d4 = Read(*atlas, Skeleton("4.1.20", a4));
+  ASSERT_TRUE(d38 && d4);
+  struct Case {
+    const SpineSkeletonData* data;
+    const char* animation;
+    bool loop;
+    float time;
+    float rotation, x, y, scaleX;
+  } cases[] = {
+      {d38.get(), "lin", false, 0.25f, 100, 30, 0, 1},
+      {d38.get(), "lin", false, 7.0f, 130, 30, 0, 1},  // held at the end
+      {d38.get(), "lin", true, 1.25f, 100, 30, 0, 1},  // looped
+      {d38.get(), "step", false, 0.99f, 90, 30, 0, 1},
+      {d38.get(), "ease", false, 0.5f, 135, 30, 0, 1},
+      {d38.get(), "ease", false, 0.25f, 106.41205f, 30, 0, 1},
+      {d38.get(), "move", false, 0.25f, 90, 30, 0, 2},  // before the first key: the setup pose
+      {d38.get(), "move", false, 1.0f, 90, 45, -5, 2},
+      {d4.get(), "ease", false, 0.25f, 106.41205f, 30, 0, 1},
+      {d4.get(), "move", false, 1.0f, 90, 45, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SpineSkeleton skeleton(*c.data);
+    SpineAnimationStateData stateData(*c.data);
+    SpineAnimationState state(stateData);
+    ASSERT_TRUE(state.SetAnimation(0, c.data->FindAnimation(c.animation), c.loop));
+    state.Update(c.time);
+    state.Apply(skeleton);
+    const SpineBone& arm = skeleton.bones[1];
+    const std::string label = std::string(c.animation) + " at " + std::to_string(c.time);
+    EXPECT_NEAR(arm.rotation, c.rotation, 1e-3) << label;
+    EXPECT_NEAR(arm.x, c.x, 1e-4) << label;
+    EXPECT_NEAR(arm.y, c.y, 1e-4) << label;
+    EXPECT_NEAR(arm.scaleX, c.scaleX, 1e-4) << label;
+  }
+}
+
+TEST(SpineAnimationState, QueuesDelaysAndMixes) {
+  const std::string animations = R"(
+    "a":{"bones":{"arm":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":0}]}}},
+    "c":{"bones":{"arm":{"rotate":[{"time":0,"angle":40}]}},
+         "slots":{"body":{"attachment":[{"time":0,"name":null}],
+                          "color":[{"time":0,"color":"ff000080"}]}}})";
+  const auto atlas = Atlas(kAtlas38);
+  const auto data = Read(*atlas, Skeleton("3.8.99", animations));
+  ASSERT_TRUE(data);
+  const SpineAnimation* a = data->FindAnimation("a");
+  const SpineAnimation* c = data->FindAnimation("c");
+  SpineSkeleton skeleton(*data);
+  SpineAnimationStateData stateData(*data);
+  EXPECT_FALSE(stateData.SetMix("a", "nothing", 0.4f));
+  ASSERT_TRUE(stateData.SetMix("a", "c", 0.4f));
+  SpineAnimationState state(stateData);
+
+  // Queued after a non-looping "a" of 1 s, less the 0.4 s mix.
+  state.SetAnimation(0, a, false);
+  ASSERT_TRUE(state.AddAnimation(0, c, true, 0));
+  state.Update(0.5f);
+  EXPECT_EQ(state.GetCurrent(0)->animation, a);
+  state.Update(0.3f);
+  const SpineTrackEntry* current = state.GetCurrent(0);
+  EXPECT_EQ(current->animation, c);
+  EXPECT_NEAR(current->trackTime, 0.2f, 1e-5);
+  state.Apply(skeleton);
+  EXPECT_NEAR(skeleton.bones[1].rotation, 90 + 20, 1e-3);  // halfway through the mix
+  EXPECT_NEAR(skeleton.slots[0].color.a, 1.0f + (128 / 255.0f - 1) * 0.5f, 1e-5);
+  EXPECT_EQ(skeleton.slots[0].attachment, nullptr);  // attachments switch at once
+  state.Update(0.3f);
+  state.Apply(skeleton);
+  EXPECT_NEAR(skeleton.bones[1].rotation, 130, 1e-3);
+
+  // A delayed first entry waits; the state's time scale speeds everything.
+  SpineAnimationState delayed(stateData);
+  delayed.timeScale = 2;
+  delayed.AddAnimation(3, c, false, 1.0f);
+  delayed.Update(0.25f);
+  EXPECT_NEAR(delayed.GetCurrent(3)->delay, 0.5f, 1e-6);
+  delayed.Update(0.5f);
+  EXPECT_NEAR(delayed.GetCurrent(3)->trackTime, 0.5f, 1e-6);
+  EXPECT_FALSE(delayed.SetAnimation(SpineAnimationState::kMaxTracks, c, false));
+}
+
+TEST(SpineSkeletonJson, RefusesDamagedSkeletons) {
+  const auto atlas = Atlas(kAtlas38);
+  struct Case {
+    std::string json;
+    const char* error;
+  } cases[] = {
+      {R"({"bones":[]})", "no bones"},
+      {R"({"bones":[{"name":"a","parent":"b"}]})", "unknown parent"},
+      {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"x"}]})", "unknown bone"},
+      {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a","color":"zz"}]})", "colour"},
+      {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default",
+          "attachments":{"s":{"m":{"type":"mesh","path":"red","uvs":[0,0,1,1],
+          "triangles":[0,1,2],"vertices":[0,0,1,1]}}}}]})",
+       "out of range"},
+      {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default",
+          "attachments":{"s":{"m":{"type":"mesh","path":"red","uvs":[0,0],
+          "triangles":[],"vertices":[1,5,0,0,1]}}}}]})",
+       "out of range"},
+      {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default",
+          "attachments":{"s":{"r":{"path":"green"}}}}]})",
+       "not found"},
+      {Skeleton("3.8.99", R"("d":{"deform":{"default":{"arm":{"blade":[{"offset":7,
+          "vertices":[1,2]}]}}}})"),
+       "does not fit"},
+      {Skeleton("3.8.99", R"("d":{"drawOrder":[{"offsets":[{"slot":"arm","offset":5}]}]})"),
+       "out of range"},
+      {R"({"bones":[{"name":"a"}])", "JSON error"},
+      {std::string(100, '[') + std::string(100, ']'), "too deep"},
+      {R"({"bones":[{"name":"a","x":1e300}],"skeleton":{"spine":4}})", nullptr},  // held in range
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto data = Read(*atlas, c.json, &error);
+    if (!c.error) {
+      EXPECT_TRUE(data) << error;
+      continue;
+    }
+    EXPECT_FALSE(data) << c.json;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
+  }
+}
+
+TEST(SpineAnimation, DeformAndDrawOrderKeys) {
+  const std::string animations = R"(
+    "d":{"deform":{"default":{"arm":{"blade":[{"time":0},{"time":1,"offset":2,"vertices":[4,6]}]}}},
+         "drawOrder":[{"time":0.5,"offsets":[{"slot":"body","offset":1}]}]})";
+  const auto atlas = Atlas(kAtlas38);
+  const auto data = Read(*atlas, Skeleton("3.8.99", animations));
+  ASSERT_TRUE(data);
+  SpineSkeleton skeleton(*data);
+  SpineAnimationStateData stateData(*data);
+  SpineAnimationState state(stateData);
+  state.SetAnimation(0, data->FindAnimation("d"), false);
+  state.Update(0.5f);
+  state.Apply(skeleton);
+  EXPECT_EQ(skeleton.slots[1].deform, (std::vector<float>{0, 0, 2, 3, 0, 0, 0, 0}));
+  EXPECT_EQ(skeleton.drawOrder, (std::vector<int>{1, 0}));
+  skeleton.UpdateWorldTransform();
+  float world[8];
+  skeleton.ComputeWorldVertices(skeleton.slots[1], world);
+  // The arm points up the screen: local x runs up, local y to the left.
+  // Vertex 1 sits at (12, -2) on the arm once deformed.
+  EXPECT_NEAR(world[2], 32, 1e-4);
+  EXPECT_NEAR(world[3], -12, 1e-4);
+}
+
+}  // namespace
