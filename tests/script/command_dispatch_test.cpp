@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -108,8 +110,11 @@ TEST(CommandDispatch, AFalseReturnOffersTheNewTokenOnlyToLaterSlots) {
 // Until their groups are built, every claimed code reaches a stand-in that leaves the token to
 // the executor, as unclaimed codes are left.
 TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
+  // The groups built so far, which read their statements.
+  const std::vector<std::string> built = {"ExecuteEffectCommand"};
   std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   for (const CommandSlot& slot : CommandSlots()) {
+    if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;
     for (const CommandCodeRange& range : slot.codes) codes.push_back(range.first);
   }
   CScriptHost host;
