@@ -82,6 +82,7 @@ void CScriptThread::Run() {
     if (turn == ScriptTurn::kNext) PollInput();
   }
   statementPos_ = -1;
+  tokenSymbol_ = nullptr;
 }
 
 ScriptTurn CScriptThread::ExecuteStatement() {

@@ -55,6 +55,10 @@ ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScript
   return table.LookUp(upper);
 }
 
+ScriptSymbol& CScriptHost::LookUpUpper(const std::string& name) {
+  return Symbols().LookUp(name);
+}
+
 int32_t CScriptHost::LineOfPosition(int32_t position) const {
   return ::LineOfPosition(scriptText, position);
 }

@@ -33,6 +33,8 @@ class CScriptHost {
   // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
   // are reported at the read position of `asking`, when given.
   ScriptSymbol& FindSymbol(const std::string& name, int mode, CScriptThread* asking = nullptr);
+  // FindSymbol in mode 1 for a name that is upper case already.
+  ScriptSymbol& LookUpUpper(const std::string& name);
   ScriptLocation GetFileAndLine(int32_t globalLine) const;
   int32_t GetGlobalLine(const ScriptLocation& location) const;
   // The line-table index whose line holds the position; 1 when none does.

@@ -105,7 +105,7 @@ class CScriptThread {
   void ReadString();
   void ReadMessage();
   void AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow);
-  std::string ComposeVariableName();
+  std::string ComposeVariableName(bool* plain);
 
   double EvalNegatable();
   double EvalTermOperand();
@@ -134,6 +134,9 @@ class CScriptThread {
   // Where the statement being run started, so that an error noticed past its line's end is
   // reported on its line; -1 outside a statement.
   int32_t tokenLength_ = 0;
+  // The symbol of the current name token; null for other tokens, and never kept past a frame's
+  // run, so that a table emptied between frames leaves nothing dangling.
+  ScriptSymbol* tokenSymbol_ = nullptr;
   int32_t statementPos_ = -1;
   int32_t expressionDepth_ = 0;
   // The line last warned about for a statement count that ended a frame.

@@ -70,6 +70,7 @@ void CScriptThread::AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow)
 int32_t CScriptThread::NextToken() {
   tokenText[0] = 0;
   tokenLength_ = 0;
+  tokenSymbol_ = nullptr;
   // A NUL inside the text (not the closing one) is passed over like a blank.
   while ((currentChar >= 1 && currentChar <= 32 && currentChar != '\n') ||
          (currentChar == 0 && !AtEnd())) {
@@ -125,7 +126,8 @@ void CScriptThread::ReadName() {
     token = kTokenEnd;
     return;
   }
-  token = host.FindSymbol(std::string(tokenText, tokenLength_), 1, this).sym;
+  tokenSymbol_ = &host.LookUpUpper(std::string(tokenText, tokenLength_));
+  token = tokenSymbol_->sym;
 }
 
 void CScriptThread::ReadNumber() {

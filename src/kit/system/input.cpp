@@ -5,6 +5,7 @@
 #include <bit>
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kit/window.h"
@@ -103,10 +104,12 @@ uint32_t PadBitsDown() {
 
 uint32_t KeyboardPadBits() {
   const InputState& s = State();
+  const auto keys = s.keys.Read();
+  if (keys.none()) return 0;
   uint32_t bits = 0;
   for (int bit = 0; bit < kPadBitCount; ++bit) {
     for (int key : s.padKeys[bit]) {
-      if (key >= 0 && key < 256 && KeyDown(key)) bits |= uint32_t{1} << bit;
+      if (key >= 0 && key < 256 && keys[static_cast<size_t>(key)]) bits |= uint32_t{1} << bit;
     }
   }
   return bits;
@@ -164,7 +167,14 @@ int KitKeyFromUsbUsage(int usage) {
 
 int GetHitKeyStateAll(char keyState[256]) {
   if (!keyState) return -1;
-  for (int i = 0; i < 256; ++i) keyState[i] = KeyDown(i) ? 1 : 0;
+  // Read once, and with no key down clear at once: the script executor polls the input after
+  // every statement.
+  const auto keys = State().keys.Read();
+  if (keys.none()) {
+    std::memset(keyState, 0, 256);
+    return 0;
+  }
+  for (int i = 0; i < 256; ++i) keyState[i] = keys[static_cast<size_t>(i)] ? 1 : 0;
   return 0;
 }
 

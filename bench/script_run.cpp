@@ -1,0 +1,156 @@
+// Script statements through the executor as a frame runs them (the command dispatcher, read
+// marks, the input poll after each statement), beside the same loop in Lua 5.4 through its C
+// API with the two variables as globals. Loop iterations per second, and their ratio.
+#include <benchmark/benchmark.h>
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "adv/adv_script.h"
+#include "app/main_object.h"
+#include "base/files/folders.h"
+#include "figure_reporter.h"
+#include "io/input.h"
+#include "kit/graph.h"
+#include "kit/window.h"
+#include "script/keyword_table.h"
+#include "script/script_builder.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+#include "settings/save/game_data.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr int64_t kIterations = 10'000'000;
+
+constexpr char kScript[] =
+    "I = 0\n"
+    "LABEL L\n"
+    "I = I + 1\n"
+    "IF I < N THEN GOTO L\n"
+    "END\n";
+
+constexpr char kLua[] =
+    "I = 0\n"
+    "::L::\n"
+    "I = I + 1\n"
+    "if I < N then goto L end\n";
+
+// One headless game with the script host of the main object.
+struct Game {
+  Game() {
+    setenv("KUV_HEADLESS", "1", 1);
+    folder =
+        std::filesystem::temp_directory_path() / ("kuv_bench_script_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    g_userDataFolder = g_saveDataFolder = folder.string() + "/";
+    settings = std::make_unique<CDefaultSettings>((folder / "absent.xml").string());
+    g_defaultSettings = settings.get();
+    options = std::make_unique<CGlobalConfig>();
+    g_globalConfig = options.get();
+    SetGraphMode(kWidth, kHeight, 32);
+    KitInit();
+    screen = MakeScreen(kWidth, kHeight, false);
+    main = std::make_unique<CMain>(kWidth, kHeight, 0, screen);
+    main->fontsRequested = 0;
+    main->script = new CAdvScript();
+
+    ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+    RegisterScriptKeywords(
+        2,
+        [&table](const std::string& name, int32_t) -> ScriptSymbol& { return table.LookUp(name); },
+        [](const std::string&, uint32_t) {});
+    const ScriptSource source{"bench.txt", kScript};
+    JoinScriptSources({&source, 1}, "", false, main->script->scriptText);
+    // The label's line: LABEL L is the second line of the table; a jump resumes on the third.
+    table.SetNumber("L:", 2 + 2);
+  }
+  ~Game() {
+    main.reset();
+    KitEnd();
+    g_globalConfig = nullptr;
+    options.reset();
+    g_defaultSettings = nullptr;
+    settings.reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<CDefaultSettings> settings;
+  std::unique_ptr<CGlobalConfig> options;
+  int screen = -1;
+  std::unique_ptr<CMain> main;
+};
+
+Game& TheGame() {
+  static Game game;
+  return game;
+}
+
+// Argument 1 polls the input after each statement as a frame does; 0 leaves the poll out, to
+// show what the executor costs by itself.
+void BM_ScriptLoop(benchmark::State& state) {
+  Game& game = TheGame();
+  CInput* const input = g_scriptMain.input;
+  if (state.range(0) == 0) g_scriptMain.input = nullptr;
+  CAdvScript& host = *game.main->script;
+  ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+  for (auto _ : state) {
+    table.SetNumber("N", static_cast<double>(kIterations));
+    table.SetNumber("I", 0.0);
+    host.DeleteThreads();
+    CScriptThread* thread = host.CreateThread(0);
+    // Frames as the main object runs its threads, until the loop reaches END.
+    while (table.LookUp("I").value < static_cast<double>(kIterations)) {
+      if (thread->token == 0) thread->NextToken();
+      thread->Run();
+    }
+  }
+  g_scriptMain.input = input;
+  if (table.LookUp("I").value != static_cast<double>(kIterations)) state.SkipWithError("loop");
+  state.SetItemsProcessed(state.iterations() * kIterations);
+}
+BENCHMARK(BM_ScriptLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LuaLoop(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  for (auto _ : state) {
+    lua_pushinteger(lua, kIterations);
+    lua_setglobal(lua, "N");
+    if (luaL_dostring(lua, kLua) != LUA_OK) state.SkipWithError(lua_tostring(lua, -1));
+  }
+  lua_getglobal(lua, "I");
+  if (lua_tointeger(lua, -1) != kIterations) state.SkipWithError("lua loop");
+  lua_close(lua);
+  state.SetItemsProcessed(state.iterations() * kIterations);
+}
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  FigureReporter reporter(ItemsPerSecond);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto script = reporter.Figure("BM_ScriptLoop/1/iterations:1");
+  const auto unpolled = reporter.Figure("BM_ScriptLoop/0/iterations:1");
+  const auto lua = reporter.Figure("BM_LuaLoop/iterations:1");
+  if (script && unpolled && lua && *lua > 0) {
+    std::printf(
+        "script loop: %.3g iterations/s (%.3g without the input poll), Lua: %.3g iterations/s; "
+        "ratio %.3f (%.3f without the poll), goal 0.25\n",
+        *script, *unpolled, *lua, *script / *lua, *unpolled / *lua);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
