@@ -285,3 +285,26 @@ class SpineAnimationState {
  private:
   std::vector<std::unique_ptr<SpineTrackEntry>> tracks_;
 };
+
+// Clips triangles to a clipping attachment's polygon (concave ones are cut into triangles first).
+// Polygons of more than kMaxClipVertices corners, and degenerate ones, clip nothing.
+class SpineClipper {
+ public:
+  static constexpr int kMaxClipVertices = 128;
+
+  // `polygon` holds the clipping attachment's world vertices (x, y pairs).
+  void Start(const float* polygon, int values, int endSlot);
+  void End();
+  bool Active() const { return active_; }
+  int EndSlot() const { return endSlot_; }
+  // Clips the triangles (`indices` into `positions` and `uvs`, x, y pairs) and gives the pieces
+  // as a triangle list: positions and uvs per corner.
+  void ClipTriangles(const float* positions, const float* uvs, const uint16_t* indices,
+                     size_t indexCount, std::vector<float>& outPositions,
+                     std::vector<float>& outUVs) const;
+
+ private:
+  bool active_ = false;
+  int endSlot_ = -1;
+  std::vector<float> pieces_;  // convex clip triangles, counter-clockwise, 6 values each
+};

@@ -226,6 +226,27 @@ TEST_F(SpineObjectTest, SkeletonBiggerThanOneBatchIsDrawnWhole) {
   EXPECT_EQ(At(60, 50), kEmpty);
 }
 
+// A clipping triangle over the body's upper-left half, ending at the body: the arm after it is
+// drawn whole.
+TEST_F(SpineObjectTest, ClippingCutsTheSlotsUpToItsEnd) {
+  std::string json = kSkeleton;
+  json.replace(json.find(R"("slots":[)"), 9,
+               R"("slots":[{"name":"clip","bone":"root","attachment":"c"},)");
+  json.replace(json.find(R"("body":{"red")"), 6,
+               R"("clip":{"c":{"type":"clipping","end":"body","vertexCount":3,
+                  "vertices":[-10,10,10,10,-10,-10]}},"body")");
+  folder_.Write("clip.atlas", kAtlas);
+  folder_.Write("clip.json", json);
+  CSprite sprite;
+  ASSERT_TRUE(sprite.Load(false, false, true, false, true, "clip.atlas")) << g_pendingLogText;
+  Show(sprite);
+  EXPECT_EQ(At(42, 42), kRed);
+  EXPECT_EQ(At(58, 42), kEmpty);
+  EXPECT_EQ(At(42, 58), kEmpty);
+  EXPECT_EQ(At(58, 58), kEmpty);
+  EXPECT_EQ(At(85, 54), kBlue);
+}
+
 TEST_F(SpineObjectTest, DamagedFilesFailTheLoadWithALog) {
   struct Case {
     const char* atlas;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,46 @@ TEST(SpineAnimation, DeformAndDrawOrderKeys) {
   // Vertex 1 sits at (12, -2) on the arm once deformed.
   EXPECT_NEAR(world[2], 32, 1e-4);
   EXPECT_NEAR(world[3], -12, 1e-4);
+}
+
+// The area of the clipped pieces of a 10 x 10 square (two triangles) for a few clip polygons,
+// convex and concave, either winding; texture coordinates follow the positions.
+TEST(SpineClipper, ClipsTrianglesToConvexAndConcavePolygons) {
+  const float square[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+  const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+  struct Case {
+    std::vector<float> polygon;
+    float area;
+  } cases[] = {
+      {{0, 0, 10, 0, 0, 10}, 50},                      // a triangle
+      {{0, 10, 10, 0, 0, 0}, 50},                      // the same, turned the other way
+      {{-5, -5, 5, -5, 5, 5, -5, 5}, 25},              // a square over one corner
+      {{0, 0, 10, 0, 10, 4, 4, 4, 4, 10, 0, 10}, 64},  // an L, concave
+      {{0, 0, 10, 10, 20, 20}, 100},                   // degenerate: nothing clipped
+  };
+  for (const Case& c : cases) {
+    SpineClipper clipper;
+    clipper.Start(c.polygon.data(), static_cast<int>(c.polygon.size()), 3);
+    std::vector<float> positions, outUVs;
+    if (clipper.Active()) {
+      clipper.ClipTriangles(square, uvs, indices, 6, positions, outUVs);
+    } else {
+      positions.assign({0, 0, 10, 0, 10, 10, 10, 10, 0, 10, 0, 0});
+      outUVs.assign({0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0});
+    }
+    ASSERT_EQ(positions.size() % 6, 0u);
+    float area = 0;
+    for (size_t i = 0; i + 6 <= positions.size(); i += 6) {
+      area += std::fabs((positions[i + 2] - positions[i]) * (positions[i + 5] - positions[i + 1]) -
+                        (positions[i + 4] - positions[i]) * (positions[i + 3] - positions[i + 1])) /
+              2;
+    }
+    EXPECT_NEAR(area, c.area, 1e-3) << c.area;
+    for (size_t i = 0; i < positions.size(); ++i) {
+      EXPECT_NEAR(outUVs[i], positions[i] / 10, 1e-5);
+    }
+  }
 }
 
 }  // namespace

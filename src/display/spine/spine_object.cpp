@@ -221,49 +221,73 @@ void CSpine::Draw(float alpha, int32_t blendKind) {
   SetBlendMode(blendKind, alpha255);
   used_ = 0;
   batchTexture_ = nullptr;
-  int32_t batchSlotBlend = 0;
-  static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+  batchSlotBlend_ = 0;
   for (const int index : skeleton->drawOrder) {
-    const SpineSlot& slot = skeleton->slots[index];
-    const SpineAttachment* attachment = slot.attachment;
-    if (!attachment) continue;
-    const uint16_t* triangles = nullptr;
-    size_t triangleCount = 0;
-    const float* uvs = nullptr;
-    if (attachment->type == SpineAttachmentType::kRegion) {
-      skeleton->ComputeWorldVertices(slot, worldVertices_.data());
+    DrawSlot(skeleton->slots[index], blendKind, alpha255);
+    if (clipper_.Active() && clipper_.EndSlot() == index) clipper_.End();
+  }
+  Flush(blendKind, alpha255);
+  clipper_.End();
+}
+
+void CSpine::DrawSlot(const SpineSlot& slot, int32_t blendKind, int32_t alpha255) {
+  static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+  const SpineAttachment* attachment = slot.attachment;
+  if (!attachment) return;
+  // Meshes past the world-vertex buffer are not drawn, nor do such polygons clip.
+  if (attachment->type != SpineAttachmentType::kRegion &&
+      static_cast<size_t>(attachment->worldVerticesLength) > kWorldVertexFloats) {
+    return;
+  }
+  const uint16_t* triangles = nullptr;
+  size_t triangleCount = 0;
+  const float* uvs = nullptr;
+  skeleton->ComputeWorldVertices(slot, worldVertices_.data());
+  switch (attachment->type) {
+    case SpineAttachmentType::kRegion:
       triangles = kQuad;
       triangleCount = 6;
       uvs = attachment->uvs;
-    } else if (attachment->type == SpineAttachmentType::kMesh) {
-      if (static_cast<size_t>(attachment->worldVerticesLength) > kWorldVertexFloats) continue;
-      skeleton->ComputeWorldVertices(slot, worldVertices_.data());
+      break;
+    case SpineAttachmentType::kMesh:
       triangles = attachment->triangles.data();
       triangleCount = attachment->triangles.size();
       uvs = attachment->meshUVs.data();
-    } else {
-      continue;
-    }
-    const int32_t slotBlend = SlotBlendKind(slot.data->blend);
-    if (attachment->texture != batchTexture_ || slotBlend != batchSlotBlend) {
-      Flush(blendKind, alpha255);
-      batchTexture_ = attachment->texture;
-      batchSlotBlend = slotBlend;
-    }
-    const SpineColor& k = skeleton->color;
-    const SpineColor& s = slot.color;
-    const SpineColor& a = attachment->color;
-    const uint8_t r = ColourByte(k.r * s.r * a.r), g = ColourByte(k.g * s.g * a.g);
-    const uint8_t b = ColourByte(k.b * s.b * a.b), al = ColourByte(k.a * s.a * a.a);
-    for (size_t i = 0; i + 3 <= triangleCount; i += 3) {
-      if (used_ + 3 > vertices_.size()) Flush(blendKind, alpha255);
-      for (size_t corner = 0; corner < 3; ++corner) {
-        const size_t v = triangles[i + corner];
-        vertices_[used_++] = {
-            worldVertices_[v * 2], worldVertices_[v * 2 + 1], 0.0f, 1.0f, b, g, r, al, uvs[v * 2],
-            uvs[v * 2 + 1]};
-      }
+      break;
+    case SpineAttachmentType::kClipping:
+      clipper_.Start(worldVertices_.data(), attachment->worldVerticesLength, attachment->endSlot);
+      return;
+    default:
+      return;
+  }
+  const int32_t slotBlend = SlotBlendKind(slot.data->blend);
+  if (attachment->texture != batchTexture_ || slotBlend != batchSlotBlend_) {
+    Flush(blendKind, alpha255);
+    batchTexture_ = attachment->texture;
+    batchSlotBlend_ = slotBlend;
+  }
+  const SpineColor& k = skeleton->color;
+  const SpineColor& s = slot.color;
+  const SpineColor& a = attachment->color;
+  const uint8_t r = ColourByte(k.r * s.r * a.r), g = ColourByte(k.g * s.g * a.g);
+  const uint8_t b = ColourByte(k.b * s.b * a.b), al = ColourByte(k.a * s.a * a.a);
+  const float* positions = worldVertices_.data();
+  if (clipper_.Active()) {
+    clippedPositions_.clear();
+    clippedUVs_.clear();
+    clipper_.ClipTriangles(positions, uvs, triangles, triangleCount, clippedPositions_,
+                           clippedUVs_);
+    positions = clippedPositions_.data();
+    uvs = clippedUVs_.data();
+    triangles = nullptr;
+    triangleCount = clippedPositions_.size() / 2;
+  }
+  for (size_t i = 0; i + 3 <= triangleCount; i += 3) {
+    if (used_ + 3 > vertices_.size()) Flush(blendKind, alpha255);
+    for (size_t corner = i; corner < i + 3; ++corner) {
+      const size_t v = triangles ? triangles[corner] : corner;
+      vertices_[used_++] = {positions[v * 2], positions[v * 2 + 1], 0.0f, 1.0f, b, g, r, al,
+                            uvs[v * 2],       uvs[v * 2 + 1]};
     }
   }
-  Flush(blendKind, alpha255);
 }

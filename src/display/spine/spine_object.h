@@ -59,9 +59,14 @@ class CSpine {
   void ShiftNames(const std::string& animation);
   void SetMixes();
   void Flush(int32_t blendKind, int32_t alpha);
+  void DrawSlot(const SpineSlot& slot, int32_t blendKind, int32_t alpha255);
 
   std::vector<VERTEX2D> vertices_;    // bones x 800
   std::vector<float> worldVertices_;  // 4000
   size_t used_ = 0;
   void* batchTexture_ = nullptr;
+  int32_t batchSlotBlend_ = 0;
+  SpineClipper clipper_;
+  std::vector<float> clippedPositions_;
+  std::vector<float> clippedUVs_;
 };
