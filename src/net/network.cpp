@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/log.h"
-#include "kit/charset.h"
 #include "kit/window.h"
 #include "net/bounded_http_stream_factory.h"
 #include "net/crc_side_file.h"
@@ -37,13 +36,11 @@ int64_t NowMilliseconds() {
       .count();
 }
 
-// The address as UTF-8, every character outside the URI's own set percent-encoded (a "%"
-// already there too). Empty when it does not make a URI.
+// The address (UTF-8, as every text in the program) with every character outside the URI's own
+// set percent-encoded, a "%" already there too. Empty when it does not make a URI.
 std::string PrepareUri(const std::string& uriText) {
-  std::string utf8;
-  if (!Cp932ToUtf8(uriText, utf8)) utf8 = uriText;
   std::string encoded;
-  Poco::URI::encode(utf8, "", encoded);
+  Poco::URI::encode(uriText, "", encoded);
   try {
     Poco::URI parsed(encoded);
   } catch (const Poco::Exception&) {

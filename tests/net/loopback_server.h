@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,8 +51,9 @@ class LoopbackServer {
   static std::string NotFound() { return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"; }
 
   void Set(const std::string& path, Route route) {
+    auto shared = std::make_shared<const Route>(std::move(route));
     std::lock_guard<std::mutex> lock(mutex_);
-    routes_[path] = std::move(route);
+    routes_[path] = std::move(shared);
   }
   void Set(const std::string& path, const std::string& bytes) { Set(path, Route{bytes, false}); }
   // How many requests asked for the path.
@@ -84,21 +86,22 @@ class LoopbackServer {
     }
     const std::size_t start = request.find(' ') + 1;
     const std::string path = request.substr(start, request.find(' ', start) - start);
-    Route route{NotFound(), false};
+    static const auto notFound = std::make_shared<const Route>(Route{NotFound(), false});
+    std::shared_ptr<const Route> route = notFound;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++requests_[path];
       if (routes_.count(path)) route = routes_[path];
     }
-    const char* data = route.bytes.data();
-    std::size_t left = route.bytes.size();
+    const char* data = route->bytes.data();
+    std::size_t left = route->bytes.size();
     while (left > 0 && !stop_) {
       const ssize_t put = send(connection, data, left, MSG_NOSIGNAL);
       if (put <= 0) break;
       data += put;
       left -= static_cast<std::size_t>(put);
     }
-    while (route.hold && !stop_) usleep(5000);
+    while (route->hold && !stop_) usleep(5000);
     close(connection);
   }
 
@@ -108,6 +111,6 @@ class LoopbackServer {
   std::thread thread_;
   std::vector<std::thread> connections_;  // touched by the serving thread only
   std::mutex mutex_;
-  std::map<std::string, Route> routes_;
+  std::map<std::string, std::shared_ptr<const Route>> routes_;
   std::map<std::string, int> requests_;
 };
