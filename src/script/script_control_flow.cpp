@@ -84,9 +84,12 @@ CRand& Random() {
 }  // namespace
 
 bool CScriptThread::Goto(const std::string& name) {
-  const double line = LabelLine(name);
-  if (line != 0.0) JumpTo(LineStart(TruncateToInt(line)));
+  JumpToLabelLine(LabelLine(name));
   return true;
+}
+
+void CScriptThread::JumpToLabelLine(double line) {
+  if (line != 0.0) JumpTo(LineStart(TruncateToInt(line)));
 }
 
 // The record names the line `lineOffset` lines after the statement's line table index; past
@@ -148,22 +151,15 @@ void CScriptThread::Label() {
 // A jump to a label that does not exist is reported, and nothing is pushed.
 void CScriptThread::CallStatement(Call kind) {
   NextToken();
-  if (token != kTokenVariable || LabelLine(std::string(tokenText, tokenLength_)) == 0.0) {
+  const double line =
+      token == kTokenVariable ? LabelLine(std::string(tokenText, tokenLength_)) : 0.0;
+  if (line == 0.0) {
     Error("ラベルが見つかりません");
     return;
   }
-  const std::string name(tokenText, tokenLength_);
-  switch (kind) {
-    case Call::kGoto:
-      Goto(name);
-      break;
-    case Call::kGosub:
-      Gosub(name);
-      break;
-    case Call::kMacro:
-      CallMacro(name);
-      break;
-  }
+  if (kind == Call::kGosub && !PushRecord(*this, Depth::kGosub, 2, nullptr)) return;
+  if (kind == Call::kMacro && !PushRecord(*this, Depth::kMacro, 2, nullptr)) return;
+  JumpToLabelLine(line);
 }
 
 void CScriptThread::Return(bool macro) {

@@ -98,6 +98,8 @@ class CScriptThread {
   CScriptHost& host;
 
  private:
+  // The host's text as the tokenizer reads it, taken again for every token.
+  void RefreshText();
   void Advance();
   uint8_t ByteAt(int32_t position) const;
   void ReadName();
@@ -125,6 +127,7 @@ class CScriptThread {
   enum class Call { kGoto, kGosub, kMacro };
   // GOTO, GOSUB and "@": the label name, then the jump.
   void CallStatement(Call kind);
+  void JumpToLabelLine(double line);
   void Return(bool macro);
   void For();
   void Next();
@@ -133,6 +136,8 @@ class CScriptThread {
 
   // Where the statement being run started, so that an error noticed past its line's end is
   // reported on its line; -1 outside a statement.
+  const char* text_ = "";
+  int32_t textSize_ = 0;
   int32_t tokenLength_ = 0;
   // The symbol of the current name token; null for other tokens, and never kept past a frame's
   // run, so that a table emptied between frames leaves nothing dangling.

@@ -27,10 +27,14 @@ bool IsLineBreakOrEnd(uint8_t c) {
 
 CScriptThread::CScriptThread(CScriptHost& host) : host(host) {}
 
+void CScriptThread::RefreshText() {
+  text_ = host.scriptText.text.data();
+  textSize_ = static_cast<int32_t>(host.scriptText.text.size());
+}
+
 uint8_t CScriptThread::ByteAt(int32_t position) const {
-  const std::string& text = host.scriptText.text;
-  if (position < 0 || position >= static_cast<int32_t>(text.size())) return 0;
-  return static_cast<uint8_t>(text[position]);
+  if (position < 0 || position >= textSize_) return 0;
+  return static_cast<uint8_t>(text_[position]);
 }
 
 // The read position never passes the byte after the closing NUL, so every loop that advances
@@ -38,7 +42,7 @@ uint8_t CScriptThread::ByteAt(int32_t position) const {
 void CScriptThread::Advance() {
   previousChar = currentChar;
   currentChar = ByteAt(readPos);
-  if (readPos <= static_cast<int32_t>(host.scriptText.text.size())) ++readPos;
+  if (readPos <= textSize_) ++readPos;
   nextChar = ByteAt(readPos);
 }
 
@@ -47,7 +51,8 @@ bool CScriptThread::AtEnd() const {
 }
 
 void CScriptThread::JumpTo(int32_t position) {
-  const int32_t size = static_cast<int32_t>(host.scriptText.text.size());
+  RefreshText();
+  const int32_t size = textSize_;
   if (position < 0) position = 0;
   if (position > size) position = size;
   previousChar = ' ';
@@ -68,6 +73,7 @@ void CScriptThread::AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow)
 }
 
 int32_t CScriptThread::NextToken() {
+  RefreshText();
   tokenText[0] = 0;
   tokenLength_ = 0;
   tokenSymbol_ = nullptr;
