@@ -15,6 +15,8 @@ const char kAtlas[] = "s.png\nsize:8,4\nred\nbounds:0,0,4,4\nblue\nbounds:4,0,4,
 
 void Pose(SpineSkeleton& skeleton, std::vector<float>& world) {
   skeleton.UpdateWorldTransform();
+  SpineClipper clipper;
+  std::vector<float> positions, uvs;
   for (const int index : skeleton.drawOrder) {
     if (index < 0 || static_cast<size_t>(index) >= skeleton.slots.size()) std::abort();
     const SpineSlot& slot = skeleton.slots[index];
@@ -26,6 +28,16 @@ void Pose(SpineSkeleton& skeleton, std::vector<float>& world) {
     skeleton.ComputeWorldVertices(slot, world.data());
     for (const uint16_t v : slot.attachment->triangles) {
       if (static_cast<int>(v) * 2 + 1 >= slot.attachment->worldVerticesLength) std::abort();
+    }
+    if (slot.attachment->type == SpineAttachmentType::kClipping) {
+      clipper.Start(world.data(), slot.attachment->worldVerticesLength, slot.attachment->endSlot);
+    } else if (clipper.Active() && slot.attachment->type == SpineAttachmentType::kMesh) {
+      positions.clear();
+      uvs.clear();
+      clipper.ClipTriangles(world.data(), slot.attachment->meshUVs.data(),
+                            slot.attachment->triangles.data(), slot.attachment->triangles.size(),
+                            positions, uvs);
+      if (positions.size() != uvs.size() || positions.size() % 6 != 0) std::abort();
     }
   }
 }

@@ -297,8 +297,8 @@ class SpineClipper {
   void End();
   bool Active() const { return active_; }
   int EndSlot() const { return endSlot_; }
-  // Clips the triangles (`indices` into `positions` and `uvs`, x, y pairs) and gives the pieces
-  // as a triangle list: positions and uvs per corner.
+  // Clips the triangles (`indices` into `positions` and `uvs`, x, y pairs) and appends the
+  // pieces as a triangle list: positions and uvs per corner (at most about a million values).
   void ClipTriangles(const float* positions, const float* uvs, const uint16_t* indices,
                      size_t indexCount, std::vector<float>& outPositions,
                      std::vector<float>& outUVs) const;

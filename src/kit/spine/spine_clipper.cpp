@@ -8,6 +8,10 @@
 
 namespace {
 
+// Pieces of one clipped attachment beyond this many values are dropped: a mesh of many
+// overlapping triangles over a many-cornered polygon must not make a huge buffer.
+constexpr size_t kMaxClippedValues = 1u << 20;
+
 struct Point {
   float x, y;
 };
@@ -80,7 +84,8 @@ void SpineClipper::ClipTriangles(const float* positions, const float* uvs, const
                                  size_t indexCount, std::vector<float>& outPositions,
                                  std::vector<float>& outUVs) const {
   std::vector<Point> polygon, next;
-  for (size_t t = 0; t + 3 <= indexCount; t += 3) {
+  const size_t limit = outPositions.size() + kMaxClippedValues;
+  for (size_t t = 0; t + 3 <= indexCount && outPositions.size() < limit; t += 3) {
     Point p[3];
     Point uv[3];
     for (int k = 0; k < 3; ++k) {

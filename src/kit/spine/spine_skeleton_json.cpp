@@ -17,6 +17,7 @@ constexpr size_t kMaxBones = 1000;
 constexpr size_t kMaxSlots = 1000;
 constexpr size_t kMaxSkins = 1000;
 constexpr size_t kMaxMeshVertices = 32768;
+constexpr size_t kMaxMeshTriangleIndices = 3 * 65536;
 // Deform and draw-order keys expand to full arrays: their sum is bounded.
 constexpr size_t kMaxExpandedValues = 8u << 20;
 
@@ -308,6 +309,10 @@ class SkeletonReader {
     const std::vector<float> uvs = Floats(Member(a, "uvs"));
     ReadVertices(m, a, uvs.size());
     const int vertexCount = m.worldVerticesLength / 2;
+    const Value* triangles = Member(a, "triangles");
+    if (triangles && triangles->IsArray() && triangles->Size() > kMaxMeshTriangleIndices) {
+      throw ReadError{"mesh " + m.name + " has too many triangles"};
+    }
     for (float index : Floats(Member(a, "triangles"))) {
       m.triangles.push_back(static_cast<uint16_t>(Index(index, vertexCount, "mesh triangles")));
     }
