@@ -252,7 +252,6 @@ void CSprite::SetPlaySpeed(float rate) {
 
 bool CSprite::SetSpineSkin(const std::string& skin) {
   if (kind != kSpriteSkeleton) return true;
-  // A skeleton that failed to load has no skins.
   return spine && spine->SetSkin(skin);
 }
 
