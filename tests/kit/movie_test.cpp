@@ -119,32 +119,42 @@ TEST_F(MovieTest, ShowsTheFrameDueAtTheClocksTimeThenEnds) {
 }
 
 TEST_F(MovieTest, LoopsPausesSeeksAndTells) {
-  const int graph = LoadGraph(Write("loop.mpg", MovieRecipe{}).c_str());
-  ASSERT_NE(graph, -1);
-  PlayMovieToGraph(graph, kMoviePlayLoop);
-  KitTestAdvanceClock(350);  // one lap is 333 ms: 17 ms into the second
-  EXPECT_EQ(ShownFrame(graph), 0);
-  EXPECT_EQ(TellMovieToGraph(graph), 16);
-  EXPECT_EQ(GetMovieStateToGraph(graph), 1);
-  KitTestAdvanceClock(1000);  // three laps later, 17 ms plus 1000 mod 333.3
-  EXPECT_EQ(ShownFrame(graph), 0);
-  EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+  for (const Codec& codec : Codecs()) {
+    SCOPED_TRACE(codec.file);
+    const int graph = LoadGraph(Write(codec.file, codec.recipe).c_str());
+    ASSERT_NE(graph, -1);
+    PlayMovieToGraph(graph, kMoviePlayLoop);
+    KitTestAdvanceClock(350);  // one lap is 333 ms: 17 ms into the second
+    EXPECT_EQ(ShownFrame(graph), 0);
+    EXPECT_EQ(TellMovieToGraph(graph), 16);
+    EXPECT_EQ(GetMovieStateToGraph(graph), 1);
+    KitTestAdvanceClock(1000);  // three laps later, 17 ms plus 1000 mod 333.3
+    EXPECT_EQ(ShownFrame(graph), 0);
+    EXPECT_EQ(GetMovieStateToGraph(graph), 1);
 
-  PauseMovieToGraph(graph);
-  const int shown = ShownFrame(graph);
-  KitTestAdvanceClock(500);
-  EXPECT_EQ(ShownFrame(graph), shown);
-  EXPECT_EQ(GetMovieStateToGraph(graph), 0);
+    PauseMovieToGraph(graph);
+    const int shown = ShownFrame(graph);
+    KitTestAdvanceClock(500);
+    EXPECT_EQ(ShownFrame(graph), shown);
+    EXPECT_EQ(GetMovieStateToGraph(graph), 0);
 
-  SeekMovieToGraph(graph, 250);  // frame 7 (233 ms) is due, the movie stays paused
-  EXPECT_EQ(TellMovieToGraph(graph), 250);
-  EXPECT_EQ(ShownFrame(graph), 7);
-  KitTestAdvanceClock(100);
-  EXPECT_EQ(ShownFrame(graph), 7);
-  PlayMovieToGraph(graph, kMoviePlayLoop);
-  KitTestAdvanceClock(50);
-  EXPECT_EQ(ShownFrame(graph), 9);
-  EXPECT_EQ(TellMovieToGraph(graph), 300);
+    // Frame 7 (233 ms) is due at 250 ms, behind the key frame at 0 and, in MPEG-1, among
+    // reordered B frames; the movie stays paused.
+    SeekMovieToGraph(graph, 250);
+    EXPECT_EQ(TellMovieToGraph(graph), 250);
+    EXPECT_EQ(ShownFrame(graph), 7);
+    KitTestAdvanceClock(100);
+    EXPECT_EQ(ShownFrame(graph), 7);
+    PlayMovieToGraph(graph, kMoviePlayLoop);
+    KitTestAdvanceClock(50);
+    EXPECT_EQ(ShownFrame(graph), 9);
+    EXPECT_EQ(TellMovieToGraph(graph), 300);
+    SeekMovieToGraph(graph, 40);  // backwards, while playing
+    EXPECT_EQ(ShownFrame(graph), 1);
+    KitTestAdvanceClock(30);
+    EXPECT_EQ(ShownFrame(graph), 2);
+    DeleteGraph(graph);
+  }
 }
 
 TEST_F(MovieTest, SpeedTwoRunsTheClockTwiceAsFast) {
@@ -195,28 +205,32 @@ TEST_F(MovieTest, RightHalfGivesTheAlpha) {
 
 // The movie's tone reaches the mixed samples at the movie's volume, and stops with a pause.
 TEST_F(MovieTest, AudioPlaysThroughTheMixerAtTheMoviesVolume) {
-  MovieRecipe recipe;
-  recipe.audio = "mp2";
-  recipe.frames = 30;
-  const int graph = LoadGraph(Write("tone.mpg", recipe).c_str());
-  ASSERT_NE(graph, -1);
-  KitTestSetManualMixer(true);
   auto rms = [](const std::vector<float>& s) {
     double sum = 0;
     for (float x : s) sum += double(x) * x;
     return std::sqrt(sum / std::max<size_t>(s.size(), 1));
   };
-  EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);  // not started
-  PlayMovieToGraph(graph, kMoviePlayBackground);
-  KitTestMixSamples(4800);  // past the encoder's start-up
-  const double full = rms(KitTestMixSamples(9600));
-  EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.05);  // a sine of amplitude 0.5
-  ChangeMovieVolumeToGraph(64, graph);
-  KitTestMixSamples(480);
-  EXPECT_NEAR(rms(KitTestMixSamples(4800)), full * std::sqrt(64 / 255.0), 0.03);
-  PauseMovieToGraph(graph);
-  KitTestMixSamples(480);
-  EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);
+  KitTestSetManualMixer(true);
+  for (Codec codec : Codecs()) {
+    SCOPED_TRACE(codec.file);
+    codec.recipe.audio = codec.recipe.video == std::string("libtheora") ? "libvorbis" : "mp2";
+    if (!HaveMovieEncoder(codec.recipe.audio)) continue;
+    codec.recipe.frames = 30;
+    const int graph = LoadGraph(Write(codec.file, codec.recipe).c_str());
+    ASSERT_NE(graph, -1);
+    EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);  // not started
+    PlayMovieToGraph(graph, kMoviePlayBackground);
+    KitTestMixSamples(4800);  // past the encoder's start-up
+    const double full = rms(KitTestMixSamples(9600));
+    EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.05);  // a sine of amplitude 0.5
+    ChangeMovieVolumeToGraph(64, graph);
+    KitTestMixSamples(480);
+    EXPECT_NEAR(rms(KitTestMixSamples(4800)), full * std::sqrt(64 / 255.0), 0.03);
+    PauseMovieToGraph(graph);
+    KitTestMixSamples(480);
+    EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);
+    DeleteGraph(graph);
+  }
 }
 
 TEST_F(MovieTest, DamagedMoviesFailToLoadWithALoggedError) {

@@ -13,6 +13,8 @@ constexpr size_t kMaxQueuedBytes = size_t{64} << 20;
 // Audio kept ready ahead of the mixer, and the most kept when nobody takes it (oldest dropped).
 constexpr size_t kAudioAhead = kMixRate / 2 * 2;
 constexpr size_t kAudioLimit = kMixRate * 4 * 2;
+// How far before its target a seek that landed late starts again first (microseconds).
+constexpr int64_t kFirstSeekBackoff = 500000;
 
 size_t MaxQueuedFrames(size_t frameBytes) {
   return std::max(kFramesAhead, kMaxQueuedBytes / std::max<size_t>(frameBytes, 1));
@@ -53,14 +55,20 @@ void RunMovieDecodeThread(MovieShared& s) {
   std::unique_lock lock(s.lock);
   MovieVideoFrame video;
   std::vector<float> audio;
+  // The seek being carried out: where it went last, and how much further back it goes next.
+  int64_t seekAttempt = 0;
+  int64_t seekBackoff = 0;
+  bool checkSeek = false;
   const size_t frameBytes =
       static_cast<size_t>(s.decoder->Width()) * s.decoder->Height() * sizeof(uint32_t);
   while (!s.quit) {
     if (s.seekWanted) {
       s.seekWanted = false;
-      const int64_t target = s.seekTarget;
+      seekAttempt = s.seekTarget;
+      seekBackoff = kFirstSeekBackoff;
+      checkSeek = true;
       lock.unlock();
-      s.decoder->Seek(target);
+      s.decoder->Seek(seekAttempt);
       lock.lock();
       continue;
     }
@@ -87,6 +95,17 @@ void RunMovieDecodeThread(MovieShared& s) {
     if (generation != s.generation) continue;  // a seek came meanwhile
     switch (step) {
       case MovieDecoder::Step::kVideo:
+        // Some containers land after the time asked for (Ogg pages): the seek starts again
+        // further back, as far as the movie's start, until the frame due there comes out.
+        if (checkSeek && video.time > s.seekFloor && seekAttempt > 0) {
+          seekAttempt = std::max<int64_t>(seekAttempt - seekBackoff, 0);
+          seekBackoff *= 2;
+          lock.unlock();
+          s.decoder->Seek(seekAttempt);
+          lock.lock();
+          continue;
+        }
+        checkSeek = false;
         QueueFrame(s, video);
         break;
       case MovieDecoder::Step::kAudio:

@@ -121,6 +121,7 @@ void MoviePlayer::Seek(int64_t milliseconds) {
   anchorClock_ = GetNowHiPerformanceCount();
   ended_ = false;
   shownLapStart_ = 0;
+  staleAfterSeek_ = true;
   if (playing_ && voice_) MixerPlay(voice_, ++voiceSerial_, 0, LoopRule{}, 0);
 }
 
@@ -172,10 +173,13 @@ void MoviePlayer::Update() {
       s.frames.pop_front();
       s.wake.notify_all();
     }
-    if (!s.frames.empty() && !due(0)) break;
+    if (!s.frames.empty() && !due(0) && !staleAfterSeek_) break;
     const bool timedOut = std::chrono::steady_clock::now() >= deadline;
-    // The front frame is the one due once the next is known to come later.
-    if (!s.frames.empty() && (s.frames.size() >= 2 || s.ended || timedOut)) {
+    // The front frame is the one due once the next is known to come later. After a seek the
+    // picture from before it goes at once, even when the first frame found comes later.
+    if (!s.frames.empty() &&
+        (s.frames.size() >= 2 || s.ended || timedOut || (staleAfterSeek_ && !due(0)))) {
+      staleAfterSeek_ = false;
       QueuedMovieFrame& front = s.frames.front();
       Show(front.frame.pixels);
       shownTime_ = front.frame.time;

@@ -68,4 +68,6 @@ class MoviePlayer : public PixelStoreSource {
   // The frame the pixels hold: its time within its lap, and where its lap starts.
   int64_t shownTime_ = 0;
   int64_t shownLapStart_ = 0;
+  // The pixels still hold a frame from before the last seek.
+  bool staleAfterSeek_ = false;
 };
