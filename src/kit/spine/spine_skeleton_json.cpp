@@ -198,7 +198,13 @@ class SkeletonReader {
         for (const auto& entry : slotEntry.value.GetObject()) {
           std::string attachmentName(entry.name.GetString(), entry.name.GetStringLength());
           auto attachment = ReadAttachment(attachmentName, entry.value, *skin, slot);
-          if (attachment) skin->attachments[{slot, attachmentName}] = std::move(attachment);
+          // A name given twice keeps the later attachment; a linked mesh waiting on the earlier
+          // one waits no more.
+          auto& held = skin->attachments[{slot, attachmentName}];
+          if (held) {
+            std::erase_if(linked_, [&](const Linked& l) { return l.mesh == held.get(); });
+          }
+          held = std::move(attachment);
         }
       }
     }
