@@ -10,6 +10,7 @@
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
 #include "script/command_dispatch.h"
+#include "script/keyword_table.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -42,6 +43,17 @@ bool PlayBackground(Channel* channel, uint8_t (&state)[N], const std::string& fi
 
 CAdvScript::CAdvScript() {
   dispatch = [](CScriptThread& thread, int32_t code) { return DispatchCommand(thread, code); };
+  // A fresh symbol table takes the keywords as definitions; one that already holds them (a host
+  // made again in the same run) takes them over.
+  const bool fresh = !g_gameData || g_gameData->scriptSaveData.script.Variable.Size() == 0;
+  RegisterScriptKeywords(
+      fresh ? 2 : 1,
+      [this](const std::string& name, int32_t mode) -> ScriptSymbol& {
+        return FindSymbol(name, mode);
+      },
+      [](const std::string& name, uint32_t colour) {
+        if (g_scriptMain.commandNames) g_scriptMain.commandNames->emplace_back(name, colour);
+      });
 }
 
 CAdvScript::~CAdvScript() {

@@ -77,7 +77,8 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
   g_scriptMain =
-      ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo};
+      ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo,
+                      &commandNames};
   g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;

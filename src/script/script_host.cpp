@@ -1,6 +1,7 @@
 // The script host's threads, symbol lookup and the mapping between positions, lines and files.
 #include "script/script_host.h"
 
+#include "base/log.h"
 #include "io/input.h"
 #include "script/script_lines.h"
 #include "script/script_thread.h"
@@ -44,19 +45,34 @@ void CScriptHost::DeleteThreads() {
 
 ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScriptThread* asking) {
   const std::string upper = UpperCased(name);
-  ScriptSymbolTable& table = Symbols();
-  if (mode == 1) return table.LookUp(upper);
-  const bool exists = table.Find(upper) != nullptr;
+  if (mode == 1) return Entry(upper, asking);
+  const bool exists = Symbols().Find(upper) != nullptr;
   if (mode == 0 && !exists && asking) {
     asking->Error((name + "という、ラベル、もしくは変数が見つかりません").c_str());
   } else if (mode == 2 && exists && asking) {
     asking->Error("そのラベルは既に定義されています");
   }
-  return table.LookUp(upper);
+  return Entry(upper, asking);
 }
 
-ScriptSymbol& CScriptHost::LookUpUpper(const std::string& name) {
-  return Symbols().LookUp(name);
+ScriptSymbol& CScriptHost::LookUpUpper(const std::string& name, CScriptThread* asking) {
+  return Entry(name, asking);
+}
+
+// A save holds at most maxSymbols names: a script that makes more (an array filled in a
+// long loop) stops with an error instead of growing a game that could not be loaded again.
+ScriptSymbol& CScriptHost::Entry(const std::string& upper, CScriptThread* asking) {
+  ScriptSymbolTable& table = Symbols();
+  if (ScriptSymbol* symbol = table.Find(upper)) return *symbol;
+  if (table.Size() < maxSymbols) return table.LookUp(upper);
+  if (asking) {
+    asking->Error("変数が多すぎます");
+  } else {
+    LogError("変数が多すぎます [%s]", upper.c_str());
+    scriptsRunning = 0;
+  }
+  overflowSymbol_ = ScriptSymbol();
+  return overflowSymbol_;
 }
 
 int32_t CScriptHost::LineOfPosition(int32_t position) const {

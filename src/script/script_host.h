@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script_text.h"
+#include "settings/save/script_save_data.h"
 #include "settings/save/script_symbol_table.h"
 
 class CInput;
@@ -34,7 +36,7 @@ class CScriptHost {
   // are reported at the read position of `asking`, when given.
   ScriptSymbol& FindSymbol(const std::string& name, int mode, CScriptThread* asking = nullptr);
   // FindSymbol in mode 1 for a name that is upper case already.
-  ScriptSymbol& LookUpUpper(const std::string& name);
+  ScriptSymbol& LookUpUpper(const std::string& name, CScriptThread* asking = nullptr);
   ScriptLocation GetFileAndLine(int32_t globalLine) const;
   int32_t GetGlobalLine(const ScriptLocation& location) const;
   // The line-table index whose line holds the position; 1 when none does.
@@ -68,10 +70,17 @@ class CScriptHost {
   ScriptDispatch dispatch = nullptr;
   // Statements one thread runs in a frame before the frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
+  // Names the symbol table may hold: as many as a save can keep.
+  size_t maxSymbols = kMaxScriptSymbols;
   // What the stand-in message statements leave for whoever shows them.
   std::string currentText;
   std::string currentName;
   std::vector<std::string> currentVoices;
+
+ private:
+  ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);
+  // What a lookup gets once the table is full; the script has stopped by then.
+  ScriptSymbol overflowSymbol_;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.
@@ -81,6 +90,8 @@ struct ScriptMainLinks {
   CInput* input = nullptr;
   CRand* rand = nullptr;
   ScriptLocation* currentLocation = nullptr;
+  // The debug view's command list: keyword names and their colours.
+  std::vector<std::pair<std::string, uint32_t>>* commandNames = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;

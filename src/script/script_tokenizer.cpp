@@ -132,7 +132,7 @@ void CScriptThread::ReadName() {
     token = kTokenEnd;
     return;
   }
-  tokenSymbol_ = &host.LookUpUpper(std::string(tokenText, tokenLength_));
+  tokenSymbol_ = &host.LookUpUpper(std::string(tokenText, tokenLength_), this);
   token = tokenSymbol_->sym;
 }
 

@@ -230,4 +230,16 @@ TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarn
   EXPECT_TRUE(host_.scriptsRunning);
 }
 
+// A save keeps a bounded number of names: a script filling an array past it stops there.
+TEST_F(Executor, AnArrayFilledPastTheSymbolBoundStopsTheScript) {
+  Load("FOR I = 1 TO 1000\nA(I) = I\nNEXT\nDONE = 1\n");
+  const size_t before = g_gameData->scriptSaveData.script.Variable.Size();
+  host_.maxSymbols = before + 50;
+  Frame();
+  EXPECT_FALSE(host_.scriptsRunning);
+  EXPECT_NE(Log().find("変数が多すぎます"), std::string::npos) << Log();
+  EXPECT_EQ(g_gameData->scriptSaveData.script.Variable.Size(), host_.maxSymbols);
+  EXPECT_EQ(Var("DONE"), 0.0);
+}
+
 }  // namespace
