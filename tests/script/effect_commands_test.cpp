@@ -13,19 +13,6 @@ namespace {
 
 class EffectStatements : public Interpreter {
  protected:
-  void SetUp() override {
-    Interpreter::SetUp();
-    StartTaskSystem();
-    InitGraph();
-    screen_ = MakeScreen(64, 48, false);
-    SetDrawScreen(screen_);
-    host_.dispatch = DispatchCommand;
-  }
-  void TearDown() override {
-    Interpreter::TearDown();
-    ShutdownTaskSystem();
-    InitGraph();
-  }
   CScriptThread& Run(const std::string& text) {
     CScriptThread& thread = Load(text);
     Frame();
@@ -45,8 +32,6 @@ class EffectStatements : public Interpreter {
         [&count](Task* task) { count += dynamic_cast<CAdvParticleFactory*>(task) != nullptr; });
     return count;
   }
-
-  int screen_ = -1;
 };
 
 TEST_F(EffectStatements, SuperTransitionFadesSixtyFramesByDefaultAndReplacesTheRunningOne) {
@@ -68,7 +53,14 @@ TEST_F(EffectStatements, ParticlesComeOnlyInModeOne) {
   Run("EFFECT.PARTICLE(0, 5, 50, 10, 90, 0, 100, 0)\nEND\n");
   EXPECT_EQ(CountTasksOfKind(kParticleKind), 0);
   CScriptThread& thread = Run("EFFECT.PARTICLE(1, 5, 50, 10, 90, 0, 100, 0)\nEND\n");
-  EXPECT_EQ(CountTasksOfKind(kParticleKind), 1 + 5) << "the factory and its burst";
+  CAdvParticleFactory* factory = nullptr;
+  WalkTasks([&factory](Task* task) {
+    if (auto* f = dynamic_cast<CAdvParticleFactory*>(task)) factory = f;
+  });
+  ASSERT_NE(factory, nullptr);
+  // The frame's task update ran after the statement: the factory's first emission is there too.
+  EXPECT_EQ(CountTasksOfKind(kParticleKind), 1 + 5 + factory->perEmission)
+      << "the factory, its burst and its first emission";
   EXPECT_EQ(thread.particleFactory, nullptr) << "a particle factory is not remembered";
 }
 
@@ -86,7 +78,7 @@ TEST_F(EffectStatements, EachThreadKeepsOneRainChangedInPlaceAndEndedByRateZero)
   EXPECT_FLOAT_EQ(rain->direction, 80.0f);
   EXPECT_FLOAT_EQ(rain->alpha, 0.5f);
 
-  host_.DeleteThreads();
+  host_->DeleteThreads();
   DeleteTasksOfKind(kParticleKind);
   CScriptThread& again = Load(
       "EFFECT.RAIN(0, 0, 50, 10, 90, 0, 100, 0)\n"

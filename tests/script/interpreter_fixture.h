@@ -1,5 +1,5 @@
-// A script host over a joined text with every keyword registered, a game state of its own and
-// the log collected; frames are stepped as the main object steps them.
+// Script tests run in a headless game: the main object's frames run the threads of a probe host
+// that registered every keyword, over a joined text, with the log collected.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_script.h"
+#include "app/main_fixture.h"
 #include "base/log.h"
-#include "base/rand.h"
-#include "script/script_host.h"
 #include "script/script_thread.h"
 #include "settings/save/game_data.h"
 #include "support/script_fixture.h"
 
 // A host whose advance and skip requests the test sets, keeping every message shown.
-class ProbeHost : public CScriptHost {
+class ProbeHost : public CAdvScript {
  public:
   struct Shown {
     std::vector<std::string> voices;
@@ -24,7 +24,7 @@ class ProbeHost : public CScriptHost {
   };
   void ShowMessage(const std::vector<std::string>& voices, bool redisplay,
                    const std::string& speaker, const std::string& body) override {
-    CScriptHost::ShowMessage(voices, redisplay, speaker, body);
+    CAdvScript::ShowMessage(voices, redisplay, speaker, body);
     shown.push_back({voices, speaker, body});
   }
   bool IsSkipping() const override { return skipping; }
@@ -40,42 +40,36 @@ class ProbeHost : public CScriptHost {
   std::vector<Shown> shown;
 };
 
-class Interpreter : public ::testing::Test {
+// A main object over the kit's headless back end whose script host is a probe: frames are the
+// main object's own, so the threads run as the game runs them.
+class Interpreter : public MainFixture {
  protected:
   void SetUp() override {
-    g_gameData = new CGameData();
-    RegisterCoreKeywords();
+    MainFixture::SetUp();
+    main_->fontsRequested = 0;
+    host_ = new ProbeHost();
+    main_->script = host_;
+    main_->rand.Seed(1234);
+    // The log stays in g_pendingLogText, where the tests read it.
+    g_logSink = nullptr;
     g_pendingLogText.clear();
-    rand_.Seed(1234);
-    g_scriptMain =
-        ScriptMainLinks{&systemScreenOpen_, &drawRequested_, nullptr, &rand_, &location_};
   }
   void TearDown() override {
-    host_.DeleteThreads();
-    g_scriptMain = ScriptMainLinks();
-    delete g_gameData;
-    g_gameData = nullptr;
+    MainFixture::TearDown();
     g_pendingLogText.clear();
   }
 
   // Joins the files, defines their labels and starts the main thread at the top.
   CScriptThread& Load(const std::vector<ScriptFile>& files) {
-    host_.DeleteThreads();
-    host_.scriptText = JoinScripts(files);
-    DefineLabels(host_.scriptText);
-    return *host_.CreateThread(0);
+    host_->DeleteThreads();
+    host_->scriptText = JoinScripts(files);
+    DefineLabels(host_->scriptText);
+    return *host_->CreateThread(0);
   }
   CScriptThread& Load(const std::string& text) { return Load({{"a.txt", text}}); }
 
-  // One pass over the threads, as a frame with updates makes it.
-  void Frame() {
-    if (!host_.scriptsRunning || !host_.scriptActive) return;
-    for (size_t i = 0; i < host_.threads.size(); ++i) {
-      CScriptThread* thread = host_.threads[i];
-      if (thread->token == 0) thread->NextToken();
-      thread->Run();
-    }
-  }
+  // One frame of the main object with updates.
+  void Frame() { main_->Frame(true); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -89,9 +83,5 @@ class Interpreter : public ::testing::Test {
   const std::string& Log() { return g_pendingLogText; }
   GameSaveRecord& Record() { return *g_gameData->gameSaveRecord; }
 
-  ProbeHost host_;
-  uint8_t systemScreenOpen_ = 0;
-  uint8_t drawRequested_ = 0;
-  CRand rand_;
-  ScriptLocation location_;
+  ProbeHost* host_ = nullptr;  // owned by the main object
 };

@@ -81,7 +81,7 @@ TEST_F(ControlFlow, ReturnFindsItsLineAfterAnotherFileGrew) {
   EXPECT_EQ(Record().gosubDepth, 1);
   // As a resumed game after an edit of a.txt: the subroutine's END passed, RETURN next.
   CScriptThread& thread = Load({{"a.txt", "X = 0\nY = 0\nZ = 0\n"}, second});
-  thread.JumpTo(static_cast<int32_t>(host_.scriptText.text.find("RETURN")));
+  thread.JumpTo(static_cast<int32_t>(host_->scriptText.text.find("RETURN")));
   Frame();
   EXPECT_EQ(Var("B"), 1.0);
   EXPECT_EQ(Var("Y"), 0.0);
@@ -104,7 +104,7 @@ TEST_F(ControlFlow, MistakesAreReported) {
       {"RAND R 1, 2\n", "','がありません"},
   };
   for (const Case& c : cases) {
-    host_.scriptsRunning = 1;
+    host_->scriptsRunning = 1;
     g_pendingLogText.clear();
     Load(c.text);
     Frame();
@@ -114,7 +114,7 @@ TEST_F(ControlFlow, MistakesAreReported) {
 
 TEST_F(ControlFlow, AJumpToAMissingLabelIsReportedWithoutARecord) {
   for (const char* text : {"GOSUB NOWHERE\nA = 1\n", "@NOWHERE\nA = 1\n", "GOTO NOWHERE\n"}) {
-    host_.scriptsRunning = 1;
+    host_->scriptsRunning = 1;
     g_pendingLogText.clear();
     Load(text);
     Frame();
@@ -133,7 +133,7 @@ TEST_F(ControlFlow, RecursionStopsAtTheNestingBound) {
   EXPECT_EQ(Record().gosubDepth, kMaxCallDepth);
   EXPECT_TRUE(Has("GS:10000"));
   EXPECT_FALSE(Has("GS:10001"));
-  EXPECT_FALSE(host_.scriptsRunning);
+  EXPECT_FALSE(host_->scriptsRunning);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class Executor : public Interpreter {
     ScriptSymbol probe;
     probe.sym = 9000;
     g_gameData->scriptSaveData.script.Variable.Insert("PROBE", probe);
-    host_.dispatch = ProbeDispatch;
+    host_->dispatch = ProbeDispatch;
     g_probed.clear();
   }
 };
@@ -71,31 +71,31 @@ TEST_F(Executor, MessageHeadersNameTheSpeakerAndUpToSixteenVoices) {
        "b"},
   };
   for (const Case& c : cases) {
-    host_.shown.clear();
+    host_->shown.clear();
     Load(std::string("\n") + c.message + "\n\nEND\n");
     Frame();
-    ASSERT_EQ(host_.shown.size(), 1u) << c.message;
-    EXPECT_EQ(host_.shown[0].speaker, c.speaker) << c.message;
-    EXPECT_EQ(host_.shown[0].voices, c.voices) << c.message;
-    EXPECT_EQ(host_.shown[0].body, c.body) << c.message;
+    ASSERT_EQ(host_->shown.size(), 1u) << c.message;
+    EXPECT_EQ(host_->shown[0].speaker, c.speaker) << c.message;
+    EXPECT_EQ(host_->shown[0].voices, c.voices) << c.message;
+    EXPECT_EQ(host_->shown[0].body, c.body) << c.message;
   }
 }
 
 TEST_F(Executor, MessagesWaitForAnAdvanceAndSkippingPassesOneAFrame) {
   CScriptThread& thread = Load("\nあ\n\nい\n\nう\n\nえ\n\nEND\n");
   Frames(3);
-  EXPECT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(host_->shown.size(), 1u);
   EXPECT_EQ(thread.token, kTokenMessageWait);
   EXPECT_NE(thread.messagePos, 0);
-  host_.advances = 1;
+  host_->advances = 1;
   Frame();
-  EXPECT_EQ(host_.currentText, "い");
-  host_.skipping = true;
+  EXPECT_EQ(host_->currentText, "い");
+  host_->skipping = true;
   Frames(2);
-  EXPECT_EQ(host_.currentText, "う");
-  EXPECT_EQ(drawRequested_, 1);
+  EXPECT_EQ(host_->currentText, "う");
+  EXPECT_EQ(main_->drawRequested, 1);
   Frame();
-  EXPECT_EQ(host_.currentText, "え");
+  EXPECT_EQ(host_->currentText, "え");
 }
 
 TEST_F(Executor, TextShowsItsFirstStringOnly) {
@@ -110,11 +110,11 @@ TEST_F(Executor, TextShowsItsFirstStringOnly) {
       {"TEXT(\"a\",\n \"b\")", "a"},
   };
   for (const Case& c : cases) {
-    host_.shown.clear();
+    host_->shown.clear();
     Load(std::string(c.statement) + "\nEND\n");
     Frame();
-    ASSERT_EQ(host_.shown.size(), 1u) << c.statement;
-    EXPECT_EQ(host_.shown[0].body, c.body) << c.statement;
+    ASSERT_EQ(host_->shown.size(), 1u) << c.statement;
+    EXPECT_EQ(host_->shown[0].body, c.body) << c.statement;
   }
   EXPECT_EQ(Log(), "");
 }
@@ -125,7 +125,7 @@ TEST_F(Executor, ThreadCreateRunsTheBlockInTheNewThreadOnly) {
     g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
     Load(std::string(created) + "B = 1\nEND\n");
     Frame();
-    EXPECT_EQ(host_.threads.size(), 2u) << created;
+    EXPECT_EQ(host_->threads.size(), 2u) << created;
     EXPECT_EQ(Var("A"), 1.0) << created;
     EXPECT_EQ(Var("B"), 1.0) << created;
   }
@@ -135,18 +135,18 @@ TEST_F(Executor, ThreadCreateRunsTheBlockInTheNewThreadOnly) {
 TEST_F(Executor, ThreadsCreatedWithoutEndStopAtTheBound) {
   Load("LABEL L\nTHREAD.CREATE()\nGOTO L\n");
   Frame();
-  EXPECT_EQ(host_.threads.size(), kMaxScriptThreads);
+  EXPECT_EQ(host_->threads.size(), kMaxScriptThreads);
   EXPECT_NE(Log().find("more than 1024 script threads"), std::string::npos);
 }
 
 TEST_F(Executor, ASystemScreenStopsTheThreadButTheLocationIsKept) {
   Load({{"a.txt", "X = 1\n"}, {"b.txt", "A = 1\nB = 2\n"}});
-  host_.threads[0]->JumpTo(static_cast<int32_t>(host_.scriptText.text.find("B = 2")));
-  systemScreenOpen_ = 1;
+  host_->threads[0]->JumpTo(static_cast<int32_t>(host_->scriptText.text.find("B = 2")));
+  main_->systemScreenOpen = 1;
   Frame();
   EXPECT_EQ(Var("B"), 0.0);
-  EXPECT_EQ(location_.file, "b.txt");
-  systemScreenOpen_ = 0;
+  EXPECT_EQ(main_->currentLineInfo.file, "b.txt");
+  main_->systemScreenOpen = 0;
   Frame();
   EXPECT_EQ(Var("B"), 2.0);
 }
@@ -166,7 +166,7 @@ TEST_F(Executor, ErrorsAreReportedOnTheStatementsLineAndStopEveryThread) {
       {{{"a.txt", "A 1\n"}}, "a.txt(0行目)\r\n-->A 1\r\n'='がありません"},
   };
   for (const Case& c : cases) {
-    host_.scriptsRunning = 1;
+    host_->scriptsRunning = 1;
     g_pendingLogText.clear();
     Load(c.files);
     Frame();
@@ -174,10 +174,10 @@ TEST_F(Executor, ErrorsAreReportedOnTheStatementsLineAndStopEveryThread) {
         std::string("Error:") + c.report + "\r\nエラーのためスクリプトを停止しました";
     EXPECT_EQ(Log().substr(0, expected.size()), expected) << c.report;
     EXPECT_EQ(Log().find("Error:", 1), std::string::npos) << "one report: " << Log();
-    EXPECT_FALSE(host_.scriptsRunning);
+    EXPECT_FALSE(host_->scriptsRunning);
   }
-  EXPECT_EQ(location_.file, "a.txt");
-  EXPECT_EQ(location_.line, 0);
+  EXPECT_EQ(main_->currentLineInfo.file, "a.txt");
+  EXPECT_EQ(main_->currentLineInfo.line, 0);
 }
 
 // What must not hang: the end of the text, unclosed blocks, loops without a wait.
@@ -194,7 +194,7 @@ TEST_F(Executor, ThreadsRestAtTheEndAndBlocksOpenToTheEndAreReported) {
       {"THREAD.CREATE() {\nA = 1\n", "'}'が足りません"},
   };
   for (const Case& c : cases) {
-    host_.scriptsRunning = 1;
+    host_->scriptsRunning = 1;
     g_pendingLogText.clear();
     g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
     CScriptThread& thread = Load(c.text);
@@ -211,9 +211,9 @@ TEST_F(Executor, ThreadsRestAtTheEndAndBlocksOpenToTheEndAreReported) {
 
 TEST_F(Executor, AMessageAtTheEndOfAFileKeepsTheNextFilesFirstLine) {
   Load({{"a.txt", "\nあ"}, {"b.txt", "B = 1\nEND\n"}});
-  host_.advances = 1;
+  host_->advances = 1;
   Frame();
-  EXPECT_EQ(host_.shown.at(0).body, "あ");
+  EXPECT_EQ(host_->shown.at(0).body, "あ");
   EXPECT_EQ(Var("B"), 1.0);
 }
 
@@ -227,18 +227,18 @@ TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarn
   const std::string first = Log();
   Frame();
   EXPECT_EQ(Log(), first);
-  EXPECT_TRUE(host_.scriptsRunning);
+  EXPECT_TRUE(host_->scriptsRunning);
 }
 
 // A save keeps a bounded number of names: a script filling an array past it stops there.
 TEST_F(Executor, AnArrayFilledPastTheSymbolBoundStopsTheScript) {
   Load("FOR I = 1 TO 1000\nA(I) = I\nNEXT\nDONE = 1\n");
   const size_t before = g_gameData->scriptSaveData.script.Variable.Size();
-  host_.maxSymbols = before + 50;
+  host_->maxSymbols = before + 50;
   Frame();
-  EXPECT_FALSE(host_.scriptsRunning);
+  EXPECT_FALSE(host_->scriptsRunning);
   EXPECT_NE(Log().find("変数が多すぎます"), std::string::npos) << Log();
-  EXPECT_EQ(g_gameData->scriptSaveData.script.Variable.Size(), host_.maxSymbols);
+  EXPECT_EQ(g_gameData->scriptSaveData.script.Variable.Size(), host_->maxSymbols);
   EXPECT_EQ(Var("DONE"), 0.0);
 }
 

@@ -12,7 +12,7 @@ class Expressions : public Interpreter {
  protected:
   // Evaluates the text from its first token; the token after it is left current.
   double Eval(const std::string& text) {
-    host_.scriptsRunning = 1;
+    host_->scriptsRunning = 1;
     g_pendingLogText.clear();
     thread_ = &Load(text);
     return thread_->EvalExpression();
@@ -95,7 +95,7 @@ TEST_F(Expressions, DeepNestingIsReportedInsteadOfExhaustingTheStack) {
   const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
   Eval(deep);
   EXPECT_NE(Log().find("文法が違います"), std::string::npos);
-  EXPECT_FALSE(host_.scriptsRunning);
+  EXPECT_FALSE(host_->scriptsRunning);
   // Within the bound the value comes through.
   EXPECT_EQ(Eval(std::string(200, '(') + "4" + std::string(200, ')')), 4.0);
   EXPECT_EQ(Log(), "");

@@ -67,13 +67,13 @@ TEST_F(Tokens, AnUnclosedStringRunsToTheEndWhereEveryCallGivesZeroWithoutMoving)
   thread.NextToken();
   thread.NextToken();
   EXPECT_EQ(thread.token, 259);
-  const std::string& text = host_.scriptText.text;
+  const std::string& text = host_->scriptText.text;
   EXPECT_EQ(std::string(thread.tokenText), text.substr(text.find("open")));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(thread.NextToken(), 0);
     EXPECT_TRUE(thread.AtEnd());
   }
-  EXPECT_EQ(thread.readPos, static_cast<int32_t>(host_.scriptText.text.size()) + 1);
+  EXPECT_EQ(thread.readPos, static_cast<int32_t>(host_->scriptText.text.size()) + 1);
 }
 
 TEST_F(Tokens, LongStringsAndMessagesAreCutReportedAndReadToTheirEnd) {
@@ -85,7 +85,7 @@ TEST_F(Tokens, LongStringsAndMessagesAreCutReportedAndReadToTheirEnd) {
   EXPECT_EQ(thread.NextToken(), 257);
   EXPECT_STREQ(thread.tokenText, "A");
 
-  host_.scriptsRunning = 1;
+  host_->scriptsRunning = 1;
   std::string message = "[";
   for (int i = 0; i < 2000; ++i) message += "あ";  // 6001 bytes
   CScriptThread& again = Load(message + "\n\nB");
@@ -135,17 +135,17 @@ TEST_F(Tokens, ArrayNamesAreComposedWithoutBlanksAndLongNamesCutAt127Bytes) {
 
 TEST_F(Tokens, PositionsLinesAndFilesRoundTrip) {
   CScriptThread& thread = Load({{"a.txt", "A\nB\nC"}, {"b.txt", "D\nE"}});
-  const auto& lines = host_.scriptText.lines;
+  const auto& lines = host_->scriptText.lines;
   for (int32_t k = 1; k < static_cast<int32_t>(lines.size()); ++k) {
     EXPECT_EQ(thread.LineOfPosition(lines[k].start), k);
     EXPECT_EQ(thread.LineOfPosition(lines[k].end), k);
     EXPECT_EQ(thread.LineStart(k + 1), lines[k].start);
-    if (k <= host_.scriptText.files.back().last) {
-      EXPECT_EQ(host_.GetGlobalLine(host_.GetFileAndLine(k)), k);
+    if (k <= host_->scriptText.files.back().last) {
+      EXPECT_EQ(host_->GetGlobalLine(host_->GetFileAndLine(k)), k);
     }
   }
-  EXPECT_EQ(host_.GetFileAndLine(5).file, "b.txt");
-  EXPECT_EQ(host_.GetGlobalLine({"b.txt", 1}), 5);
+  EXPECT_EQ(host_->GetFileAndLine(5).file, "b.txt");
+  EXPECT_EQ(host_->GetGlobalLine({"b.txt", 1}), 5);
   EXPECT_EQ(thread.LineStart(0), 0);
 }
 
