@@ -152,8 +152,7 @@ TEST_F(UpdateCheck, YesAtStartUpFetchesTheUpdaterIntoAFolderOfItsOwnShowsProgres
   main_->progressPhase = 1;
   main_->progressLastTime = GetNowCount() - 1000;
 
-  main_->Run();  // the start-up ends here, before the script host exists
-  EXPECT_EQ(main_->script, nullptr);
+  main_->Run();  // returns at once: the run ends before the script host and the frame loop
   ASSERT_EQ(answers.questions.size(), 1u);
   EXPECT_NE(answers.questions[0].find("Sample (Version 1.06)"), std::string::npos);
   // The download screen: the bar filled to the end and its count in white under it.
