@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/os.h"
 #include "kit/system/call_log.h"
 
 // The test clock: once started, the kit clock stands still except when advanced (Sleep
@@ -63,3 +64,7 @@ void KitTestCloseWindow();
 void KitTestRaiseDeviceLost();
 void KitTestRaiseDeviceRestored();
 int KitTestPresentedFrames();
+
+// Program starts: while recording (from this call on, the record emptied) they are kept, not run.
+void KitTestRecordProgramStarts(bool record);
+const std::vector<KitProgramStart>& KitTestStartedPrograms();

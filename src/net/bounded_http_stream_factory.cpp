@@ -3,14 +3,45 @@
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/NetException.h>
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/Net/StreamSocketImpl.h>
 #include <Poco/URI.h>
 #include <Poco/URIStreamOpener.h>
+
+#include <algorithm>
 
 #include "net/net_limits.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kRedirectLimit = 5;
+
+Clock::time_point g_deadline = Clock::time_point::max();
+
+// A socket whose every receive ends by the deadline: a server that sends one byte now and then
+// (in the status line, the headers, a chunk line or the body) cannot stretch a request past it.
+class DeadlineSocketImpl : public Poco::Net::StreamSocketImpl {
+ public:
+  DeadlineSocketImpl(Clock::time_point deadline, int readMilliseconds)
+      : deadline_(deadline), readMilliseconds_(readMilliseconds) {}
+
+  int receiveBytes(void* buffer, int length, int flags) override {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left <= 0) throw Poco::TimeoutException("request past its deadline");
+    // The receive time-out is narrowed only near the deadline, to spare a call per block.
+    if (left < readMilliseconds_) {
+      setReceiveTimeout(Poco::Timespan(std::max<int64_t>(left, 1) * 1000));
+    }
+    return StreamSocketImpl::receiveBytes(buffer, length, flags);
+  }
+
+ private:
+  const Clock::time_point deadline_;
+  const int readMilliseconds_;
+};
 
 bool IsRedirect(Poco::Net::HTTPResponse::HTTPStatus status) {
   using R = Poco::Net::HTTPResponse;
@@ -27,8 +58,10 @@ std::istream* BoundedHttpStreamFactory::open(const Poco::URI& uri) {
   for (int hop = 0;; ++hop) {
     if (current.getScheme() != "http") throw Poco::UnknownURISchemeException(current.toString());
     const int port = GetNetPort() != 80 ? GetNetPort() : current.getPort();
-    auto session = std::make_unique<Poco::Net::HTTPClientSession>(current.getHost(),
-                                                                  static_cast<Poco::UInt16>(port));
+    auto session = std::make_unique<Poco::Net::HTTPClientSession>(
+        Poco::Net::StreamSocket(new DeadlineSocketImpl(g_deadline, limits.readMilliseconds)));
+    session->setHost(current.getHost());
+    session->setPort(static_cast<Poco::UInt16>(port));
     session->setTimeout(Poco::Timespan(limits.connectMilliseconds * 1000ll),
                         Poco::Timespan(limits.readMilliseconds * 1000ll),
                         Poco::Timespan(limits.readMilliseconds * 1000ll));
@@ -59,4 +92,8 @@ void BoundedHttpStreamFactory::RegisterOnce() {
     return true;
   }();
   (void)registered;
+}
+
+void BoundedHttpStreamFactory::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+  g_deadline = deadline;
 }

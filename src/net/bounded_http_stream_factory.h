@@ -1,11 +1,13 @@
 // The "http" stream factory of the URI stream opener, with every wait bounded: connecting,
-// sending and each receive wait at most the net limits, and redirects are followed a few times
-// within "http" only.
+// sending and each receive wait at most the net limits, no receive (headers, chunk lines or body)
+// goes past the deadline of the current request, and redirects are followed a few times within
+// "http" only.
 #pragma once
 
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/URIStreamFactory.h>
 
+#include <chrono>
 #include <istream>
 #include <memory>
 
@@ -28,4 +30,7 @@ class BoundedHttpStreamFactory : public Poco::URIStreamFactory {
   std::istream* open(const Poco::URI& uri) override;
   // Registers the factory for "http" with the default opener, once per process.
   static void RegisterOnce();
+  // The time by which the streams opened from now on must have ended; a receive past it throws
+  // a time-out.
+  static void SetDeadline(std::chrono::steady_clock::time_point deadline);
 };

@@ -36,6 +36,13 @@ int64_t NowMilliseconds() {
       .count();
 }
 
+// The deadline of a request that starts now, for the streams it opens and for its copy loop.
+int64_t StartDeadline(int milliseconds) {
+  BoundedHttpStreamFactory::SetDeadline(std::chrono::steady_clock::now() +
+                                        std::chrono::milliseconds(milliseconds));
+  return NowMilliseconds() + milliseconds;
+}
+
 // The address (UTF-8, as every text in the program) with every character outside the URI's own
 // set percent-encoded, a "%" already there too. Empty when it does not make a URI.
 std::string PrepareUri(const std::string& uriText) {
@@ -150,7 +157,7 @@ bool CNetwork::DownloadToFile(const std::string& uriText, uint32_t total, const 
   }
   bool ok = false;
   const uint64_t limit = GetNetLimits().fileBytes;
-  const int64_t deadline = NowMilliseconds() + GetNetLimits().downloadMilliseconds;
+  const int64_t deadline = StartDeadline(GetNetLimits().downloadMilliseconds);
   try {
     std::unique_ptr<std::istream> in(Poco::URIStreamOpener::defaultOpener().open(uriText));
     const auto* http = dynamic_cast<const BoundedHttpStream*>(in.get());
@@ -173,6 +180,7 @@ bool CNetwork::DownloadToFile(const std::string& uriText, uint32_t total, const 
 std::string CNetwork::FetchTextFromUri(const std::string& uriText, std::size_t limit,
                                        Fetch* result) {
   *result = Fetch::kUnreachable;
+  const int64_t deadline = StartDeadline(GetNetLimits().requestMilliseconds);
   std::unique_ptr<std::istream> in;
   try {
     in.reset(Poco::URIStreamOpener::defaultOpener().open(uriText));
@@ -189,7 +197,6 @@ std::string CNetwork::FetchTextFromUri(const std::string& uriText, std::size_t l
     if (announced < -1 || (announced >= 0 && static_cast<uint64_t>(announced) > limit)) {
       return {};
     }
-    const int64_t deadline = NowMilliseconds() + GetNetLimits().requestMilliseconds;
     char block[kCopyBlock];
     while (in->read(block, sizeof block), in->gcount() > 0) {
       text.append(block, static_cast<std::size_t>(in->gcount()));

@@ -20,8 +20,6 @@ namespace {
 
 constexpr char kUpdaterName[] = "kuvupdate.exe";
 
-UpdaterStart g_updaterStart = nullptr;
-
 // Makes the fetched updater executable by its owner, without following a link.
 bool MakeExecutable(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -54,12 +52,8 @@ bool FetchAndStartUpdater(const std::string& fileUrl) {
     RemoveFolderOfRun(folder);
     return false;
   }
-  // A failed start is logged by the starter; the game quits either way.
-  if (g_updaterStart != nullptr) {
-    g_updaterStart(folder.c_str(), kUpdaterName);
-  } else {
-    RunProgram(folder.c_str(), kUpdaterName);
-  }
+  // A failed start is logged by RunProgram; the game quits either way.
+  RunProgram(folder.c_str(), kUpdaterName);
   return true;
 }
 
@@ -70,10 +64,6 @@ int64_t ParseVersionText(const uint8_t* data, std::size_t size) {
   int64_t value = 0;
   ParseInt64(text.c_str(), value);
   return value;
-}
-
-void SetUpdaterStart(UpdaterStart start) {
-  g_updaterStart = start;
 }
 
 bool RunUpdateCheck(const UpdateCheckSettings& settings) {

@@ -17,11 +17,8 @@ struct UpdateCheckSettings {
 // its length: the body has no terminator.
 int64_t ParseVersionText(const uint8_t* data, std::size_t size);
 
-// Starts the updater: folder, program name. The program uses RunProgram; tests record instead.
-using UpdaterStart = bool (*)(const char* folder, const char* program);
-void SetUpdaterStart(UpdaterStart start);  // null: RunProgram
-
 // True when the run may go on; false when the player chose to update (whether or not the
 // updater could be fetched and started). The updater is fetched into a folder made for this run
-// alone inside the temporary folder, never to a fixed shared name.
+// alone inside the temporary folder, never to a fixed shared name, and started from there with
+// the kit's program start.
 bool RunUpdateCheck(const UpdateCheckSettings& settings);

@@ -1,5 +1,6 @@
-// An HTTP server on 127.0.0.1 (an ephemeral port) that answers each path with fixed bytes,
-// or holds the connection open without answering, for as long as the server lives.
+// An HTTP server on 127.0.0.1 (an ephemeral port) that answers each path with fixed bytes, sent
+// at once or one at a time, and then closes or holds the connection open for as long as the
+// server lives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -21,6 +22,7 @@ class LoopbackServer {
   struct Route {
     std::string bytes;  // sent as they are: status line, headers, body
     bool hold = false;  // after the bytes, keep the connection open until the server ends
+    int trickleMilliseconds = 0;  // above 0: the bytes go one at a time, this far apart
   };
 
   LoopbackServer() {
@@ -55,7 +57,7 @@ class LoopbackServer {
     std::lock_guard<std::mutex> lock(mutex_);
     routes_[path] = std::move(shared);
   }
-  void Set(const std::string& path, const std::string& bytes) { Set(path, Route{bytes, false}); }
+  void Set(const std::string& path, const std::string& bytes) { Set(path, Route{bytes}); }
   // How many requests asked for the path.
   int Requests(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -96,7 +98,9 @@ class LoopbackServer {
     const char* data = route->bytes.data();
     std::size_t left = route->bytes.size();
     while (left > 0 && !stop_) {
-      const ssize_t put = send(connection, data, left, MSG_NOSIGNAL);
+      if (route->trickleMilliseconds > 0) usleep(route->trickleMilliseconds * 1000);
+      const std::size_t size = route->trickleMilliseconds > 0 ? 1 : left;
+      const ssize_t put = send(connection, data, size, MSG_NOSIGNAL);
       if (put <= 0) break;
       data += put;
       left -= static_cast<std::size_t>(put);

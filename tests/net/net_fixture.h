@@ -1,5 +1,6 @@
 // Network tests: a headless kit and main object, a loopback server the clients are pointed at,
-// short bounds on every wait, and a folder of the test's own.
+// short bounds on every wait, program starts recorded instead of run, and a folder of the
+// test's own.
 #pragma once
 
 #include <chrono>
@@ -17,12 +18,15 @@ class NetFixture : public MainFixture {
     NetLimits limits;
     limits.connectMilliseconds = 1000;
     limits.readMilliseconds = 300;
-    limits.requestMilliseconds = 2000;
-    limits.downloadMilliseconds = 3000;
+    limits.requestMilliseconds = 1000;
+    limits.downloadMilliseconds = 1500;
     SetNetLimits(limits);
     SetNetTestPort(server.Port());
+    // Nothing a test downloads is ever run.
+    KitTestRecordProgramStarts(true);
   }
   void TearDown() override {
+    KitTestRecordProgramStarts(false);
     SetNetTestPort(0);
     SetNetLimits(NetLimits());
     MainFixture::TearDown();

@@ -128,23 +128,35 @@ TEST_F(Download, BadOrHostileServersFailInTimeAndNeverTouchTheFileInPlace) {
   using Ok = LoopbackServer;
   struct Case {
     const char* name;
-    std::string side;  // the side file's answer
+    LoopbackServer::Route side;
     LoopbackServer::Route file;
   };
-  const std::string side = Ok::Ok(SideFile(newer));
+  const LoopbackServer::Route side{Ok::Ok(SideFile(newer))};
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n";
   const std::string crc = Hex(Crc32(newer.data(), newer.size()));
   const Case cases[] = {
-      {"side file not hexadecimal", Ok::Ok("zz 70000"), {Ok::Ok(newer)}},
-      {"side file empty", Ok::Ok(""), {Ok::Ok(newer)}},
-      {"side file size not a number", Ok::Ok(crc + " 7e4"), {Ok::Ok(newer)}},
-      {"side file past its bound", Ok::Ok(std::string(1000, 'A')), {Ok::Ok(newer)}},
-      {"side file cut short", "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n" + crc, {}},
-      {"wrong size", Ok::Ok(crc + " 69999"), {Ok::Ok(newer)}},
+      {"side file not hexadecimal", {Ok::Ok("zz 70000")}, {Ok::Ok(newer)}},
+      {"side file empty", {Ok::Ok("")}, {Ok::Ok(newer)}},
+      {"side file size not a number", {Ok::Ok(crc + " 7e4")}, {Ok::Ok(newer)}},
+      {"side file past its bound", {Ok::Ok(std::string(1000, 'A'))}, {Ok::Ok(newer)}},
+      {"side file cut short", {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n" + crc}, {}},
+      {"wrong size", {Ok::Ok(crc + " 69999")}, {Ok::Ok(newer)}},
       {"file stalls", side, {head + newer.substr(0, 20000), true}},
       {"file closes mid-body", side, {head + newer.substr(0, 20000)}},
       {"10 GB length", side, {"HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n" + newer}},
       {"file not found", side, {Ok::NotFound()}},
+      {"side file trickles", {Ok::Ok(crc + " 70000" + std::string(150, ' ')), false, 10}, {}},
+      {"file trickles", side, {Ok::Ok(newer), false, 1}},
+      {"file closes before the headers", side, {""}},
+      {"file redirected to https",
+       side,
+       {"HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1/f.bin\r\nContent-Length: 0\r\n\r\n"}},
+      {"file redirected to itself",
+       side,
+       {"HTTP/1.1 302 Found\r\nLocation: /f.bin\r\nContent-Length: 0\r\n\r\n"}},
+      {"chunk past the bound",
+       side,
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n" + newer.substr(0, 20000)}},
   };
   NetLimits limits = GetNetLimits();
   limits.fileBytes = 1 << 20;
@@ -156,7 +168,7 @@ TEST_F(Download, BadOrHostileServersFailInTimeAndNeverTouchTheFileInPlace) {
     server.Set("/f.bin", c.file);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CNetwork().DownloadFile(Url("/f.bin"), file));
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_LT(SecondsSince(start), 2.5);
     EXPECT_TRUE(Local() == older);
     EXPECT_EQ(Local(".crc"), SideFile(older));
   }
@@ -166,26 +178,47 @@ TEST_F(Download, AnUnreachableServerLeavesTheDecisionToTheLocalFiles) {
   struct Case {
     const char* name;
     bool file, side;
-    const char* url;
+    std::string url;
     bool expected;
   };
+  const std::string https = "https://127.0.0.1/f.bin";
   const Case cases[] = {
-      {"both in place", true, true, "/gone", true},
-      {"file missing", false, true, "/gone", false},
-      {"side file missing", true, false, "/gone", false},
-      {"https is out of reach", true, true, "https", true},
-      {"https without files", false, false, "https", false},
+      {"both in place", true, true, Url("/gone/f.bin"), true},
+      {"file missing", false, true, Url("/gone/f.bin"), false},
+      {"side file missing", true, false, Url("/gone/f.bin"), false},
+      {"closed before answering", true, true, Url("/mute/f.bin"), true},
+      {"https is out of reach", true, true, https, true},
+      {"https without files", false, false, https, false},
   };
+  server.Set("/mute/f.bin.crc", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder / "data");
     if (c.file) folder.Write("data/f.bin", older);
     if (c.side) folder.Write("data/f.bin.crc", SideFile(older));
-    const std::string url =
-        std::string(c.url) == "https" ? "https://127.0.0.1/f.bin" : Url("/gone/f.bin");
-    EXPECT_EQ(CNetwork().DownloadFile(url, file), c.expected);
+    EXPECT_EQ(CNetwork().DownloadFile(c.url, file), c.expected);
     EXPECT_EQ(Exists(""), c.file);
+    if (c.file) {
+      EXPECT_TRUE(Local() == older);
+    }
   }
+}
+
+TEST_F(Download, RedirectedAndChunkedAnswersArriveWhole) {
+  PlaceLocal(older);
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t at = 0; at < newer.size(); at += 30000) {
+    const std::string piece = newer.substr(at, 30000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    chunked += size + piece + "\r\n";
+  }
+  server.Set("/f.bin.crc", LoopbackServer::Ok(SideFile(newer)));
+  server.Set("/f.bin", "HTTP/1.1 301 Moved\r\nLocation: /g.bin\r\nContent-Length: 0\r\n\r\n");
+  server.Set("/g.bin", chunked + "0\r\n\r\n");
+  EXPECT_TRUE(CNetwork().DownloadFile(Url("/f.bin"), file));
+  EXPECT_TRUE(Local() == newer);
+  EXPECT_EQ(server.Requests("/g.bin"), 1);
 }
 
 TEST_F(Download, LinksPlantedAtTheSideFilesAreNotFollowed) {

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 struct Answers {
   bool yes = false;
   std::vector<std::string> questions;
-  std::vector<std::string> started;  // folder + "/" + program
 };
 Answers* g_answers = nullptr;
 
@@ -48,9 +47,11 @@ bool AnswerQuestion(const char* text, const char* caption, KitMessageBoxIcon, bo
   return true;
 }
 
-bool RecordStart(const char* folder, const char* program) {
-  g_answers->started.push_back(std::string(folder) + "/" + program);
-  return true;
+int CountPixels(int graph, int x1, int y1, int x2, int y2, KitPixel p) {
+  int count = 0;
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) count += KitTestReadPixel(graph, x, y) == p;
+  return count;
 }
 
 class UpdateCheck : public NetFixture {
@@ -59,7 +60,6 @@ class UpdateCheck : public NetFixture {
     NetFixture::SetUp();
     g_answers = &answers;
     SetKitMessageBoxFace(AnswerQuestion);
-    SetUpdaterStart(RecordStart);
     settings_->title = "Sample";
     settings_->version = 105;
     settings_->updateInformationUrl = Url("/version.txt");
@@ -69,7 +69,6 @@ class UpdateCheck : public NetFixture {
   }
   void TearDown() override {
     temp.reset();
-    SetUpdaterStart(nullptr);
     SetKitMessageBoxFace(nullptr);
     g_answers = nullptr;
     NetFixture::TearDown();
@@ -106,6 +105,9 @@ TEST_F(UpdateCheck, AsksOnlyWhenTheServerNamesANewerVersion) {
       {"negative", LoopbackServer::Ok("-106"), false},
       {"10 MB", LoopbackServer::Ok("106" + std::string(10 << 20, '0')), false},
       {"not found", LoopbackServer::NotFound(), false},
+      {"zero byte after the number", LoopbackServer::Ok(std::string("106\0" "999", 7)), true},
+      {"zero byte first", LoopbackServer::Ok(std::string("\0" "106", 4)), false},
+      {"closed before the headers", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +120,7 @@ TEST_F(UpdateCheck, AsksOnlyWhenTheServerNamesANewerVersion) {
     }
   }
   EXPECT_EQ(server.Requests("/kuvupdate.exe.crc"), 0);
-  EXPECT_TRUE(answers.started.empty());
+  EXPECT_TRUE(KitTestStartedPrograms().empty());
 }
 
 TEST_F(UpdateCheck, StaysOffTheNetworkWhenNotAllowedOrNotConfigured) {
@@ -134,22 +136,36 @@ TEST_F(UpdateCheck, StaysOffTheNetworkWhenNotAllowedOrNotConfigured) {
   EXPECT_EQ(server.Requests("/version.txt"), 0);
 }
 
-TEST_F(UpdateCheck, YesFetchesTheUpdaterIntoAFolderOfItsOwnShowsProgressAndQuits) {
+TEST_F(UpdateCheck, YesAtStartUpFetchesTheUpdaterIntoAFolderOfItsOwnShowsProgressAndQuits) {
   server.Set("/version.txt", LoopbackServer::Ok("106"));
   ServeUpdater();
-  // What another user could plant at the old fixed name: links to a file of theirs.
+  // What another user could plant at the old fixed name: links to a file of theirs, and a
+  // program of theirs.
   const std::string victim = folder.Write("victim.txt", "theirs");
   const fs::path tmp = folder.Path() / "tmp";
-  for (const char* name : {"kuvupdate.exe", "kuvupdate.exe.part", "kuvupdate.exe.crc"}) {
+  for (const char* name : {"kuvupdate.exe.part", "kuvupdate.exe.crc", "kuvupdate.exe.remote.crc"}) {
     fs::create_symlink(victim, tmp / name);
   }
+  folder.Write("tmp/kuvupdate.exe", "#!/bin/sh\necho planted\n");
   answers.yes = true;
-  const int framesBefore = KitTestPresentedFrames();
+  // The progress screen is already up, so its first picture is drawn whole.
+  main_->progressPhase = 1;
+  main_->progressLastTime = GetNowCount() - 1000;
 
-  EXPECT_FALSE(main_->CheckForUpdate());
-  EXPECT_GT(KitTestPresentedFrames(), framesBefore);  // the download's progress screen
-  ASSERT_EQ(answers.started.size(), 1u);
-  const fs::path started = answers.started[0];
+  main_->Run();  // returns at once: the run ends before the script host and the frame loop
+  ASSERT_EQ(answers.questions.size(), 1u);
+  EXPECT_NE(answers.questions[0].find("Sample (Version 1.06)"), std::string::npos);
+  // The download screen: the bar filled to the end and its count in white under it.
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  EXPECT_EQ(CountPixels(screen_, cx - 48, cy + 74, cx + 48, cy + 78, KitPixel{62, 132, 197, 255}),
+            96 * 4);
+  EXPECT_GT(CountPixels(screen_, cx - 24, cy + 78, cx + 40, cy + 100, KitPixel{255, 255, 255, 255}),
+            0);
+
+  // Started, as recorded: from a folder of the run's own, mode 0700, inside the temporary one.
+  ASSERT_EQ(KitTestStartedPrograms().size(), 1u);
+  const fs::path started = KitTestStartedPrograms()[0].program;
+  EXPECT_EQ(KitTestStartedPrograms()[0].folder, started.parent_path().string());
   EXPECT_EQ(started.filename(), "kuvupdate.exe");
   EXPECT_EQ(started.parent_path().parent_path(), tmp);
   EXPECT_NE(started.parent_path(), tmp);
@@ -161,8 +177,10 @@ TEST_F(UpdateCheck, YesFetchesTheUpdaterIntoAFolderOfItsOwnShowsProgressAndQuits
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(folder.Contents("tmp/" + started.parent_path().filename().string() + "/kuvupdate.exe"),
             updater);
+  // What was planted is neither followed nor started.
   EXPECT_EQ(folder.Contents("victim.txt"), "theirs");
-  for (const char* name : {"kuvupdate.exe", "kuvupdate.exe.part", "kuvupdate.exe.crc"}) {
+  EXPECT_EQ(folder.Contents("tmp/kuvupdate.exe"), "#!/bin/sh\necho planted\n");
+  for (const char* name : {"kuvupdate.exe.part", "kuvupdate.exe.crc", "kuvupdate.exe.remote.crc"}) {
     EXPECT_TRUE(fs::is_symlink(tmp / name));
   }
 }
@@ -174,7 +192,7 @@ TEST_F(UpdateCheck, YesWithAFailedDownloadLogsQuitsAndStartsNothing) {
   answers.yes = true;
   CapturedLog log;
   EXPECT_FALSE(main_->CheckForUpdate());
-  EXPECT_TRUE(answers.started.empty());
+  EXPECT_TRUE(KitTestStartedPrograms().empty());
   EXPECT_NE(log.Text().find("アップデータのダウンロードに失敗いたしました。後ほどお試し下さい"),
             std::string::npos);
   // Nothing of the run is left in the temporary folder.

@@ -13,6 +13,9 @@
 
 namespace {
 
+bool g_recordProgramStarts = false;
+std::vector<KitProgramStart> g_programStarts;
+
 std::string NativePath(const char* path) {
   std::string native = path;
   for (char& c : native) {
@@ -63,8 +66,21 @@ bool CreateKitFolder(const char* path) {
 bool StartKitProgram(const char* programPath, const char* workingFolder) {
   if (programPath == nullptr || programPath[0] == '\0') return false;
   std::string program = NativePath(programPath);
+  if (g_recordProgramStarts) {
+    g_programStarts.push_back({program, workingFolder != nullptr ? NativePath(workingFolder) : ""});
+    return true;
+  }
   char* const argv[] = {program.data(), nullptr};
   return Spawn(program.c_str(), argv, workingFolder, false);
+}
+
+void KitOsRecordProgramStarts(bool record) {
+  g_recordProgramStarts = record;
+  g_programStarts.clear();
+}
+
+const std::vector<KitProgramStart>& KitOsRecordedProgramStarts() {
+  return g_programStarts;
 }
 
 bool OpenKitShell(const char* target) {

@@ -1,4 +1,4 @@
-// Test hooks: premultiplied pixel readback and writes, and the call log.
+// Test hooks: premultiplied pixel readback and writes, the call log and recorded program starts.
 #include "kit/draw/graph_store.h"
 #include "kit/testing.h"
 
@@ -46,4 +46,11 @@ int KitTestCallCount(KitCall call) {
 }
 std::vector<double> KitTestLastArgs(KitCall call) {
   return KitCallLogLastArgs(call);
+}
+
+void KitTestRecordProgramStarts(bool record) {
+  KitOsRecordProgramStarts(record);
+}
+const std::vector<KitProgramStart>& KitTestStartedPrograms() {
+  return KitOsRecordedProgramStarts();
 }
