@@ -63,6 +63,3 @@ bool ExecuteGalleryCommand(CScriptThread&) {
 bool ExecuteWaterGunCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteLegacyCommand(CScriptThread&) {
-  return false;
-}

@@ -1,10 +1,14 @@
 // The script host's threads, symbol lookup and the mapping between positions, lines and files.
 #include "script/script_host.h"
 
+#include "base/files/file_access.h"
+#include "base/files/folders.h"
 #include "base/log.h"
+#include "base/text_helpers.h"
 #include "io/input.h"
 #include "script/script_lines.h"
 #include "script/script_thread.h"
+#include "settings/global_config.h"
 #include "settings/save/game_data.h"
 
 ScriptMainLinks g_scriptMain;
@@ -112,6 +116,17 @@ bool CScriptHost::IsSkipping() const {
 
 bool CScriptHost::IsAdvanceRequested() const {
   return g_scriptMain.input && g_scriptMain.input->IsAdvancePressed();
+}
+
+bool CScriptHost::IsFastSkipping() const {
+  return endRequested || (IsSkipping() && g_globalConfig && g_globalConfig->skipSpeed == 100);
+}
+
+std::string CScriptHost::ResolveNudeModeFile(const std::string& name) const {
+  if (!g_globalConfig || !g_globalConfig->nudeModeEnabled || nudeModePairs.empty()) return name;
+  std::string changed = name;
+  for (const auto& [from, to] : nudeModePairs) ReplaceAll(changed, from, to, false);
+  return FileExists(g_dataFolder + changed, true) ? changed : name;
 }
 
 void SetScriptVariable(const std::string& name, double value) {

@@ -60,6 +60,16 @@ class CScriptHost {
   virtual void CompleteMessage() {}
   virtual void ClearMessage() {}
   virtual void StopVoice(int32_t) {}
+  // The message window (task slot 131) slides in or out.
+  virtual void OpenMessageWindow() {}
+  virtual void CloseMessageWindow() {}
+
+  // True when waits and fades are cut short: the forced skip, or skipping at the highest skip
+  // speed.
+  bool IsFastSkipping() const;
+  // The name with every pair of NUDEMODE.SET applied, when the alternative images are switched
+  // on and the changed file exists; the name itself otherwise.
+  std::string ResolveNudeModeFile(const std::string& name) const;
 
   ScriptText scriptText;
   std::vector<CScriptThread*> threads;  // owned, in creation order; the first is the main one
@@ -76,6 +86,8 @@ class CScriptHost {
   std::string currentText;
   std::string currentName;
   std::vector<std::string> currentVoices;
+  // NUDEMODE.SET's pairs: each first text (any letter case) becomes the second.
+  std::vector<std::pair<std::string, std::string>> nudeModePairs;
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

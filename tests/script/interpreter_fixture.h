@@ -28,6 +28,8 @@ class ProbeHost : public CAdvScript {
     shown.push_back({voices, speaker, body});
   }
   bool IsSkipping() const override { return skipping; }
+  void OpenMessageWindow() override { ++windowOpens; }
+  void CloseMessageWindow() override { ++windowCloses; }
   // Each advance is taken once, as one press is read once.
   bool IsAdvanceRequested() const override {
     if (advances == 0) return false;
@@ -37,6 +39,8 @@ class ProbeHost : public CAdvScript {
 
   bool skipping = false;
   mutable int advances = 0;
+  int windowOpens = 0;
+  int windowCloses = 0;
   std::vector<Shown> shown;
 };
 

@@ -1,0 +1,62 @@
+#include "script/commands/legacy_arguments.h"
+
+#include <cstring>
+
+#include "base/files/path_utils.h"
+#include "base/float_to_int.h"
+#include "script/script_thread.h"
+#include "settings/global_config.h"
+
+double ReadLegacyNumber(CScriptThread& thread) {
+  thread.NextToken();
+  return thread.EvalExpression();
+}
+
+int32_t ReadLegacyInteger(CScriptThread& thread) {
+  return TruncateToInt(ReadLegacyNumber(thread));
+}
+
+std::string ReadLegacyString(CScriptThread& thread, const char* missing) {
+  thread.NextToken();
+  if (thread.token != kTokenString) thread.Error(missing);
+  std::string text = thread.tokenText;
+  thread.NextToken();
+  return text;
+}
+
+void CheckLegacyComma(CScriptThread& thread) {
+  if (thread.token != ',') thread.Error("','がありません");
+}
+
+LegacyValueList ReadLegacyValueList(CScriptThread& thread) {
+  LegacyValueList list;
+  for (;;) {
+    const double value = ReadLegacyNumber(thread);
+    if (list.count < kLegacyValueListSize) list.values[list.count++] = value;
+    if (thread.token != ',' || thread.AtEnd()) break;
+  }
+  return list;
+}
+
+bool IsLayerSlot(int32_t slot) {
+  return slot >= 0 && slot < kLayerSlotCount;
+}
+
+int32_t MillisecondsToFrames(double milliseconds) {
+  return TruncateToInt(milliseconds / 15.0);
+}
+
+bool IsLayerFileEnabled(const std::string& file) {
+  std::string extension = GetFileExtension(file);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const int32_t mode = g_globalConfig ? g_globalConfig->GetEffectMode() : 3;
+  return !(mode >= 0 && mode <= 2 && extension == "efk");
+}
+
+int32_t FindInString(const std::string& text, const char* needle) {
+  if (needle == nullptr || *needle == 0) return 0;
+  const size_t at = text.find(needle);
+  return at == std::string::npos ? -1 : static_cast<int32_t>(at);
+}

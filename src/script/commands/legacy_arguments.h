@@ -1,0 +1,40 @@
+// What the single-word statements of the legacy handler share: arguments written after the
+// keyword without brackets and separated by commas, value lists, layer slots, millisecond
+// waits, and the checks their file names go through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CScriptThread;
+
+inline constexpr int32_t kLegacyValueListSize = 20;
+inline constexpr int32_t kLayerSlotCount = 128;
+
+// The expression that starts at the token after the current one (the keyword or a separator);
+// the token after the expression becomes current.
+double ReadLegacyNumber(CScriptThread& thread);
+// The same, truncated toward zero.
+int32_t ReadLegacyInteger(CScriptThread& thread);
+// The text of the token after the current one, which must be a string (else `missing` is
+// reported and the token's text is taken as it is); the token after it becomes current.
+std::string ReadLegacyString(CScriptThread& thread, const char* missing);
+// A tested comma: reports "','がありません" when the current token is not ",". Reading goes on.
+void CheckLegacyComma(CScriptThread& thread);
+
+// One value, then more while a "," follows; the first 20 are kept, the rest read past.
+struct LegacyValueList {
+  std::array<double, kLegacyValueListSize> values{};
+  int32_t count = 0;
+  double operator[](int32_t i) const { return i < count ? values[i] : 0.0; }
+};
+LegacyValueList ReadLegacyValueList(CScriptThread& thread);
+
+bool IsLayerSlot(int32_t slot);
+// Waits written in milliseconds run in frames of 15 ms, truncated (1000 ms: 66 frames).
+int32_t MillisecondsToFrames(double milliseconds);
+// Effect files ("efk") are loaded only at the highest effect mode.
+bool IsLayerFileEnabled(const std::string& file);
+// The position of the first `needle` in `text`; 0 for an empty needle, -1 when absent.
+int32_t FindInString(const std::string& text, const char* needle);
