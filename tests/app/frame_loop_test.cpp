@@ -55,7 +55,8 @@ class FrameLoop : public MainFixture {
   }
   void StartScript(const char* text) {
     main_->script->scriptText = JoinScripts({{"a.txt", text}});
-    DefineLabels(main_->script->scriptText);
+    // The resume pass: the same labels without the start-up progress screen.
+    PreprocessScript(*main_->script, 1);
     main_->script->CreateThread(0);
   }
   int Presented() { return KitTestPresentedFrames(); }

@@ -62,7 +62,7 @@ class Interpreter : public ::testing::Test {
   CScriptThread& Load(const std::vector<ScriptFile>& files) {
     host_.DeleteThreads();
     host_.scriptText = JoinScripts(files);
-    DefineLabels(host_.scriptText);
+    PreprocessScript(host_);
     return *host_.CreateThread(0);
   }
   CScriptThread& Load(const std::string& text) { return Load({{"a.txt", text}}); }
