@@ -343,7 +343,9 @@ bool CScriptThread::Preprocess(int mode) {
       if (now - due >= 0) {
         due = now + kProgressPaceMs;
         if (links.processMessage && links.processMessage() != 0) return false;
-        if (links.drawProgress) links.drawProgress(static_cast<float>(readPos / size));
+        if (links.drawProgress) {
+          links.drawProgress(static_cast<float>(std::min(1.0, readPos / size)));
+        }
       }
     }
     if (!keep) NextToken();
