@@ -1,4 +1,5 @@
-// The debug system's LOG window, as far as logging needs it so far.
+// The debug system: its LOG window and the script's scene markers, as far as the rest of the
+// engine needs them so far.
 #pragma once
 
 #include <cstdint>
