@@ -1,6 +1,8 @@
-// Arbitrary bytes as script text run by script threads for a few frames: once as the raw joined
-// text (NUL bytes, lone line ends and no line table included) and once joined as the loader joins
-// a file. Every thread must stay inside the text, and every frame must end.
+// Arbitrary bytes as script text, through the label pass in both modes and then run by script
+// threads for a few frames: once as the raw joined text (NUL bytes, lone line ends and no line
+// table included) and once joined as the loader joins a file. Every pass must reach the end of
+// the text, every thread must stay inside it, and every frame must end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,8 @@ class FuzzHost : public CScriptHost {
   int frame = 0;
 };
 
+bool g_debugMode = false;
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -42,30 +46,36 @@ void ResetGame() {
   InitGameSaveRecord(*g_gameData->gameSaveRecord);
 }
 
-// Labels and macros at line starts, as the start-up pass defines them, so that jumps are met.
-void DefineLabels(const ScriptText& script) {
-  for (size_t k = 1; k < script.lines.size(); ++k) {
-    const std::string_view line =
-        std::string_view(script.text)
-            .substr(script.lines[k].start, script.lines[k].end - script.lines[k].start);
-    for (std::string_view keyword : {"LABEL ", "MACRO "}) {
-      if (line.substr(0, keyword.size()) != keyword) continue;
-      std::string name;
-      for (size_t i = keyword.size(); i < line.size() && line[i] > ' ' && name.size() < 127; ++i) {
-        const char c = line[i];
-        name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      }
-      g_gameData->scriptSaveData.script.Variable.SetNumber(name + ":", static_cast<double>(k + 2));
+// The label pass twice, as start-up (define mode) and then a resume in debug mode (create mode)
+// run it: each reads to the end of the text, and its labels and scenes lie inside it.
+void RunLabelPasses(CScriptHost& host) {
+  const auto size = static_cast<int32_t>(host.scriptText.text.size());
+  const auto lines = static_cast<int32_t>(host.scriptText.lines.size());
+  for (const int mode : {2, 1}) {
+    g_debugMode = mode == 1;
+    CScriptThread pass(host);
+    pass.JumpTo(0);
+    Check(pass.Preprocess(mode));
+    Check(pass.AtEnd() && pass.readPos <= size + 1);
+    for (const ScriptLabelEntry& label : host.labels) {
+      Check(label.name.size() < kScriptNameSize && label.line >= 3 && label.line <= lines + 2);
     }
+    for (const ScriptLabelEntry& scene : host.sceneLabels) {
+      Check(scene.line >= 0 && scene.line <= lines + 2);
+    }
+    Check(host.debugImageNames.size() == host.debugImagePairs.size());
+    Check(std::is_sorted(host.debugImageNames.begin(), host.debugImageNames.end()));
   }
+  g_debugMode = false;
 }
 
 void RunFrames(ScriptText&& text) {
   ResetGame();
-  DefineLabels(text);
   FuzzHost host;
   host.maxStatementsPerFrame = kStatementsPerFrame;
   host.scriptText = std::move(text);
+  RunLabelPasses(host);
+  host.scriptsRunning = 1;
   host.CreateThread(0);
   const auto size = static_cast<int32_t>(host.scriptText.text.size());
   for (host.frame = 0; host.frame < kFrames; ++host.frame) {
@@ -95,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)game;
   static CRand rand;
   g_scriptMain.rand = &rand;
+  g_scriptMain.isDebugMode = [] { return g_debugMode; };
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ScriptText raw;

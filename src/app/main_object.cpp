@@ -48,6 +48,33 @@ void FreeTrackCurves(CurveTrack* tracks, size_t count) {
   }
 }
 
+// The label pass reaches the progress screen, the window, the debug switch and the debug
+// script view through the script links.
+void LinkLabelPass() {
+  g_scriptMain.isDebugMode = [] {
+    return g_defaultSettings != nullptr && g_defaultSettings->debugMode;
+  };
+  g_scriptMain.processMessage = ProcessMessage;
+  g_scriptMain.setProgressPhase = [](int32_t phase) {
+    if (!g_main) return;
+    g_main->progressPhase = phase;
+    g_main->progressSteps = 0;
+  };
+  g_scriptMain.drawProgress = [](float fraction) {
+    if (!g_main) return 0;
+    g_main->DrawProgressScreen(fraction, 3);
+    return g_main->progressSteps;
+  };
+  g_scriptMain.clearDebugNames = [] {
+    if (g_main) g_main->scriptViewNames.clear();
+    ClearDebugSceneMarkers();
+  };
+  g_scriptMain.registerLabelName = [](const std::string& name, uint32_t colour) {
+    if (g_main) g_main->RegisterLabelName(name, colour);
+  };
+  g_scriptMain.addDebugSceneMarker = AddDebugSceneMarker;
+}
+
 }  // namespace
 
 CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
@@ -79,6 +106,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_scriptMain =
       ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo,
                       &commandNames};
+  LinkLabelPass();
   g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
@@ -265,6 +293,10 @@ void CMain::StartSpeedFade(float target, float speed) {
 
 void CMain::RegisterCommandName(const std::string& name, uint32_t colour) {
   commandNames.emplace_back(name, colour);
+}
+
+void CMain::RegisterLabelName(const std::string& name, uint32_t colour) {
+  scriptViewNames.emplace_back(name, colour);
 }
 
 void CMain::ResetCamera() {

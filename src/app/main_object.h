@@ -107,6 +107,8 @@ class CMain {
   void StartSpeedFade(float target, float speed);
   void RequestQuit() { quitRequested = 1; }
   void RegisterCommandName(const std::string& name, uint32_t colour);
+  // A label (0x2040FF) or macro (0x80FF) name for the debug script view.
+  void RegisterLabelName(const std::string& name, uint32_t colour);
   void ResetCamera();
   void ResetScreen();
   // Loads the card table and the shared card collection once.

@@ -9,6 +9,14 @@ void SetDebugSystem(CDebugSystem* debug) {
   g_logSink = debug;
 }
 
+void AddDebugSceneMarker(const std::string& name, int32_t line) {
+  if (g_debugSystem) g_debugSystem->sceneMarkers.push_back({name, line});
+}
+
+void ClearDebugSceneMarkers() {
+  if (g_debugSystem) g_debugSystem->sceneMarkers.clear();
+}
+
 void CDebugSystem::AppendLog(std::string_view text) {
   logText.append(text);
 }

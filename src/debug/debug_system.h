@@ -1,10 +1,19 @@
-// The debug system's LOG window, as far as logging needs it so far.
+// The debug system: its LOG window and the script's scene markers, as far as the rest of the
+// engine needs them so far.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/log.h"
+
+// A SCENE statement of the script: its name and the line it resumes from.
+struct DebugSceneMarker {
+  std::string name;
+  int32_t line = 0;
+};
 
 class CDebugSystem : public LogSink {
  public:
@@ -19,10 +28,16 @@ class CDebugSystem : public LogSink {
 
   std::string logText;
   bool logWindowOpen = false;
+  // Every SCENE of the script, in text order, as the label pass met them.
+  std::vector<DebugSceneMarker> sceneMarkers;
 };
 
 // Null while no debug system exists.
 extern CDebugSystem* g_debugSystem;
+
+// Appends to the debug system's scene markers; nothing without a debug system.
+void AddDebugSceneMarker(const std::string& name, int32_t line);
+void ClearDebugSceneMarkers();
 
 // Makes `debug` (or none) the debug system and the window the log goes to.
 void SetDebugSystem(CDebugSystem* debug);

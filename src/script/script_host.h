@@ -4,6 +4,7 @@
 // g_scriptMain, which the main object fills.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,6 +21,15 @@ class CScriptThread;
 // The command dispatcher: offers the thread's token to the command groups in their order; true
 // when the statement stops the thread for this frame. Null runs only the executor's own cases.
 using ScriptDispatch = bool (*)(CScriptThread& thread, int32_t code);
+
+// A named line: a label the start-up pass found, or a scene that scene replay starts from.
+struct ScriptLabelEntry {
+  std::string name;
+  int32_t line = 0;
+};
+
+// Scene slots of the host; a slot with an empty name is free.
+inline constexpr size_t kSceneLabelSlots = 500;
 
 class CScriptHost {
  public:
@@ -82,6 +92,15 @@ class CScriptHost {
   int32_t maxStatementsPerFrame = 1000000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
+  // Filled by the label pass (CScriptThread::Preprocess), which empties them when it starts.
+  std::vector<ScriptLabelEntry> labels;  // one per LABEL, in text order
+  std::array<ScriptLabelEntry, kSceneLabelSlots> sceneLabels{};
+  // Debug mode only: every data file the text names (in text order, repeats kept), the event
+  // pictures with "large\" taken out, each once, and those beside the name as written. The two
+  // picture lists are sorted by bytes at the end of the pass.
+  std::vector<std::string> debugReferencedFiles;
+  std::vector<std::string> debugImageNames;
+  std::vector<std::pair<std::string, std::string>> debugImagePairs;
   // What the stand-in message statements leave for whoever shows them.
   std::string currentText;
   std::string currentName;
@@ -104,6 +123,18 @@ struct ScriptMainLinks {
   ScriptLocation* currentLocation = nullptr;
   // The debug view's command list: keyword names and their colours.
   std::vector<std::pair<std::string, uint32_t>>* commandNames = nullptr;
+  // What the label pass uses of the main object and the debug system; a null one is skipped.
+  bool (*isDebugMode)() = nullptr;
+  // Window messages; non-zero once the window is closing.
+  int (*processMessage)() = nullptr;
+  // Sets the progress screen's phase and its counter to 0.
+  void (*setProgressPhase)(int32_t phase) = nullptr;
+  // Draws the start-up progress screen at a fraction 0..1; returns the progress counter.
+  int32_t (*drawProgress)(float fraction) = nullptr;
+  // Forgets the label names and scene markers of an earlier pass.
+  void (*clearDebugNames)() = nullptr;
+  void (*registerLabelName)(const std::string& name, uint32_t colour) = nullptr;
+  void (*addDebugSceneMarker)(const std::string& name, int32_t line) = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;

@@ -72,6 +72,12 @@ class CScriptThread {
   bool Gosub(const std::string& name);
   bool CallMacro(const std::string& name);
 
+  // The label pass over the whole text, from the start (JumpTo(0) first): defines every label
+  // and macro name ("NAME:" = its line + 2; mode 2 reports a name defined twice, mode 1 reuses
+  // it), records scenes and, in debug mode, the files the text names. False only when the
+  // window closes meanwhile.
+  bool Preprocess(int mode);
+
   // True once the tokenizer stands on the closing NUL of the text.
   bool AtEnd() const;
 

@@ -8,6 +8,7 @@
 #include "adv/adv_script.h"
 #include "app/main_object.h"
 #include "base/task.h"
+#include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"
@@ -55,7 +56,8 @@ class FrameLoop : public MainFixture {
   }
   void StartScript(const char* text) {
     main_->script->scriptText = JoinScripts({{"a.txt", text}});
-    DefineLabels(main_->script->scriptText);
+    // The resume pass: the same labels without the start-up progress screen.
+    PreprocessScript(*main_->script, 1);
     main_->script->CreateThread(0);
   }
   int Presented() { return KitTestPresentedFrames(); }
@@ -384,6 +386,26 @@ void ExpectPresentedMovedBy(int mainScreen, int dx, int dy, int width, int heigh
     }
   }
   EXPECT_EQ(wrong, 0) << "moved by (" << dx << ", " << dy << ")";
+}
+
+TEST_F(FrameLoop, TheStartUpLabelPassPresentsTheProgressScreenAndDebugModeFeedsTheDebugViews) {
+  main_->script->scriptText = JoinScripts({{"a.txt", "LABEL A\nMACRO M\nENDMACRO\nSCENE ONE\n"}});
+  // One screen while the clock stands, then the closing animation's 100 steps.
+  const int before = Presented();
+  ASSERT_TRUE(PreprocessScript(*main_->script, 2));
+  EXPECT_EQ(Presented() - before, 101);
+  EXPECT_EQ(main_->progressPhase, 2);
+  EXPECT_TRUE(main_->scriptViewNames.empty());
+
+  settings_->debugMode = true;
+  ASSERT_TRUE(PreprocessScript(*main_->script, 1));
+  ASSERT_TRUE(PreprocessScript(*main_->script, 1));
+  EXPECT_EQ(Presented() - before, 101);
+  const std::vector<std::pair<std::string, uint32_t>> names = {{"A", 0x2040FFu}, {"M", 0x80FFu}};
+  EXPECT_EQ(main_->scriptViewNames, names);
+  ASSERT_EQ(g_debugSystem->sceneMarkers.size(), 1u);
+  EXPECT_EQ(g_debugSystem->sceneMarkers[0].name, "ONE");
+  EXPECT_EQ(g_debugSystem->sceneMarkers[0].line, 6);
 }
 
 TEST_F(FrameLoop, QuakeMovesThePresentedScreenByTheOffsetsTheFrameBeforeDrewThenStops) {

@@ -63,11 +63,12 @@ class Interpreter : public MainFixture {
     g_pendingLogText.clear();
   }
 
-  // Joins the files, defines their labels and starts the main thread at the top.
-  CScriptThread& Load(const std::vector<ScriptFile>& files) {
+  // Joins the files, defines their labels (mode 2 as at start-up, 1 as on resume) and starts the
+  // main thread at the top.
+  CScriptThread& Load(const std::vector<ScriptFile>& files, int mode = 2) {
     host_->DeleteThreads();
     host_->scriptText = JoinScripts(files);
-    DefineLabels(host_->scriptText);
+    PreprocessScript(*host_, mode);
     return *host_->CreateThread(0);
   }
   CScriptThread& Load(const std::string& text) { return Load({{"a.txt", text}}); }

@@ -80,7 +80,7 @@ TEST_F(ControlFlow, ReturnFindsItsLineAfterAnotherFileGrew) {
   Frame();
   EXPECT_EQ(Record().gosubDepth, 1);
   // As a resumed game after an edit of a.txt: the subroutine's END passed, RETURN next.
-  CScriptThread& thread = Load({{"a.txt", "X = 0\nY = 0\nZ = 0\n"}, second});
+  CScriptThread& thread = Load({{"a.txt", "X = 0\nY = 0\nZ = 0\n"}, second}, 1);
   thread.JumpTo(static_cast<int32_t>(host_->scriptText.text.find("RETURN")));
   Frame();
   EXPECT_EQ(Var("B"), 1.0);

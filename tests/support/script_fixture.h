@@ -1,5 +1,5 @@
-// Script texts for tests, joined by the loader's own join, with labels and macros defined as
-// the start-up pass defines them and the keywords registered.
+// Script texts for tests, joined by the loader's own join, with labels and macros defined by
+// the label pass and the keywords registered.
 #pragma once
 
 #include <string>
@@ -7,7 +7,9 @@
 
 #include "script/keyword_table.h"
 #include "script/script_builder.h"
+#include "script/script_host.h"
 #include "script/script_text.h"
+#include "script/script_thread.h"
 #include "settings/save/game_data.h"
 
 struct ScriptFile {
@@ -23,23 +25,12 @@ inline ScriptText JoinScripts(const std::vector<ScriptFile>& files) {
   return joined;
 }
 
-// "LABEL name" and "MACRO name" at the start of a line: the symbol "NAME:" holds the line's
-// table index + 2, so a jump resumes on the line after.
-inline void DefineLabels(const ScriptText& joined) {
-  for (size_t k = 1; k < joined.lines.size(); ++k) {
-    const std::string line =
-        joined.text.substr(joined.lines[k].start, joined.lines[k].end - joined.lines[k].start);
-    for (const std::string prefix : {"LABEL ", "MACRO "}) {
-      if (line.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string name;
-      for (size_t i = prefix.size(); i < line.size() && line[i] > ' '; ++i) {
-        char c = line[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        name += c;
-      }
-      g_gameData->scriptSaveData.script.Variable.SetNumber(name + ":", static_cast<double>(k + 2));
-    }
-  }
+// The label pass over the host's text on a thread of its own, as the loader runs it (mode 2 at
+// start-up, 1 on resume); false when the window closed meanwhile.
+inline bool PreprocessScript(CScriptHost& host, int mode = 2) {
+  CScriptThread pass(host);
+  pass.JumpTo(0);
+  return pass.Preprocess(mode);
 }
 
 // Every keyword as a fresh host registers it.

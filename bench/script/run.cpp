@@ -1,6 +1,6 @@
 // Script statements through the executor as a frame runs them (the command dispatcher, read
 // marks, the input poll after each statement), beside the same loop in Lua 5.4 through its C
-// API with the two variables as globals. Loop iterations per second, and their ratio.
+// API with the two variables as globals. Loop iterations per second.
 #include <benchmark/benchmark.h>
 #include <lauxlib.h>
 #include <lua.h>
@@ -16,7 +16,6 @@
 #include "adv/adv_script.h"
 #include "app/main_object.h"
 #include "base/files/folders.h"
-#include "figure_reporter.h"
 #include "io/input.h"
 #include "kit/graph.h"
 #include "kit/window.h"
@@ -137,20 +136,3 @@ void BM_LuaLoop(benchmark::State& state) {
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  FigureReporter reporter(ItemsPerSecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto script = reporter.Figure("BM_ScriptLoop/1/iterations:1");
-  const auto unpolled = reporter.Figure("BM_ScriptLoop/0/iterations:1");
-  const auto lua = reporter.Figure("BM_LuaLoop/iterations:1");
-  if (script && unpolled && lua && *lua > 0) {
-    std::printf(
-        "script loop: %.3g iterations/s (%.3g without the input poll), Lua: %.3g iterations/s; "
-        "ratio %.3f (%.3f without the poll), goal 0.25\n",
-        *script, *unpolled, *lua, *script / *lua, *unpolled / *lua);
-  }
-  benchmark::Shutdown();
-  return 0;
-}

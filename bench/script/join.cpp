@@ -1,5 +1,6 @@
-// Joining a generated 5 MB Japanese script corpus (40 CP932 files) into the script text, beside
-// memcpy of the same bytes and a bare iconv CP932 -> UTF-8 pass over them. MB/s of raw input.
+// Joining a generated 5 MB Japanese script corpus (40 CP932 files) into the script text, and
+// then the label pass over it as start-up runs it, beside memcpy of the same bytes and a bare
+// iconv CP932 -> UTF-8 pass over them. MB/s of raw input.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -7,12 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kit/charset.h"
+#include "script/keyword_table.h"
 #include "script/script_builder.h"
+#include "script/script_host.h"
+#include "script/script_thread.h"
+#include "settings/save/game_data.h"
 
 namespace {
 
@@ -20,8 +26,8 @@ constexpr size_t kFileCount = 40;
 constexpr size_t kCorpusBytes = 5 << 20;
 
 // One script line in UTF-8: a speaker and a message, a command, a label or a blank line, in the
-// proportions of a story script.
-std::string ScriptLine(std::mt19937& random) {
+// proportions of a story script. Labels are numbered in turn, so that no name is defined twice.
+std::string ScriptLine(std::mt19937& random, int& labels) {
   static const char* const speakers[] = {"【春香】", "【先生】", "【？？？】", ""};
   static const char* const phrases[] = {
       "「おはようございます。」", "今日は雨が降っている。",        "……そうか、君だったのか。",
@@ -40,17 +46,18 @@ std::string ScriptLine(std::mt19937& random) {
     return line;
   }
   if (kind < 9) return commands[random() % std::size(commands)];
-  return "LABEL SCENE_" + std::to_string(random() % 1000);
+  return "LABEL SCENE_" + std::to_string(labels++);
 }
 
 std::vector<std::string> MakeCorpus() {
   std::mt19937 random(14);
+  int labels = 0;
   std::vector<std::string> files;
   for (size_t f = 0; f < kFileCount; ++f) {
     std::string utf8;
     std::string cp932;
     while (cp932.size() < kCorpusBytes / kFileCount) {
-      utf8 += ScriptLine(random);
+      utf8 += ScriptLine(random, labels);
       utf8 += random() % 4 == 0 ? "\r\n\r\n" : "\r\n";
       if (utf8.size() > 4096 || cp932.empty()) {
         std::string part;
@@ -113,6 +120,86 @@ void BM_JoinUtf8(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
 }
 BENCHMARK(BM_JoinUtf8)->Unit(benchmark::kMillisecond);
+
+// A game state of its own with every keyword, and no main object, so that the label pass neither
+// draws nor waits; what was there before comes back afterwards.
+class PassGame {
+ public:
+  PassGame() : game_(new CGameData()), savedGame_(g_gameData), savedLinks_(g_scriptMain) {
+    g_gameData = game_.get();
+    g_scriptMain = ScriptMainLinks();
+  }
+  ~PassGame() {
+    g_gameData = savedGame_;
+    g_scriptMain = savedLinks_;
+  }
+  // The symbols of a game that has not read its scripts yet.
+  void Reset() {
+    ScriptSymbolTable& table = game_->scriptSaveData.script.Variable;
+    table.Clear();
+    RegisterScriptKeywords(
+        2,
+        [&table](const std::string& name, int32_t) -> ScriptSymbol& { return table.LookUp(name); },
+        [](const std::string&, uint32_t) {});
+  }
+
+ private:
+  std::unique_ptr<CGameData> game_;
+  CGameData* savedGame_;
+  ScriptMainLinks savedLinks_;
+};
+
+// Start-up's share of the scripts: the CP932 join, then the label pass in define mode.
+void BM_JoinCp932Preprocess(benchmark::State& state) {
+  const std::vector<ScriptSource> sources = Sources(Corpus());
+  PassGame game;
+  CScriptHost host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.Reset();
+    host.scriptText = ScriptText();
+    state.ResumeTiming();
+    if (JoinScriptSources(sources, "data\\", true, host.scriptText).status !=
+        ScriptJoinStatus::kJoined) {
+      state.SkipWithError("the corpus did not join");
+      return;
+    }
+    CScriptThread pass(host);
+    pass.JumpTo(0);
+    if (!pass.Preprocess(2) || !host.scriptsRunning) {
+      state.SkipWithError("the label pass failed");
+      return;
+    }
+    benchmark::DoNotOptimize(host.labels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
+}
+BENCHMARK(BM_JoinCp932Preprocess)->Unit(benchmark::kMillisecond);
+
+// The label pass alone over the joined text, in MB/s of the raw input all the same.
+void BM_Preprocess(benchmark::State& state) {
+  PassGame game;
+  CScriptHost host;
+  if (JoinScriptSources(Sources(Corpus()), "data\\", true, host.scriptText).status !=
+      ScriptJoinStatus::kJoined) {
+    state.SkipWithError("the corpus did not join");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.Reset();
+    state.ResumeTiming();
+    CScriptThread pass(host);
+    pass.JumpTo(0);
+    if (!pass.Preprocess(2) || !host.scriptsRunning) {
+      state.SkipWithError("the label pass failed");
+      return;
+    }
+    benchmark::DoNotOptimize(host.labels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
+}
+BENCHMARK(BM_Preprocess)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<char> target(CorpusBytes());
@@ -177,5 +264,3 @@ void BM_IconvCp932(benchmark::State& state) {
 BENCHMARK(BM_IconvCp932)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
