@@ -33,6 +33,16 @@ bool RepeatFires(int32_t count) {
   return count > kRepeatStart && count % 2 == 0;
 }
 
+bool AllZero(const char (&bytes)[256]) {
+  uint64_t any = 0;
+  for (size_t i = 0; i < sizeof bytes; i += sizeof any) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  return any == 0;
+}
+
 bool SmartPhoneChatShown() {
   return g_gameData && g_gameData->gameSaveRecord &&
          g_gameData->gameSaveRecord->smartPhoneChatShown != 0;
@@ -57,6 +67,7 @@ CInput::CInput() {
 }
 
 void CInput::Update() {
+  if (UpdateIdle()) return;
   prevButtons = buttons;
   padBits = ReadPadWord(IsPadInputAllowed());
 
@@ -131,6 +142,43 @@ void CInput::Update() {
 
   if (!active) buttons = 0;
   if (!pinching) RepeatDirections();
+}
+
+// The script executor polls after every statement, so most updates find the devices at rest;
+// this is what the full update comes to then, without reading each device.
+bool CInput::UpdateIdle() {
+  if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
+      !IsInputIdle()) {
+    return false;
+  }
+  prevButtons = buttons;
+  padBits = 0;
+  buttons = 0;
+  mouseButtons = 0;
+  wheel = 0.0f;
+  int32_t x = mouseX, y = mouseY;
+  int pointX = 0, pointY = 0;
+  GetMousePoint(&pointX, &pointY);
+  if (pointX != 0 || pointY != 0) {
+    x = pointX;
+    y = pointY;
+  }
+  // The previous keys become this frame's, and no key is down; arrays that are clear already
+  // (nearly always) are only read.
+  if (!AllZero(keyState)) {
+    std::memcpy(prevKeyState, keyState, sizeof keyState);
+    std::memset(keyState, 0, sizeof keyState);
+  } else if (!AllZero(prevKeyState)) {
+    std::memset(prevKeyState, 0, sizeof prevKeyState);
+  }
+  lastPinchDistance = 0.0;
+  mouseDeltaX = mouseX - x;
+  mouseDeltaY = mouseY - y;
+  mouseX = x;
+  mouseY = y;
+  flickRight = flickLeft = flickUp = flickDown = false;
+  RepeatDirections();
+  return true;
 }
 
 uint32_t CInput::ReadPadWord(bool padAllowed) const {

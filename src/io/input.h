@@ -89,6 +89,9 @@ class CInput {
 
  private:
   bool WentDown(uint32_t bit) const { return (buttons & bit) && !(prevButtons & bit); }
+  // Update when the kit has nothing to report and no press, pinch, block or pending click is
+  // under way; true when it applied.
+  bool UpdateIdle();
   uint32_t ReadPadWord(bool padAllowed) const;
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();

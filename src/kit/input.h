@@ -152,6 +152,10 @@ int CheckHitKey(int keyCode);
 constexpr int kCheckInputKey = 1, kCheckInputPad = 2, kCheckInputMouse = 4, kCheckInputAll = 7;
 // 1 when any key, pad button or mouse button (as the mask selects) is down, else 0.
 int CheckHitKeyAll(int checkType = kCheckInputAll);
+// True when a poll now would find nothing at all: the window active, no key, mouse button or pad
+// button down or pressed since the last poll, the stick centred, less than a notch of wheel and
+// no touch. Cheap, for callers that poll far more often than anything can change.
+bool IsInputIdle();
 
 // The pad word of pad 1 (kInputPad1), the keyboard (kInputKeyboard) or both.
 uint32_t GetJoypadInputState(int inputType);

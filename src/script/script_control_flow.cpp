@@ -151,8 +151,9 @@ void CScriptThread::Label() {
 // A jump to a label that does not exist is reported, and nothing is pushed.
 void CScriptThread::CallStatement(Call kind) {
   NextToken();
-  const double line =
-      token == kTokenVariable ? LabelLine(std::string(tokenText, tokenLength_)) : 0.0;
+  const ScriptSymbol* label =
+      token == kTokenVariable ? host.FindLabelAt(tokenPos_, TokenName()) : nullptr;
+  const double line = label ? label->value : 0.0;
   if (line == 0.0) {
     Error("ラベルが見つかりません");
     return;

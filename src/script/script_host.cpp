@@ -63,6 +63,33 @@ ScriptSymbol& CScriptHost::LookUpUpper(const std::string& name, CScriptThread* a
   return Entry(name, asking);
 }
 
+ScriptSymbol& CScriptHost::LookUpNameAt(int32_t position, std::string_view upper,
+                                        CScriptThread* asking) {
+  ScriptSymbolTable& table = Symbols();
+  using Kind = ScriptSymbolCache::Kind;
+  if (ScriptSymbolTable::Entry* hit = symbolCache_.Find(table, position, Kind::kName, upper)) {
+    return hit->second;
+  }
+  const std::string name(upper);
+  ScriptSymbol& symbol = Entry(name, asking);
+  if (&symbol != &overflowSymbol_) {
+    symbolCache_.Remember(table, position, Kind::kName, table.FindEntry(name));
+  }
+  return symbol;
+}
+
+const ScriptSymbol* CScriptHost::FindLabelAt(int32_t position, std::string_view upper) {
+  if (!g_gameData) return nullptr;
+  ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+  using Kind = ScriptSymbolCache::Kind;
+  if (ScriptSymbolTable::Entry* hit = symbolCache_.Find(table, position, Kind::kLabel, upper)) {
+    return &hit->second;
+  }
+  ScriptSymbolTable::Entry* label = table.FindEntry(std::string(upper) + ":");
+  if (label) symbolCache_.Remember(table, position, Kind::kLabel, label);
+  return label ? &label->second : nullptr;
+}
+
 // A save holds at most maxSymbols names: a script that makes more (an array filled in a
 // long loop) stops with an error instead of growing a game that could not be loaded again.
 ScriptSymbol& CScriptHost::Entry(const std::string& upper, CScriptThread* asking) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "script/script_symbol_cache.h"
 #include "script/script_text.h"
 #include "settings/save/script_save_data.h"
 #include "settings/save/script_symbol_table.h"
@@ -47,6 +49,11 @@ class CScriptHost {
   ScriptSymbol& FindSymbol(const std::string& name, int mode, CScriptThread* asking = nullptr);
   // FindSymbol in mode 1 for a name that is upper case already.
   ScriptSymbol& LookUpUpper(const std::string& name, CScriptThread* asking = nullptr);
+  // LookUpUpper for the name token that starts at `position` of the text.
+  ScriptSymbol& LookUpNameAt(int32_t position, std::string_view upper, CScriptThread* asking);
+  // The label "NAME:" named by the (upper-case) name token at `position`; null when there is no
+  // such label or no game.
+  const ScriptSymbol* FindLabelAt(int32_t position, std::string_view upper);
   ScriptLocation GetFileAndLine(int32_t globalLine) const;
   int32_t GetGlobalLine(const ScriptLocation& location) const;
   // The line-table index whose line holds the position; 1 when none does.
@@ -112,6 +119,7 @@ class CScriptHost {
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);
   // What a lookup gets once the table is full; the script has stopped by then.
   ScriptSymbol overflowSymbol_;
+  ScriptSymbolCache symbolCache_;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/script_token.h"
@@ -108,12 +109,17 @@ class CScriptThread {
   void RefreshText();
   void Advance();
   uint8_t ByteAt(int32_t position) const;
-  void ReadName();
-  void ReadNumber();
+  // The symbol of the name token just read.
+  void LookUpName();
+  std::string_view TokenName() const {
+    return std::string_view(tokenText, static_cast<size_t>(tokenLength_));
+  }
   void ReadString();
   void ReadMessage();
   void AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow);
   std::string ComposeVariableName(bool* plain);
+  std::string ComposeIndices(std::string name, bool cut, bool* plain);
+  bool AppendNamePart(std::string& name, std::string_view part);
 
   double EvalNegatable();
   double EvalTermOperand();
@@ -145,6 +151,8 @@ class CScriptThread {
   const char* text_ = "";
   int32_t textSize_ = 0;
   int32_t tokenLength_ = 0;
+  // Where the current name token starts.
+  int32_t tokenPos_ = 0;
   // The symbol of the current name token; null for other tokens, and never kept past a frame's
   // run, so that a table emptied between frames leaves nothing dangling.
   ScriptSymbol* tokenSymbol_ = nullptr;

@@ -1,5 +1,7 @@
 // Reading the joined script text into tokens, one byte of look-ahead and one of look-behind.
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "base/log.h"
 #include "script/script_host.h"
@@ -10,18 +12,58 @@ namespace {
 constexpr char kStringTooLong[] = "文字列が長すぎます";
 constexpr int32_t kMaxNameBytes = 4095;
 
-bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+enum ByteClass : uint8_t {
+  kBlank = 1,      // 1 to 32 but LF
+  kNameStart = 2,  // a letter, "_", "." or ":"
+  kNamePart = 4,   // those, a digit or "@"
+  kDigit = 8,
+};
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 1; c <= 32; ++c) {
+    if (c != '\n') classes[c] |= kBlank;
+  }
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (letter || c == '_' || c == '.' || c == ':') classes[c] |= kNameStart | kNamePart;
+    if (digit || c == '@') classes[c] |= kNamePart;
+    if (digit) classes[c] |= kDigit;
+  }
+  return classes;
+}();
+
+bool Is(uint8_t c, ByteClass byteClass) {
+  return (kByteClasses[c] & byteClass) != 0;
 }
 bool IsDigit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
-bool IsNameByte(uint8_t c) {
-  return IsLetter(c) || IsDigit(c) || c == '_' || c == '.' || c == ':' || c == '@';
+  return Is(c, kDigit);
 }
 bool IsLineBreakOrEnd(uint8_t c) {
   return c == '\r' || c == '\n' || c == 0;
 }
+
+// The tokenizer's look-around in locals while a token is read, stored back into the thread
+// before anything can look at it: byte fields written one by one and read back as a word would
+// stall every token.
+struct Cursor {
+  const uint8_t* text;
+  int32_t size;
+  int32_t readPos;
+  uint8_t current, next, previous;
+
+  uint8_t At(int32_t position) const {
+    return static_cast<uint32_t>(position) < static_cast<uint32_t>(size) ? text[position] : 0;
+  }
+  void Advance() {
+    previous = current;
+    current = At(readPos);
+    if (readPos <= size) ++readPos;
+    next = At(readPos);
+  }
+  bool AtEnd() const { return current == 0 && readPos > size; }
+};
 
 }  // namespace
 
@@ -77,34 +119,96 @@ int32_t CScriptThread::NextToken() {
   tokenText[0] = 0;
   tokenLength_ = 0;
   tokenSymbol_ = nullptr;
+  Cursor at{reinterpret_cast<const uint8_t*>(text_), textSize_, readPos, currentChar, nextChar,
+            previousChar};
+  const auto store = [this, &at] {
+    readPos = at.readPos;
+    currentChar = at.current;
+    nextChar = at.next;
+    previousChar = at.previous;
+  };
   // A NUL inside the text (not the closing one) is passed over like a blank.
-  while ((currentChar >= 1 && currentChar <= 32 && currentChar != '\n') ||
-         (currentChar == 0 && !AtEnd())) {
-    Advance();
-  }
-  if (currentChar == '#' || (currentChar == '/' && nextChar == '/')) {
-    while (currentChar != '\n' && !AtEnd()) Advance();
+  while (Is(at.current, kBlank) || (at.current == 0 && !at.AtEnd())) at.Advance();
+  // The byte after "/" is read from the text (it is what `next` holds): compared together with
+  // `current`, the compiler would read both back as one word.
+  if (at.current == '#' || (at.current == '/' && at.At(at.readPos) == '/')) {
+    while (at.current != '\n' && !at.AtEnd()) at.Advance();
   }
 
-  const uint8_t c = currentChar;
-  if (c == '"') {
-    ReadString();
-  } else if (IsLetter(c) || c == '_' || c == '.' || c == ':') {
-    ReadName();
+  const uint8_t c = at.current;
+  if (Is(c, kNameStart)) {
+    // The text ends in a NUL (std::string keeps one past its size), which ends any name, so the
+    // name is scanned in place and the look-around set once at its end.
+    const int32_t start = at.readPos - 1;
+    const uint8_t* const name = at.text + start;
+    int32_t length = 0;
+    while (Is(name[length], kNamePart)) ++length;
+    const int32_t stored = length < kMaxNameBytes ? length : kMaxNameBytes;
+    bool hasColon = false;
+    for (int32_t i = 0; i < stored; ++i) {
+      uint8_t byte = name[i];
+      if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+      hasColon |= byte == ':';
+      tokenText[i] = static_cast<char>(byte);
+    }
+    // Bytes past the stored ones still count.
+    for (int32_t i = stored; i < length && !hasColon; ++i) hasColon = name[i] == ':';
+    tokenText[stored] = 0;
+    tokenLength_ = stored;
+    tokenPos_ = start;
+    const int32_t end = start + length;
+    at.previous = name[length - 1];
+    at.current = at.At(end);
+    at.readPos = end + 1;
+    at.next = at.At(at.readPos);
+    store();
+    if (hasColon) {
+      token = kTokenEnd;
+    } else {
+      LookUpName();
+    }
   } else if (IsDigit(c)) {
-    ReadNumber();
+    double value = 0.0;
+    while (IsDigit(at.current)) {
+      value = value * 10.0 + (at.current - '0');
+      at.Advance();
+    }
+    if (at.current == '.') {
+      at.Advance();
+      double divisor = 10.0;
+      while (IsDigit(at.current)) {
+        value += (at.current - '0') / divisor;
+        divisor *= 10.0;
+        at.Advance();
+      }
+    }
+    store();
+    tokenNumber = value;
+    token = kTokenNumber;
+  } else if (c == '"') {
+    store();
+    ReadString();
   } else if (c == '@') {
+    at.Advance();
+    store();
     token = kTokenMacroCall;
-    Advance();
-  } else if (c >= 128 || c == '[' || (c == '<' && previousChar == '\n')) {
+  } else if (c >= 128 || c == '[' || (c == '<' && at.previous == '\n')) {
+    store();
     ReadMessage();
   } else if (c == 0) {
+    store();
     token = kTokenEnd;  // the end: nothing moves
   } else {
+    at.Advance();
+    store();
     token = c;
-    Advance();
   }
   return token;
+}
+
+void CScriptThread::LookUpName() {
+  tokenSymbol_ = &host.LookUpNameAt(tokenPos_, TokenName(), this);
+  token = tokenSymbol_->sym;
 }
 
 void CScriptThread::ReadString() {
@@ -116,43 +220,6 @@ void CScriptThread::ReadString() {
   }
   Advance();
   token = kTokenString;
-}
-
-void CScriptThread::ReadName() {
-  bool hasColon = false;
-  while (IsNameByte(currentChar)) {
-    uint8_t c = currentChar;
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-    if (c == ':') hasColon = true;
-    if (tokenLength_ < kMaxNameBytes) tokenText[tokenLength_++] = static_cast<char>(c);
-    Advance();
-  }
-  tokenText[tokenLength_] = 0;
-  if (hasColon) {
-    token = kTokenEnd;
-    return;
-  }
-  tokenSymbol_ = &host.LookUpUpper(std::string(tokenText, tokenLength_), this);
-  token = tokenSymbol_->sym;
-}
-
-void CScriptThread::ReadNumber() {
-  double value = 0.0;
-  while (IsDigit(currentChar)) {
-    value = value * 10.0 + (currentChar - '0');
-    Advance();
-  }
-  if (currentChar == '.') {
-    Advance();
-    double divisor = 10.0;
-    while (IsDigit(currentChar)) {
-      value += (currentChar - '0') / divisor;
-      divisor *= 10.0;
-      Advance();
-    }
-  }
-  tokenNumber = value;
-  token = kTokenNumber;
 }
 
 // Lines up to the next empty line, joined with LF. A UTF-8 sequence is copied whole, but never

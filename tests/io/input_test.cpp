@@ -235,6 +235,38 @@ TEST_F(InputTest, LockSwallowsUpdatesButNotPendingClicks) {
   EXPECT_FALSE(input.pendingRightClick);
 }
 
+// Most updates find the devices at rest (the script executor polls after every statement); they
+// must leave what any update leaves.
+TEST_F(InputTest, UpdatesAtRestMoveThePreviousFrameOnAndCountTheRepeat) {
+  CInput input;
+  Step(input, Frame().Keys({kKeyZ}).At(100, 50));
+  Step(input, Frame().At(120, 40));
+  EXPECT_EQ(input.buttons, 0u);
+  EXPECT_EQ(input.prevButtons, static_cast<uint32_t>(InputDecide));
+  EXPECT_EQ(input.keyState[kKeyZ], 0);
+  EXPECT_EQ(input.prevKeyState[kKeyZ], 1);
+  EXPECT_EQ(input.mouseDeltaX, -20);
+  EXPECT_EQ(input.mouseDeltaY, 10);
+  EXPECT_EQ(input.repeatCount, 0);
+  Step(input, Frame());
+  EXPECT_EQ(input.prevKeyState[kKeyZ], 0);
+  EXPECT_EQ(input.mouseX, 120);
+  EXPECT_EQ(input.mouseDeltaX, 0);
+  EXPECT_EQ(input.repeatCount, 1);
+  Step(input, Frame());
+  EXPECT_EQ(input.repeatCount, 2);
+
+  // A key pressed and released between two polls still counts, once.
+  KitInputKeyEvent(kKeyZ, true);
+  KitInputKeyEvent(kKeyZ, false);
+  input.Update();
+  EXPECT_TRUE(input.IsDecidePressed());
+  KitInputStartPoll();
+  input.Update();
+  EXPECT_EQ(input.buttons, 0u);
+  EXPECT_EQ(input.prevKeyState[kKeyZ], 1);
+}
+
 TEST_F(InputTest, PinchTurnsTheWheelAndSwallowsEverythingElse) {
   CInput input;
   // Point 0 moves the pointer; the distance / 50 changes the wheel from the second frame on.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "settings/save/script_save_data.h"
 
 namespace {
 
@@ -240,6 +242,49 @@ TEST_F(Executor, AnArrayFilledPastTheSymbolBoundStopsTheScript) {
   EXPECT_NE(Log().find("変数が多すぎます"), std::string::npos) << Log();
   EXPECT_EQ(g_gameData->scriptSaveData.script.Variable.Size(), host_->maxSymbols);
   EXPECT_EQ(Var("DONE"), 0.0);
+}
+
+// Names are remembered by where they stand in the text: a table replaced under a running loop
+// (a loaded game) or another text loaded in its place must never reach the old entries.
+TEST_F(Executor, ALoopGoesOnInATableThatReplacedItsOwn) {
+  struct Case {
+    const char* name;
+    void (*replace)(ScriptSaveData& data, const ScriptSaveData& loaded);
+  };
+  const Case cases[] = {
+      {"copied over", [](ScriptSaveData& data, const ScriptSaveData& loaded) { data = loaded; }},
+      {"moved over",
+       [](ScriptSaveData& data, const ScriptSaveData& loaded) {
+         ScriptSaveData copy = loaded;
+         data = std::move(copy);
+       }},
+      {"read from a save's text",
+       [](ScriptSaveData& data, const ScriptSaveData& loaded) {
+         const std::string text = BuildScriptSaveDataText(loaded);
+         ASSERT_TRUE(ParseScriptSaveDataText(text.data(), text.size(), data));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptSaveData& data = g_gameData->scriptSaveData;
+    data.script.Variable.SetNumber("A", 0);
+    Load("LABEL L\nA = A + 1\nEND\nGOTO L\n");
+    Frames(2);
+    ASSERT_EQ(Var("A"), 2.0);
+    ScriptSaveData loaded = data;
+    loaded.script.Variable.SetNumber("A", 10);
+    c.replace(data, loaded);
+    Frame();
+    EXPECT_EQ(Var("A"), 11.0);
+  }
+
+  Load("A = 1\nEND\n");
+  Frame();
+  Load("B = 2\nEND\n");
+  Frame();
+  EXPECT_EQ(Var("A"), 1.0);
+  EXPECT_EQ(Var("B"), 2.0);
+  EXPECT_EQ(Log(), "");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,42 @@ TEST(ScriptSymbolTable, IteratesOverEveryEntryAndEmpties) {
   table.Clear();
   EXPECT_TRUE(table.Empty());
   EXPECT_EQ(table.Find("X"), nullptr);
+}
+
+// Pointers into a table stay good while its generation stays.
+TEST(ScriptSymbolTable, GenerationChangesWheneverEntriesMayHaveGone) {
+  ScriptSymbolTable table;
+  const uint64_t made = table.Generation();
+  EXPECT_NE(made, 0u);
+  table.SetNumber("A", 1);
+  table.LookUp("B");
+  table.Insert("C", ScriptSymbol{});
+  EXPECT_EQ(table.Generation(), made) << "growing keeps every entry";
+
+  ScriptSymbolTable copy = table;
+  EXPECT_NE(copy.Generation(), table.Generation());
+  EXPECT_EQ(copy, table) << "equality looks at the entries only";
+
+  uint64_t seen = table.Generation();
+  table = copy;
+  EXPECT_NE(table.Generation(), seen);
+  EXPECT_NE(table.Generation(), copy.Generation());
+
+  seen = table.Generation();
+  const uint64_t source = copy.Generation();
+  table = std::move(copy);
+  EXPECT_NE(table.Generation(), seen);
+  EXPECT_NE(copy.Generation(), source) << "the entries left with their nodes";
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_EQ(table.Find("A")->value, 1.0);
+
+  ScriptSymbolTable moved(std::move(table));
+  EXPECT_NE(table.Generation(), moved.Generation());
+  EXPECT_TRUE(table.Empty());
+
+  seen = moved.Generation();
+  moved.Clear();
+  EXPECT_NE(moved.Generation(), seen);
 }
 
 }  // namespace

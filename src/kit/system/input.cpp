@@ -190,6 +190,14 @@ int CheckHitKeyAll(int checkType) {
   return 0;
 }
 
+bool IsInputIdle() {
+  const InputState& s = State();
+  const bool padIdle =
+      !s.padConnected || (s.padButtons.Read() == 0 && s.stickX == 0 && s.stickY == 0);
+  return s.windowActive && padIdle && s.keys.Read().none() && s.mouseButtons.Read() == 0 &&
+         std::abs(s.wheel) < 1.0 && s.touches.empty();
+}
+
 uint32_t GetJoypadInputState(int inputType) {
   uint32_t bits = 0;
   if (inputType & kInputKeyboard) bits |= KeyboardPadBits();

@@ -19,15 +19,27 @@ struct ScriptSymbol {
 };
 
 // Names are upper-cased by the callers; the table compares them as exact byte strings.
+// Entries stay where they are while the table grows; emptying or replacing the table (a loaded
+// game) gives it a new generation, so that whoever keeps pointers to entries can tell they may
+// be gone.
 class ScriptSymbolTable {
  public:
   using Map = std::unordered_map<std::string, ScriptSymbol>;
+  using Entry = Map::value_type;
+
+  ScriptSymbolTable();
+  ScriptSymbolTable(const ScriptSymbolTable& other);
+  ScriptSymbolTable(ScriptSymbolTable&& other) noexcept;
+  ScriptSymbolTable& operator=(const ScriptSymbolTable& other);
+  ScriptSymbolTable& operator=(ScriptSymbolTable&& other) noexcept;
 
   // The entry of that name, made new (a plain variable of value 0) when there is none.
   ScriptSymbol& LookUp(const std::string& name);
+  Entry& LookUpEntry(const std::string& name);
   // Null when there is no entry of that name.
   ScriptSymbol* Find(const std::string& name);
   const ScriptSymbol* Find(const std::string& name) const;
+  Entry* FindEntry(const std::string& name);
   // Set the number or the text of the entry, making it first when needed.
   void SetNumber(const std::string& name, double value);
   void SetText(const std::string& name, const std::string& text);
@@ -42,8 +54,13 @@ class ScriptSymbolTable {
   Map::iterator begin() { return entries_.begin(); }
   Map::iterator end() { return entries_.end(); }
 
-  bool operator==(const ScriptSymbolTable&) const = default;
+  // Unique among all tables of the process, and never 0; changes whenever entries may have
+  // gone: on Clear and when the table is assigned or moved from.
+  uint64_t Generation() const { return generation_; }
+
+  bool operator==(const ScriptSymbolTable& other) const { return entries_ == other.entries_; }
 
  private:
   Map entries_;
+  uint64_t generation_;
 };
