@@ -18,6 +18,7 @@
 #include "kit/font.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "settings/save/game_data.h"
 #include "support/fntf_writer.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
@@ -387,6 +388,124 @@ TEST_F(MessageWindowTest, BrokenSettingsLeaveAClosedWindowAndSayWhy) {
   EXPECT_TRUE(Logged("初期化中エラー:<messagewindow><font>ファイルの読み込みに失敗"));
   EXPECT_EQ(window_->windowX, 5.0f);
   EXPECT_EQ(window_->promptEffect, CAdvText::kPromptNone);
+}
+
+TEST_F(MessageWindowTest, NameTextSitsOnItsBoxByTheAlignment) {
+  WritePng(game_ / "data/kuv/mw/box.png", 60, 20, {0, 0, 200, 255});
+  struct Case {
+    int align;
+    int offset;  // of the name's first block from the box's left edge, before the glyph's dot
+  };
+  // The box is 60 wide and "AB" 20: centred 30 - 10, left 0, right 60 - 20.
+  for (const Case& c : {Case{0, 20}, Case{1, 0}, Case{2, 40}}) {
+    CAdvText* window = MakeOpen();
+    window->nameBoxSprite.Load(false, false, true, false, true, "kuv\\mw\\box.png");
+    window->nameText.fontFile = window->messageText.fontFile;
+    window->nameText.size = 16;
+    window->nameText.SetupFont();
+    window->nameBoxX = 10;
+    window->nameBoxY = -25;
+    window->nameAlign = c.align;
+    window->SetName("AB");
+    Frames(1);
+    const int left = kWindowX + 10, top = kWindowY - 25;
+    EXPECT_EQ(At(left + 58, top + 18), (KitPixel{0, 0, 200, 255}));
+    EXPECT_EQ(At(left + c.offset + 4, top + 8), kWhite) << "align " << c.align;
+    EXPECT_EQ(At(left + c.offset + 14, top + 8), kWhite) << "align " << c.align;
+    // The gap between the two blocks shows the box.
+    EXPECT_EQ(At(left + c.offset + 10, top + 8), (KitPixel{0, 0, 200, 255})) << "align " << c.align;
+    delete window_;
+    window_ = nullptr;
+  }
+}
+
+TEST_F(MessageWindowTest, AnEmptyNameFadesTheNameBoxOut) {
+  CAdvText* window = MakeOpen();
+  window->SetName("AB");
+  EXPECT_EQ(window->nameAlpha, 1.0f);
+  window->SetName("");
+  Frames(4);
+  EXPECT_NEAR(window->nameAlpha, 0.8f, 1e-5f);
+  Frames(20);
+  EXPECT_LE(window->nameAlpha, 0.0f);
+  Frames(5);
+  EXPECT_GT(window->nameAlpha, -0.06f);  // it stops once it reaches 0
+}
+
+TEST_F(MessageWindowTest, HoldsStillWhileAConfigurationScreenOrDialogLives) {
+  struct Screen : Task {
+    explicit Screen(int32_t k) : Task(100.0f) { kind = k; }
+    void Update() override {}
+    void Draw() override {}
+  };
+  for (int32_t screenKind : {45, 38}) {
+    WriteXml("");
+    CAdvText* window = Make();
+    window->Open();
+    Task* screen = new Screen(screenKind);
+    Frames(5);
+    EXPECT_EQ(window->counter, 0) << "kind " << screenKind;
+    EXPECT_EQ(window->slideOffset, 120.0f);
+    delete screen;
+    Frames(1);
+    EXPECT_EQ(window->counter, 1);
+    delete window_;
+    window_ = nullptr;
+  }
+}
+
+TEST_F(MessageWindowTest, PastesDrawOntoTheFaceAndTheStateRoundTripsThroughTheSave) {
+  WritePng(game_ / "data/dot.png", 4, 4, kYellow);
+  MessageWindowSaveFields fields;
+  links_.saveFields = [&fields] { return &fields; };
+  CAdvText* window = MakeOpen();
+  window->LoadParts("kuv\\mw\\window.png");
+  window->SetFace("face.png");
+  window->faceX = 100;
+  window->faceY = 10;
+  window->faceScaleX = 1.0f;
+  window->faceGreen = 0.5f;
+  window->PasteFaceImage(2, 3, "dot.png");
+  Frames(20);
+  const int fx = kWindowX + 100, fy = kWindowY + 10;
+  EXPECT_EQ(At(fx + 3, fy + 4), (KitPixel{255, 127, 0, 255}));  // the paste, tinted too
+  EXPECT_EQ(At(fx + 10, fy + 10), (KitPixel{0, 100, 0, 255}));  // tinted green at half
+
+  window->StoreToSaveData();
+  const MessageWindowSaveFields savedFields = fields;
+  const ScriptSaveData saved = g_gameData->scriptSaveData;
+  EXPECT_STREQ(fields.imageFile, "kuv\\mw\\window.png");
+  EXPECT_EQ(fields.x, kWindowX);
+  EXPECT_EQ(fields.y, kWindowY);
+  EXPECT_EQ(g_gameData->scriptSaveData.messageWindowMode, CAdvText::kOpen);
+  delete window_;
+  window_ = nullptr;
+
+  // A load: the window is made, then the saved state replaces what it stored.
+  CAdvText* restored = Make();
+  fields = savedFields;
+  fields.x = 7;
+  g_gameData->scriptSaveData = saved;
+  restored->RestoreFromSaveData();
+  EXPECT_EQ(restored->windowX, 7.0f);
+  EXPECT_EQ(restored->faceRecord.filename, "face.png");
+  EXPECT_EQ(restored->faceX, 100);
+  EXPECT_EQ(restored->faceGreen, 0.5f);
+  ASSERT_EQ(restored->facePastes.size(), 1u);
+  EXPECT_EQ(restored->facePastes[0].x, 2);
+  EXPECT_EQ(restored->facePastes[0].mode, 3);
+  // The saved window was open: it is open again, without a slide.
+  EXPECT_EQ(restored->state, CAdvText::kOpen);
+  EXPECT_EQ(restored->slideOffset, 0.0f);
+}
+
+TEST_F(MessageWindowTest, ABrokenSpeakerPatternIsLoggedAndMatchesNothing) {
+  settings_->messageDesign.nameData.push_back({"([", "", {}});
+  CAdvText* window = MakeOpen();
+  window->SetMessage("someone", "AB");
+  EXPECT_TRUE(Logged("(["));
+  Frames(2);
+  EXPECT_TRUE(GlyphShown(1));
 }
 
 }  // namespace
