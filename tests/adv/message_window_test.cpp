@@ -284,6 +284,27 @@ TEST_F(MessageWindowTest, PromptComesOnlyOnceTheTextIsWhole) {
   EXPECT_EQ(At(px, py), kRed);
 }
 
+TEST_F(MessageWindowTest, PromptAfterTheTextFollowsItsEndWhileTheWindowSlides) {
+  game_.Write("data/kuv/mw/messagewindow.xml",
+              "<messagewindow file=\"window.png\" x=\"20\" y=\"140\" width=\"260\">"
+              "<font x=\"10\" y=\"10\" size=\"16\" file=\"/test.fntf\"/>"
+              "<prompt file=\"prompt.png\" x=\"2\" y=\"3\" positiontype=\"1\"/>"
+              "</messagewindow>");
+  CAdvText* window = Make();
+  window->Open();
+  window->Open();
+  window->SetMessage("", "AB");
+  window->CompleteMessage();
+  // The end of "AB": the second glyph's pen (10) plus the size (16).
+  for (int closingFrames : {0, 10}) {
+    if (closingFrames > 0) window->Close();
+    Frames(closingFrames > 0 ? closingFrames : 1);
+    const int y = kTextY + static_cast<int>(window->slideOffset);
+    EXPECT_EQ(At(kTextX + 26 + 2 + 4, y + 3 + 4), kYellow) << "offset " << window->slideOffset;
+    EXPECT_EQ(At(kTextX + 26 + 2 + 4, y + 3 + 9), kRed) << "offset " << window->slideOffset;
+  }
+}
+
 TEST_F(MessageWindowTest, RotatingPromptFadesInOverThirtyDraws) {
   WriteXml("", "effect=\"rotate\"");
   CAdvText* window = Make();
