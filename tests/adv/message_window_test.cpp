@@ -397,6 +397,47 @@ TEST_F(MessageWindowTest, FaceAndPartsAreKeptByTheirRecords) {
   EXPECT_EQ(At(kWindowX + 105, kWindowY + 10), kRed);
 }
 
+TEST_F(MessageWindowTest, ReadsTheWindowFaceFontAndPromptElements) {
+  game_.Write("data/kuv/mw/messagewindow.xml",
+              "<messagewindow x=\"11\" y=\"22\" width=\"260\" height=\"80\">"
+              "<facewindow x=\"-3\" y=\"4\"/>"
+              "<font x=\"5\" y=\"6\" size=\"16\" weight=\"7\" fontno=\"0\" color=\"#FF8000\" "
+              "edgecolor=\"#102030\" file=\"/test.fntf\"/>"
+              "<prompt x=\"7\" y=\"8\" positiontype=\"1\"/></messagewindow>");
+  CAdvText* window = Make();
+  EXPECT_EQ(window->windowX, 11.0f);
+  EXPECT_EQ(window->windowY, 22.0f);
+  EXPECT_EQ(window->messageText.areaWidth, 260);
+  EXPECT_EQ(window->messageText.areaHeight, 80);
+  EXPECT_EQ(window->faceWindowX, -3);
+  EXPECT_EQ(window->faceWindowY, 4);
+  EXPECT_EQ(window->textX, 5);
+  EXPECT_EQ(window->textY, 6);
+  EXPECT_EQ(window->messageText.size, 16);
+  EXPECT_EQ(window->messageText.thickness, 7);
+  EXPECT_EQ(window->messageText.fontType, 2);  // fontno 0 keeps the type
+  EXPECT_EQ(window->defaultTextColor, 0xFF8000u);
+  EXPECT_EQ(window->defaultEdgeColor, 0x102030u);
+  EXPECT_TRUE(window->messageText.edge);
+  EXPECT_FALSE(window->messageText.shadow);
+  EXPECT_EQ(window->promptX, 7);
+  EXPECT_EQ(window->promptPositionType, 1);
+  EXPECT_EQ(window->promptEffect, CAdvText::kPromptNone);
+  delete window_;
+  window_ = nullptr;
+
+  const std::pair<const char*, int> effects[] = {
+      {"blink", CAdvText::kPromptBlink}, {"flipx", CAdvText::kPromptFlipX},
+      {"flipy", CAdvText::kPromptFlipY}, {"rotate", CAdvText::kPromptRotate},
+      {"Blink", CAdvText::kPromptNone},  {"", CAdvText::kPromptNone}};
+  for (const auto& [effect, expected] : effects) {
+    WriteXml("", std::string("effect=\"") + effect + "\"");
+    EXPECT_EQ(Make()->promptEffect, expected) << effect;
+    delete window_;
+    window_ = nullptr;
+  }
+}
+
 TEST_F(MessageWindowTest, BrokenSettingsLeaveAClosedWindowAndSayWhy) {
   Make();
   EXPECT_TRUE(Logged("読み込みに失敗しました"));
