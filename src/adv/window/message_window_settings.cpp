@@ -1,0 +1,180 @@
+// Building the message window from its XML: the window element's image, place and text area, the
+// face offset, the font, the prompt and the button sounds, then the design settings' fonts.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "adv/window/message_window.h"
+#include "base/files/folders.h"
+#include "base/files/xml_load.h"
+#include "base/log.h"
+#include "base/text_helpers.h"
+#include "io/button_set.h"
+#include "kit/draw.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+namespace {
+
+// The decimal value of an attribute, held in the int range; 0 when it is missing.
+int32_t IntAttribute(const TiXmlElement& element, const char* attribute) {
+  const char* text = element.Attribute(attribute);
+  if (!text) return 0;
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string StringAttribute(const TiXmlElement& element, const char* attribute) {
+  const char* text = element.Attribute(attribute);
+  return text ? text : "";
+}
+
+// A name written in the XML, resolved against its folder, as the loaders take it: relative to
+// the data folder.
+std::string DataName(const TiXmlElement& element, const char* attribute,
+                     const std::string& folder) {
+  std::string resolved = ResolveDataPath(element.Attribute(attribute), folder);
+  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
+    resolved.erase(0, g_dataFolder.size());
+  }
+  return resolved;
+}
+
+// "#RRGGBB" as a kit colour; false when it cannot be read.
+bool ReadColour(const std::string& text, uint32_t& colour) {
+  const char* cursor = text.c_str();
+  uint32_t bgr = 0;
+  if (ParseColorCode(cursor, bgr) != 0) return false;
+  colour = GetColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                    static_cast<int>((bgr >> 16) & 0xFF));
+  return true;
+}
+
+int32_t PromptEffectOf(const std::string& effect) {
+  if (effect == "blink") return CAdvText::kPromptBlink;
+  if (effect == "flipx") return CAdvText::kPromptFlipX;
+  if (effect == "flipy") return CAdvText::kPromptFlipY;
+  if (effect == "rotate") return CAdvText::kPromptRotate;
+  return CAdvText::kPromptNone;
+}
+
+const FontSettings& LanguageRecord(const ElementSettings& element) {
+  const int32_t language = g_globalConfig ? g_globalConfig->languageMode : 0;
+  return element
+      .multiFontInfo[language >= 0 && language < kFontLanguageCount ? static_cast<size_t>(language)
+                                                                    : 0];
+}
+
+}  // namespace
+
+void CAdvText::ReadSettings(const std::string& elementName) {
+  const std::string file = g_defaultSettings ? g_defaultSettings->messageWindowFile : "";
+  const std::string folder = g_defaultSettings ? g_defaultSettings->messageWindowFolder : "";
+  const std::string path = g_dataFolder + file;
+  TiXmlDocument document;
+  if (file.empty() || !LoadXmlDocument(document, path.c_str())) {
+    LogError((path + " 読み込みに失敗しました").c_str());
+    return;
+  }
+  const TiXmlElement* root = document.FirstChildElement(elementName.c_str());
+  if (root) {
+    if (root->Attribute("file")) LoadParts(DataName(*root, "file", folder));
+    windowX = static_cast<float>(IntAttribute(*root, "x"));
+    windowY = static_cast<float>(IntAttribute(*root, "y"));
+    if (buttonSet) buttonSet->SetOffset(windowX, windowY);
+    messageText.areaWidth = IntAttribute(*root, "width");
+    messageText.areaHeight = IntAttribute(*root, "height");
+  }
+  if (const TiXmlElement* face = root ? root->FirstChildElement("facewindow") : nullptr) {
+    faceWindowX = IntAttribute(*face, "x");
+    faceWindowY = IntAttribute(*face, "y");
+  }
+  faceFade = 0;
+  faceRed = faceGreen = faceBlue = 1.0f;
+
+  const TiXmlElement* font = root ? root->FirstChildElement("font") : nullptr;
+  if (font) {
+    ReadFontElement(*font, folder);
+  } else {
+    LogError("初期化中エラー:<messagewindow><font>ファイルの読み込みに失敗");
+  }
+  // The prompt and the sounds are always those of the "messagewindow" element.
+  ReadPromptAndSounds(document.FirstChildElement("messagewindow"), folder);
+
+  promptEnabled = 1;
+  if (g_defaultSettings) {
+    const MessageDesignSettings& design = g_defaultSettings->messageDesign;
+    messageText.ApplyFontSettings(LanguageRecord(design.messageText), 1.0f);
+    messageText.SetupFont();
+    nameText.ApplyFontSettings(LanguageRecord(design.nameText), 1.0f);
+    nameText.SetupFont();
+  }
+  StoreToSaveData();
+  const float mainFontSize = g_globalConfig ? g_globalConfig->mainFontSize : 1.0f;
+  if (messageText.sizeScale != mainFontSize) {
+    messageText.sizeScale = mainFontSize;
+    messageText.SetupFont();
+  }
+}
+
+void CAdvText::ReadFontElement(const TiXmlElement& font, const std::string& folder) {
+  textX = IntAttribute(font, "x");
+  textY = IntAttribute(font, "y");
+  // "width" and "height" are part of the format but place nothing.
+  const int32_t size = IntAttribute(font, "size");
+  if (size != 0) {
+    const float factor = g_globalConfig ? g_globalConfig->mainFontSize : 1.0f;
+    const float scaled = static_cast<float>(size) * factor;
+    if (scaled >= 1.0f && scaled < 256.0f) messageText.SetFontSize(static_cast<int32_t>(scaled));
+    messageText.SetupFont();
+  }
+  messageText.thickness = IntAttribute(font, "weight");
+  const int32_t type = IntAttribute(font, "fontno");
+  if (type > 0) messageText.fontType = type;
+  const std::string fontFile = DataName(font, "file", folder);
+  if (!fontFile.empty()) messageText.fontFile = g_dataFolder + fontFile;
+  if (font.Attribute("name")) SetFontName(StringAttribute(font, "name"));
+  defaultTextColor = 0;
+  ReadColour(StringAttribute(font, "color"), defaultTextColor);
+  uint32_t colour = 0;
+  const std::string edge = StringAttribute(font, "edgecolor");
+  if (!edge.empty()) {
+    ReadColour(edge, colour);
+    defaultEdgeColor = messageText.edgeColor = colour;
+    messageText.edge = true;
+  }
+  const std::string shadow = StringAttribute(font, "shadowcolor");
+  if (!shadow.empty()) {
+    colour = 0;
+    ReadColour(shadow, colour);
+    defaultShadowColor = messageText.shadowColor = colour;
+    messageText.shadow = true;
+  }
+  messageText.SetupFont();
+}
+
+void CAdvText::ReadPromptAndSounds(const TiXmlElement* root, const std::string& folder) {
+  promptEffect = kPromptNone;
+  promptPositionType = 0;
+  const TiXmlElement* prompt = root ? root->FirstChildElement("prompt") : nullptr;
+  if (prompt) {
+    const std::string file = DataName(*prompt, "file", folder);
+    if (!file.empty()) promptSprite.Load(false, false, true, false, true, file);
+    promptX = IntAttribute(*prompt, "x");
+    promptY = IntAttribute(*prompt, "y");
+    promptEffect = PromptEffectOf(StringAttribute(*prompt, "effect"));
+    promptPositionType = IntAttribute(*prompt, "positiontype");
+  }
+  const TiXmlElement* button = root ? root->FirstChildElement("button") : nullptr;
+  const TiXmlElement* sound = button ? button->FirstChildElement("sound") : nullptr;
+  if (!sound) return;
+  clickSound.Load(DataName(*sound, "click", folder));
+  overSound.Load(DataName(*sound, "over", folder));
+  cancelSound.Load(DataName(*sound, "cancel", folder));
+  if (buttonSet) {
+    buttonSet->externalClickSound = &clickSound;
+    buttonSet->externalOverSound = &overSound;
+    buttonSet->LoadCancelSound(DataName(*sound, "cancel", folder));
+  }
+}
