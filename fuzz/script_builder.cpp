@@ -1,7 +1,7 @@
 // Arbitrary bytes as one or more script files joined into the script text, with every line and
 // file looked up again. The first byte chooses CP932 conversion (bit 0); the rest is split into
 // files at each 0xFE byte, which neither CP932 nor UTF-8 text holds.
-#include "script/script_builder.h"
+#include "script/interpreter/script_builder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_lines.h"
+#include "script/interpreter/script_lines.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "display/surface.h"
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
-#include "script/command_dispatch.h"
-#include "script/keyword_table.h"
+#include "script/commands/command_dispatch.h"
+#include "script/commands/keyword_table.h"
 #include "settings/save/game_data.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "script/script_host.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
 
 class CSurface;
 class CTitleStandIn;

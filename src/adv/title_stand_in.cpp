@@ -12,7 +12,7 @@
 #include "io/button_set.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
-#include "script/script_bgm.h"
+#include "script/commands/script_bgm.h"
 #include "settings/global_config.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "io/sound_host.h"
 #include "kit/sound.h"
 #include "kit/window.h"
-#include "script/script_host.h"
+#include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"

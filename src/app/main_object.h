@@ -19,7 +19,7 @@
 #include "io/input.h"
 #include "io/mouse_cursor.h"
 #include "io/sound_channels.h"
-#include "script/script_text.h"
+#include "script/interpreter/script_text.h"
 #include "settings/global_flag.h"
 
 class CAdvScript;

@@ -1,4 +1,4 @@
-#include "script/command_dispatch.h"
+#include "script/commands/command_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "script/script_host.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "display/transition/transition.h"
 #include "interpreter_fixture.h"
 #include "kit/graph.h"
-#include "script/command_dispatch.h"
+#include "script/commands/command_dispatch.h"
 
 namespace {
 

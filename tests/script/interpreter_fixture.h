@@ -10,7 +10,7 @@
 #include "adv/adv_script.h"
 #include "app/main_fixture.h"
 #include "base/log.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 #include "support/script_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "script/keyword_table.h"
+#include "script/commands/keyword_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/command_dispatch.h"
+#include "script/commands/command_dispatch.h"
 #include "settings/save/script_symbol_table.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/files/folders.h"
 #include "interpreter_fixture.h"
-#include "script/command_dispatch_handlers.h"
+#include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/legacy_arguments.h"
 #include "settings/global_config.h"
 

@@ -1,4 +1,4 @@
-#include "script/script_builder.h"
+#include "script/interpreter/script_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/system.h"
-#include "script/script_lines.h"
+#include "script/interpreter/script_lines.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 

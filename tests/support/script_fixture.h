@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "script/keyword_table.h"
-#include "script/script_builder.h"
-#include "script/script_host.h"
-#include "script/script_text.h"
-#include "script/script_thread.h"
+#include "script/commands/keyword_table.h"
+#include "script/interpreter/script_builder.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_text.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 
 struct ScriptFile {

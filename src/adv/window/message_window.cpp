@@ -12,7 +12,7 @@
 #include "display/surface.h"
 #include "io/button_set.h"
 #include "io/input.h"
-#include "script/script_host.h"
+#include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"

@@ -10,7 +10,7 @@
 #include "display/mask/draw_bright.h"
 #include "display/surface.h"
 #include "io/input.h"
-#include "script/script_host.h"
+#include "script/interpreter/script_host.h"
 #include "settings/global_config.h"
 
 namespace {

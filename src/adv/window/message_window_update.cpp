@@ -6,7 +6,7 @@
 #include "adv/window/message_window.h"
 #include "io/button_set.h"
 #include "io/input.h"
-#include "script/script_host.h"
+#include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 

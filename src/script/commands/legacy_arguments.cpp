@@ -4,7 +4,7 @@
 
 #include "base/files/path_utils.h"
 #include "base/float_to_int.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 
 double ReadLegacyNumber(CScriptThread& thread) {

@@ -2,9 +2,9 @@
 // dotted group. The window statements are here; the face, sound, layer, fade, wait, path,
 // button and gallery statements come with their own files and return false until then, so
 // their keywords are skipped.
-#include "script/command_dispatch_handlers.h"
-#include "script/script_host.h"
-#include "script/script_thread.h"
+#include "script/commands/command_dispatch_handlers.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "script/script_symbol_cache.h"
-#include "script/script_text.h"
+#include "script/interpreter/script_symbol_cache.h"
+#include "script/interpreter/script_text.h"
 #include "settings/save/script_save_data.h"
 #include "settings/save/script_symbol_table.h"
 

@@ -1,10 +1,10 @@
-#include "script/command_dispatch.h"
+#include "script/commands/command_dispatch.h"
 
 #include <array>
 #include <cstddef>
 
-#include "script/command_dispatch_handlers.h"
-#include "script/script_thread.h"
+#include "script/commands/command_dispatch_handlers.h"
+#include "script/interpreter/script_thread.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_token.h"
+#include "script/interpreter/script_token.h"
 #include "settings/save/script_symbol_table.h"
 
 class CScriptHost;

@@ -10,9 +10,9 @@
 #include <unordered_set>
 
 #include "kit/system.h"
-#include "script/script_host.h"
-#include "script/script_thread.h"
-#include "script/script_token.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
+#include "script/interpreter/script_token.h"
 
 namespace {
 

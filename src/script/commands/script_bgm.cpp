@@ -1,6 +1,6 @@
 // The least of the script music until the command set is built: the channel plays the name and
 // the game state keeps it.
-#include "script/script_bgm.h"
+#include "script/commands/script_bgm.h"
 
 #include <algorithm>
 #include <cstring>

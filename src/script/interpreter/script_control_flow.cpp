@@ -6,8 +6,8 @@
 
 #include "base/float_to_int.h"
 #include "base/rand.h"
-#include "script/script_host.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "base/text_helpers.h"
 #include "display/particle/particle_effect.h"
 #include "io/input.h"
-#include "script/script_host.h"
-#include "script/script_lines.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_lines.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 
 namespace {

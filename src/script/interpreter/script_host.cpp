@@ -1,13 +1,13 @@
 // The script host's threads, symbol lookup and the mapping between positions, lines and files.
-#include "script/script_host.h"
+#include "script/interpreter/script_host.h"
 
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/log.h"
 #include "base/text_helpers.h"
 #include "io/input.h"
-#include "script/script_lines.h"
-#include "script/script_thread.h"
+#include "script/interpreter/script_lines.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 

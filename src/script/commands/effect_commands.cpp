@@ -9,9 +9,9 @@
 #include "base/task.h"
 #include "display/particle/particle_factory.h"
 #include "display/transition/transition.h"
-#include "script/command_dispatch_handlers.h"
-#include "script/script_thread.h"
-#include "script/script_token.h"
+#include "script/commands/command_dispatch_handlers.h"
+#include "script/interpreter/script_thread.h"
+#include "script/interpreter/script_token.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/script_builder.h"
+#include "script/interpreter/script_builder.h"
 
 #include <algorithm>
 #include <cstring>

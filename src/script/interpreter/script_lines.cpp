@@ -1,4 +1,4 @@
-#include "script/script_lines.h"
+#include "script/interpreter/script_lines.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "script/script_text.h"
+#include "script/interpreter/script_text.h"
 
 // The global line holding the position: the first line-table entry k >= 1 with
 // start <= position <= end; 1 when no entry holds it. Bisects the table.

@@ -1,4 +1,4 @@
-#include "script/script_symbol_cache.h"
+#include "script/interpreter/script_symbol_cache.h"
 
 void ScriptSymbolCache::Remember(const ScriptSymbolTable& table, int32_t position, Kind kind,
                                  ScriptSymbolTable::Entry* entry) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_text.h"
+#include "script/interpreter/script_text.h"
 
 // What follows the last file: a thread that runs off the end of the scripts meets "quit".
 inline constexpr std::string_view kScriptEndLines = "quit\r\n\r\n";

@@ -1,4 +1,4 @@
-#include "script/keyword_table.h"
+#include "script/commands/keyword_table.h"
 
 #include "settings/save/script_symbol_table.h"
 
