@@ -2,10 +2,14 @@
 
 // GCC 12 warns of an uninitialised member inside the library's own automaton code at -O2, which
 // it is not.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 
 #include "base/log.h"
 
