@@ -21,3 +21,12 @@ inline int32_t TruncateToInt(double v, int32_t limit = INT32_MAX) {
 inline int32_t RoundToInt(double v, int32_t limit = INT32_MAX) {
   return TruncateToInt(std::round(v), limit);
 }
+
+// Toward zero into the whole 64-bit range; NaN becomes 0 and values beyond it saturate.
+inline int64_t TruncateToInt64(double v) {
+  if (!(v == v)) return 0;
+  // 2^63 is the first double above INT64_MAX; -2^63 is INT64_MIN exactly.
+  if (v >= 9223372036854775808.0) return INT64_MAX;
+  if (v <= -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}

@@ -9,6 +9,9 @@ extern std::string g_dataFolder;
 extern std::string g_updateFolder;
 // The update folder beside the data folder, relative to the game folder.
 inline constexpr char g_updateFolderName[] = "update\\";
+// The path with g_dataFolder in front, unless it already starts with it: a name resolved against
+// the data folder once (a "/" name from a settings file) is not given the folder a second time.
+std::string WithDataFolder(const std::string& path);
 // The player's application-data folder (UTF-8).
 extern std::string g_userDataFolder;
 // The save folder with its language subfolder (UTF-8).
