@@ -5,24 +5,14 @@
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "adv/adv_script.h"
-#include "app/main_object.h"
-#include "base/files/folders.h"
 #include "io/input.h"
-#include "kit/graph.h"
-#include "kit/window.h"
-#include "script/commands/keyword_table.h"
+#include "../headless_game.h"
 #include "script/interpreter/script_builder.h"
-#include "settings/default_settings.h"
-#include "settings/global_config.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -44,50 +34,17 @@ constexpr char kLua[] =
     "I = I + 1\n"
     "if I < N then goto L end\n";
 
-// One headless game with the script host of the main object.
-struct Game {
-  Game() {
-    setenv("KUV_HEADLESS", "1", 1);
-    folder =
-        std::filesystem::temp_directory_path() / ("kuv_bench_script_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    g_userDataFolder = g_saveDataFolder = folder.string() + "/";
-    settings = std::make_unique<CDefaultSettings>((folder / "absent.xml").string());
-    g_defaultSettings = settings.get();
-    options = std::make_unique<CGlobalConfig>();
-    g_globalConfig = options.get();
-    SetGraphMode(kWidth, kHeight, 32);
-    KitInit();
-    screen = MakeScreen(kWidth, kHeight, false);
-    main = std::make_unique<CMain>(kWidth, kHeight, 0, screen);
-    main->fontsRequested = 0;
+// One headless game with the script host of the main object, which registers the keywords.
+struct Game : HeadlessGame {
+  Game() : HeadlessGame("script", kWidth, kHeight) {
     main->script = new CAdvScript();
 
     ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
-    RegisterScriptKeywords(
-        2,
-        [&table](const std::string& name, int32_t) -> ScriptSymbol& { return table.LookUp(name); },
-        [](const std::string&, uint32_t) {});
     const ScriptSource source{"bench.txt", kScript};
     JoinScriptSources({&source, 1}, "", false, main->script->scriptText);
     // The label's line: LABEL L is the second line of the table; a jump resumes on the third.
     table.SetNumber("L:", 2 + 2);
   }
-  ~Game() {
-    main.reset();
-    KitEnd();
-    g_globalConfig = nullptr;
-    options.reset();
-    g_defaultSettings = nullptr;
-    settings.reset();
-    std::filesystem::remove_all(folder);
-  }
-
-  std::filesystem::path folder;
-  std::unique_ptr<CDefaultSettings> settings;
-  std::unique_ptr<CGlobalConfig> options;
-  int screen = -1;
-  std::unique_ptr<CMain> main;
 };
 
 Game& TheGame() {
