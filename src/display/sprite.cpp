@@ -103,7 +103,7 @@ bool CSprite::Load(bool bake, bool onSelect, bool loop, bool rightHalfAlpha, boo
                    const std::string& fileName) {
   bakedMotion = -1;
   bakeOnSelect = onSelect;
-  std::string path = prefixDataFolder ? g_dataFolder + fileName : fileName;
+  std::string path = prefixDataFolder ? WithDataFolder(fileName) : fileName;
   StringToLower(path);
   std::string extension = GetFileExtension(fileName);
   StringToLower(extension);

@@ -37,7 +37,7 @@ bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
                     const std::string& fileName) {
   Release();
   if (fileName.empty()) return false;
-  std::string path = prefixDataFolder ? g_dataFolder + fileName : fileName;
+  std::string path = prefixDataFolder ? WithDataFolder(fileName) : fileName;
   StringToLower(path);
   const std::string resolved = GetImageCache(path);
   if (resolved.empty()) {

@@ -28,7 +28,7 @@ int32_t UnregisterSound(CSound* sound) {
 bool CSound::Load(const std::string& name) {
   if (name.empty()) return false;
   // An empty save folder counts as found, as an empty text occurs in every name.
-  std::string path = name.find(g_saveDataFolder) != std::string::npos ? name : g_dataFolder + name;
+  std::string path = name.find(g_saveDataFolder) != std::string::npos ? name : WithDataFolder(name);
   StringToLower(path);
   return OpenFile(GetSoundCache(path));
 }

@@ -8,7 +8,7 @@
 void RegisterSettingFonts() {
   if (!g_defaultSettings) return;
   for (const std::string& entry : g_defaultSettings->fontFiles) {
-    std::string path = g_dataFolder + entry;
+    std::string path = WithDataFolder(entry);
     CFile file;
     if (file.Read(path)) {
       LogWarning("%s: font file cannot be read", path.c_str());

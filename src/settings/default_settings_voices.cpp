@@ -9,7 +9,7 @@
 #include "settings/default_settings.h"
 
 void CDefaultSettings::LoadCharacterVoices() {
-  std::string path = g_dataFolder + voiceFile;
+  std::string path = WithDataFolder(voiceFile);
   LogInfo("ボイス設定ファイル : %s", path.c_str());
   TiXmlDocument document;
   if (!LoadXmlDocument(document, path.c_str())) {

@@ -293,6 +293,19 @@ TEST_F(SurfaceTest, LoadTakesMoviesAndRightHalfAlphaFromAnywhereInThePath) {
   }
 }
 
+// A name resolved against the data folder already (a "/" name from a settings file) is not
+// given the folder a second time.
+TEST_F(SurfaceTest, TheDataFolderIsPutInFrontOnce) {
+  TempFolder folder("surface_prefix");
+  WritePng(folder / "pic.png", 2, 2, {1, 2, 3, 255});
+  const std::string previous = g_dataFolder;
+  g_dataFolder = folder / "";
+  CSurface surface;
+  EXPECT_TRUE(surface.Load(false, false, true, "pic.png"));
+  EXPECT_TRUE(surface.Load(false, false, true, g_dataFolder + "pic.png"));
+  g_dataFolder = previous;
+}
+
 TEST_F(SurfaceTest, LoadFailuresAndAlphaQueries) {
   TempFolder folder("surface_alpha");
   LogCapture log;

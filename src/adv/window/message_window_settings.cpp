@@ -71,7 +71,7 @@ const FontSettings& LanguageRecord(const ElementSettings& element) {
 void CAdvText::ReadSettings(const std::string& elementName) {
   const std::string file = g_defaultSettings ? g_defaultSettings->messageWindowFile : "";
   const std::string folder = g_defaultSettings ? g_defaultSettings->messageWindowFolder : "";
-  const std::string path = g_dataFolder + file;
+  const std::string path = WithDataFolder(file);
   TiXmlDocument document;
   if (file.empty() || !LoadXmlDocument(document, path.c_str())) {
     LogError((path + " 読み込みに失敗しました").c_str());
@@ -133,7 +133,7 @@ void CAdvText::ReadFontElement(const TiXmlElement& font, const std::string& fold
   const int32_t type = IntAttribute(font, "fontno");
   if (type > 0) messageText.fontType = type;
   const std::string fontFile = DataName(font, "file", folder);
-  if (!fontFile.empty()) messageText.fontFile = g_dataFolder + fontFile;
+  if (!fontFile.empty()) messageText.fontFile = WithDataFolder(fontFile);
   if (font.Attribute("name")) SetFontName(StringAttribute(font, "name"));
   defaultTextColor = 0;
   ReadColour(StringAttribute(font, "color"), defaultTextColor);

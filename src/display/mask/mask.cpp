@@ -83,7 +83,7 @@ bool CMask::Load(const std::string& newName) {
     loaded = false;
   }
   if (newName.empty()) return false;
-  graph = LoadBlendGraph(GetImageCache(g_dataFolder + newName).c_str());
+  graph = LoadBlendGraph(GetImageCache(WithDataFolder(newName)).c_str());
   if (graph == -1) {
     LogError("マスクデータのロードに失敗しました [%s]", newName.c_str());
     return false;

@@ -28,7 +28,7 @@ CTransitionTask::CTransitionTask(float taskPriority, int32_t frames, int32_t ran
   borderRange = range;
   keep = keepAtEnd;
   if (!ruleName.empty()) {
-    const std::string path = GetImageCache(g_dataFolder + ruleName);
+    const std::string path = GetImageCache(WithDataFolder(ruleName));
     ruleGraph = path.empty() ? -1 : LoadBlendGraph(path.c_str());
     if (ruleGraph == -1) {
       LogError("Transition rule picture could not be loaded, fading instead [%s]",

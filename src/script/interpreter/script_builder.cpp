@@ -222,7 +222,7 @@ bool LoadScriptText(const std::vector<std::string>& listedNames, bool fromCp932,
   sources.reserve(listedNames.size());
   for (size_t i = 0; i < listedNames.size(); ++i) {
     const std::string& name = listedNames[i];
-    if (files[i].Read(g_dataFolder + name)) {
+    if (files[i].Read(WithDataFolder(name))) {
       LogError("Script Read Error [%s]", name.c_str());
       return false;
     }
