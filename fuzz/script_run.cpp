@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kFrames = 6;
-constexpr int32_t kStatementsPerFrame = 20000;
+// Low enough that a text making 1024 threads that loop still runs many inputs a second.
+constexpr int32_t kStatementsPerFrame = 1000;
 
 // Advances every other frame, skipping in the last ones.
 class FuzzHost : public CScriptHost {
