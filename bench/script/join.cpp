@@ -149,6 +149,19 @@ class PassGame {
   ScriptMainLinks savedLinks_;
 };
 
+// The label pass in define mode over the host's text; false (the benchmark skipped) when it
+// fails.
+bool RunLabelPass(CScriptHost& host, benchmark::State& state) {
+  CScriptThread pass(host);
+  pass.JumpTo(0);
+  if (!pass.Preprocess(2) || !host.scriptsRunning) {
+    state.SkipWithError("the label pass failed");
+    return false;
+  }
+  benchmark::DoNotOptimize(host.labels.data());
+  return true;
+}
+
 // Start-up's share of the scripts: the CP932 join, then the label pass in define mode.
 void BM_JoinCp932Preprocess(benchmark::State& state) {
   const std::vector<ScriptSource> sources = Sources(Corpus());
@@ -164,13 +177,7 @@ void BM_JoinCp932Preprocess(benchmark::State& state) {
       state.SkipWithError("the corpus did not join");
       return;
     }
-    CScriptThread pass(host);
-    pass.JumpTo(0);
-    if (!pass.Preprocess(2) || !host.scriptsRunning) {
-      state.SkipWithError("the label pass failed");
-      return;
-    }
-    benchmark::DoNotOptimize(host.labels.data());
+    if (!RunLabelPass(host, state)) return;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
 }
@@ -189,13 +196,7 @@ void BM_Preprocess(benchmark::State& state) {
     state.PauseTiming();
     game.Reset();
     state.ResumeTiming();
-    CScriptThread pass(host);
-    pass.JumpTo(0);
-    if (!pass.Preprocess(2) || !host.scriptsRunning) {
-      state.SkipWithError("the label pass failed");
-      return;
-    }
-    benchmark::DoNotOptimize(host.labels.data());
+    if (!RunLabelPass(host, state)) return;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * CorpusBytes()));
 }
