@@ -268,7 +268,8 @@ TEST_F(Executor, ALoopGoesOnInATableThatReplacedItsOwn) {
     SCOPED_TRACE(c.name);
     ScriptSaveData& data = g_gameData->scriptSaveData;
     data.script.Variable.SetNumber("A", 0);
-    Load("LABEL L\nA = A + 1\nEND\nGOTO L\n");
+    // Mode 1: the label is in the table from the case before.
+    Load({{"a.txt", "LABEL L\nA = A + 1\nEND\nGOTO L\n"}}, 1);
     Frames(2);
     ASSERT_EQ(Var("A"), 2.0);
     ScriptSaveData loaded = data;
