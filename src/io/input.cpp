@@ -68,6 +68,7 @@ CInput::CInput() {
 
 void CInput::Update() {
   if (UpdateIdle()) return;
+  keysAtRest_ = false;
   prevButtons = buttons;
   padBits = ReadPadWord(IsPadInputAllowed());
 
@@ -164,12 +165,15 @@ bool CInput::UpdateIdle() {
     y = pointY;
   }
   // The previous keys become this frame's, and no key is down; arrays that are clear already
-  // (nearly always) are only read.
-  if (!AllZero(keyState)) {
-    std::memcpy(prevKeyState, keyState, sizeof keyState);
-    std::memset(keyState, 0, sizeof keyState);
-  } else if (!AllZero(prevKeyState)) {
-    std::memset(prevKeyState, 0, sizeof prevKeyState);
+  // (nearly always) are only read, and not even that once an update at rest found them so.
+  if (!keysAtRest_) {
+    if (!AllZero(keyState)) {
+      std::memcpy(prevKeyState, keyState, sizeof keyState);
+      std::memset(keyState, 0, sizeof keyState);
+    } else {
+      if (!AllZero(prevKeyState)) std::memset(prevKeyState, 0, sizeof prevKeyState);
+      keysAtRest_ = true;
+    }
   }
   lastPinchDistance = 0.0;
   mouseDeltaX = mouseX - x;

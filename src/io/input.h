@@ -51,6 +51,8 @@ class CInput {
   void ClearDeviceInput();
 
   bool keysSuspended = false;
+  // This frame's keys and the previous frame's: written by Update alone (ClearDeviceInput only
+  // clears), which counts on that to skip them while everything is at rest.
   char keyState[256] = {};
   char prevKeyState[256] = {};
   float wheel = 0.0f;
@@ -97,6 +99,10 @@ class CInput {
   void TrackPress();
   void RepeatDirections();
   void SpawnClickEffectAt(int32_t x, int32_t y) const;
+
+  // Both key arrays are clear, as the last update at rest found them, and no full update has
+  // run since.
+  bool keysAtRest_ = false;
 };
 
 // The pad counts only when the design settings offer it and the player switched it on.

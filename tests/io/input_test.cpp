@@ -265,6 +265,11 @@ TEST_F(InputTest, UpdatesAtRestMoveThePreviousFrameOnAndCountTheRepeat) {
   input.Update();
   EXPECT_EQ(input.buttons, 0u);
   EXPECT_EQ(input.prevKeyState[kKeyZ], 1);
+  // Rest again after a press: the previous frame's key goes as before.
+  KitInputStartPoll();
+  input.Update();
+  EXPECT_EQ(input.prevKeyState[kKeyZ], 0);
+  EXPECT_EQ(input.keyState[kKeyZ], 0);
 }
 
 TEST_F(InputTest, PinchTurnsTheWheelAndSwallowsEverythingElse) {

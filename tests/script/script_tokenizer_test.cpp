@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,109 @@ TEST_F(Tokens, ArrayNamesAreComposedWithoutBlanksAndLongNamesCutAt127Bytes) {
   EXPECT_EQ(g_gameData->lastVariableName, std::string(127, 'N'));
   EXPECT_EQ(&symbol, g_gameData->scriptSaveData.script.Variable.Find(std::string(127, 'N')));
   EXPECT_NE(Log().find("名前が長すぎます\n"), std::string::npos);
+}
+
+// Everything a token leaves in the thread for the statements that read it.
+struct Reading {
+  int32_t code;
+  std::string text;
+  double number;
+  int32_t readPos;
+  int current, next, previous;
+  bool operator==(const Reading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& r) {
+  return out << r.code << " '" << r.text << "' " << r.number << " at " << r.readPos << " ("
+             << r.current << ' ' << r.next << ' ' << r.previous << ')';
+}
+
+class RememberedTokens : public Tokens {
+ protected:
+  Reading Take(const CScriptThread& thread) {
+    return {thread.token,       thread.tokenText, thread.tokenNumber,        thread.readPos,
+            thread.currentChar, thread.nextChar,  thread.previousChar};
+  }
+  // From every position (after a jump, with its look-around), the first tokens; then the whole
+  // text from the start; all of it twice, so that the second time finds what the first left.
+  std::vector<Reading> ReadEverywhere(CScriptThread& thread, bool memo) {
+    host_->tokenMemo.enabled = memo;
+    thread.tokenNumber = 0.0;  // which only numbers set: every reading starts alike
+    std::vector<Reading> all;
+    const auto size = static_cast<int32_t>(host_->scriptText.text.size());
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int32_t position = 0; position <= size; ++position) {
+        thread.JumpTo(position);
+        for (int i = 0; i < 4; ++i) {
+          all.push_back(Take(thread));
+          thread.NextToken();
+        }
+      }
+      thread.JumpTo(0);
+      while (!thread.AtEnd()) {
+        all.push_back(Take(thread));
+        thread.NextToken();
+      }
+    }
+    return all;
+  }
+};
+
+TEST_F(RememberedTokens, ReadTheSameAsTheText) {
+  CScriptThread& thread = Load(
+      "START:\n"
+      "abc_1.x = 12.5 + 3. * y(2)\n"
+      "IF A <> 1 THEN GOTO START\n"
+      "  <a\n"
+      "<b\n\n"
+      "\xE3\x81\x82\n\n"  // a message line
+      "A # note\nB // note\n"
+      "\"a b\" x\n"
+      "[x] y\n\n"
+      "@M \xEF\xBC\xA0\n"
+      "FOR I = 1 TO 10 STEP 2\nNEXT\n"
+      "                          FAR = 1\n"
+      "NAME_LONGER_THAN_ANY_REMEMBERED_ONE = 2\n"
+      "Z\n");
+  const std::vector<Reading> read = ReadEverywhere(thread, false);
+  const uint64_t hits = host_->tokenMemo.hits;
+  const std::vector<Reading> remembered = ReadEverywhere(thread, true);
+  EXPECT_GT(host_->tokenMemo.hits, hits + remembered.size() / 8);
+  ASSERT_EQ(remembered.size(), read.size());
+  for (size_t i = 0; i < read.size(); ++i) ASSERT_EQ(remembered[i], read[i]) << "token " << i;
+}
+
+TEST_F(RememberedTokens, ARewrittenTextOrANewSymbolTableIsNeverServedAnOldToken) {
+  CScriptThread& thread = Load("AB = 1\nCD = 2 + X\nEF = 3\nGH = 4\nIJ = 5\nKL = 6\n");
+  ReadEverywhere(thread, true);
+  // The same buffer and size: a name, a number and an operator changed in place.
+  std::string& text = host_->scriptText.text;
+  text[text.find("CD")] = 'X';
+  text[text.find('3')] = '7';
+  text[text.find('+')] = '-';
+  const std::vector<Reading> remembered = ReadEverywhere(thread, true);
+  EXPECT_EQ(remembered, ReadEverywhere(thread, false));
+  host_->tokenMemo.enabled = true;
+  thread.JumpTo(static_cast<int32_t>(text.find("XD")));
+  EXPECT_STREQ(thread.tokenText, "XD");
+  EXPECT_EQ(thread.NextToken(), '=');
+  EXPECT_EQ(thread.NextToken(), kTokenNumber);
+  EXPECT_EQ(thread.tokenNumber, 2.0);
+  EXPECT_EQ(thread.NextToken(), '-');
+
+  // A loaded game's table: the remembered name stands for the new table's symbol.
+  thread.JumpTo(0);
+  EXPECT_EQ(thread.token, kTokenVariable);
+  ScriptSymbolTable loaded;
+  loaded.LookUp("AB").sym = kTokenPrint;
+  g_gameData->scriptSaveData.script.Variable = loaded;
+  const uint64_t hits = host_->tokenMemo.hits;
+  thread.JumpTo(0);
+  EXPECT_EQ(host_->tokenMemo.hits, hits + 1);
+  EXPECT_EQ(thread.token, kTokenPrint);
+  thread.JumpTo(0);
+  EXPECT_EQ(host_->tokenMemo.hits, hits + 2);
+  EXPECT_EQ(thread.token, kTokenPrint);
 }
 
 TEST_F(Tokens, PositionsLinesAndFilesRoundTrip) {

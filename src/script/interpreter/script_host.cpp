@@ -90,6 +90,10 @@ const ScriptSymbol* CScriptHost::FindLabelAt(int32_t position, std::string_view 
   return label ? &label->second : nullptr;
 }
 
+uint64_t CScriptHost::SymbolGeneration() const {
+  return Symbols().Generation();
+}
+
 // A save holds at most maxSymbols names: a script that makes more (an array filled in a
 // long loop) stops with an error instead of growing a game that could not be loaded again.
 ScriptSymbol& CScriptHost::Entry(const std::string& upper, CScriptThread* asking) {

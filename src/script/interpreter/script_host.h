@@ -13,6 +13,7 @@
 
 #include "script/interpreter/script_symbol_cache.h"
 #include "script/interpreter/script_text.h"
+#include "script/interpreter/script_token_memo.h"
 #include "settings/save/script_save_data.h"
 #include "settings/save/script_symbol_table.h"
 
@@ -54,6 +55,11 @@ class CScriptHost {
   // The label "NAME:" named by the (upper-case) name token at `position`; null when there is no
   // such label or no game.
   const ScriptSymbol* FindLabelAt(int32_t position, std::string_view upper);
+  // The generation of the symbol table names are looked up in, and whether a symbol is one of
+  // its entries (not the stand-in a full table gives), so that it may be kept for that
+  // generation.
+  uint64_t SymbolGeneration() const;
+  bool IsTableSymbol(const ScriptSymbol* symbol) const { return symbol != &overflowSymbol_; }
   ScriptLocation GetFileAndLine(int32_t globalLine) const;
   int32_t GetGlobalLine(const ScriptLocation& location) const;
   // The line-table index whose line holds the position; 1 when none does.
@@ -114,6 +120,8 @@ class CScriptHost {
   std::vector<std::string> currentVoices;
   // NUDEMODE.SET's pairs: each first text (any letter case) becomes the second.
   std::vector<std::pair<std::string, std::string>> nudeModePairs;
+  // The tokens the threads read at each place of the text, checked against the text itself.
+  ScriptTokenMemo tokenMemo;
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/interpreter/script_token.h"
+#include "script/interpreter/script_token_memo.h"
 #include "settings/save/script_symbol_table.h"
 
 class CScriptHost;
@@ -111,6 +112,10 @@ class CScriptThread {
   uint8_t ByteAt(int32_t position) const;
   // The symbol of the name token just read.
   void LookUpName();
+  // The token remembered at this place, given as reading it would; and remembering the one just
+  // read from `startReadPos` with that look-around.
+  int32_t ReplayToken(ScriptTokenMemo::Token& known);
+  void RememberToken(ScriptTokenMemo::Kind kind, int32_t startReadPos, uint32_t lookAround);
   std::string_view TokenName() const {
     return std::string_view(tokenText, static_cast<size_t>(tokenLength_));
   }

@@ -114,8 +114,28 @@ void CScriptThread::AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow)
   }
 }
 
+namespace {
+
+uint32_t PackLookAround(uint8_t current, uint8_t next, uint8_t previous) {
+  return current | static_cast<uint32_t>(next) << 8 | static_cast<uint32_t>(previous) << 16;
+}
+
+}  // namespace
+
 int32_t CScriptThread::NextToken() {
   RefreshText();
+  ScriptTokenMemo& memo = host.tokenMemo;
+  // A token depends on nothing but the read position, the look-around and the text bytes it
+  // reads, which the memo checks.
+  const int32_t startReadPos = readPos;
+  const uint32_t lookAround = PackLookAround(currentChar, nextChar, previousChar);
+  if (memo.enabled) {
+    if (ScriptTokenMemo::Token* known = memo.Find(text_, textSize_, readPos, lookAround)) {
+      ++memo.hits;
+      return ReplayToken(*known);
+    }
+  }
+  using Kind = ScriptTokenMemo::Kind;
   tokenText[0] = 0;
   tokenLength_ = 0;
   tokenSymbol_ = nullptr;
@@ -167,6 +187,9 @@ int32_t CScriptThread::NextToken() {
     } else {
       LookUpName();
     }
+    if (memo.enabled) {
+      RememberToken(hasColon ? Kind::kColonName : Kind::kName, startReadPos, lookAround);
+    }
   } else if (IsDigit(c)) {
     double value = 0.0;
     while (IsDigit(at.current)) {
@@ -185,6 +208,7 @@ int32_t CScriptThread::NextToken() {
     store();
     tokenNumber = value;
     token = kTokenNumber;
+    if (memo.enabled) RememberToken(Kind::kNumber, startReadPos, lookAround);
   } else if (c == '"') {
     store();
     ReadString();
@@ -192,6 +216,7 @@ int32_t CScriptThread::NextToken() {
     at.Advance();
     store();
     token = kTokenMacroCall;
+    if (memo.enabled) RememberToken(Kind::kPlain, startReadPos, lookAround);
   } else if (c >= 128 || c == '[' || (c == '<' && at.previous == '\n')) {
     store();
     ReadMessage();
@@ -202,8 +227,71 @@ int32_t CScriptThread::NextToken() {
     at.Advance();
     store();
     token = c;
+    if (memo.enabled) RememberToken(Kind::kPlain, startReadPos, lookAround);
   }
   return token;
+}
+
+int32_t CScriptThread::ReplayToken(ScriptTokenMemo::Token& known) {
+  using Kind = ScriptTokenMemo::Kind;
+  readPos = known.endReadPos;
+  currentChar = static_cast<uint8_t>(known.endLookAround);
+  nextChar = static_cast<uint8_t>(known.endLookAround >> 8);
+  previousChar = static_cast<uint8_t>(known.endLookAround >> 16);
+  tokenSymbol_ = nullptr;
+  switch (known.kind) {
+    case Kind::kPlain:
+    case Kind::kNumber:
+      tokenText[0] = 0;
+      tokenLength_ = 0;
+      if (known.kind == Kind::kNumber) tokenNumber = known.number;
+      token = known.code;
+      break;
+    case Kind::kName:
+    case Kind::kColonName:
+      std::memcpy(tokenText, known.name, sizeof known.name);
+      tokenLength_ = known.nameLength;
+      tokenPos_ = known.namePos;
+      if (known.kind == Kind::kColonName) {
+        token = kTokenEnd;
+      } else if (known.generation == host.SymbolGeneration()) {
+        tokenSymbol_ = known.symbol;
+        token = tokenSymbol_->sym;
+      } else {
+        LookUpName();
+        if (host.IsTableSymbol(tokenSymbol_)) {
+          known.symbol = tokenSymbol_;
+          known.generation = host.SymbolGeneration();
+        }
+      }
+      break;
+  }
+  return token;
+}
+
+void CScriptThread::RememberToken(ScriptTokenMemo::Kind kind, int32_t startReadPos,
+                                  uint32_t lookAround) {
+  using Kind = ScriptTokenMemo::Kind;
+  const bool named = kind == Kind::kName || kind == Kind::kColonName;
+  // The name and its NUL fit in the entry whenever its bytes fit in the span.
+  if (named && tokenLength_ >= ScriptTokenMemo::kSpanBytes) return;
+  ScriptTokenMemo::Token* known = host.tokenMemo.Begin(startReadPos, lookAround);
+  if (!known) return;
+  known->kind = kind;
+  known->code = token;
+  known->endReadPos = readPos;
+  known->endLookAround = PackLookAround(currentChar, nextChar, previousChar);
+  known->number = tokenNumber;
+  if (named) {
+    std::memcpy(known->name, tokenText, static_cast<size_t>(tokenLength_));
+    known->nameLength = tokenLength_;
+    known->namePos = tokenPos_;
+  }
+  if (kind == Kind::kName && host.IsTableSymbol(tokenSymbol_)) {
+    known->symbol = tokenSymbol_;
+    known->generation = host.SymbolGeneration();
+  }
+  host.tokenMemo.Seal(*known, text_, textSize_, startReadPos, readPos);
 }
 
 void CScriptThread::LookUpName() {
