@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,4 +50,14 @@ inline double RealNanoseconds(const benchmark::BenchmarkReporter::Run& run) {
 inline double ItemsPerSecond(const benchmark::BenchmarkReporter::Run& run) {
   const auto rate = run.counters.find("items_per_second");
   return rate != run.counters.end() ? rate->second.value : 0.0;
+}
+
+// Ours and the peer in nanoseconds (figures of RealNanoseconds), and the peer's time over ours
+// (above 1: ours is faster); nothing when either is missing.
+inline void PrintTimeRatio(const FigureReporter& reporter, const char* what, const char* peer,
+                           const char* ours, const char* goal) {
+  const auto p = reporter.Figure(peer), o = reporter.Figure(ours);
+  if (!p || !o || *o <= 0) return;
+  std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, *o, peer, *p, peer,
+              ours, *p / *o, goal);
 }

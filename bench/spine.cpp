@@ -314,14 +314,6 @@ void BM_PixmanTriangles(benchmark::State& state) {
 BENCHMARK(BM_PixmanTriangles)->Unit(benchmark::kMicrosecond);
 #endif
 
-void PrintRatio(const FigureReporter& reporter, const char* what, const char* peer,
-                const char* ours, const char* goal) {
-  const auto p = reporter.Figure(peer), o = reporter.Figure(ours);
-  if (!p || !o || *o <= 0) return;
-  std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, *o, peer, *p, peer,
-              ours, *p / *o, goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,9 +321,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "skeleton draw", "BM_PixmanTriangles", "BM_SpineDraw", "goal >= 1.0");
-  PrintRatio(reporter, "skeleton frame", "BM_PixmanTriangles", "BM_SpineFrame",
-             "pose and draw beside pixman's draw");
+  PrintTimeRatio(reporter, "skeleton draw", "BM_PixmanTriangles", "BM_SpineDraw",
+                 "goal >= 1.0");
+  PrintTimeRatio(reporter, "skeleton frame", "BM_PixmanTriangles", "BM_SpineFrame",
+                 "pose and draw beside pixman's draw");
   benchmark::Shutdown();
   return 0;
 }

@@ -557,15 +557,6 @@ void BM_MotionSourceDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionSourceDecode)->Unit(benchmark::kMicrosecond);
 
-// Ours and the peer in nanoseconds, and the peer's time over ours (above 1: ours is faster).
-void PrintRatio(const FigureReporter& reporter, const char* what, const char* peer,
-                const char* ours, const char* goal) {
-  const auto p = reporter.Figure(peer), o = reporter.Figure(ours);
-  if (!p || !o || *o <= 0) return;
-  std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, *o, peer, *p, peer,
-              ours, *p / *o, goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -573,9 +564,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1", "goal >= 1.0");
-  PrintRatio(reporter, "kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1", "the draws alone");
-  PrintRatio(reporter, "motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");
+  PrintTimeRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1",
+                 "goal >= 1.0");
+  PrintTimeRatio(reporter, "kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1",
+                 "the draws alone");
+  PrintTimeRatio(reporter, "motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");
   benchmark::Shutdown();
   return 0;
 }

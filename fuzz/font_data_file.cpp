@@ -25,8 +25,6 @@ namespace {
 constexpr const char* kPath = "fuzz.fnt";
 constexpr size_t kMaxDrawnGlyphs = 64;
 
-void Quiet(KitLogLevel, const char*) {}
-
 // The codes of the font's first glyphs as UTF-8, plus a stray byte and a missing character.
 std::string TextOfGlyphs(int font) {
   std::string text;
@@ -60,15 +58,8 @@ void Exercise(int font, int screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFileSource* source = [] {
-    SetKitLogSink(Quiet);
-    SetFontDataDecoder(ArchiveLzDecode);
-    auto* s = new MemoryFileSource(kPath);
-    SetKitFileSource(s);
-    return s;
-  }();
-  source->data = data;
-  source->size = static_cast<int64_t>(size);
+  SetFontDataDecoder(ArchiveLzDecode);
+  ServeFuzzInput(kPath, data, size);
   const int screen = MakeScreen(48, 24, true);
   for (int edge : {0, 2}) {
     const int font = LoadFontDataToHandle(kPath, edge);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* kPath = "fuzz.img";
 
-void Quiet(KitLogLevel, const char*) {}
-
 void CheckSize(int graph) {
   int w = 0, h = 0;
   if (GetGraphSize(graph, &w, &h) != 0 || w < 1 || h < 1) std::abort();
@@ -27,14 +25,7 @@ void CheckSize(int graph) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFileSource* source = [] {
-    SetKitLogSink(Quiet);
-    auto* s = new MemoryFileSource(kPath);
-    SetKitFileSource(s);
-    return s;
-  }();
-  source->data = data;
-  source->size = static_cast<int64_t>(size);
+  ServeFuzzInput(kPath, data, size);
   const int screen = MakeScreen(32, 24, true);
   const int picture = MakeScreen(32, 24, true);
   SetDrawScreen(screen);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kit/file.h"
+#include "kit/system.h"
 
 class MemoryFileSource : public KitFileSource {
  public:
@@ -39,3 +40,16 @@ class MemoryFileSource : public KitFileSource {
   const char* path_;
   int64_t position_ = 0;
 };
+
+// Hands this input to the kit's loaders at `path` (one path a target), the kit's own failure
+// reports silenced: the source is installed at the first call.
+inline void ServeFuzzInput(const char* path, const uint8_t* data, size_t size) {
+  static MemoryFileSource* source = [path] {
+    SetKitLogSink([](KitLogLevel, const char*) {});
+    auto* s = new MemoryFileSource(path);
+    SetKitFileSource(s);
+    return s;
+  }();
+  source->data = data;
+  source->size = static_cast<int64_t>(size);
+}

@@ -16,19 +16,10 @@ namespace {
 
 constexpr const char* kPath = "fuzz.mpg";
 
-void Quiet(KitLogLevel, const char*) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFileSource* source = [] {
-    SetKitLogSink(Quiet);
-    auto* s = new MemoryFileSource(kPath);
-    SetKitFileSource(s);
-    return s;
-  }();
-  source->data = data;
-  source->size = static_cast<int64_t>(size);
+  ServeFuzzInput(kPath, data, size);
   const int screen = MakeScreen(32, 24, true);
   SetDrawScreen(screen);
   for (const bool rightHalfAlpha : {false, true}) {
