@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adv/title_stand_in.h"
+#include "adv/window/message_window.h"
 #include "base/log.h"
 #include "display/surface.h"
 #include "display/text/text_host.h"
@@ -62,6 +63,10 @@ CAdvScript::~CAdvScript() {
     delete surface;
     surface = nullptr;
   }
+}
+
+CAdvText* CAdvScript::MessageWindow() const {
+  return static_cast<CAdvText*>(taskSlots[kMessageWindowSlot]);
 }
 
 bool CAdvScript::PlayBackgroundSE(const std::string& file, bool loop) {

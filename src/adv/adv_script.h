@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +15,19 @@
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
+class CAdvText;
 class CSurface;
+class Task;
 class TiXmlDocument;
 class CTitleStandIn;
+
+// The host's task slots: 0..127 the layers, 128 staff roll, 129 click map, 130 icon select,
+// 131 the message window, 132 and 133 the top and bottom menus, 135 calendar, 136 month
+// calendar, 137 vibe button.
+inline constexpr size_t kAdvTaskSlots = 138;
+inline constexpr size_t kMessageWindowSlot = 131;
+inline constexpr size_t kTopMenuSlot = 132;
+inline constexpr size_t kBottomMenuSlot = 133;
 
 class CAdvScript : public CScriptHost {
  public:
@@ -95,6 +106,11 @@ class CAdvScript : public CScriptHost {
   std::array<CSurface*, 20> gaiji{};
   // A text that opens with a bracket is indented on its wrapped lines.
   bool AddSpaceAtConversation = true;
+  // Null where no widget is open; a slot never points to a deleted task.
+  std::array<Task*, kAdvTaskSlots> taskSlots{};
+  // The message window in its slot; null when there is none.
+  CAdvText* MessageWindow() const;
+
   // The title screen task, null when none is shown (its deletion clears it).
   CTitleStandIn* titleScreen = nullptr;
 };
