@@ -144,8 +144,8 @@ TEST_F(LayerSubTest, OncePathsHandOverAndTheLastStopsJustBeforeItsEnd) {
   UpdateTimes(single, 30);
   EXPECT_EQ(single.PathValue(LayerSubFamily::kMove, 0), x);
 
-  // Path 0 (10 frames) queued before path 1 (20 frames): path 0 goes idle when it hands over,
-  // path 1 plays its whole length from the start its push gave it, and stays at its end.
+  // Path 0 (10 frames) queued before path 1 (20 frames): path 0 goes idle when it hands over;
+  // path 1, which kept time behind it, plays its rest and stays at its end.
   CAdvLayerSub queued;
   queued.AddPathPoint(LayerSubFamily::kScale, 1, 20.0f, 300.0f, 0.0f);
   queued.AddPathPoint(LayerSubFamily::kScale, 0, 10.0f, 100.0f, 0.0f);
@@ -156,7 +156,8 @@ TEST_F(LayerSubTest, OncePathsHandOverAndTheLastStopsJustBeforeItsEnd) {
   UpdateTimes(queued, 10);
   EXPECT_EQ(queued.families[1].queue[0], 1);
   EXPECT_EQ(queued.Path(LayerSubFamily::kScale, 0)->mode, 0);
-  UpdateTimes(queued, 19);
+  EXPECT_EQ(queued.Path(LayerSubFamily::kScale, 1)->time, 10.0f);
+  UpdateTimes(queued, 9);
   EXPECT_EQ(queued.Path(LayerSubFamily::kScale, 1)->mode, 1);
   UpdateTimes(queued, 1);
   EXPECT_EQ(queued.families[1].queue[0], 1);
@@ -187,9 +188,11 @@ TEST_F(LayerSubTest, ListWithoutFramesNeitherAdvancesNorDraws) {
     CAdvLayerSub block;
     ASSERT_TRUE(block.LoadImage(0, "red.png"));
     block.AddAnimationFrame(2.0f, 0, 0);
+    block.AddAnimationFrame(2.0f, 1, 0);
+    block.PushAnimation(1, 2);
     block.PushAnimation(0, state);
     block.Animation(0)->frameCount = 0;  // the list emptied, its state kept
-    block.baseY = 16.0f;                   // would be drawn at y 0
+    block.baseY = 16.0f;                 // would be drawn at y 0
     UpdateTimes(block, 5);
     EXPECT_EQ(block.Animation(0)->time, 0.0f) << state;
     EXPECT_EQ(block.animationQueue[0], 0) << state;

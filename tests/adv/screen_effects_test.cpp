@@ -100,12 +100,16 @@ TEST_F(ScreenEffectsTest, FreshGlassReachesItsColourOneUnitAFrame) {
   // The saved copy keeps the colour in the order r, b, g, and loses the glass with it.
   glass->SetColor(1, 2, 3);
   glass->SetStrength(0.25f);
-  EXPECT_EQ(saved.colourR, 1);
-  EXPECT_EQ(saved.colourB, 3);
-  EXPECT_EQ(saved.colourG, 2);
-  EXPECT_EQ(saved.strength, 0.25f);
+  // Packed fields are copied out before they are compared.
+  const int32_t r = saved.colourR, b = saved.colourB, g = saved.colourG;
+  const float strength = saved.strength;
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(g, 2);
+  EXPECT_EQ(strength, 0.25f);
   delete glass;
-  EXPECT_EQ(saved.present, 0);
+  const uint8_t present = saved.present;
+  EXPECT_EQ(present, 0);
 }
 
 TEST_F(ScreenEffectsTest, TraceLineDiesInItsTwentiethUpdate) {

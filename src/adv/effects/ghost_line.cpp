@@ -1,6 +1,5 @@
 #include "adv/effects/ghost_line.h"
 
-#include <algorithm>
 
 #include "adv/effects/synesthesia_glass.h"
 #include "base/float_to_int.h"
@@ -11,12 +10,7 @@
 
 CAdvEffectGhostLine::CAdvEffectGhostLine(float left, float top, float right, float bottom,
                                          float linePriority)
-    : Task(linePriority),
-      x1(left),
-      y1(top),
-      x2(right),
-      y2(bottom),
-      colour(GetColor(255, 0, 0)) {
+    : Task(linePriority), x1(left), y1(top), x2(right), y2(bottom), colour(GetColor(255, 0, 0)) {
   kind = kGlassEffectKind;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/float_to_int.h"
 #include "display/curve_eval.h"
@@ -92,7 +93,8 @@ int32_t CAdvLayerSub::GetAlpha() const {
     v = EvaluateCurve(family.curveX[e], path.kind, std::min(path.time, path.total));
   }
   if (v > -2.0f && v < 2.0f) v = 0.0f;
-  return std::clamp(TruncateToInt(v, 1 << 16) + baseAlpha, 0, 255);
+  const int64_t alpha = int64_t{TruncateToInt(v, 1 << 16)} + baseAlpha;
+  return static_cast<int32_t>(std::clamp<int64_t>(alpha, 0, 255));
 }
 
 int32_t CAdvLayerSub::HitTest(int32_t x, int32_t y) const {
@@ -100,7 +102,10 @@ int32_t CAdvLayerSub::HitTest(int32_t x, int32_t y) const {
   if (!lastLoad || image == nullptr) return 0;
   const int32_t x0 = TruncateToInt(PathValue(LayerSubFamily::kMove, 0) + baseX, kDrawLimit);
   const int32_t y0 = TruncateToInt(PathValue(LayerSubFamily::kMove, 1) + baseY, kDrawLimit);
-  return image->GetPixelAlpha(x - x0, y - y0);
+  const int64_t u = int64_t{x} - x0;
+  const int64_t v = int64_t{y} - y0;
+  if (u < 0 || v < 0 || u > INT32_MAX || v > INT32_MAX) return 0;
+  return image->GetPixelAlpha(static_cast<int32_t>(u), static_cast<int32_t>(v));
 }
 
 LayerSubLink CAdvLayerSub::LinkValues() const {

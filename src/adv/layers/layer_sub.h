@@ -14,7 +14,7 @@ class CAdvLayerSub;
 class CSurface;
 
 inline constexpr int32_t kLayerSubImages = 16;
-inline constexpr int32_t kLayerSubPaths = 16;      // entries per family, and its queue length
+inline constexpr int32_t kLayerSubPaths = 16;       // entries per family, and its queue length
 inline constexpr int32_t kLayerSubPathPoints = 32;  // point 0 is the start point
 inline constexpr int32_t kLayerSubAnimations = 16;
 inline constexpr int32_t kLayerSubAnimationQueue = 8;
@@ -158,7 +158,7 @@ class CAdvLayerSub {
   int32_t blendKind = 0;
   float baseX = 0.0f;
   float baseY = 0.0f;
-  float baseAngle = 0.0f;  // degrees
+  float baseAngle = 0.0f;     // degrees
   float baseScaleX = 100.0f;  // percent
   float baseScaleY = 100.0f;
   int32_t baseAlpha = 255;

@@ -48,8 +48,7 @@ float CAdvLayerSub::PathValue(LayerSubFamily family, int32_t axis) const {
   return CurveValue(axis == 0 ? f.curveX[e] : f.curveY[e], path, path.time);
 }
 
-void CAdvLayerSub::RebuildPathCurves(LayerSubFamily family, int32_t k, float startX,
-                                     float startY) {
+void CAdvLayerSub::RebuildPathCurves(LayerSubFamily family, int32_t k, float startX, float startY) {
   if (!ValidPathNumber(k)) return;
   LayerSubPathFamily& f = Family(family);
   const size_t e = static_cast<size_t>(k);
@@ -118,10 +117,10 @@ void CAdvLayerSub::PushPath(LayerSubFamily family, int32_t k, int32_t mode) {
   path.time = 0.0f;
 }
 
-// A "once" path that reaches its end hands the family over to the next queued path and goes idle.
-// With nothing queued behind it (the next element is 0), or when it is not the current path at
-// all, it stops just before its end instead, where the curve has not wrapped yet, and keeps its
-// last value.
+// Every playing path keeps time, also while another one is in front. A "once" path that reaches
+// its end hands the family over to the next queued path and goes idle. With nothing queued behind
+// it (the next element is 0), or when it is not the current path at all, it stops just before
+// its end instead, where the curve has not wrapped yet, and keeps its last value.
 void CAdvLayerSub::UpdatePaths() {
   const LayerSubFamily timed[] = {LayerSubFamily::kMove, LayerSubFamily::kScale,
                                   LayerSubFamily::kAlpha};
