@@ -115,6 +115,11 @@ class CAdvLayerSub {
   void PasteImage(int32_t x, int32_t y, int32_t kind, const std::string& file);
   CSurface* Image(int32_t slot) const;
 
+  void SetBasePosition(float x, float y) {
+    baseX = x;
+    baseY = y;
+  }
+
   // Paths. Path numbers outside 0..15 are refused with a logged error.
   // Appends a point to path k and rebuilds its curves from (0, 0); its time restarts. At most 31
   // points: more are refused with a logged error.
