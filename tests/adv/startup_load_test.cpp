@@ -257,6 +257,21 @@ TEST_F(StartupLoadTest, ResetLeavesANewMessageWindowAndEveryOtherSlotEmpty) {
   Frames(3);
 }
 
+// The main object's run ends the task list before it deletes the host; a host deleted first
+// takes its window along, so no task is left reading a host that is gone.
+TEST_F(StartupLoadTest, TheMessageWindowGoesWithTheHostOrBeforeIt) {
+  for (bool tasksFirst : {false, true}) {
+    SCOPED_TRACE(tasksFirst);
+    host_ = new CAdvScript();
+    ASSERT_NE(host_->MessageWindow(), nullptr);
+    if (tasksFirst) ShutdownTaskSystem();
+    EndHost();
+    EXPECT_EQ(CountTasksOfKind(CAdvText::kKind), 0);
+    if (tasksFirst) StartTaskSystem();
+    Frames(2);
+  }
+}
+
 TEST_F(StartupLoadTest, ReadMarksAreWrittenBackOnlyOverAFileThatWasRead) {
   Write("scripts\\a.txt", "line one\r\nline two\r\n");
   WriteList({"a.txt"});
