@@ -167,6 +167,6 @@ class CAdvScript : public CScriptHost {
   int32_t longPressFrames = 0;
   uint32_t longPressFrame = 0;
   uint8_t autoMode = 0;
-  int32_t autoCounter = 0;     // frames counted towards the next auto advance
+  int32_t autoCounter = 0;      // frames counted towards the next auto advance
   int32_t plainTextLength = 0;  // bytes of the shown text without markup
 };

@@ -46,8 +46,7 @@ bool SmartPhoneChatMode() {
 
 // A plate or face of the name-plate table that names the marker, as the table resolved it.
 bool IsEmptyMarker(const std::string& resolved) {
-  const std::string folder =
-      g_defaultSettings ? g_defaultSettings->namePlateFolder : std::string();
+  const std::string folder = g_defaultSettings ? g_defaultSettings->namePlateFolder : std::string();
   return resolved == ResolveDataPath(kEmptyMarker, folder);
 }
 
@@ -74,9 +73,8 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
                              const std::string& speaker, const std::string& body) {
   currentText = body;
   currentName = speaker;
-  currentVoices.assign(voices.begin(),
-                       voices.begin() + static_cast<std::ptrdiff_t>(
-                                            std::min(voices.size(), playedVoices.size())));
+  currentVoices.assign(voices.begin(), voices.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                            voices.size(), playedVoices.size())));
   // In smartphone chat mode the line belongs to the chat, which has nothing to show it on yet.
   if (SmartPhoneChatMode()) return;
 
@@ -100,8 +98,7 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
       break;
     }
   }
-  const bool dramatic =
-      g_globalConfig && g_globalConfig->enableDramaticMode && !found.empty();
+  const bool dramatic = g_globalConfig && g_globalConfig->enableDramaticMode && !found.empty();
   if (window) {
     if (displayName.empty()) {
       window->lineColours = CAdvText::LineColours{

@@ -52,8 +52,8 @@ class MessageFlowTest : public MainFixture {
     options_->messageSpeed = 50;
     // Voices last two seconds, so that one started still plays when the test looks.
     const std::string voice = MakeMonoWav(std::vector<int16_t>(96000, 1000));
-    for (const char* file : {"data/voice/chara1/a01.ogg", "data/se/a01.ogg",
-                             "data/voice/b02.ogg", "data/voice/c03.ogg"}) {
+    for (const char* file : {"data/voice/chara1/a01.ogg", "data/se/a01.ogg", "data/voice/b02.ogg",
+                             "data/voice/c03.ogg"}) {
       game_.Write(file, voice);
     }
 
@@ -147,6 +147,13 @@ TEST_F(MessageFlowTest, AMissingFirstVoiceLetsTheNextPlayOnChannelZero) {
   EXPECT_EQ(host_->playedVoices[0], "");
   EXPECT_EQ(main_->voice[0].fileName, "C03.OGG");
   EXPECT_FALSE(VoicePlays(0));
+
+  // The line shown again for a rebuilt window stays silent.
+  host_->skipMode = 0;
+  Frames(2);
+  host_->ShowMessage({"b02"}, true, "Aki", "Again");
+  EXPECT_EQ(host_->playedVoices[0], "voice\\b02.ogg");
+  EXPECT_FALSE(VoicePlays(0));
 }
 
 TEST_F(MessageFlowTest, VoiceKeepLetsAnUnvoicedLinePassButNotAVoicedOne) {
@@ -179,8 +186,8 @@ TEST_F(MessageFlowTest, SpeakerNamePlateFaceAndColourFollowTheTable) {
     uint32_t colour;
   };
   const Case cases[] = {
-      {"＠Aki＠", "Aki", false, kAkiColour},  {"Yuu", "Yuu", false, kDefaultColour},
-      {"Ren", "", true, kAkiColour},          {"Mute", "", false, kAkiColour},
+      {"＠Aki＠", "Aki", false, kAkiColour}, {"Yuu", "Yuu", false, kDefaultColour},
+      {"Ren", "", true, kAkiColour},         {"Mute", "", false, kAkiColour},
       {"", "", false, kWindowColour},
   };
   for (const Case& c : cases) {
@@ -228,8 +235,8 @@ TEST_F(MessageFlowTest, VoiceVolumeIsTheFirstMatchingRuleTimesItsCharacterVolume
     float volume;
   };
   const Case cases[] = {
-      {"voice\\a01.ogg", false, 0.4f},  {"voice\\chara1\\A01.OGG", false, 0.4f},
-      {"a\\b01.ogg", false, 0.2f},      {"voice\\xyz.ogg", false, 1.0f},
+      {"voice\\a01.ogg", false, 0.4f}, {"voice\\chara1\\A01.OGG", false, 0.4f},
+      {"a\\b01.ogg", false, 0.2f},     {"voice\\xyz.ogg", false, 1.0f},
       {"voice\\a01.ogg", true, 0.0f},
   };
   for (const Case& c : cases) {
@@ -292,9 +299,10 @@ TEST_F(MessageFlowTest, SkipModeEndsOnAPressOrEscape) {
     int key;  // -1: none
     bool stillSkipping;
   };
-  const Case cases[] = {
-      {"nothing", -1, true}, {"decide", kKeyZ, false}, {"cancel", kKeyX, false},
-      {"escape", kKeyEscape, false}};
+  const Case cases[] = {{"nothing", -1, true},
+                        {"decide", kKeyZ, false},
+                        {"cancel", kKeyX, false},
+                        {"escape", kKeyEscape, false}};
   for (const Case& c : cases) {
     host_->skipMode = 1;
     Frames(1);
