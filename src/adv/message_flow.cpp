@@ -73,8 +73,8 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
                              const std::string& speaker, const std::string& body) {
   currentText = body;
   currentName = speaker;
-  currentVoices.assign(voices.begin(), voices.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                            voices.size(), playedVoices.size())));
+  const size_t voiceCount = std::min(voices.size(), playedVoices.size());
+  currentVoices.assign(voices.begin(), voices.begin() + static_cast<std::ptrdiff_t>(voiceCount));
   // In smartphone chat mode the line belongs to the chat, which has nothing to show it on yet.
   if (SmartPhoneChatMode()) return;
 
