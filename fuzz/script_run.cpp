@@ -27,8 +27,8 @@ constexpr int32_t kStatementsPerFrame = 1000;
 // Advances every other frame, skipping in the last ones.
 class FuzzHost : public CScriptHost {
  public:
-  bool IsAdvanceRequested() const override { return (frame & 1) != 0; }
-  bool IsSkipping() const override { return frame >= kFrames - 2; }
+  bool IsAdvanceRequested() override { return (frame & 1) != 0; }
+  bool IsSkipping() override { return frame >= kFrames - 2; }
   int frame = 0;
 };
 

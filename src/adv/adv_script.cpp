@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adv/effects/effect_controler.h"
 #include "adv/window/message_window.h"
 #include "base/files/folders.h"
 #include "base/log.h"
@@ -57,6 +58,7 @@ CAdvScript::CAdvScript() {
         if (g_scriptMain.commandNames) g_scriptMain.commandNames->emplace_back(name, colour);
       });
   taskSlots[kMessageWindowSlot] = CreateMessageWindow("messagewindow");
+  if (g_taskHeap) effectController = new CAdvEffectControler();
   if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->cgLayer = 0;
   ClearSlots();
 }
@@ -66,8 +68,12 @@ CAdvScript::~CAdvScript() {
   CollectGlobalFlags();
   // The main object ends the task list before it deletes the host; a host that goes first takes
   // its window along, so that no task is left reading a host that is gone.
-  if (g_taskHeap) delete taskSlots[kMessageWindowSlot];
+  if (g_taskHeap) {
+    delete taskSlots[kMessageWindowSlot];
+    delete effectController;
+  }
   taskSlots[kMessageWindowSlot] = nullptr;
+  effectController = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;
     surface = nullptr;

@@ -15,6 +15,8 @@
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
+class CAdvEffectControler;
+class CAdvEffectSynesthesiaGlass;
 class CAdvText;
 class CSurface;
 class Task;
@@ -96,12 +98,6 @@ class CAdvScript : public CScriptHost {
   // null without a task heap.
   CAdvText* CreateMessageWindow(const std::string& settingsName);
 
-  // The message window in slot 131 answers these; without a window they do nothing.
-  bool IsMessageUnfolding() const override;
-  void CompleteMessage() override;
-  void ClearMessage() override;
-  void OpenMessageWindow() override;
-  void CloseMessageWindow() override;
   bool IsEndRequested() const { return endRequested; }
   // Background sound effects on the main object's channels, unless the same file already plays
   // (the game state's mark set and the same name stored); then the mark is set and the name
@@ -180,4 +176,69 @@ class CAdvScript : public CScriptHost {
   std::array<Task*, kAdvTaskSlots> taskSlots{};
   // The message window in its slot; null when there is none.
   CAdvText* MessageWindow() const;
+
+  // The screen effects: the controller made with the host, and the glass the script switches
+  // on. Open always makes a new glass and forgets the one before; Close deletes it; Detach
+  // forgets it (it ends itself).
+  CAdvEffectSynesthesiaGlass* OpenSynesthesiaGlass();
+  void CloseSynesthesiaGlass();
+  void DetachSynesthesiaGlass() { glassEffect = nullptr; }
+  CAdvEffectControler* effectController = nullptr;
+  CAdvEffectSynesthesiaGlass* glassEffect = nullptr;
+
+  // The message flow: a line shown in the message window, voiced, advanced and skipped. Every
+  // operation does nothing harmful while there is no message window.
+  // Stores the line, plays the voice files that exist (the k-th found on voice channel k) and
+  // puts the line into the window with the speaker's colour, plate and face. `redisplay` shows
+  // the current line again without its voices.
+  void ShowMessage(const std::vector<std::string>& voices, bool redisplay,
+                   const std::string& speaker, const std::string& body) override;
+  // The shown line may advance: a press, or auto mode once the text is whole and its frames
+  // have passed. Counts the auto-mode frames.
+  bool IsAdvanceRequested() override;
+  // Lines are skipped: scene skip, the skip button, skip mode, or decide held for over 180
+  // frames. Skip mode ends on a press.
+  bool IsSkipping() override;
+  // The window's skip test: as IsSkipping without the long press.
+  bool IsSkippingIgnoringRead();
+  // The message wait's view of the window: still revealing; reveal it whole; empty it.
+  bool IsMessageUnfolding() const override;
+  void CompleteMessage() override;
+  void ClearMessage() override;
+  void StopVoice(int32_t channel) override;
+  // 0..1: the volume of the first voice rule whose pattern is found in the file's name, times
+  // that character's voice option; 1 when no rule matches.
+  float GetVoiceVolume(const std::string& file) const;
+  // Plays the file on voice channel 0 at its volume, unless a scene skip runs.
+  void PlayVoice(const std::string& file);
+  // The voice files of the names that exist, in their order: "voice\" + name + ".ogg", or
+  // name + ".ogg" for a name that starts with "\".
+  std::vector<std::string> FindVoiceFiles(const std::vector<std::string>& names) const;
+  void SetMessageFont(const std::string& fontName);
+  void OpenMessageWindow() override;
+  void CloseMessageWindow() override;
+  // Slides the window away (or back) without changing what it shows.
+  void HideMessageWindow();
+  void ShowMessageWindow();
+  // The window is opening or open.
+  bool IsMessageWindowShown() const;
+  // Screens over the story suspend the script button sets while they are open.
+  void LockButtons();
+  void UnlockButtons();
+  void LockScriptButtons();
+
+  // File names of the voices started for the shown line.
+  std::array<std::string, 16> playedVoices{};
+  uint8_t voiceLine = 0;  // the shown line has voice files
+  // Speaker, text and first voice of the last line shown.
+  std::string lastMessageName;
+  std::string lastMessageText;
+  std::string lastMessageVoice;
+  uint8_t skipMode = 0;
+  // Frames decide has been held, and the frame last counted.
+  int32_t longPressFrames = 0;
+  uint32_t longPressFrame = 0;
+  uint8_t autoMode = 0;
+  int32_t autoCounter = 0;      // frames counted towards the next auto advance
+  int32_t plainTextLength = 0;  // bytes of the shown text without markup
 };

@@ -31,16 +31,23 @@ void CAdvScript::ClearSlots() {
   if (g_gameData && g_gameData->gameSaveRecord) {
     for (AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) record.inUse = 0;
   }
+  CloseSynesthesiaGlass();
+  skipMode = 0;
+  autoMode = 0;
+  autoCounter = 0;
+  plainTextLength = 0;
   movieAutoFade = 0;
   lineWasRead = 0;
   movieWait = 0;
 }
 
 void CAdvScript::Reset() {
+  UnlockButtons();
   if (CVoice* voice = g_soundHost.voice0) {
     if (voice->voice.loaded && voice->voice.handle != -1) StopSoundMem(voice->voice.handle);
   }
   if (g_scriptMain.systemScreenOpen) *g_scriptMain.systemScreenOpen = 0;
+  UnlockButtons();
   EndSceneSkip();
   currentText.clear();
 
@@ -52,6 +59,10 @@ void CAdvScript::Reset() {
   for (int32_t kind : kKindsEndedByReset) DeleteTasksOfKind(kind);
   if (g_advMain.resetCameraAndScreen) g_advMain.resetCameraAndScreen();
 
+  lastMessageName.clear();
+  lastMessageText.clear();
+  lastMessageVoice.clear();
+
   for (CScriptThread* thread : threads) thread->ClearParticles();
   if (g_gameData) g_gameData->scriptSaveData.selectGroupInfo.group.clear();
   if (CAdvText* window = MessageWindow()) window->SetFace("");
@@ -61,6 +72,7 @@ void CAdvScript::Reset() {
   RecreateMessageWindow("messagewindow", false);
   for (int32_t kind : kFilterKinds) DeleteTasksOfKind(kind);
   ClearSlots();
+  for (std::string& voice : playedVoices) voice.clear();
 
   if (g_advMain.stopStorySounds) g_advMain.stopStorySounds();
   if (CAdvText* window = MessageWindow()) {

@@ -12,6 +12,7 @@ CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
   MessageWindowLinks links;
   links.host = this;
   links.lineWasRead = &lineWasRead;
+  links.isSkippingIgnoringRead = [this] { return IsSkippingIgnoringRead(); };
   links.redisplaySavedLine = [this] { ShowMessage(currentVoices, true, currentName, currentText); };
   links.hoverSound = &sounds[0];
   links.clickSound = &sounds[1];
@@ -31,25 +32,4 @@ void CAdvScript::RecreateMessageWindow(const std::string& settingsName, bool sho
     window->charCounter = CAdvText::kAllCharacters;
   }
   if (g_scriptMain.input) g_scriptMain.input->Update();
-}
-
-bool CAdvScript::IsMessageUnfolding() const {
-  const CAdvText* window = MessageWindow();
-  return window && !window->IsMessageComplete();
-}
-
-void CAdvScript::CompleteMessage() {
-  if (CAdvText* window = MessageWindow()) window->CompleteMessage();
-}
-
-void CAdvScript::ClearMessage() {
-  if (CAdvText* window = MessageWindow()) window->SetMessage(window->name, "");
-}
-
-void CAdvScript::OpenMessageWindow() {
-  if (CAdvText* window = MessageWindow()) window->Open();
-}
-
-void CAdvScript::CloseMessageWindow() {
-  if (CAdvText* window = MessageWindow()) window->Close();
 }

@@ -86,6 +86,7 @@ bool ImGuiAvailable() {
 }  // namespace
 
 void CMain::Frame(bool update) {
+  ++frameNumber;
   LoadFonts();
   drawRequested = 0;
   clickEffectShown = 0;

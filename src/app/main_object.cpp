@@ -126,11 +126,16 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_textHost.script = &script;
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
+  g_soundHost.voices = voice.data();
+  g_soundHost.voiceCount = static_cast<int32_t>(voice.size());
+  g_soundHost.stopVoices = [] {
+    if (g_main) g_main->StopVoices();
+  };
   g_scriptMain =
       ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo,
                       &commandNames};
   LinkLabelPass();
-  g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight};
+  g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight, &frameNumber};
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -277,9 +282,7 @@ void CMain::PlaySystemSound(const std::string& fileName) {
 }
 
 void CMain::StopVoices() {
-  for (CVoice& v : voice) {
-    if (v.voice.loaded && v.voice.handle != -1) StopSoundMem(v.voice.handle);
-  }
+  for (CVoice& v : voice) v.Stop();
 }
 
 void CMain::ReleaseVoices() {

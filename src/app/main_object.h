@@ -156,6 +156,7 @@ class CMain {
 
   int32_t drawSkipCount = 0;
   uint8_t drawRequested = 0;
+  uint32_t frameNumber = 0;  // one more at the start of each frame
 
   CameraValue cameraX;
   CameraValue cameraZoomX{1.0f, 0.0f};

@@ -14,6 +14,9 @@ struct ButtonHost {
   CInput* input = nullptr;
   const int32_t* screenWidth = nullptr;
   const int32_t* screenHeight = nullptr;
+  // The main object's frame number, one more at the start of each frame; what is read several
+  // times in a frame counts it once by it.
+  const uint32_t* frameNumber = nullptr;
 };
 
 extern ButtonHost g_buttonHost;

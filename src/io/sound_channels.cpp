@@ -89,18 +89,24 @@ std::string VoiceLetter(const std::string& name) {
   return fileName.substr(0, std::min(length, fileName.size()));
 }
 
-bool CVoice::Load(const std::string& name) {
+void CVoice::Remember(const std::string& name) {
   fileName = GetFileName(name);
   StringToUpper(fileName);
   letter = VoiceLetter(name);
+}
+
+bool CVoice::Load(const std::string& name) {
+  Remember(name);
   return voice.Load(name);
 }
 
 bool CVoice::LoadDirect(const std::string& name) {
-  fileName = GetFileName(name);
-  StringToUpper(fileName);
-  letter = VoiceLetter(name);
+  Remember(name);
   return voice.LoadDirect(name);
+}
+
+void CVoice::Stop() {
+  if (voice.loaded && voice.handle != -1) StopSoundMem(voice.handle);
 }
 
 void CVoice::Play(bool loop, int32_t loopStart, const std::string& name, float volume) {

@@ -66,6 +66,10 @@ class CVoice {
   bool LoadDirect(const std::string& name);
   // Loads the name and plays it once (or looping) centred, at `volume` times the options.
   void Play(bool loop, int32_t loopStart, const std::string& name, float volume);
+  // Takes the name as the last voice's (file name and letter) without loading it.
+  void Remember(const std::string& name);
+  // Stops the voice; the background voice plays on.
+  void Stop();
   // Stops and deletes the background voice and forgets its letter.
   void StopBackground();
 

@@ -28,14 +28,6 @@ int32_t PairLevel(int32_t volume, bool mute) {
                        (mute ? 0.0f : 1.0f));
 }
 
-// Voice channel 0's voice has a level, a handle, and the kit reports it playing.
-bool VoiceZeroSpeaks() {
-  const CVoice* channel = g_soundHost.voice0;
-  if (!channel) return false;
-  const CVoiceObject& voice = channel->voice;
-  return voice.factor != 0.0f && voice.handle != -1 && CheckSoundMem(voice.handle) == 1;
-}
-
 bool BoostedVoiceSpeaks() {
   return Options().enableVoiceBoost && VoiceZeroSpeaks();
 }
@@ -119,4 +111,11 @@ void CBackgroundVoiceObject::Update() {
   }
   PushVolume(v);
   CountDownCooldown();
+}
+
+bool VoiceZeroSpeaks() {
+  const CVoice* channel = g_soundHost.voice0;
+  if (!channel) return false;
+  const CVoiceObject& voice = channel->voice;
+  return voice.factor != 0.0f && voice.handle != -1 && CheckSoundMem(voice.handle) == 1;
 }

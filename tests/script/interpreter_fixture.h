@@ -27,18 +27,18 @@ class ProbeHost : public CAdvScript {
     CAdvScript::ShowMessage(voices, redisplay, speaker, body);
     shown.push_back({voices, speaker, body});
   }
-  bool IsSkipping() const override { return skipping; }
+  bool IsSkipping() override { return skipping; }
   void OpenMessageWindow() override { ++windowOpens; }
   void CloseMessageWindow() override { ++windowCloses; }
   // Each advance is taken once, as one press is read once.
-  bool IsAdvanceRequested() const override {
+  bool IsAdvanceRequested() override {
     if (advances == 0) return false;
     --advances;
     return true;
   }
 
   bool skipping = false;
-  mutable int advances = 0;
+  int advances = 0;
   int windowOpens = 0;
   int windowCloses = 0;
   std::vector<Shown> shown;

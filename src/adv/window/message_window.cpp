@@ -195,6 +195,11 @@ void CAdvText::SetMessage(const std::string& speaker, const std::string& text) {
     messageText.edge = g_globalConfig->enableFontEdge;
     messageText.shadow = g_globalConfig->enableFontShadow;
   }
+  if (lineColours) {
+    messageText.color = lineColours->text;
+    messageText.edgeColor = lineColours->edge;
+    messageText.shadowColor = lineColours->shadow;
+  }
   charCounter = 0.0f;
   messageText.SetText(text);
   currentText = messageText.text;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,14 @@ class CAdvText : public Task {
   std::vector<ImagePartRecord> facePastes;
 
   MessageWindowLinks links;
+  // The speaker's text, edge and shadow colours, laid over the font settings' by SetMessage;
+  // unset keeps those of the font settings.
+  struct LineColours {
+    uint32_t text = 0;
+    uint32_t edge = 0;
+    uint32_t shadow = 0;
+  };
+  std::optional<LineColours> lineColours;
 
  private:
   // message_window_settings.cpp

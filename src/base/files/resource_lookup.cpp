@@ -106,17 +106,22 @@ std::string GetImageCache(const std::string& name) {
   return FirstExisting(order);
 }
 
-std::string GetSoundCache(const std::string& name) {
+std::string FindSoundFile(const std::string& name) {
   if (name.empty()) return {};
   Candidates c = BuildCandidates(name);
   auto variant = [](const std::string& x) { return Variant(x, ".ogg", ".opus"); };
   const std::string order[] = {
       c.inUpdate,      c.inDataUpdate, variant(c.inUpdate), variant(c.inDataUpdate), c.name,
       variant(c.name), c.cache,        variant(c.cache)};
-  std::string found = FirstExisting(order);
+  return FirstExisting(order);
+}
+
+std::string GetSoundCache(const std::string& name) {
+  if (name.empty()) return {};
+  std::string found = FindSoundFile(name);
   if (found.empty()) {
     LogError("GetSoundCache:[%s]が見つかりません", name.c_str());
-    return c.cache;
+    return BuildCandidates(name).cache;
   }
   return found;
 }

@@ -141,15 +141,15 @@ void CScriptHost::ShowMessage(const std::vector<std::string>& voices, bool,
   currentText = body;
 }
 
-bool CScriptHost::IsSkipping() const {
+bool CScriptHost::IsSkipping() {
   return endRequested || (g_scriptMain.input && (g_scriptMain.input->buttons & InputSkip));
 }
 
-bool CScriptHost::IsAdvanceRequested() const {
+bool CScriptHost::IsAdvanceRequested() {
   return g_scriptMain.input && g_scriptMain.input->IsAdvancePressed();
 }
 
-bool CScriptHost::IsFastSkipping() const {
+bool CScriptHost::IsFastSkipping() {
   return endRequested || (IsSkipping() && g_globalConfig && g_globalConfig->skipSpeed == 100);
 }
 

@@ -76,8 +76,9 @@ class CScriptHost {
   virtual std::string ExpandText(const std::string& text) { return text; }
   virtual void MarkLineRead(int32_t) {}
   virtual void EndSceneSkip() {}
-  virtual bool IsSkipping() const;
-  virtual bool IsAdvanceRequested() const;
+  // Not const: the adventure host counts held frames and ends its skip mode in them.
+  virtual bool IsSkipping();
+  virtual bool IsAdvanceRequested();
   // The message window: whether it still unfolds its text, finishing it, emptying it.
   virtual bool IsMessageUnfolding() const { return false; }
   virtual void CompleteMessage() {}
@@ -89,7 +90,7 @@ class CScriptHost {
 
   // True when waits and fades are cut short: the forced skip, or skipping at the highest skip
   // speed.
-  bool IsFastSkipping() const;
+  bool IsFastSkipping();
   // The name with every pair of NUDEMODE.SET applied, when the alternative images are switched
   // on and the changed file exists; the name itself otherwise.
   std::string ResolveNudeModeFile(const std::string& name) const;

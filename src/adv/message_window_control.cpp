@@ -1,0 +1,60 @@
+// What the host does to the message window for statements and screens: its font, opening,
+// closing, hiding and showing it again; and the locks that keep the script button sets still
+// while a screen covers the story.
+#include "adv/adv_script.h"
+#include "adv/window/message_window.h"
+#include "io/button_set.h"
+#include "script/interpreter/script_thread.h"
+
+namespace {
+
+void SuspendScriptButtons(CAdvScript& host, bool suspended) {
+  for (CScriptThread* thread : host.threads) {
+    if (!thread) continue;
+    for (CSpriteButtonCtrl* set : thread->buttonSets) {
+      if (set) set->suspended = suspended;
+    }
+  }
+}
+
+}  // namespace
+
+void CAdvScript::SetMessageFont(const std::string& fontName) {
+  CAdvText* window = MessageWindow();
+  if (!window) return;
+  window->SetFontName(fontName);
+  window->messageText.SetupFont();
+}
+
+void CAdvScript::OpenMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Open();
+}
+
+void CAdvScript::CloseMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Close();
+}
+
+void CAdvScript::HideMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Hide();
+}
+
+void CAdvScript::ShowMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Show();
+}
+
+bool CAdvScript::IsMessageWindowShown() const {
+  const CAdvText* window = MessageWindow();
+  return window && (window->state == CAdvText::kOpening || window->state == CAdvText::kOpen);
+}
+
+void CAdvScript::LockButtons() {
+  SuspendScriptButtons(*this, true);
+}
+
+void CAdvScript::UnlockButtons() {
+  SuspendScriptButtons(*this, false);
+}
+
+void CAdvScript::LockScriptButtons() {
+  LockButtons();
+}
