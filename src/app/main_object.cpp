@@ -1,6 +1,7 @@
 #include "app/main_object.h"
 
 #include "adv/adv_script.h"
+#include "adv/layers/layer_host.h"
 #include "app/materials.h"
 #include "app/start_up.h"
 #include "base/files/folders.h"
@@ -158,6 +159,12 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   screenWidth = width;
   screenHeight = height;
   SetDebugSystem(new CDebugSystem());
+  g_layerHost.script = &script;
+  g_layerHost.globalFlag = &globalFlag;
+  g_layerHost.showLabels = &g_debugSystem->showLayerLabels;
+  g_layerHost.systemScreenOpen = &systemScreenOpen;
+  g_layerHost.mouseX = &input.mouseX;
+  g_layerHost.mouseY = &input.mouseY;
 
   if (g_globalConfig) g_globalConfig->ApplyWindowMode();
   ScreenFlip();
@@ -185,6 +192,7 @@ CMain::~CMain() {
     globalCardDeck = nullptr;
   }
   CDebugSystem* debug = g_debugSystem;
+  g_layerHost.showLabels = nullptr;
   SetDebugSystem(nullptr);
   delete debug;
   delete g_gameData;
@@ -202,6 +210,7 @@ CMain::~CMain() {
     g_soundHost = SoundHost();
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
+    g_layerHost = LayerHost();
   }
 }
 
