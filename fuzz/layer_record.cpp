@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_pendingLogText.clear();
 
   AdvLayerSaveRecord record{};
-  std::memcpy(&record, data, size < sizeof record ? size : sizeof record);
+  if (size > 0) std::memcpy(&record, data, size < sizeof record ? size : sizeof record);
   const std::string file(record.fileName, strnlen(record.fileName, sizeof record.fileName));
   CAdvLayer* layer = new CAdvLayer(record.loop != 0, record.rightHalfAlpha != 0, 0, file);
   if (!layer) std::abort();

@@ -188,9 +188,9 @@ TEST_F(MarkLayerTest, MarksTheLayerAndClearsItsThreeValues) {
   EXPECT_EQ(+layer.inUse, 1);
   EXPECT_STREQ(layer.fileName, "bg\\room.png");
   EXPECT_EQ(+layer.fileName[255], 0) << "the old name's tail is cleared";
-  EXPECT_EQ(layer.drawMode, 0);
-  EXPECT_EQ(layer.positionX, 0.0f);
-  EXPECT_EQ(layer.positionY, 0.0f);
+  EXPECT_EQ(+layer.drawMode, 0);
+  EXPECT_EQ(+layer.positionX, 0.0f);
+  EXPECT_EQ(+layer.positionY, 0.0f);
   EXPECT_EQ(+layer.value747, 9);
 }
 
