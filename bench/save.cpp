@@ -53,7 +53,8 @@ struct SaveScene {
     GameSaveRecord& record = *game->gameSaveRecord;
     for (int i = 0; i < 40; ++i) {
       MarkLayerSaveRecord(i, "image\\bg\\layer_" + std::to_string(i * 37) + ".png");
-      for (int b = 300; b < 700; ++b) record.layers[i].area281[b - 281] = uint8_t(next() >> 28);
+      uint8_t* layerBytes = reinterpret_cast<uint8_t*>(&record.layers[i]);
+      for (int b = 300; b < 700; ++b) layerBytes[b] = uint8_t(next() >> 28);
     }
     for (int i = 0; i < 120; ++i) record.ownedItems[i] = int32_t(next() % 500);
     auto* bytes = reinterpret_cast<uint8_t*>(&record);

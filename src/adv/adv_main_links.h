@@ -1,11 +1,12 @@
-// What the adventure host reads and writes of the main object: the player's global flags, the
-// screen settings the system table gives at start-up, and the camera and sound resets of a new
-// game. The main object fills it when it is made and empties it when it goes; until then every
+// What the adventure host and its layers read and write of the main object: the player's global
+// flags (which also remember seen pictures), the screen settings the system table gives at
+// start-up, the camera and sound resets of a new game, and what layers look at each frame. The main object fills it when it is made and empties it when it goes; until then every
 // pointer is null and the host leaves those parts alone.
 #pragma once
 
 #include <cstdint>
 
+class CAdvScript;
 class CGlobalFlag;
 
 struct AdvMainLinks {
@@ -21,6 +22,14 @@ struct AdvMainLinks {
   void (*resetCameraAndScreen)() = nullptr;
   // Music, voices and sound effects stopped and their channels released.
   void (*stopStorySounds)() = nullptr;
+  // The main object's pointer to the script host, null while there is none.
+  CAdvScript* const* script = nullptr;
+  // The debug system's layer-label switch.
+  const uint8_t* showLayerLabels = nullptr;
+  // Set while a system screen has the input: layers then hold still but go on drawing.
+  const uint8_t* systemScreenOpen = nullptr;
+  const int32_t* mouseX = nullptr;
+  const int32_t* mouseY = nullptr;
 };
 
 extern AdvMainLinks g_advMain;

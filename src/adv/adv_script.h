@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/layers/layer_skin_record.h"
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
 #include "io/sound.h"
@@ -17,6 +18,7 @@
 
 class CAdvEffectControler;
 class CAdvEffectSynesthesiaGlass;
+class CAdvLayer;
 class CAdvText;
 class CSurface;
 class Task;
@@ -174,6 +176,28 @@ class CAdvScript : public CScriptHost {
   bool AddSpaceAtConversation = true;
   // Null where no widget is open; a slot never points to a deleted task.
   std::array<Task*, kAdvTaskSlots> taskSlots{};
+
+  // The story's layers, in slots 0..127; a slot number outside them is logged and changes
+  // nothing. The creating operations leave the slot empty when the task heap is exhausted.
+  // LoadLayer marks the record in use and the picture seen, and wears the slot's remembered skin
+  // on the same skeleton; the slot's previous layer is the caller's to release first.
+  bool LoadLayer(int32_t n, bool loop, bool rightHalfAlpha, const std::string& file);
+  bool CreateLayerFromSubImage(int32_t n, int32_t a, int32_t b, const std::string& file);
+  bool CreateEmptyLayer(int32_t n);
+  // Deletes the layer, empties the slot and clears the record's in-use byte.
+  void ReleaseLayer(int32_t n);
+  // Forgets the layer, which lives on (a fading layer deletes itself).
+  void DetachLayer(int32_t n);
+  // Every layer but slot 0's fades out over 60 frames, out of its slot and record.
+  void FadeOutLayersExceptFirst();
+  // A layer for every record in use, as the record holds it.
+  void RestoreLayers();
+  // Deletes every slot's layer and leaves the records as they are (for a reset, or before the
+  // layers are rebuilt from their records).
+  void DeleteLayersKeepingRecords();
+  // The layer of slot n, null for an empty slot or a number outside 0..127.
+  CAdvLayer* GetLayer(int32_t n) const;
+  std::array<AdvLayerSkinRecord, 128> layerSkins;
   // The message window in its slot; null when there is none.
   CAdvText* MessageWindow() const;
 

@@ -2,6 +2,7 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/layers/layer_host.h"
 #include "app/materials.h"
 #include "app/start_up.h"
 #include "base/files/folders.h"
@@ -187,6 +188,11 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   screenWidth = width;
   screenHeight = height;
   SetDebugSystem(new CDebugSystem());
+  g_advMain.script = &script;
+  g_advMain.showLayerLabels = &g_debugSystem->showLayerLabels;
+  g_advMain.systemScreenOpen = &systemScreenOpen;
+  g_advMain.mouseX = &input.mouseX;
+  g_advMain.mouseY = &input.mouseY;
 
   if (g_globalConfig) g_globalConfig->ApplyWindowMode();
   ScreenFlip();
@@ -214,6 +220,7 @@ CMain::~CMain() {
     globalCardDeck = nullptr;
   }
   CDebugSystem* debug = g_debugSystem;
+  g_advMain.showLayerLabels = nullptr;
   SetDebugSystem(nullptr);
   delete debug;
   delete g_gameData;

@@ -30,6 +30,8 @@ class CDebugSystem : public LogSink {
   bool logWindowOpen = false;
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;
+  // Every layer draws its name and placement while set.
+  uint8_t showLayerLabels = 0;
 };
 
 // Null while no debug system exists.

@@ -16,6 +16,9 @@ int TellMovieToGraph(int graph);
 // 1 while playing, 0 when paused or ended.
 int GetMovieStateToGraph(int graph);
 int GetMovieTotalFrameToGraph(int graph);
+// The play position as a frame number, and a move to the start of frame `frame`.
+int TellMovieToGraphToFrame(int graph);
+int SeekMovieToGraphToFrame(int graph, int frame);
 // volume 0..255.
 int ChangeMovieVolumeToGraph(int volume, int graph);
 // 1.0 is the movie's own speed.

@@ -77,6 +77,8 @@ TEST_F(MovieTest, CallsOnGraphsThatAreNotMoviesFailQuietly) {
     EXPECT_EQ(TellMovieToGraph(graph), -1) << graph;
     EXPECT_EQ(GetMovieStateToGraph(graph), -1) << graph;
     EXPECT_EQ(GetMovieTotalFrameToGraph(graph), -1) << graph;
+    EXPECT_EQ(TellMovieToGraphToFrame(graph), -1) << graph;
+    EXPECT_EQ(SeekMovieToGraphToFrame(graph, 3), -1) << graph;
     EXPECT_EQ(ChangeMovieVolumeToGraph(255, graph), -1) << graph;
     EXPECT_EQ(SetPlaySpeedRateMovieToGraph(graph, 2.0), -1) << graph;
   }
@@ -153,6 +155,11 @@ TEST_F(MovieTest, LoopsPausesSeeksAndTells) {
     EXPECT_EQ(ShownFrame(graph), 1);
     KitTestAdvanceClock(30);
     EXPECT_EQ(ShownFrame(graph), 2);
+    EXPECT_EQ(TellMovieToGraphToFrame(graph), 2);
+    // By frames: frame 4 starts at 133.3 ms, inside the frame and not at the end of frame 3.
+    SeekMovieToGraphToFrame(graph, 4);
+    EXPECT_EQ(ShownFrame(graph), 4);
+    EXPECT_EQ(TellMovieToGraphToFrame(graph), 4);
     DeleteGraph(graph);
   }
 }

@@ -180,16 +180,17 @@ class MarkLayerTest : public GameSaveRecordTest {
 
 TEST_F(MarkLayerTest, MarksTheLayerAndClearsItsThreeValues) {
   AdvLayerSaveRecord& layer = data_->gameSaveRecord->layers[127];
-  layer.value257 = layer.value273 = layer.value277 = 9;
+  layer.drawMode = 9;
+  layer.positionX = layer.positionY = 9.0f;
   layer.value747 = 9;
   std::memset(layer.fileName, 'z', sizeof layer.fileName);
   MarkLayerSaveRecord(127, "bg\\room.png");
   EXPECT_EQ(+layer.inUse, 1);
   EXPECT_STREQ(layer.fileName, "bg\\room.png");
   EXPECT_EQ(+layer.fileName[255], 0) << "the old name's tail is cleared";
-  EXPECT_EQ(+layer.value257, 0);
-  EXPECT_EQ(+layer.value273, 0);
-  EXPECT_EQ(+layer.value277, 0);
+  EXPECT_EQ(+layer.drawMode, 0);
+  EXPECT_EQ(+layer.positionX, 0.0f);
+  EXPECT_EQ(+layer.positionY, 0.0f);
   EXPECT_EQ(+layer.value747, 9);
 }
 

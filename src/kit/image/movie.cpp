@@ -47,6 +47,21 @@ int GetMovieTotalFrameToGraph(int graph) {
   return player ? player->TotalFrames() : -1;
 }
 
+int TellMovieToGraphToFrame(int graph) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  return static_cast<int>(player->TellMilliseconds() * 1000 / player->FrameDuration());
+}
+
+int SeekMovieToGraphToFrame(int graph, int frame) {
+  MoviePlayer* player = FindMoviePlayer(graph);
+  if (!player) return -1;
+  // Rounded up so that the position lies inside the frame, not at the end of the one before.
+  const int64_t start = static_cast<int64_t>(frame < 0 ? 0 : frame) * player->FrameDuration();
+  player->Seek((start + 999) / 1000);
+  return 0;
+}
+
 int ChangeMovieVolumeToGraph(int volume, int graph) {
   MoviePlayer* player = FindMoviePlayer(graph);
   if (!player) return -1;

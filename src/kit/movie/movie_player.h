@@ -36,6 +36,8 @@ class MoviePlayer : public PixelStoreSource {
   int64_t TellMilliseconds();
   bool Playing();
   int TotalFrames() const { return totalFrames_; }
+  // Microseconds per frame, above 0.
+  int64_t FrameDuration() const { return frameDuration_ > 0 ? frameDuration_ : 1; }
   void SetVolume(int volume);
   bool SetSpeed(double rate);
 

@@ -74,7 +74,7 @@ void MarkLayerSaveRecord(int32_t layer, const std::string& fileName) {
   }
   std::memset(record.fileName, 0, sizeof record.fileName);
   std::memcpy(record.fileName, fileName.data(), length);
-  record.value257 = 0;
-  record.value273 = 0;
-  record.value277 = 0;
+  record.drawMode = 0;
+  record.positionX = 0.0f;
+  record.positionY = 0.0f;
 }

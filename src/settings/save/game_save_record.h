@@ -43,24 +43,141 @@ struct LifeBarState {
 };
 static_assert(sizeof(LifeBarState) == 165);
 
-// The saved state of one adventure layer; the layer itself reads and writes most of it.
+// One number display of a saved layer. The roll switch and bounds are stored but never read
+// back: a restored counter does not roll.
+struct AdvLayerCounterRecord {
+  uint8_t inUse;
+  char imageName[128];  // zero-terminated
+  int32_t plusCell;
+  int32_t minusCell;
+  int32_t x;
+  int32_t y;
+  int32_t cellCount;
+  int64_t value;
+  uint8_t reserved157[8];
+  int32_t cellWidth;
+  int32_t zeroFillWidth;
+  uint8_t rollSwitch;
+  int32_t rollLow;
+  int32_t rollHigh;
+  int32_t groupSize;
+  int32_t groupGap;
+  uint8_t reserved190[136];
+};
+static_assert(sizeof(AdvLayerCounterRecord) == 326);
+static_assert(offsetof(AdvLayerCounterRecord, imageName) == 1);
+static_assert(offsetof(AdvLayerCounterRecord, plusCell) == 129);
+static_assert(offsetof(AdvLayerCounterRecord, minusCell) == 133);
+static_assert(offsetof(AdvLayerCounterRecord, x) == 137);
+static_assert(offsetof(AdvLayerCounterRecord, y) == 141);
+static_assert(offsetof(AdvLayerCounterRecord, cellCount) == 145);
+static_assert(offsetof(AdvLayerCounterRecord, value) == 149);
+static_assert(offsetof(AdvLayerCounterRecord, reserved157) == 157);
+static_assert(offsetof(AdvLayerCounterRecord, cellWidth) == 165);
+static_assert(offsetof(AdvLayerCounterRecord, zeroFillWidth) == 169);
+static_assert(offsetof(AdvLayerCounterRecord, rollSwitch) == 173);
+static_assert(offsetof(AdvLayerCounterRecord, rollLow) == 174);
+static_assert(offsetof(AdvLayerCounterRecord, rollHigh) == 178);
+static_assert(offsetof(AdvLayerCounterRecord, groupSize) == 182);
+static_assert(offsetof(AdvLayerCounterRecord, groupGap) == 186);
+static_assert(offsetof(AdvLayerCounterRecord, reserved190) == 190);
+
+// One image pasted onto a saved layer's picture, applied again when the layer is restored.
+struct AdvLayerPasteRecord {
+  uint8_t used;
+  char fileName[128];  // zero-terminated
+  int32_t x;
+  int32_t y;
+  int32_t kind;
+  float alpha;
+};
+static_assert(sizeof(AdvLayerPasteRecord) == 145);
+static_assert(offsetof(AdvLayerPasteRecord, fileName) == 1);
+static_assert(offsetof(AdvLayerPasteRecord, x) == 129);
+static_assert(offsetof(AdvLayerPasteRecord, y) == 133);
+static_assert(offsetof(AdvLayerPasteRecord, kind) == 137);
+static_assert(offsetof(AdvLayerPasteRecord, alpha) == 141);
+
+// The saved state of one adventure layer. Names are zero-terminated within their fields; a
+// damaged save may leave them unterminated, so readers stop at the field's end.
 struct AdvLayerSaveRecord {
   uint8_t inUse;
-  char fileName[256];  // zero-terminated
-  int32_t value257;
-  uint8_t area261[12];
-  int32_t value273;
-  int32_t value277;
-  uint8_t area281[466];
-  int32_t value747;
-  uint8_t area751[2403];
+  char fileName[256];
+  int32_t drawMode;
+  int32_t anchorMode;
+  int32_t motionIndex;
+  float priority;
+  float positionX;  // a cleared record reads 0.0
+  float positionY;
+  float depthZ;
+  char maskFileName[256];  // empty: no mask
+  float maskX;
+  float maskY;
+  int32_t maskColour;
+  int32_t maskBackgroundColour;
+  int32_t pivotX;  // kPivotPending twice: to be computed from the image on restore
+  int32_t pivotY;
+  uint8_t reserved565[4];
+  float baseX;
+  float baseY;
+  float baseZ;
+  float angle;
+  float scaleX;
+  float scaleY;
+  float alpha;
+  float colour[3];
+  uint8_t loop;
+  uint8_t reservedFlag;
+  uint8_t rightHalfAlpha;
+  char skinName[64];
+  char baseAnimation[64];
+  float playSpeed;
+  uint8_t cameraEnabled;
+  uint8_t depthMode;
+  uint8_t screenTransform;
+  int32_t value747;  // with the bytes after it: reserved, never written by the layer
+  uint8_t reserved751[48];
+  AdvLayerCounterRecord counters[5];
+  AdvLayerPasteRecord pastes[5];
 };
 static_assert(sizeof(AdvLayerSaveRecord) == 3154);
 static_assert(offsetof(AdvLayerSaveRecord, fileName) == 1);
-static_assert(offsetof(AdvLayerSaveRecord, value257) == 257);
-static_assert(offsetof(AdvLayerSaveRecord, value273) == 273);
-static_assert(offsetof(AdvLayerSaveRecord, value277) == 277);
+static_assert(offsetof(AdvLayerSaveRecord, drawMode) == 257);
+static_assert(offsetof(AdvLayerSaveRecord, anchorMode) == 261);
+static_assert(offsetof(AdvLayerSaveRecord, motionIndex) == 265);
+static_assert(offsetof(AdvLayerSaveRecord, priority) == 269);
+static_assert(offsetof(AdvLayerSaveRecord, positionX) == 273);
+static_assert(offsetof(AdvLayerSaveRecord, positionY) == 277);
+static_assert(offsetof(AdvLayerSaveRecord, depthZ) == 281);
+static_assert(offsetof(AdvLayerSaveRecord, maskFileName) == 285);
+static_assert(offsetof(AdvLayerSaveRecord, maskX) == 541);
+static_assert(offsetof(AdvLayerSaveRecord, maskY) == 545);
+static_assert(offsetof(AdvLayerSaveRecord, maskColour) == 549);
+static_assert(offsetof(AdvLayerSaveRecord, maskBackgroundColour) == 553);
+static_assert(offsetof(AdvLayerSaveRecord, pivotX) == 557);
+static_assert(offsetof(AdvLayerSaveRecord, pivotY) == 561);
+static_assert(offsetof(AdvLayerSaveRecord, reserved565) == 565);
+static_assert(offsetof(AdvLayerSaveRecord, baseX) == 569);
+static_assert(offsetof(AdvLayerSaveRecord, baseY) == 573);
+static_assert(offsetof(AdvLayerSaveRecord, baseZ) == 577);
+static_assert(offsetof(AdvLayerSaveRecord, angle) == 581);
+static_assert(offsetof(AdvLayerSaveRecord, scaleX) == 585);
+static_assert(offsetof(AdvLayerSaveRecord, scaleY) == 589);
+static_assert(offsetof(AdvLayerSaveRecord, alpha) == 593);
+static_assert(offsetof(AdvLayerSaveRecord, colour) == 597);
+static_assert(offsetof(AdvLayerSaveRecord, loop) == 609);
+static_assert(offsetof(AdvLayerSaveRecord, reservedFlag) == 610);
+static_assert(offsetof(AdvLayerSaveRecord, rightHalfAlpha) == 611);
+static_assert(offsetof(AdvLayerSaveRecord, skinName) == 612);
+static_assert(offsetof(AdvLayerSaveRecord, baseAnimation) == 676);
+static_assert(offsetof(AdvLayerSaveRecord, playSpeed) == 740);
+static_assert(offsetof(AdvLayerSaveRecord, cameraEnabled) == 744);
+static_assert(offsetof(AdvLayerSaveRecord, depthMode) == 745);
+static_assert(offsetof(AdvLayerSaveRecord, screenTransform) == 746);
 static_assert(offsetof(AdvLayerSaveRecord, value747) == 747);
+static_assert(offsetof(AdvLayerSaveRecord, reserved751) == 751);
+static_assert(offsetof(AdvLayerSaveRecord, counters) == 799);
+static_assert(offsetof(AdvLayerSaveRecord, pastes) == 2429);
 
 struct NameReplacementEntry {
   char name[64];
