@@ -22,18 +22,6 @@ inline constexpr int kRailWidth = 400, kRailHeight = 40;
 inline constexpr int kKnobWidth = 24;
 inline constexpr int kNoteSize = 40;
 
-// A box with round corners of radius r.
-inline void RoundBox(int x1, int y1, int x2, int y2, int r, unsigned colour, int alpha = 255) {
-  Box(x1 + r, y1, x2 - r, y2, colour, alpha);
-  Box(x1, y1 + r, x1 + r, y2 - r, colour, alpha);
-  Box(x2 - r, y1 + r, x2, y2 - r, colour, alpha);
-  for (const float cx : {static_cast<float>(x1 + r), static_cast<float>(x2 - r)}) {
-    for (const float cy : {static_cast<float>(y1 + r), static_cast<float>(y2 - r)}) {
-      Circle(cx, cy, static_cast<float>(r), colour, alpha);
-    }
-  }
-}
-
 inline int DrawButtonPlate() {
   const int screen = BeginImage(kButtonWidth, kButtonHeight);
   RoundBox(0, 0, kButtonWidth, kButtonHeight, 18, kPlateRim);
