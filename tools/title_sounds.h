@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "adv/title_stand_in.h"
 #include "asset_drawing.h"
 #include "ogg_vorbis_writer.h"
 
@@ -17,9 +16,10 @@ namespace title_sounds {
 
 inline constexpr int kRate = 44100;
 inline constexpr double kBeat = 0.625;  // 96 beats a minute
-// The introduction is one bar; the theme then loops over eight bars from its first sample.
+// The introduction is one bar; the theme then loops over eight bars from its first sample. The
+// story's script starts the theme with this loop start ("loopin=110250").
 inline constexpr int64_t kLoopStart = static_cast<int64_t>(4 * kBeat * kRate);
-static_assert(kLoopStart == CTitleStandIn::kThemeLoopStart);
+static_assert(kLoopStart == 110250);
 inline constexpr int64_t kThemeFrames = kLoopStart + static_cast<int64_t>(32 * kBeat * kRate);
 inline constexpr double kPi = 3.14159265358979323846;
 
