@@ -266,12 +266,25 @@ TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine
   }
 }
 
-TEST_F(SampleStory, EachSpeakerIsNamedInTheirColourAndTheNarrationHasNoName) {
+TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNoName) {
+  struct Colour {
+    int r, g, b;
+  };
+  constexpr Colour kWhite{255, 255, 255};
+  constexpr Colour kMina{ss::kMina.red, ss::kMina.green, ss::kMina.blue};
+  constexpr Colour kSota{ss::kSota.red, ss::kSota.green, ss::kSota.blue};
   struct Case {
     int line;
-    const ss::Speaker* named;  // null for the narration
+    const Colour* name;  // what the name box shows; null for no name
+    Colour text;
   };
-  const Case cases[] = {{0, nullptr}, {2, &ss::kMina}, {3, &ss::kSota}, {7, nullptr}};
+  // Mina's name is written in the name box in the name font's white; Sota's plate carries his
+  // name in his colour.
+  const Case cases[] = {{0, nullptr, kWhite}, {2, &kWhite, kMina}, {3, &kSota, kSota},
+                        {7, nullptr, kWhite}, {10, &kWhite, kMina}};
+  const auto same = [](const Colour& a, const Colour& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+  };
   Frames(34);
   int line = 0;
   for (const Case& c : cases) {
@@ -281,17 +294,21 @@ TEST_F(SampleStory, EachSpeakerIsNamedInTheirColourAndTheNarrationHasNoName) {
       ++line;
     }
     ASSERT_TRUE(ShowsLine(c.line)) << Text();
+    Click();     // the line whole
     Frames(40);  // a name falling away has gone
-    for (const ss::Speaker* speaker : {&ss::kMina, &ss::kSota}) {
-      const int dots = Count(kNameArea, speaker->red, speaker->green, speaker->blue);
-      if (speaker == c.named) {
-        EXPECT_GT(dots, 20) << speaker->name << " is not drawn in their colour";
+    for (const Colour& colour : {kWhite, kMina, kSota}) {
+      const int inName = Count(kNameArea, colour.r, colour.g, colour.b);
+      const int inText = Count(kTextArea, colour.r, colour.g, colour.b);
+      if (c.name && same(*c.name, colour)) {
+        EXPECT_GT(inName, 20) << colour.r << "," << colour.g << "," << colour.b;
       } else {
-        EXPECT_EQ(dots, 0) << speaker->name << " is drawn on another's line";
+        EXPECT_EQ(inName, 0) << colour.r << "," << colour.g << "," << colour.b;
       }
-    }
-    if (!c.named) {
-      EXPECT_EQ(Window()->name, "");
+      if (same(c.text, colour)) {
+        EXPECT_GT(inText, 100) << colour.r << "," << colour.g << "," << colour.b;
+      } else {
+        EXPECT_EQ(inText, 0) << colour.r << "," << colour.g << "," << colour.b;
+      }
     }
   }
 }
