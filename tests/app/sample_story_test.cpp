@@ -19,6 +19,7 @@
 #include "base/files/folders.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
+#include "kit/image_save.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "kit/window.h"
@@ -49,8 +50,9 @@ constexpr int kLineCount = static_cast<int>(std::size(kLines));
 struct Area {
   int left, top, right, bottom;
 };
-// Where the text rows and the name box are drawn once the window is open.
-constexpr Area kTextArea{sw::kTextX, sw::kTextY, sw::kPanelRight - 40, sw::kPanelBottom - 30};
+// Where the text rows (short of the prompt at their right) and the name box are drawn once the
+// window is open.
+constexpr Area kTextArea{sw::kTextX, sw::kTextY, sw::kPromptX - 20, sw::kPanelBottom - 30};
 constexpr Area kNameArea{sw::kNameBoxX, sw::kNameBoxY, sw::kNameBoxX + sw::kNameBoxWidth,
                          sw::kNameBoxY + sw::kNameBoxHeight};
 
@@ -134,14 +136,13 @@ class SampleStory : public ::testing::Test {
   // The host as the program's run makes it: the system table, the tables and the scripts.
   void StartHost() {
     main_->script = new CAdvScript();
-    main_->script->quitRequested = &main_->quitRequested;
     main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
   }
-  // The player starts the game again: the host goes (keeping what was read) and a new one
-  // loads the story over the same user folder.
+  // The player starts the game again: the main object and its host go (the host keeping what
+  // was read), and new ones load the story over the same user folder.
   void Restart() {
-    delete main_->script;
-    main_->script = nullptr;
+    delete main_;
+    main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
     StartHost();
   }
 
@@ -166,12 +167,18 @@ class SampleStory : public ::testing::Test {
     hold(false);
     Frames(2);
   }
+  // On the scene, away from the text and the name, where the click's sparkle shows.
   void Click() {
-    KitTestSetMousePoint(640, 600);
+    KitTestSetMousePoint(640, 200);
     Press([](bool down) { KitTestSetMouseButtons(down ? 1 : 0); });
   }
   void Key(int key) {
     Press([key](bool down) { down ? KitTestKeyDown(key) : KitTestKeyUp(key); });
+  }
+  // A click when the line is still typing: it comes out whole.
+  void Whole() {
+    if (!Window()->IsMessageComplete()) Click();
+    ASSERT_TRUE(Window()->IsMessageComplete());
   }
   // Clicks until the next line is shown: one click completes a line still typing, the next
   // one moves on.
@@ -217,7 +224,7 @@ class SampleStory : public ::testing::Test {
   CMain* main_ = nullptr;
 };
 
-TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLineTypesOut) {
+TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   Frames(2);
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(ShowsLine(0)) << Text();
@@ -229,7 +236,10 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLineTypesOut) {
                    sw::kPanelBottom - 8},
                   14, 30, 38, 16),
             0);
-  // The line types out: more of it is drawn a few frames later, and it is not whole yet.
+  // The next line types out: more of it is drawn a few frames later, and it is not whole yet.
+  Whole();
+  Click();
+  ASSERT_TRUE(ShowsLine(1)) << Text();
   const int early = BrightDots(kTextArea);
   Frames(6);
   const int later = BrightDots(kTextArea);
@@ -248,7 +258,7 @@ TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine
       {"Enter", [this] { Key(kKeyReturn); }},
       {"Space", [this] { Key(kKeySpace); }},
   };
-  Frames(34);
+  Frames(5);  // the window comes up, the first line types
   for (int line = 0; line < 3; ++line) {
     const Input& input = inputs[line];
     SCOPED_TRACE(input.what);
@@ -294,8 +304,9 @@ TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNo
       ++line;
     }
     ASSERT_TRUE(ShowsLine(c.line)) << Text();
-    Click();     // the line whole
+    Whole();
     Frames(40);  // a name falling away has gone
+    SaveGraphToJpeg(screen_, 0, 0, 1280, 720, ("/tmp/line" + std::to_string(c.line) + ".jpg").c_str(), 95);
     for (const Colour& colour : {kWhite, kMina, kSota}) {
       const int inName = Count(kNameArea, colour.r, colour.g, colour.b);
       const int inText = Count(kTextArea, colour.r, colour.g, colour.b);
@@ -315,7 +326,7 @@ TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNo
 
 TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
   Frames(34);
-  Click();  // the first line whole
+  Whole();
   const int unread = Whitest(kTextArea);
   EXPECT_GT(unread, 220);
   for (int line = 1; line <= kLineCount; ++line) {
@@ -326,7 +337,7 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
   }
   // Back at the top: the first line again, dimmed, and the second night counted.
   ASSERT_TRUE(ShowsLine(0)) << Text();
-  Click();
+  Whole();
   EXPECT_LT(Whitest(kTextArea), 160);
   for (int line = 1; line <= 4; ++line) NextLine();
   EXPECT_NE(Text().find("これで2回目の夜"), std::string::npos) << Text();
@@ -335,7 +346,7 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
   Restart();
   Frames(34);
   ASSERT_TRUE(ShowsLine(0)) << Text();
-  Click();
+  Whole();
   EXPECT_LT(Whitest(kTextArea), 160);
 }
 
