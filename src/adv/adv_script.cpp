@@ -1,12 +1,13 @@
-// The adventure host; for now it shows the sample game's title screen in place of a title script.
+// The adventure host's making and ending, and the background sounds it starts.
 #include "adv/adv_script.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "adv/title_stand_in.h"
 #include "adv/window/message_window.h"
+#include "base/files/folders.h"
 #include "base/log.h"
+#include "base/task.h"
 #include "display/surface.h"
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
@@ -55,10 +56,18 @@ CAdvScript::CAdvScript() {
       [](const std::string& name, uint32_t colour) {
         if (g_scriptMain.commandNames) g_scriptMain.commandNames->emplace_back(name, colour);
       });
+  taskSlots[kMessageWindowSlot] = CreateMessageWindow("messagewindow");
+  if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->cgLayer = 0;
+  ClearSlots();
 }
 
 CAdvScript::~CAdvScript() {
-  delete titleScreen;
+  if (readMarksLoaded) SaveReadMarks(g_userDataFolder + kReadMarksFileName);
+  CollectGlobalFlags();
+  // The main object ends the task list before it deletes the host; a host that goes first takes
+  // its window along, so that no task is left reading a host that is gone.
+  if (g_taskHeap) delete taskSlots[kMessageWindowSlot];
+  taskSlots[kMessageWindowSlot] = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;
     surface = nullptr;
@@ -79,16 +88,4 @@ bool CAdvScript::PlayBackgroundHSE(const std::string& file, bool loop) {
   if (!g_gameData || !g_gameData->gameSaveRecord) return false;
   return PlayBackground(g_textHost.backgroundHse, g_gameData->gameSaveRecord->backgroundHseState,
                         file, loop);
-}
-
-void CAdvScript::LoadSystemAndScript(std::string) {
-  scriptsRunning = 0;
-  if (titleScreen) return;
-  if (!CTitleStandIn::HasFiles()) {
-    LogInfo(
-        "No title screen: the data folder lacks the generated title files (scripts/run "
-        "makes them)");
-    return;
-  }
-  titleScreen = new CTitleStandIn(&titleScreen, quitRequested);
 }

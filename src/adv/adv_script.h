@@ -1,6 +1,6 @@
-// The adventure host: owns the script threads and the joined script text, and gives the message
-// statements their effect. Until the story screens exist it keeps the last message for whoever
-// shows it and puts the sample game's title screen up in place of a title script.
+// The adventure host: owns the script threads and the joined script text, the tables the story
+// reads, the read marks and the task slots through which statements reach the layers and the
+// message window.
 #pragma once
 
 #include <array>
@@ -19,7 +19,6 @@ class CAdvText;
 class CSurface;
 class Task;
 class TiXmlDocument;
-class CTitleStandIn;
 
 // The host's task slots: 0..127 the layers, 128 staff roll, 129 click map, 130 icon select,
 // 131 the message window, 132 and 133 the top and bottom menus, 135 calendar, 136 month
@@ -28,20 +27,81 @@ inline constexpr size_t kAdvTaskSlots = 138;
 inline constexpr size_t kMessageWindowSlot = 131;
 inline constexpr size_t kTopMenuSlot = 132;
 inline constexpr size_t kBottomMenuSlot = 133;
+inline constexpr size_t kStaffRollSlot = 128;
+inline constexpr size_t kClickMapSlot = 129;
+inline constexpr size_t kIconSelectSlot = 130;
+inline constexpr size_t kCalendarSlot = 135;
+inline constexpr size_t kMonthCalendarSlot = 136;
+inline constexpr size_t kVibeButtonSlot = 137;
+inline constexpr size_t kLayerSlots = 128;
+
+inline constexpr int32_t kDlcCount = 10;
+inline constexpr int32_t kMedalCount = 100;
+inline constexpr int32_t kGlobalFlagVariables = 256;
+
+// One medal of the system table; `present` when the table has its "medalNN" element.
+struct MedalEntry {
+  uint8_t present = 0;
+  std::string file;
+  std::string title;
+  std::string on;
+  std::string off;
+  std::string data;
+};
+
+// The vibe button's pictures and place, from the system table.
+struct VibeButtonSettings {
+  std::string baseImage;
+  std::string effectImage;
+  int32_t x = 0;
+  int32_t y = 0;
+};
 
 class CAdvScript : public CScriptHost {
  public:
-  // Statements go through the command dispatcher.
+  // Statements go through the command dispatcher; the message window is made in its slot.
   CAdvScript();
-  // Deletes the title screen when it is still there.
+  // Writes the read marks when they were read at start-up (or there was no file yet), copies
+  // the global flags back and deletes the message window while the task list still runs.
   ~CAdvScript() override;
   CAdvScript(const CAdvScript&) = delete;
   CAdvScript& operator=(const CAdvScript&) = delete;
 
-  // Shows the sample game's title screen when the data folder has its files; logs why not
-  // otherwise.
+  // Once, after construction: the system table's settings, the adventure tables, the script
+  // files (DLC scripts first) joined into the script text, the read marks, the label pass, the
+  // global flags as variables and the main thread. True when the main thread was made; a failure
+  // is logged and leaves the game running without a script.
+  bool LoadSystemAndScript(const std::string& systemSettingsPath);
+  // Lists "dlc\dlcNNN\dlcNNN.txt" of every DLC 0..9 found and marks which are present.
+  bool AddDlcScripts();
+  // Appends the script list's scenario files; false (logged, scripts stopped) when the list
+  // cannot be read or has no script/scenario.
+  bool LoadScriptList(const std::string& path);
+  // GLOBAL(0)..GLOBAL(255) from the player's global flags, DLC(0)..DLC(9) and DLCON; and the
+  // GLOBAL variables back into the flags.
+  void PublishGlobalFlags();
+  void CollectGlobalFlags();
+  // The start snapshot; state saving is not there yet, so nothing is written.
+  void SaveGame(int32_t slot);
 
-  void LoadSystemAndScript(std::string systemSettingsPath);
+  // Back to the state of a new game: widgets, layers and sounds gone, a new message window.
+  // The tables, the script text and the read marks stay.
+  void Reset();
+  // Empties the layer slots (the layers are not deleted) and the per-line state.
+  void ClearSlots();
+  // A new message window from the named element (nothing for an empty name), the name plates
+  // read again, and the shown line put back when `showAgain`; the window is open at once.
+  void RecreateMessageWindow(const std::string& settingsName, bool showAgain);
+  // A message window from the named element of the message-window table, wired to this host;
+  // null without a task heap.
+  CAdvText* CreateMessageWindow(const std::string& settingsName);
+
+  // The message window in slot 131 answers these; without a window they do nothing.
+  bool IsMessageUnfolding() const override;
+  void CompleteMessage() override;
+  void ClearMessage() override;
+  void OpenMessageWindow() override;
+  void CloseMessageWindow() override;
   bool IsEndRequested() const { return endRequested; }
   // Background sound effects on the main object's channels, unless the same file already plays
   // (the game state's mark set and the same name stored); then the mark is set and the name
@@ -99,9 +159,19 @@ class CAdvScript : public CScriptHost {
   uint8_t lineWasRead = 0;
   // Set when a damaged read-marks file could not be moved aside: it is never saved over.
   bool readMarksSaveBlocked = false;
+  // Set by the start-up load when the marks were read or there was no file: only then are they
+  // written when the host goes, so a run that could not read them never replaces them.
+  bool readMarksLoaded = false;
 
-  // The main object's quit flag, which the title screen's Quit raises; null when none is given.
-  uint8_t* quitRequested = nullptr;
+  // The script files in loading order, as the data folder names them.
+  std::vector<std::string> scriptFiles;
+  std::array<uint8_t, kDlcCount> dlcPresent{};
+  std::array<MedalEntry, kMedalCount> medals{};
+  VibeButtonSettings vibeButton;
+  // While set, the CG and background statements close the message window first.
+  uint8_t closeWindowForCg = 1;
+  uint8_t closeWindowForBg = 1;
+  uint8_t movieAutoFade = 0;
   // Gaiji pictures by number 0..19; null where the game has none.
   std::array<CSurface*, 20> gaiji{};
   // A text that opens with a bracket is indented on its wrapped lines.
@@ -110,7 +180,4 @@ class CAdvScript : public CScriptHost {
   std::array<Task*, kAdvTaskSlots> taskSlots{};
   // The message window in its slot; null when there is none.
   CAdvText* MessageWindow() const;
-
-  // The title screen task, null when none is shown (its deletion clears it).
-  CTitleStandIn* titleScreen = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/main_object.h"
 
+#include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "app/materials.h"
 #include "app/start_up.h"
@@ -75,6 +76,28 @@ void LinkLabelPass() {
   g_scriptMain.addDebugSceneMarker = AddDebugSceneMarker;
 }
 
+// The adventure host's start-up settings, global flags and new-game resets reach the main
+// object through its links.
+void LinkAdventureHost(CMain& main) {
+  g_advMain.globalFlag = &main.globalFlag;
+  g_advMain.axisMode = &main.axisMode;
+  g_advMain.cameraCentreX = &main.cameraCentre.x;
+  g_advMain.cameraCentreY = &main.cameraCentre.y;
+  g_advMain.defaultCentreX = &main.screenCentreCopy.x;
+  g_advMain.defaultCentreY = &main.screenCentreCopy.y;
+  g_advMain.backgroundColour = &main.backgroundColour;
+  g_advMain.resetCameraAndScreen = [] {
+    if (!g_main) return;
+    g_main->ResetCamera();
+    FreeTrackCurves(g_main->cameraTracks.data(), g_main->cameraTracks.size());
+    g_main->ResetScreen();
+    FreeTrackCurves(g_main->screenTracks.data(), g_main->screenTracks.size());
+  };
+  g_advMain.stopStorySounds = [] {
+    if (g_main) g_main->StopStorySounds();
+  };
+}
+
 }  // namespace
 
 CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
@@ -131,6 +154,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_effectHost.mouseY = &input.mouseY;
   g_effectHost.systemScreenOpen = &systemScreenOpen;
   g_screenHost.axisMode = &axisMode;
+  LinkAdventureHost(*this);
   g_screenHost.screenWidth = &screenWidth;
   g_screenHost.screenHeight = &screenHeight;
   g_screenHost.backgroundColour = &backgroundColour;
@@ -202,6 +226,7 @@ CMain::~CMain() {
     g_soundHost = SoundHost();
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
+    g_advMain = AdvMainLinks();
   }
 }
 
@@ -212,7 +237,6 @@ void CMain::Run() {
   if (CheckForUpdate()) {
     delete script;
     script = new CAdvScript();
-    script->quitRequested = &quitRequested;
     script->LoadSystemAndScript(systemSettingsPath);
     LoadFonts();
     while (ProcessMessage() == 0 && !quitRequested) Frame(true);
@@ -268,6 +292,38 @@ void CMain::ReleaseVoices() {
     o.volumeCache = -1.0f;
     v.fileName.clear();
   }
+}
+
+namespace {
+
+// Stops the sound and gives its kit handle back; the object loads again on its next play.
+void ReleaseSound(CSound& sound) {
+  if (sound.loaded && sound.handle != -1) StopSoundMem(sound.handle);
+  if (sound.handle != -1) DeleteSoundMem(sound.handle);
+  sound.handle = -1;
+  sound.loaded = false;
+  sound.volumeCache = -1.0f;
+}
+
+void StopPlaying(CSound& sound) {
+  if (sound.loaded && sound.handle != -1) StopSoundMem(sound.handle);
+}
+
+}  // namespace
+
+void CMain::StopStorySounds() {
+  if (g_gameData && g_gameData->gameSaveRecord) {
+    g_gameData->gameSaveRecord->bgmState[0] = 0;
+    g_gameData->gameSaveRecord->backgroundVoiceState[0] = 0;
+  }
+  bgm.name.clear();
+  StopPlaying(bgm.Current());
+  StopVoices();
+  ReleaseVoices();
+  StopPlaying(backgroundSe.Current());
+  for (CSE& channel : se) ReleaseSound(channel);
+  StopPlaying(backgroundHse.Current());
+  for (CHSE& channel : hse) ReleaseSound(channel);
 }
 
 void CMain::SetFadeBlack() {

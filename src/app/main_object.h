@@ -99,6 +99,9 @@ class CMain {
   void PlaySystemSound(const std::string& fileName);
   void StopVoices();
   void ReleaseVoices();
+  // New game: music, voices, background sounds and both sound-effect families stopped, their
+  // channels released and the saved music and background-voice switches cleared.
+  void StopStorySounds();
 
   void SetFadeBlack();
   // A timed fade from the current level to `target` over `frames` frames.

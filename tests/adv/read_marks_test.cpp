@@ -154,6 +154,7 @@ TEST_F(ReadMarksTest, DamagedFilesLeaveTheTableAndAreKeptAside) {
 
 TEST_F(ReadMarksTest, AMissingFileIsNoError) {
   host_->readMarks = {{"kept", {5}}};
+  g_pendingLogText.clear();
   EXPECT_FALSE(host_->LoadReadMarks(FilePath()));
   EXPECT_EQ(host_->readMarks.size(), 1u);
   EXPECT_TRUE(g_pendingLogText.empty());

@@ -183,20 +183,25 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
 TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
   const fs::path kuvpack = program_.parent_path() / "kuvpack";
   if (!fs::exists(kuvpack)) GTEST_SKIP() << "kuvpack is not built";
+  const fs::path pidFile = root_ / "pid";
+  const fs::path errors = root_ / "errors";
+  // What the game reports loose, it reports packed: every file is found in the archives.
+  const auto errorsOfARun = [&] {
+    const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + errors.string(),
+                              false, "", "KUV_HEADLESS=1");
+    EXPECT_TRUE(ReachedTheFrameLoop());
+    EXPECT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child, 60), 0);
+    return Contents(errors);
+  };
+  const std::string loose = errorsOfARun();
   for (const char* folder : {"kuv", "data"}) {
     const std::string command =
         kuvpack.string() + " --quiet " + (game_ / folder).string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << folder;
     fs::remove_all(game_ / folder);
   }
-  const fs::path pidFile = root_ / "pid";
-  const fs::path errors = root_ / "errors";
-  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + errors.string(),
-                            false, "", "KUV_HEADLESS=1");
-  ASSERT_TRUE(ReachedTheFrameLoop());
-  ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(child, 60), 0);
-  EXPECT_EQ(Contents(errors), "");
+  EXPECT_EQ(errorsOfARun(), loose);
 }
 
 TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {

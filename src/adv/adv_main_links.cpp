@@ -1,0 +1,3 @@
+#include "adv/adv_main_links.h"
+
+AdvMainLinks g_advMain;

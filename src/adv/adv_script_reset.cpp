@@ -1,0 +1,76 @@
+// The host back to a new game: what construction leaves empty is emptied again, every widget and
+// layer goes, the sounds stop and the message window is made anew.
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "adv/window/message_window.h"
+#include "base/task.h"
+#include "io/sound_channels.h"
+#include "io/sound_host.h"
+#include "kit/graph.h"
+#include "kit/sound.h"
+#include "script/interpreter/script_thread.h"
+#include "settings/save/game_data.h"
+
+namespace {
+
+// Task kinds a new game ends, in this order: graphic mouse cursor, news window, card screens,
+// card objects, system screens, kind 50, screen transitions, BGM player.
+constexpr int32_t kKindsEndedByReset[] = {59, 33, 69, 68, 45, 50, 43, 67};
+// Screen filters, ended after the message window is made again.
+constexpr int32_t kFilterKinds[] = {53, 58};
+
+void DeleteSlot(Task*& slot) {
+  delete slot;
+  slot = nullptr;
+}
+
+}  // namespace
+
+void CAdvScript::ClearSlots() {
+  for (size_t layer = 0; layer < kLayerSlots; ++layer) taskSlots[layer] = nullptr;
+  if (g_gameData && g_gameData->gameSaveRecord) {
+    for (AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) record.inUse = 0;
+  }
+  movieAutoFade = 0;
+  lineWasRead = 0;
+  movieWait = 0;
+}
+
+void CAdvScript::Reset() {
+  if (CVoice* voice = g_soundHost.voice0) {
+    if (voice->voice.loaded && voice->voice.handle != -1) StopSoundMem(voice->voice.handle);
+  }
+  if (g_scriptMain.systemScreenOpen) *g_scriptMain.systemScreenOpen = 0;
+  EndSceneSkip();
+  currentText.clear();
+
+  for (size_t layer = 0; layer < kLayerSlots; ++layer) DeleteSlot(taskSlots[layer]);
+  for (size_t slot :
+       {kCalendarSlot, kMonthCalendarSlot, kVibeButtonSlot, kIconSelectSlot, kClickMapSlot}) {
+    DeleteSlot(taskSlots[slot]);
+  }
+  for (int32_t kind : kKindsEndedByReset) DeleteTasksOfKind(kind);
+  if (g_advMain.resetCameraAndScreen) g_advMain.resetCameraAndScreen();
+
+  for (CScriptThread* thread : threads) thread->ClearParticles();
+  if (g_gameData) g_gameData->scriptSaveData.selectGroupInfo.group.clear();
+  if (CAdvText* window = MessageWindow()) window->SetFace("");
+
+  if (g_gameData) g_gameData->Reset();
+  DeleteSlot(taskSlots[kStaffRollSlot]);
+  RecreateMessageWindow("messagewindow", false);
+  for (int32_t kind : kFilterKinds) DeleteTasksOfKind(kind);
+  ClearSlots();
+
+  if (g_advMain.stopStorySounds) g_advMain.stopStorySounds();
+  if (CAdvText* window = MessageWindow()) {
+    window->SetName("");
+    window->SetMessage("", "");
+    window->Close();
+  }
+  if (g_gameData) {
+    g_gameData->scriptSaveData.saveTitle.clear();
+    g_gameData->scriptSaveData.saveMessage.clear();
+  }
+  ClearDrawScreen();
+}

@@ -1,0 +1,3 @@
+#include "adv/effects/effect_controler.h"
+
+CAdvEffectControler::CAdvEffectControler() : Task() {}

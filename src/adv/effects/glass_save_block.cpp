@@ -1,0 +1,3 @@
+#include "adv/effects/glass_save_block.h"
+
+GlassSaveBlock* g_glassSaveBlock = nullptr;

@@ -1,0 +1,55 @@
+// The message window in task slot 131: made with the host, made again by a reset, and the
+// message statements' questions about it.
+#include <utility>
+
+#include "adv/adv_script.h"
+#include "adv/window/message_window.h"
+#include "base/files/folders.h"
+#include "io/input.h"
+#include "settings/default_settings.h"
+
+CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
+  MessageWindowLinks links;
+  links.host = this;
+  links.lineWasRead = &lineWasRead;
+  links.redisplaySavedLine = [this] { ShowMessage(currentVoices, true, currentName, currentText); };
+  links.hoverSound = &sounds[0];
+  links.clickSound = &sounds[1];
+  return new CAdvText(settingsName, std::move(links));
+}
+
+void CAdvScript::RecreateMessageWindow(const std::string& settingsName, bool showAgain) {
+  if (settingsName.empty()) return;
+  delete taskSlots[kMessageWindowSlot];
+  taskSlots[kMessageWindowSlot] = CreateMessageWindow(settingsName);
+  LoadNamePlateTable(WithDataFolder(g_defaultSettings ? g_defaultSettings->namePlateFile : ""));
+  if (showAgain && !currentText.empty()) {
+    ShowMessage(currentVoices, true, currentName, currentText);
+  }
+  if (CAdvText* window = MessageWindow()) {
+    window->counter = 9999;
+    window->charCounter = CAdvText::kAllCharacters;
+  }
+  if (g_scriptMain.input) g_scriptMain.input->Update();
+}
+
+bool CAdvScript::IsMessageUnfolding() const {
+  const CAdvText* window = MessageWindow();
+  return window && !window->IsMessageComplete();
+}
+
+void CAdvScript::CompleteMessage() {
+  if (CAdvText* window = MessageWindow()) window->CompleteMessage();
+}
+
+void CAdvScript::ClearMessage() {
+  if (CAdvText* window = MessageWindow()) window->SetMessage(window->name, "");
+}
+
+void CAdvScript::OpenMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Open();
+}
+
+void CAdvScript::CloseMessageWindow() {
+  if (CAdvText* window = MessageWindow()) window->Close();
+}
