@@ -3,8 +3,8 @@
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
 // (story_window.h, name_plates.h), the design settings and default options (story_settings.h),
-// the title pictures and sounds the story uses into <game folder>/data/title (title_assets.h,
-// title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
+// the title theme and the click and hover sounds the story uses into <game folder>/data/title
+// (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
 // has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +15,6 @@
 #include "name_plates.h"
 #include "story_settings.h"
 #include "story_window.h"
-#include "title_assets.h"
 #include "title_card.h"
 #include "title_sounds.h"
 
@@ -108,10 +107,6 @@ int main(int argc, char** argv) {
     }
   }
   std::string titleError;
-  if (!title_assets::WriteTitleAssets(std::filesystem::path(argv[1]) / "data", titleError)) {
-    std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
-    ++failures;
-  }
   if (!title_sounds::WriteTitleSounds(std::filesystem::path(argv[1]) / "data", titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;

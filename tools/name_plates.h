@@ -7,6 +7,7 @@
 
 #include "asset_drawing.h"
 #include "kit/graph.h"
+#include "night_scene.h"
 #include "story_speakers.h"
 #include "story_window.h"
 
@@ -19,7 +20,7 @@ inline int DrawPlate(const story_speakers::Speaker& speaker) {
   RoundBox(0, 0, sw::kNameBoxWidth, sw::kNameBoxHeight, 14, colour);
   RoundBox(3, 3, sw::kNameBoxWidth - 3, sw::kNameBoxHeight - 3, 11, sw::kPanel);
   CentredText(0, sw::kNameBoxWidth, sw::kNameTextY, speaker.name, sw::kNameSize, colour, true,
-              title_assets::kNight);
+              night_scene::kNight);
   return screen;
 }
 

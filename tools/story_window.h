@@ -14,7 +14,7 @@
 
 #include "asset_drawing.h"
 #include "kit/graph.h"
-#include "title_assets.h"
+#include "night_scene.h"
 
 namespace story_window {
 
@@ -54,7 +54,7 @@ inline void DrawTown() {
     Box(x, top, x + width - 4, kPanelTop, body);
     for (int wy = top + 12; wy < kPanelTop - 16; wy += 22) {
       for (int wx = x + 8; wx < x + width - 16; wx += 16) {
-        if (dice.Roll(5) == 0) Box(wx, wy, wx + 7, wy + 10, title_assets::kSun, 150);
+        if (dice.Roll(5) == 0) Box(wx, wy, wx + 7, wy + 10, night_scene::kSun, 150);
       }
     }
     x += width;
@@ -69,25 +69,25 @@ inline void DrawFence() {
   Box(0, top + 34, kScreenWidth, top + 38, kDeep);
 }
 
-// The title's pinwheel standing on the fence: its stick and its wheel cut from the source
+// The pinwheel standing on the fence: its stick and its wheel cut from the source
 // picture, the wheel's hub on the top of the stick.
 inline void DrawPinwheel(int screen) {
-  namespace ta = title_assets;
-  const int source = ta::DrawPinwheelSource();
+  namespace ns = night_scene;
+  const int source = ns::DrawPinwheelSource();
   SetDrawScreen(screen);
   SetDrawBlendMode(kBlendPremulAlpha, 255);
-  DrawRectGraph(kPinwheelFootX - ta::kStickOriginX, kPinwheelFootY - ta::kStickOriginY,
-                ta::kStickLeft, ta::kStickTop, ta::kStickRight - ta::kStickLeft,
-                ta::kStickBottom - ta::kStickTop, source, 1);
-  DrawRectGraph(kPinwheelFootX - ta::kWheelOriginX,
-                kPinwheelFootY - ta::kWheelHeight - ta::kWheelOriginY, ta::kWheelLeft,
-                ta::kWheelTop, ta::kWheelRight - ta::kWheelLeft, ta::kWheelBottom - ta::kWheelTop,
+  DrawRectGraph(kPinwheelFootX - ns::kStickOriginX, kPinwheelFootY - ns::kStickOriginY,
+                ns::kStickLeft, ns::kStickTop, ns::kStickRight - ns::kStickLeft,
+                ns::kStickBottom - ns::kStickTop, source, 1);
+  DrawRectGraph(kPinwheelFootX - ns::kWheelOriginX,
+                kPinwheelFootY - ns::kWheelHeight - ns::kWheelOriginY, ns::kWheelLeft,
+                ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop,
                 source, 1);
   DeleteGraph(source);
 }
 
 inline int DrawWindow() {
-  const int screen = title_assets::DrawBackdrop();
+  const int screen = night_scene::DrawBackdrop();
   DrawTown();
   DrawFence();
   DrawPinwheel(screen);
@@ -108,7 +108,7 @@ inline int DrawPrompt() {
   const int screen = BeginImage(kPromptSize, kPromptSize);
   for (int pass = 0; pass < 2; ++pass) {
     const int d = pass == 0 ? 2 : 0;
-    const unsigned colour = pass == 0 ? title_assets::kNight : kPromptColour;
+    const unsigned colour = pass == 0 ? night_scene::kNight : kPromptColour;
     for (int row = 0; row < 14; ++row) {
       Box(4 + row + d, 7 + row + d, kPromptSize - 4 - row + d, 8 + row + d, colour);
     }

@@ -8,7 +8,7 @@
 
 #include "asset_drawing.h"
 #include "kit/graph.h"
-#include "title_assets.h"
+#include "night_scene.h"
 
 namespace title_card {
 
@@ -19,9 +19,9 @@ inline constexpr char kSubtitle[] = "kuv sample";
 inline int DrawTitleCard() {
   const int screen = BeginImage(kWidth, kHeight);
   RoundBox(0, 0, kWidth, kHeight, 24, kInk, 220);
-  RoundBox(3, 3, kWidth - 3, kHeight - 3, 21, title_assets::kNight, 240);
+  RoundBox(3, 3, kWidth - 3, kHeight - 3, 21, night_scene::kNight, 240);
   CentredText(0, kWidth, 26, kTitle, 60, kWhite, true, kDeep, 7);
-  CentredText(0, kWidth, 108, kSubtitle, 24, title_assets::kSun);
+  CentredText(0, kWidth, 108, kSubtitle, 24, night_scene::kSun);
   return screen;
 }
 

@@ -1,5 +1,6 @@
-// The sample title screen's sounds, synthesised: a looping theme with a short introduction, a
-// click and a tick for hovering. Written as Ogg Vorbis files into <data folder>/title.
+// The sample's sounds, synthesised: the title theme the story plays, looping after a short
+// introduction, a click and a tick for hovering. Written as Ogg Vorbis files into
+// <data folder>/title.
 #pragma once
 
 #include <algorithm>
