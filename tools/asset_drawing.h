@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/graph.h"
 
 // The sample game's colours.
@@ -97,4 +98,65 @@ inline void Stroke(float x1, float y1, float x2, float y2, float thickness, unsi
   DrawLineAA(x1, y1, x2, y2, colour, thickness);
   DrawCircleAA(x1, y1, thickness * 0.5f, 64, colour, 1);
   DrawCircleAA(x2, y2, thickness * 0.5f, 64, colour, 1);
+}
+
+// The face the sample's texts are drawn in: the one the game's message window asks for by name,
+// which the kit finds among the system's faces.
+inline constexpr char kSampleFace[] = "ＭＳ ゴシック";
+
+// Text in the sample's face, anti-aliased, its cell's top-left at (x, y), with an edge of
+// `edgeColour` one dot wide when `edge` is set; the text's width in dots, or -1 without a face.
+inline int Text(int x, int y, const char* text, int size, unsigned colour, bool edge = false,
+                unsigned edgeColour = 0, int thickness = 6) {
+  const int font = CreateFontToHandle(
+      kSampleFace, size, thickness,
+      edge ? DX_FONTTYPE_ANTIALIASING_EDGE : DX_FONTTYPE_ANTIALIASING, -1, edge ? 2 : -1);
+  if (font < 0) return -1;
+  SetDrawBlendMode(kBlendAlpha, 255);
+  DrawStringToHandle(x, y, text, colour, font, edgeColour);
+  const int width = GetDrawStringWidthToHandle(text, -1, font);
+  DeleteFontToHandle(font);
+  return width;
+}
+
+// The width in dots of a text in the sample's face; -1 without a face.
+inline int TextWidth(const char* text, int size, int thickness = 6) {
+  const int font = CreateFontToHandle(kSampleFace, size, thickness, DX_FONTTYPE_ANTIALIASING);
+  if (font < 0) return -1;
+  const int width = GetDrawStringWidthToHandle(text, -1, font);
+  DeleteFontToHandle(font);
+  return width;
+}
+
+// A text centred across `width` dots from x.
+inline void CentredText(int x, int width, int y, const char* text, int size, unsigned colour,
+                        bool edge = false, unsigned edgeColour = 0, int thickness = 6) {
+  const int w = TextWidth(text, size, thickness);
+  if (w < 0) return;
+  Text(x + (width - w) / 2, y, text, size, colour, edge, edgeColour, thickness);
+}
+
+// A box with round corners of radius r. Below full opacity the box is drawn whole on a screen
+// of its own first, so that its overlapping pieces do not darken its corners.
+inline void RoundBox(int x1, int y1, int x2, int y2, int r, unsigned colour, int alpha = 255) {
+  if (alpha < 255) {
+    const int target = GetDrawScreen();
+    const int layer = MakeScreen(x2 - x1, y2 - y1, true);
+    SetDrawScreen(layer);
+    ClearDrawScreen();
+    RoundBox(0, 0, x2 - x1, y2 - y1, r, colour);
+    SetDrawScreen(target);
+    SetDrawBlendMode(kBlendPremulAlpha, alpha);
+    DrawGraph(x1, y1, layer, 1);
+    DeleteGraph(layer);
+    return;
+  }
+  Box(x1 + r, y1, x2 - r, y2, colour);
+  Box(x1, y1 + r, x1 + r, y2 - r, colour);
+  Box(x2 - r, y1 + r, x2, y2 - r, colour);
+  for (const float cx : {static_cast<float>(x1 + r), static_cast<float>(x2 - r)}) {
+    for (const float cy : {static_cast<float>(y1 + r), static_cast<float>(y2 - r)}) {
+      Circle(cx, cy, static_cast<float>(r), colour, 255);
+    }
+  }
 }

@@ -1,17 +1,21 @@
 // Draws the sample game's images with the kit and writes them as PNG files:
 //   make_sample_assets <game folder>
-// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png and the
-// title screen's pictures, pinwheel sprite, theme and click into <game folder>/data/title
-// (title_assets.h, title_sounds.h), and
-// links the system's Japanese face as the game's ImGui font when the game has none (the
-// repository holds no font files).
+// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
+// the title card, title_card.h), the story's message window, name box, plates and prompt
+// (story_window.h, name_plates.h), the design settings and default options (story_settings.h),
+// the title theme and the click and hover sounds the story uses into <game folder>/data/title
+// (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
+// has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "asset_drawing.h"
 #include "kit/system_fonts.h"
-#include "title_assets.h"
+#include "name_plates.h"
+#include "story_settings.h"
+#include "story_window.h"
+#include "title_card.h"
 #include "title_sounds.h"
 
 namespace {
@@ -32,16 +36,13 @@ int DrawLogo() {
   return screen;
 }
 
-// A round badge with a mark inside: 0 a play triangle, 1 a down arrow, 2 a circular arrow.
-int DrawBadge(int mark) {
+// A round badge with a mark inside: a down arrow, or a circular arrow when `circular`.
+int DrawBadge(bool circular) {
   const int screen = BeginImage(96, 96);
   Circle(48, 48, 44, kDeep, 255);
   Circle(48, 48, 38, kInk, 255);
   SetDrawBlendMode(kBlendPremulAlpha, 255);
-  if (mark == 0) {
-    for (int x = 0; x < 28; ++x)
-      DrawBox(36 + x, 30 + x * 18 / 28, 37 + x, 66 - x * 18 / 28, kWhite, 1);
-  } else if (mark == 1) {
+  if (!circular) {
     DrawBox(42, 24, 54, 52, kWhite, 1);
     for (int y = 0; y < 16; ++y) DrawBox(30 + y, 52 + y, 66 - y, 53 + y, kWhite, 1);
   } else {
@@ -95,8 +96,8 @@ int main(int argc, char** argv) {
   };
   const Image images[] = {
       {"smallFlash1.png", DrawSmallFlash()}, {"kuv.png", DrawLogo()},
-      {"start.png", DrawBadge(0)},           {"download.png", DrawBadge(1)},
-      {"update.png", DrawBadge(2)},          {"icon.png", DrawIcon()},
+      {"start.png", title_card::DrawTitleCard()}, {"download.png", DrawBadge(false)},
+      {"update.png", DrawBadge(true)},          {"icon.png", DrawIcon()},
   };
   int failures = 0;
   for (const Image& image : images) {
@@ -106,11 +107,17 @@ int main(int argc, char** argv) {
     }
   }
   std::string titleError;
-  if (!title_assets::WriteTitleAssets(std::filesystem::path(argv[1]) / "data", titleError)) {
+  if (!title_sounds::WriteTitleSounds(std::filesystem::path(argv[1]) / "data", titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }
-  if (!title_sounds::WriteTitleSounds(std::filesystem::path(argv[1]) / "data", titleError)) {
+  const std::filesystem::path data = std::filesystem::path(argv[1]) / "data";
+  if (!story_window::WriteStoryWindow(data, titleError) ||
+      !name_plates::WriteNamePlates(data, titleError)) {
+    std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
+    ++failures;
+  }
+  if (!story_settings::WriteStorySettings(argv[1], titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

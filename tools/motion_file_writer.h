@@ -1,6 +1,6 @@
 // Writes motion files ("SSAD") byte by byte: the 32-byte header, then tagged chunks of
-// little-endian 32-bit words. The sample-asset generator writes its motion with it, and the motion
-// tests build their files (well-formed or broken on purpose) with it.
+// little-endian 32-bit words. The motion tests build their files (well-formed or broken on
+// purpose) with it.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,6 @@
-// The sample title screen's sounds, synthesised: a looping theme with a short introduction, a
-// click and a tick for hovering. Written as Ogg Vorbis files into <data folder>/title.
+// The sample's sounds, synthesised: the title theme the story plays, looping after a short
+// introduction, a click and a tick for hovering. Written as Ogg Vorbis files into
+// <data folder>/title.
 #pragma once
 
 #include <algorithm>
@@ -16,8 +17,10 @@ namespace title_sounds {
 
 inline constexpr int kRate = 44100;
 inline constexpr double kBeat = 0.625;  // 96 beats a minute
-// The introduction is one bar; the theme then loops over eight bars from its first sample.
+// The introduction is one bar; the theme then loops over eight bars from its first sample. The
+// story's script starts the theme with this loop start ("loopin=110250").
 inline constexpr int64_t kLoopStart = static_cast<int64_t>(4 * kBeat * kRate);
+static_assert(kLoopStart == 110250);
 inline constexpr int64_t kThemeFrames = kLoopStart + static_cast<int64_t>(32 * kBeat * kRate);
 inline constexpr double kPi = 3.14159265358979323846;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adv/adv_script.h"
+#include "adv/window/message_window.h"
 #include "app/main_fixture.h"
 #include "display/surface.h"
 #include "kit/draw.h"
@@ -174,6 +175,24 @@ TEST_F(AdventureTablesTest, NamePlatesAndTheNameLayout) {
   ASSERT_TRUE(host_->LoadNamePlateTable(Write("odd.xml", "<name align='middle'/>")));
   EXPECT_EQ(host_->nameLayout.align, -1);
   EXPECT_EQ(host_->defaultPlateColours.colour, GetColor(1, 2, 3));
+}
+
+TEST_F(AdventureTablesTest, TheNameLayoutGoesIntoTheMessageWindow) {
+  if (!host_->MessageWindow()) host_->taskSlots[kMessageWindowSlot] = new CAdvText("messagewindow");
+  CAdvText& window = *host_->MessageWindow();
+  ASSERT_TRUE(host_->LoadNamePlateTable(
+      Write("nameplate.xml",
+            "<name x='72' y='450' textx='3' texty='9' align='right' fontname='Face'/>")));
+  EXPECT_EQ(window.nameBoxX, 72);
+  EXPECT_EQ(window.nameBoxY, 450);
+  EXPECT_EQ(window.nameTextX, 3);
+  EXPECT_EQ(window.nameTextY, 9);
+  EXPECT_EQ(window.nameAlign, 2);
+  EXPECT_EQ(window.nameText.fontName, "Face");
+  // A table read again without an alignment leaves the window's as it is.
+  ASSERT_TRUE(host_->LoadNamePlateTable(Write("plain.xml", "<name x='5'/>")));
+  EXPECT_EQ(window.nameBoxX, 5);
+  EXPECT_EQ(window.nameAlign, 2);
 }
 
 TEST_F(AdventureTablesTest, NamePlateTableFailuresStopTheScripts) {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kit/os_services.h"
 #include "support/scoped_env.h"
@@ -20,6 +21,9 @@
 #ifdef KUV_TEST_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#endif
+#ifdef KUV_TEST_HAVE_XTEST
+#include <X11/extensions/XTest.h>
 #endif
 
 namespace {
@@ -213,14 +217,9 @@ TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
 }
 
 #ifdef KUV_TEST_HAVE_X11
-// Asks the window named `title` to close, as a window manager does when its close button is
-// pressed: a WM_DELETE_WINDOW message. True when the window was found.
-bool RequestWindowClose(const std::string& display, const std::string& authority,
-                        const char* title) {
-  setenv("XAUTHORITY", authority.c_str(), 1);
-  Display* x = XOpenDisplay(display.c_str());
-  if (x == nullptr) return false;
-  // The caption may carry more after the title (the version), so the title is a prefix.
+// The top-level window whose caption starts with `title` (the caption may carry more after it,
+// such as the version); 0 when there is none.
+Window FindWindow(Display* x, const char* title) {
   std::function<Window(Window)> find = [&](Window window) -> Window {
     XTextProperty name{};
     if (XGetWMName(x, window, &name) && name.value != nullptr) {
@@ -237,7 +236,21 @@ bool RequestWindowClose(const std::string& display, const std::string& authority
     }
     return found;
   };
-  const Window window = find(DefaultRootWindow(x));
+  return find(DefaultRootWindow(x));
+}
+
+Display* OpenDisplay(const std::string& display, const std::string& authority) {
+  setenv("XAUTHORITY", authority.c_str(), 1);
+  return XOpenDisplay(display.c_str());
+}
+
+// Asks the window named `title` to close, as a window manager does when its close button is
+// pressed: a WM_DELETE_WINDOW message. True when the window was found.
+bool RequestWindowClose(const std::string& display, const std::string& authority,
+                        const char* title) {
+  Display* x = OpenDisplay(display, authority);
+  if (x == nullptr) return false;
+  const Window window = FindWindow(x, title);
   if (window != 0) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -302,6 +315,81 @@ TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {
   EXPECT_FALSE(fs::exists(UserFolder())) << "the second copy touched no file";
   ReleaseSingleInstanceLock();
 }
+
+#ifdef KUV_TEST_HAVE_XTEST
+// The dots of a rectangle of a window, as 0xRRGGBB words row by row; empty when it cannot be
+// read.
+std::vector<unsigned long> Dots(Display* x, Window window, int left, int top, int width,
+                                int height) {
+  std::vector<unsigned long> dots;
+  XImage* image = XGetImage(x, window, left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return dots;
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < width; ++i) dots.push_back(XGetPixel(image, i, y) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return dots;
+}
+
+// Dots of near-white text among them.
+int WhiteDots(const std::vector<unsigned long>& dots) {
+  int count = 0;
+  for (const unsigned long dot : dots) {
+    if (((dot >> 16) & 0xFF) > 200 && ((dot >> 8) & 0xFF) > 200 && (dot & 0xFF) > 200) ++count;
+  }
+  return count;
+}
+
+TEST_F(WindowProgram, AClickShowsTheStorysNextLineInTheTextPanel) {
+  const fs::path displayFile = root_ / "display";
+  const pid_t child =
+      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  std::ifstream in(displayFile);
+  std::string display, authority;
+  ASSERT_TRUE(in >> display >> authority);
+  Display* x = OpenDisplay(display, authority);
+  ASSERT_NE(x, nullptr);
+  const Window window = FindWindow(x, "kuv sample");
+  ASSERT_NE(window, 0u);
+  // The rows of the text panel, short of the prompt at its right.
+  const auto panel = [&] { return Dots(x, window, 120, 530, 1040, 130); };
+  // The first line has come out whole: white text that no longer changes.
+  std::vector<unsigned long> first;
+  const bool settled = WaitFor(
+      [&] {
+        const std::vector<unsigned long> before = panel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        first = panel();
+        return WhiteDots(first) > 200 && first == before;
+      },
+      60);
+  ASSERT_TRUE(settled) << WhiteDots(first) << " white dots in the panel";
+
+  // A click on the window, sent as the player's: the next line comes in its place.
+  int rootX = 0, rootY = 0;
+  Window under = 0;
+  XTranslateCoordinates(x, window, DefaultRootWindow(x), 640, 400, &rootX, &rootY, &under);
+  XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  std::vector<unsigned long> next;
+  const bool changed = WaitFor(
+      [&] {
+        next = panel();
+        return next != first && WhiteDots(next) > 200;
+      },
+      30);
+  EXPECT_TRUE(changed) << "the panel still shows the first line";
+  XCloseDisplay(x);
+  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+}
+#endif
 #endif
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "adv/adv_script.h"
 #include "adv/tables/table_xml.h"
+#include "adv/window/message_window.h"
 #include "base/files/folders.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "settings/default_settings.h"
+#include "settings/global_config.h"
 
 namespace {
 
@@ -32,6 +34,37 @@ NamePlateEntry ReadPlate(const TiXmlElement* plate, const std::string& folder,
   }
   entry.logName = TableText(plate, "logname", 255);
   return entry;
+}
+
+// A name as the sprite loader takes it: relative to the data folder.
+std::string DataRelative(std::string name) {
+  if (!g_dataFolder.empty() && name.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
+    name.erase(0, g_dataFolder.size());
+  }
+  return name;
+}
+
+// The window's name box as the table lays it out: place, default plate, text offset, font and
+// alignment.
+void ApplyNameLayout(CAdvText& window, const NameLayout& layout) {
+  window.nameBoxX = layout.boxX;
+  window.nameBoxY = layout.boxY;
+  if (!layout.defaultPlate.empty()) {
+    window.nameBoxSprite.Load(false, false, true, false, true, DataRelative(layout.defaultPlate));
+  }
+  window.nameTextX = layout.textX;
+  window.nameTextY = layout.textY;
+  if (!layout.fontFile.empty()) window.nameText.fontFile = layout.fontFile;
+  if (g_defaultSettings) {
+    const int32_t language = g_globalConfig ? g_globalConfig->languageMode : 0;
+    const auto& fonts = g_defaultSettings->messageDesign.nameText.multiFontInfo;
+    window.nameText.ApplyFontSettings(
+        fonts[language >= 0 && language < kFontLanguageCount ? static_cast<size_t>(language) : 0],
+        1.0f);
+  }
+  window.nameText.SetupFont();
+  if (layout.align >= 0) window.nameAlign = layout.align;
+  if (!layout.fontName.empty()) window.nameText.fontName = layout.fontName;
 }
 
 }  // namespace
@@ -84,5 +117,6 @@ bool CAdvScript::ReadNamePlateTable(const TiXmlDocument& document) {
     if (std::strcmp(align, "right") == 0) nameLayout.align = 2;
   }
   nameLayout.fontName = TableText(root, "fontname");
+  if (CAdvText* window = MessageWindow()) ApplyNameLayout(*window, nameLayout);
   return true;
 }

@@ -1,0 +1,353 @@
+// The sample game's story, headless: a copy of sample/ with its generated files, started as the
+// program starts it, played frame by frame through the main object with clicks and keys, and
+// read back from the main screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../tools/story_speakers.h"
+#include "../../tools/story_window.h"
+#include "adv/adv_script.h"
+#include "adv/window/message_window.h"
+#include "app/main_object.h"
+#include "base/files/folders.h"
+#include "display/text/text.h"
+#include "kit/graph.h"
+#include "kit/image_save.h"
+#include "kit/input.h"
+#include "kit/testing.h"
+#include "kit/window.h"
+#include "settings/default_settings.h"
+#include "settings/global_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sw = story_window;
+namespace ss = story_speakers;
+
+// The story's lines in order: the speaker ("" for the narration) and the start of the text.
+struct Line {
+  const char* speaker;
+  const char* opening;
+};
+constexpr Line kLines[] = {
+    {"", "駅ビルの屋上から"},   {"", "フェンスに結んだ"}, {"ミナ", "ねえソウタ"},
+    {"ソウタ", "予報では"},     {"ミナ", "これで"},       {"ソウタ", "待つのは"},
+    {"ミナ", "……うん"},         {"", "日付が変わる"},     {"", "屋上の空気"},
+    {"ソウタ", "来たぞ"},       {"ミナ", "本当だ"},       {"", "風車は一度"},
+    {"ミナ", "回った"},         {"ソウタ", "明日も来よう"}, {"", "やがて東の空"},
+    {"ミナ", "ねえ、明日も"},   {"ソウタ", "そしたら"},   {"", "二人は笑って"},
+};
+constexpr int kLineCount = static_cast<int>(std::size(kLines));
+
+struct Area {
+  int left, top, right, bottom;
+};
+// Where the text rows (short of the prompt at their right) and the name box are drawn once the
+// window is open.
+constexpr Area kTextArea{sw::kTextX, sw::kTextY, sw::kPromptX - 20, sw::kPanelBottom - 30};
+constexpr Area kNameArea{sw::kNameBoxX, sw::kNameBoxY, sw::kNameBoxX + sw::kNameBoxWidth,
+                         sw::kNameBoxY + sw::kNameBoxHeight};
+
+// The generated sample, made once for all tests of the file.
+fs::path g_template;
+
+class SampleStory : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path assets = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
+    if (!fs::exists(assets)) return;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("kuv_story_template_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", folder,
+             fs::copy_options::recursive);
+    if (std::system((assets.string() + " " + folder.string() + " >/dev/null").c_str()) == 0) {
+      g_template = folder;
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!g_template.empty()) fs::remove_all(g_template);
+    g_template.clear();
+  }
+
+  void SetUp() override {
+    if (g_template.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    setenv("KUV_HEADLESS", "1", 1);
+    root_ = fs::path(::testing::TempDir()) /
+            ("kuv_story_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(g_template, root_ / "game", fs::copy_options::recursive);
+    fs::create_directories(root_ / "user" / "save");
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "game");
+    g_userDataFolder = (root_ / "user").string() + "/";
+    g_saveDataFolder = (root_ / "user" / "save").string() + "/";
+
+    settings_ = std::make_unique<CDefaultSettings>("kuv.xml");
+    ASSERT_TRUE(settings_->loaded);
+    g_defaultSettings = settings_.get();
+    g_dataFolder = settings_->dataFolderName + "\\";
+    g_updateFolder = settings_->dataFolderName + "\\update\\";
+    KitTestStartClock(1000 * 1000);
+    KitTestReleaseAllInput();
+    SetGraphMode(sw::kScreenWidth, sw::kScreenHeight, 32);
+    ASSERT_EQ(KitInit(), 0);
+    options_ = std::make_unique<CGlobalConfig>();
+    g_globalConfig = options_.get();
+    LoadAllDesignSettings();
+    options_->LoadUserConfig();
+    screen_ = MakeScreen(sw::kScreenWidth, sw::kScreenHeight, false);
+    SetDrawScreen(screen_);
+    main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+    StartHost();
+  }
+
+  void TearDown() override {
+    if (main_) {
+      delete main_;
+      main_ = nullptr;
+      ClearFontCache();
+      KitEnd();
+    }
+    KitTestReleaseAllInput();
+    KitTestStopClock();
+    g_globalConfig = nullptr;
+    options_.reset();
+    g_defaultSettings = nullptr;
+    settings_.reset();
+    g_dataFolder.clear();
+    g_updateFolder.clear();
+    g_userDataFolder.clear();
+    g_saveDataFolder.clear();
+    if (!previous_.empty()) fs::current_path(previous_);
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  // The host as the program's run makes it: the system table, the tables and the scripts.
+  void StartHost() {
+    main_->script = new CAdvScript();
+    main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
+  }
+  // The player starts the game again: the main object and its host go (the host keeping what
+  // was read), and new ones load the story over the same user folder.
+  void Restart() {
+    delete main_;
+    main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+    StartHost();
+  }
+
+  CAdvText* Window() const { return main_->script ? main_->script->MessageWindow() : nullptr; }
+  std::string Text() const {
+    const CAdvText* window = Window();
+    return window ? window->currentText : std::string();
+  }
+  bool ShowsLine(int line) const {
+    return Text().rfind(kLines[line].opening, 0) == 0 ||
+           // The first line opens with the tag that starts the music.
+           Text().find(kLines[line].opening) != std::string::npos;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) main_->Frame(true);
+  }
+  // A press and its release, one frame each, then a frame for what follows.
+  void Press(const std::function<void(bool)>& hold) {
+    hold(true);
+    Frames(1);
+    hold(false);
+    Frames(2);
+  }
+  // On the scene, away from the text and the name, where the click's sparkle shows.
+  void Click() {
+    KitTestSetMousePoint(640, 200);
+    Press([](bool down) { KitTestSetMouseButtons(down ? 1 : 0); });
+  }
+  void Key(int key) {
+    Press([key](bool down) { down ? KitTestKeyDown(key) : KitTestKeyUp(key); });
+  }
+  // A click when the line is still typing: it comes out whole.
+  void Whole() {
+    if (!Window()->IsMessageComplete()) Click();
+    ASSERT_TRUE(Window()->IsMessageComplete());
+  }
+  // Clicks until the next line is shown: one click completes a line still typing, the next
+  // one moves on.
+  void NextLine() {
+    const std::string before = Text();
+    for (int i = 0; i < 4 && Text() == before; ++i) Click();
+    ASSERT_NE(Text(), before);
+  }
+
+  KitPixel Pixel(int x, int y) const { return KitTestReadPixel(screen_, x, y); }
+  // Dots in the area within `tolerance` of the colour on every component.
+  int Count(const Area& area, int r, int g, int b, int tolerance = 24) const {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        const KitPixel p = Pixel(x, y);
+        if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+            std::abs(p.b - b) <= tolerance) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  }
+  // The brightest of the darkest components over the area: near 255 where white text is drawn
+  // whole, far below where it is dimmed.
+  int Whitest(const Area& area) const {
+    int whitest = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        const KitPixel p = Pixel(x, y);
+        whitest = std::max(whitest, static_cast<int>(std::min({p.r, p.g, p.b})));
+      }
+    }
+    return whitest;
+  }
+  int BrightDots(const Area& area) const { return Count(area, 255, 255, 255, 40); }
+
+  fs::path root_, previous_;
+  std::unique_ptr<CDefaultSettings> settings_;
+  std::unique_ptr<CGlobalConfig> options_;
+  int screen_ = -1;
+  CMain* main_ = nullptr;
+};
+
+TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
+  Frames(2);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_GT(Window()->slideOffset, 0.0f) << "the window is still coming up";
+  Frames(30);
+  EXPECT_EQ(Window()->slideOffset, 0.0f);
+  // The panel stands where the design puts it, the scene above it.
+  EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 60,
+                   sw::kPanelBottom - 8},
+                  14, 30, 38, 16),
+            0);
+  // The next line types out: more of it is drawn a few frames later, and it is not whole yet.
+  Whole();
+  Click();
+  ASSERT_TRUE(ShowsLine(1)) << Text();
+  const int early = BrightDots(kTextArea);
+  Frames(6);
+  const int later = BrightDots(kTextArea);
+  EXPECT_GT(early, 0);
+  EXPECT_GT(later, early);
+  EXPECT_FALSE(Window()->IsMessageComplete());
+}
+
+TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine) {
+  struct Input {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Input inputs[] = {
+      {"click", [this] { Click(); }},
+      {"Enter", [this] { Key(kKeyReturn); }},
+      {"Space", [this] { Key(kKeySpace); }},
+  };
+  Frames(5);  // the window comes up, the first line types
+  for (int line = 0; line < 3; ++line) {
+    const Input& input = inputs[line];
+    SCOPED_TRACE(input.what);
+    ASSERT_TRUE(ShowsLine(line)) << Text();
+    ASSERT_FALSE(Window()->IsMessageComplete()) << "typed out already";
+    input.press();
+    EXPECT_TRUE(ShowsLine(line)) << "completing keeps the line";
+    EXPECT_TRUE(Window()->IsMessageComplete());
+    const int whole = BrightDots(kTextArea) + Count(kTextArea, 255, 159, 122, 40);
+    Frames(3);
+    EXPECT_EQ(BrightDots(kTextArea) + Count(kTextArea, 255, 159, 122, 40), whole)
+        << "the whole line is drawn";
+    input.press();
+    EXPECT_TRUE(ShowsLine(line + 1)) << Text();
+  }
+}
+
+TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNoName) {
+  struct Colour {
+    int r, g, b;
+  };
+  constexpr Colour kWhite{255, 255, 255};
+  constexpr Colour kMina{ss::kMina.red, ss::kMina.green, ss::kMina.blue};
+  constexpr Colour kSota{ss::kSota.red, ss::kSota.green, ss::kSota.blue};
+  struct Case {
+    int line;
+    const Colour* name;  // what the name box shows; null for no name
+    Colour text;
+  };
+  // Mina's name is written in the name box in the name font's white; Sota's plate carries his
+  // name in his colour.
+  const Case cases[] = {{0, nullptr, kWhite}, {2, &kWhite, kMina}, {3, &kSota, kSota},
+                        {7, nullptr, kWhite}, {10, &kWhite, kMina}};
+  const auto same = [](const Colour& a, const Colour& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+  };
+  Frames(34);
+  int line = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    while (line < c.line) {
+      NextLine();
+      ++line;
+    }
+    ASSERT_TRUE(ShowsLine(c.line)) << Text();
+    Whole();
+    Frames(40);  // a name falling away has gone
+    SaveGraphToJpeg(screen_, 0, 0, 1280, 720, ("/tmp/line" + std::to_string(c.line) + ".jpg").c_str(), 95);
+    for (const Colour& colour : {kWhite, kMina, kSota}) {
+      const int inName = Count(kNameArea, colour.r, colour.g, colour.b);
+      const int inText = Count(kTextArea, colour.r, colour.g, colour.b);
+      if (c.name && same(*c.name, colour)) {
+        EXPECT_GT(inName, 20) << colour.r << "," << colour.g << "," << colour.b;
+      } else {
+        EXPECT_EQ(inName, 0) << colour.r << "," << colour.g << "," << colour.b;
+      }
+      if (same(c.text, colour)) {
+        EXPECT_GT(inText, 100) << colour.r << "," << colour.g << "," << colour.b;
+      } else {
+        EXPECT_EQ(inText, 0) << colour.r << "," << colour.g << "," << colour.b;
+      }
+    }
+  }
+}
+
+TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
+  Frames(34);
+  Whole();
+  const int unread = Whitest(kTextArea);
+  EXPECT_GT(unread, 220);
+  for (int line = 1; line <= kLineCount; ++line) {
+    NextLine();
+    if (line == 4) {
+      EXPECT_NE(Text().find("これで1回目の夜"), std::string::npos) << Text();
+    }
+  }
+  // Back at the top: the first line again, dimmed, and the second night counted.
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  Whole();
+  EXPECT_LT(Whitest(kTextArea), 160);
+  for (int line = 1; line <= 4; ++line) NextLine();
+  EXPECT_NE(Text().find("これで2回目の夜"), std::string::npos) << Text();
+
+  // A new run over the same user folder remembers what was read.
+  Restart();
+  Frames(34);
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  Whole();
+  EXPECT_LT(Whitest(kTextArea), 160);
+}
+
+}  // namespace

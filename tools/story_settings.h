@@ -1,0 +1,93 @@
+// The sample's design settings and default options, written in the engine's own format into
+// <game folder>/kuv/settings:
+//   kuv.kuvsettings          the scripts are UTF-8 (scenarioEncodeType 1)
+//   message.kuvsettings      the message and name fonts, and each speaker's message colour
+//   globalconfig.kuvsettings the options a new player starts with: lines read before are shown
+//                            dimmed
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "asset_drawing.h"
+#include "settings/design_records.h"
+#include "settings/design_records_json.h"
+#include "settings/global_config.h"
+#include "story_speakers.h"
+#include "story_window.h"
+
+namespace story_settings {
+
+inline SettingsColor Colour(int red, int green, int blue) {
+  return {red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f};
+}
+
+// The window's face at `size` dots in `colour`, with a dark edge; the first language's record.
+inline FontSettings Font(int size, SettingsColor colour) {
+  FontSettings font;
+  font.enable = true;
+  font.size = size;
+  font.name = kSampleFace;
+  font.color = colour;
+  font.edge = true;
+  font.edgeColor = Colour(0x0E, 0x25, 0x30);
+  return font;
+}
+
+inline ElementSettings FontElement(int size, SettingsColor colour) {
+  ElementSettings element;
+  element.enable = true;
+  element.multiFontInfo[0] = Font(size, colour);
+  return element;
+}
+
+inline SystemDesignSettings SystemDesign() {
+  SystemDesignSettings design;
+  design.scenarioEncodeType = 1;
+  return design;
+}
+
+// Narration in white; a speaker matched by name speaks in their colour.
+inline MessageDesignSettings MessageDesign() {
+  MessageDesignSettings design;
+  design.messageText = FontElement(story_window::kTextSize, Colour(255, 255, 255));
+  design.nameText = FontElement(story_window::kNameSize, Colour(255, 255, 255));
+  for (const story_speakers::Speaker& speaker : story_speakers::kSpeakers) {
+    NameSetting entry;
+    entry.name = speaker.name;
+    entry.messageFont = FontElement(story_window::kTextSize,
+                                    Colour(speaker.red, speaker.green, speaker.blue));
+    design.nameData.push_back(entry);
+  }
+  return design;
+}
+
+inline UserOptions DefaultOptions() {
+  UserOptions options;
+  options.enableSkipModeAlpha = true;
+  return options;
+}
+
+inline bool WriteText(const std::filesystem::path& path, const std::string& text,
+                      std::string& error) {
+  if (WriteFileReplacing(path, text.data(), text.size())) return true;
+  error = "cannot write " + path.string();
+  return false;
+}
+
+inline bool WriteStorySettings(const std::filesystem::path& gameFolder, std::string& error) {
+  const std::filesystem::path folder = gameFolder / "kuv" / "settings";
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder.string();
+    return false;
+  }
+  return WriteText(folder / "kuv.kuvsettings", BuildDesignText(SystemDesign()), error) &&
+         WriteText(folder / "message.kuvsettings", BuildDesignText(MessageDesign()), error) &&
+         WriteText(folder / "globalconfig.kuvsettings", BuildUserOptionsText(DefaultOptions()),
+                   error);
+}
+
+}  // namespace story_settings
