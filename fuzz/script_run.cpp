@@ -1,13 +1,16 @@
 // Arbitrary bytes as script text, through the label pass in both modes and then run by script
 // threads for a few frames: once as the raw joined text (NUL bytes, lone line ends and no line
 // table included) and once joined as the loader joins a file. Every pass must reach the end of
-// the text, every thread must stay inside it, and every frame must end.
+// the text, every thread must stay inside it, and every frame must end; and each run must end
+// the same with expressions computed from their first reading as with every one read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -70,10 +73,38 @@ void RunLabelPasses(CScriptHost& host) {
   g_debugMode = false;
 }
 
-void RunFrames(ScriptText&& text) {
+// A NaN left in a variable is the same NaN either way: numbers are compared by their bits.
+bool SameSymbols(const ScriptSymbolTable& a, const ScriptSymbolTable& b) {
+  if (a.Size() != b.Size()) return false;
+  for (const auto& [name, symbol] : a) {
+    const ScriptSymbol* other = b.Find(name);
+    if (!other || other->type != symbol.type || other->sym != symbol.sym ||
+        other->strValue != symbol.strValue ||
+        std::memcmp(&other->value, &symbol.value, sizeof symbol.value) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a run leaves that a script or the player could see.
+struct RunOutcome {
+  ScriptSymbolTable symbols;
+  std::string lastVariableName;
+  std::string log;
+  std::vector<std::pair<int32_t, int32_t>> threads;  // token and read position of each
+  bool operator==(const RunOutcome& other) const {
+    return SameSymbols(symbols, other.symbols) && lastVariableName == other.lastVariableName &&
+           log == other.log && threads == other.threads;
+  }
+};
+
+RunOutcome RunFrames(ScriptText text, bool rememberExpressions) {
   ResetGame();
+  g_scriptMain.rand->Seed(1);
   FuzzHost host;
   host.maxStatementsPerFrame = kStatementsPerFrame;
+  host.expressionMemo.enabled = rememberExpressions;
   host.scriptText = std::move(text);
   RunLabelPasses(host);
   host.scriptsRunning = 1;
@@ -93,7 +124,18 @@ void RunFrames(ScriptText&& text) {
       Check(std::string_view(thread->tokenText).size() <= static_cast<size_t>(kTokenTextSize));
     }
   }
+  RunOutcome outcome{g_gameData->scriptSaveData.script.Variable, g_gameData->lastVariableName,
+                     g_pendingLogText, {}};
+  for (const CScriptThread* thread : host.threads) {
+    outcome.threads.emplace_back(thread->token, thread->readPos);
+  }
   g_pendingLogText.clear();
+  return outcome;
+}
+
+// Expressions computed from their first reading must leave exactly what reading them does.
+void RunBothWays(const ScriptText& text) {
+  Check(RunFrames(text, true) == RunFrames(text, false));
 }
 
 }  // namespace
@@ -112,12 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptText raw;
   raw.text.assign(bytes);
   raw.lines.push_back({0, 0});
-  RunFrames(std::move(raw));
+  RunBothWays(raw);
 
   ScriptText joined;
   const ScriptSource source{"fuzz.txt", bytes};
   if (JoinScriptSources({&source, 1}, "", false, joined).status == ScriptJoinStatus::kJoined) {
-    RunFrames(std::move(joined));
+    RunBothWays(joined);
   }
   return 0;
 }

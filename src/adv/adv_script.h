@@ -154,6 +154,7 @@ class CAdvScript : public CScriptHost {
   // 6 choice open, 7 close, 8 pointer over, 9 click, 10 cancel; the others are system sounds.
   std::array<CSound, 16> sounds;
   ReadMarks readMarks;
+  RecentReadLines recentReadLines;
   uint8_t lineWasRead = 0;
   // Set when a damaged read-marks file could not be moved aside: it is never saved over.
   bool readMarksSaveBlocked = false;

@@ -5,8 +5,10 @@
 #include <cereal/types/unordered_map.hpp>
 #include <cereal/types/unordered_set.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "base/log.h"
 #include "settings/lz4_block.h"
@@ -47,13 +49,67 @@ class ArchiveCursor {
 // The fewest bytes an entry takes: its name length and its line count.
 constexpr uint64_t kEntryHeaderBytes = 2 * sizeof(uint64_t);
 
+uint64_t NewGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
+
+ReadMarks::ReadMarks() : generation_(NewGeneration()) {}
+
+ReadMarks::ReadMarks(std::initializer_list<Map::value_type> entries)
+    : entries_(entries), generation_(NewGeneration()) {}
+
+ReadMarks::ReadMarks(Map entries) : entries_(std::move(entries)), generation_(NewGeneration()) {}
+
+ReadMarks::ReadMarks(const ReadMarks& other)
+    : entries_(other.entries_), generation_(NewGeneration()) {}
+
+ReadMarks::ReadMarks(ReadMarks&& other) noexcept
+    : entries_(std::move(other.entries_)), generation_(NewGeneration()) {
+  other.entries_.clear();
+  other.generation_ = NewGeneration();
+}
+
+ReadMarks& ReadMarks::operator=(const ReadMarks& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    generation_ = NewGeneration();
+  }
+  return *this;
+}
+
+ReadMarks& ReadMarks::operator=(ReadMarks&& other) noexcept {
+  if (this != &other) {
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+    generation_ = NewGeneration();
+    other.generation_ = NewGeneration();
+  }
+  return *this;
+}
+
+bool ReadMarks::Has(const std::string& file, int32_t line) const {
+  const auto found = entries_.find(file);
+  return found != entries_.end() && found->second.count(line) != 0;
+}
+
+ReadMarks::Lines& ReadMarks::operator[](const std::string& file) {
+  generation_ = NewGeneration();
+  return entries_[file];
+}
+
+void ReadMarks::clear() {
+  entries_.clear();
+  generation_ = NewGeneration();
+}
 
 std::string SerializeReadMarks(const ReadMarks& marks) {
   std::ostringstream stream(std::ios::binary);
   {
     cereal::BinaryOutputArchive archive(stream);
-    archive(marks);
+    archive(marks.Entries());
   }
   return stream.str();
 }
@@ -65,7 +121,7 @@ bool ParseReadMarks(const char* data, std::size_t size, ReadMarks& marks, const 
     LogError("%s: the read marks hold no whole entry count", what);
     return false;
   }
-  ReadMarks read;
+  ReadMarks::Map read;
   read.reserve(static_cast<std::size_t>(entries));
   for (uint64_t entry = 0; entry < entries; ++entry) {
     uint64_t nameLength = 0;
@@ -90,7 +146,7 @@ bool ParseReadMarks(const char* data, std::size_t size, ReadMarks& marks, const 
     LogError("%s: %zu bytes follow the read marks", what, cursor.Left());
     return false;
   }
-  marks = std::move(read);
+  marks = ReadMarks(std::move(read));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,7 +86,59 @@ TEST_F(ReadMarksTest, ALineIsReadFromItsSecondShowingOnPerFile) {
   host_->MarkLineRead(PositionOf(inB));
   EXPECT_EQ(host_->lineWasRead, 0);
   EXPECT_EQ(host_->readMarks.size(), 2u);
-  EXPECT_EQ(host_->readMarks[second.file].count(second.line), 1u);
+  EXPECT_TRUE(host_->readMarks.Has(second.file, second.line));
+}
+
+// A line marked once is answered again without a lookup; whatever changes the table or the text
+// in between must be seen by the next mark on that line.
+TEST_F(ReadMarksTest, AChangedTableOrTextIsSeenByTheNextMarkOnTheSameLine) {
+  ASSERT_TRUE(host_->SaveReadMarks(FilePath()));  // an empty table on file
+  struct Case {
+    const char* what;
+    std::function<void(CAdvScript&)> change;
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"nothing", [](CAdvScript&) {}, 1},
+      {"table assigned", [](CAdvScript& host) { host.readMarks = {{"other", {1}}}; }, 0},
+      {"table cleared", [](CAdvScript& host) { host.readMarks.clear(); }, 0},
+      {"mark taken out",
+       [](CAdvScript& host) {
+         const ScriptLocation at = host.GetFileAndLine(2);
+         host.readMarks[at.file].erase(at.line);
+       },
+       0},
+      {"marks loaded", [this](CAdvScript& host) { host.LoadReadMarks(FilePath()); }, 0},
+      {"text of other files in the same lines",
+       [](CAdvScript& host) {
+         host.scriptText =
+             JoinScripts({{"c.txt", "one\r\ntwo\r\nthree\r\n"}, {"d.txt", "uno\r\ndos\r\n"}});
+       },
+       0},
+      {"text with other lines",
+       [](CAdvScript& host) { host.scriptText = JoinScripts({{"a.txt", "x\r\ny\r\nthree\r\n"}}); },
+       0},
+      {"other lines marked meanwhile",
+       [this](CAdvScript& host) {
+         for (int32_t k = 1; k < 6; ++k) host.MarkLineRead(PositionOf(k));
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_ = MakeHost();
+    host_->MarkLineRead(PositionOf(2));
+    EXPECT_EQ(host_->lineWasRead, 0);
+    host_->MarkLineRead(PositionOf(2, 1));
+    EXPECT_EQ(host_->lineWasRead, 1);
+    // The same byte of the text after the change, on whatever line it then is.
+    const int32_t position = PositionOf(2, 2);
+    c.change(*host_);
+    const ScriptLocation at = host_->GetFileAndLine(host_->LineOfPosition(position));
+    host_->MarkLineRead(position);
+    EXPECT_EQ(host_->lineWasRead, c.expected);
+    EXPECT_TRUE(host_->readMarks.Has(at.file, at.line));
+  }
 }
 
 TEST_F(ReadMarksTest, MarksLastThroughTheFileIntoTheNextRun) {

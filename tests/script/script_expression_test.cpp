@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interpreter_fixture.h"
 
@@ -104,6 +107,92 @@ TEST_F(Expressions, DeepNestingIsReportedInsteadOfExhaustingTheStack) {
   nested += "1" + std::string(300, ')');
   Eval(nested);
   EXPECT_NE(Log().find("文法が違います"), std::string::npos);
+}
+
+// Expressions, assignments and IF conditions run again are served from what their first reading
+// computed; every run must end as reading the text each time does, whatever changes between
+// frames.
+class RememberedExpressions : public Interpreter {
+ protected:
+  struct Outcome {
+    std::vector<double> values;
+    std::string lastName;
+    std::string log;
+    int32_t token;
+    int32_t readPos;
+    bool running;
+    bool operator==(const Outcome&) const = default;
+  };
+
+  Outcome RunFrames(const std::string& text, bool memo, const std::function<void()>& change) {
+    ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+    for (const char* name : {"I", "J", "K", "X", "B"}) table.SetNumber(name, 0.0);
+    table.LookUp("K").sym = kTokenVariable;
+    host_->scriptsRunning = 1;
+    host_->expressionMemo.enabled = memo;
+    g_pendingLogText.clear();
+    CScriptThread& thread = Load({{"a.txt", text}}, 1);
+    for (int frame = 0; frame < 8; ++frame) {
+      if (frame == 3) change();
+      Frame();
+    }
+    Outcome outcome{{}, g_gameData->lastVariableName, Log(), thread.token, thread.readPos,
+                    host_->scriptsRunning != 0};
+    for (const char* name : {"I", "J", "K", "X", "B"}) outcome.values.push_back(Var(name));
+    return outcome;
+  }
+};
+
+TEST_F(RememberedExpressions, RunAsTheTextReadEachTimeDoes) {
+  // One pass of the loop a frame.
+  const auto loop = [](const std::string& more) {
+    return "I = 0\n"
+           "LABEL L\n"
+           "I = I + 1\n"
+           "J = (I * 2 - 1) MOD 4 + K\n"
+           "B = NOT (I MOD 2 = 0) AND I <> 4 OR -I < -5\n"
+           "IF I >= 3 THEN K = K + 10\n" +
+           more +
+           "END\n"
+           "IF I < 7 THEN GOTO L\n";
+  };
+  ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing changes", loop(""), [] {}},
+      {"a divisor reaches zero on the fourth pass", loop("X = 1 / (4 - I)\n"), [] {}},
+      {"the table is replaced",
+       loop(""),
+       [&table] {
+         ScriptSymbolTable loaded = table;
+         loaded.SetNumber("K", 100);
+         table = std::move(loaded);
+       }},
+      {"the text is changed in place",
+       loop(""),
+       [this] {
+         std::string& text = host_->scriptText.text;
+         text[text.find("* 2")] = '+';
+         text[text.find("K + 10") + 4] = '2';
+       }},
+      {"a name read in an expression becomes a keyword",
+       loop(""), [&table] { table.LookUp("K").sym = kTokenPrint; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome read = RunFrames(c.text, false, c.change);
+    const uint64_t hits = host_->expressionMemo.hits;
+    const Outcome remembered = RunFrames(c.text, true, c.change);
+    EXPECT_GT(host_->expressionMemo.hits, hits);
+    EXPECT_EQ(remembered.values, read.values);
+    EXPECT_EQ(remembered.lastName, read.lastName);
+    EXPECT_EQ(remembered.log, read.log);
+    EXPECT_EQ(remembered, read);
+  }
 }
 
 }  // namespace

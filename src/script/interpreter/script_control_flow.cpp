@@ -122,13 +122,23 @@ bool CScriptThread::CallMacro(const std::string& name) {
 }
 
 ScriptTurn CScriptThread::If() {
+  using Form = ScriptExpressionMemo::Form;
+  const bool memo = host.expressionMemo.enabled && !recording_;
+  double condition = 0.0;
+  // "IF condition THEN" read at this place before: the token after THEN is current.
+  if (memo && FindExpression(Form::kIf, condition)) return Then(condition);
+  const bool recording = memo && BeginRecording(Form::kIf);
   NextToken();
-  const double condition = EvalExpression();
+  condition = EvalExpression();
   if (token == kTokenThen) {
+    if (recording) RecordKeyword();
     NextToken();
-    if (condition != 0.0) return ScriptTurn::kNextWithoutPoll;
-    while (token != '\n' && !AtEnd()) NextToken();
-    return ScriptTurn::kNext;
+    if (recording) EndRecording();
+    return Then(condition);
+  }
+  if (recording) {
+    recording_->refused = true;
+    EndRecording();
   }
   if (token == '{') {
     if (condition != 0.0) {
@@ -139,6 +149,13 @@ ScriptTurn CScriptThread::If() {
     return ScriptTurn::kNext;
   }
   Error("IFの使い方が間違っています");
+  return ScriptTurn::kNext;
+}
+
+// The rest of an IF line after THEN: run when the condition holds, else skipped to the LF.
+ScriptTurn CScriptThread::Then(double condition) {
+  if (condition != 0.0) return ScriptTurn::kNextWithoutPoll;
+  while (token != '\n' && !AtEnd()) NextToken();
   return ScriptTurn::kNext;
 }
 

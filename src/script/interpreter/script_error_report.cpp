@@ -48,6 +48,8 @@ void CScriptHost::ReportError(const char* message, int32_t position) {
 // a block open to the end of the text) is reported at the end of the statement's line, with
 // that line's text.
 void CScriptThread::Error(const char* message, int32_t position) {
+  // An expression that reports an error is read again every time, so that it reports again.
+  if (recording_) recording_->refused = true;
   if (statementPos_ >= 0) {
     const int32_t statementLine = LineOfPosition(statementPos_ - 1);
     const auto& lines = host.scriptText.lines;

@@ -157,12 +157,31 @@ ScriptTurn CScriptThread::ExecuteStatement() {
 }
 
 void CScriptThread::Assignment() {
+  using Form = ScriptExpressionMemo::Form;
+  const bool memo = host.expressionMemo.enabled && !recording_;
+  if (memo) {
+    double result = 0.0;
+    if (const ScriptExpressionMemo::Entry* known = FindExpression(Form::kAssignment, result)) {
+      lastVariable = known->firstSymbol;
+      known->firstSymbol->value = result;
+      return;
+    }
+  }
+  const bool recording = memo && BeginRecording(Form::kAssignment);
+  ScriptSymbol* const read = tokenSymbol_;
+  if (recording) {
+    recording_->lastName.assign(tokenText, static_cast<size_t>(tokenLength_));
+    recording_->namesVariable = true;
+    recording_->Guard(read, kTokenVariable);
+  }
   ScriptSymbol& variable = ParseVariable();
+  if (recording && &variable != read) recording_->refused = true;
   lastVariable = &variable;
   if (token != '=') Error("'='がありません");
   NextToken();
   EvalExpression();
   variable.value = tokenNumber;
+  if (recording) EndRecording();
 }
 
 // "＠speaker,voice,voice...\nbody": the header names the speaker and the voices.

@@ -29,6 +29,82 @@ double Remainder(double a, double b) {
   return static_cast<double>(static_cast<float>(dividend % divisor));
 }
 
+using Op = ScriptExpressionMemo::Op;
+
+// The remembered steps, computed as the evaluator computes them; false at a zero divisor.
+bool RunExpressionSteps(const ScriptExpressionMemo::Entry& entry, double& result) {
+  double stack[ScriptExpressionMemo::kMaxSteps];
+  int32_t top = 0;
+  for (int32_t i = 0; i < entry.stepCount; ++i) {
+    const ScriptExpressionMemo::Step& step = entry.steps[i];
+    switch (step.op) {
+      case Op::kNumber:
+        stack[top++] = step.number;
+        continue;
+      case Op::kVariable:
+        stack[top++] = step.symbol->value;
+        continue;
+      case Op::kNegate:
+        stack[top - 1] = -stack[top - 1];
+        continue;
+      case Op::kNot:
+        stack[top - 1] = Truth(stack[top - 1] == 0.0);
+        continue;
+      default:
+        break;
+    }
+    const double b = stack[--top];
+    double& a = stack[top - 1];
+    switch (step.op) {
+      case Op::kAdd:
+        a = a + b;
+        break;
+      case Op::kSubtract:
+        a = a - b;
+        break;
+      case Op::kMultiply:
+        a = a * b;
+        break;
+      case Op::kDivide:
+        if (b == 0.0) return false;
+        a = a / b;
+        break;
+      case Op::kModulo:
+        if (TruncateToInt(b) == 0) return false;
+        a = Remainder(a, b);
+        break;
+      case Op::kEqual:
+        a = Truth(a == b);
+        break;
+      case Op::kNotEqual:
+        a = Truth(a != b);
+        break;
+      case Op::kLess:
+        a = Truth(a < b);
+        break;
+      case Op::kLessEqual:
+        a = Truth(a <= b);
+        break;
+      case Op::kGreater:
+        a = Truth(a > b);
+        break;
+      case Op::kGreaterEqual:
+        a = Truth(a >= b);
+        break;
+      case Op::kAnd:
+        a = Truth(a != 0.0 && b != 0.0);
+        break;
+      case Op::kOr:
+        a = Truth(a != 0.0 || b != 0.0);
+        break;
+      default:
+        break;
+    }
+  }
+  result = stack[0];
+  return true;
+}
+
 }  // namespace
 
 double CScriptThread::EvalExpression() {
@@ -36,6 +112,62 @@ double CScriptThread::EvalExpression() {
     tokenNumber = 0.0;
     return 0.0;
   }
+  if (expressionDepth_ == 0 && !recording_ && host.expressionMemo.enabled) {
+    return MemoizedExpression();
+  }
+  return ReadExpression();
+}
+
+const ScriptExpressionMemo::Entry* CScriptThread::FindExpression(ScriptExpressionMemo::Form form,
+                                                                 double& result) {
+  RefreshText();
+  ScriptExpressionMemo& memo = host.expressionMemo;
+  const ScriptExpressionMemo::Entry* known =
+      memo.Find(form, text_, textSize_, readPos,
+                PackLookAround(currentChar, nextChar, previousChar), token, tokenSymbol_,
+                tokenNumber, host.SymbolGeneration());
+  // A zero divisor is read from the text, which reports it.
+  if (!known || !RunExpressionSteps(*known, result)) return nullptr;
+  ++memo.hits;
+  if (known->namesVariable && g_gameData) g_gameData->lastVariableName = known->lastName;
+  readPos = known->endReadPos;
+  currentChar = static_cast<uint8_t>(known->endLookAround);
+  nextChar = static_cast<uint8_t>(known->endLookAround >> 8);
+  previousChar = static_cast<uint8_t>(known->endLookAround >> 16);
+  // An IF has its value before it reads the token after THEN; an expression sets it after
+  // reading the token that ends it.
+  tokenNumber = result;
+  NextToken();
+  if (form != ScriptExpressionMemo::Form::kIf) tokenNumber = result;
+  return known;
+}
+
+bool CScriptThread::BeginRecording(ScriptExpressionMemo::Form form) {
+  // A variable is kept by its symbol, which must be an entry of the table.
+  if (token == kTokenVariable && !(tokenSymbol_ && host.IsTableSymbol(tokenSymbol_))) {
+    return false;
+  }
+  recording_ = &host.expressionMemo.BeginRecording(
+      form, readPos, PackLookAround(currentChar, nextChar, previousChar), token, tokenSymbol_,
+      tokenNumber, host.SymbolGeneration());
+  return true;
+}
+
+void CScriptThread::EndRecording() {
+  host.expressionMemo.EndRecording(text_, textSize_);
+  recording_ = nullptr;
+}
+
+double CScriptThread::MemoizedExpression() {
+  double result = 0.0;
+  if (FindExpression(ScriptExpressionMemo::Form::kExpression, result)) return result;
+  if (!BeginRecording(ScriptExpressionMemo::Form::kExpression)) return ReadExpression();
+  result = ReadExpression();
+  EndRecording();
+  return result;
+}
+
+double CScriptThread::ReadExpression() {
   // Each "(" and array index comes back here: a bound on the depth keeps a hostile text from
   // exhausting the stack.
   if (expressionDepth_ >= kMaxExpressionDepth) {
@@ -46,23 +178,29 @@ double CScriptThread::EvalExpression() {
   ++expressionDepth_;
   double result;
   if (token == kTokenNot) {
+    RecordKeyword();
     NextToken();
     result = Truth(EvalCompare() == 0.0);
+    Record(Op::kNot);
   } else {
     result = EvalCompare();
   }
   while (token == kTokenAnd || token == kTokenOr) {
     const bool isAnd = token == kTokenAnd;
+    RecordKeyword();
     NextToken();
     double operand;
     if (token == kTokenNot) {
+      RecordKeyword();
       NextToken();
       operand = Truth(EvalCompare() == 0.0);
+      Record(Op::kNot);
     } else {
       operand = EvalCompare();
     }
     result =
         isAnd ? Truth(result != 0.0 && operand != 0.0) : Truth(result != 0.0 || operand != 0.0);
+    Record(isAnd ? Op::kAnd : Op::kOr);
   }
   --expressionDepth_;
   tokenNumber = result;
@@ -75,24 +213,30 @@ double CScriptThread::EvalCompare() {
   if (token == '=') {
     NextToken();
     result = Truth(a == EvalSum());
+    Record(Op::kEqual);
   } else if (token == '>') {
     NextToken();
     if (token == '=') {
       NextToken();
       result = Truth(a >= EvalSum());
+      Record(Op::kGreaterEqual);
     } else {
       result = Truth(a > EvalSum());
+      Record(Op::kGreater);
     }
   } else if (token == '<') {
     NextToken();
     if (token == '>') {
       NextToken();
       result = Truth(a != EvalSum());
+      Record(Op::kNotEqual);
     } else if (token == '=') {
       NextToken();
       result = Truth(a <= EvalSum());
+      Record(Op::kLessEqual);
     } else {
       result = Truth(a < EvalSum());
+      Record(Op::kLess);
     }
   }
   tokenNumber = result;
@@ -106,6 +250,7 @@ double CScriptThread::EvalSum() {
     NextToken();
     const double b = EvalTerm();
     a = add ? a + b : a - b;
+    Record(add ? Op::kAdd : Op::kSubtract);
   }
   tokenNumber = a;
   return a;
@@ -115,12 +260,15 @@ double CScriptThread::EvalSum() {
 // negates.
 double CScriptThread::EvalNegatable() {
   if (token == kTokenInt || token == '+') {
+    if (token == kTokenInt) RecordKeyword();
     NextToken();
     return EvalPrimary();
   }
   if (token == '-') {
     NextToken();
-    return -EvalPrimary();
+    const double value = -EvalPrimary();
+    Record(Op::kNegate);
+    return value;
   }
   return EvalPrimary();
 }
@@ -129,19 +277,23 @@ double CScriptThread::EvalTerm() {
   double a = EvalNegatable();
   while (token == '*' || token == '/' || token == kTokenMod) {
     const int32_t op = token;
+    if (op == kTokenMod) RecordKeyword();
     NextToken();
     const double b = EvalNegatable();
     if (op == '*') {
       a *= b;
+      Record(Op::kMultiply);
       continue;
     }
     tokenNumber = b;
     if (op == '/') {
       if (b == 0.0) Error(kDivideByZero);
       a /= b;
+      Record(Op::kDivide);
     } else {
       if (TruncateToInt(b) == 0) Error(kDivideByZero);
       a = Remainder(a, b);
+      Record(Op::kModulo);
     }
   }
   tokenNumber = a;
@@ -151,14 +303,27 @@ double CScriptThread::EvalTerm() {
 double CScriptThread::EvalPrimary() {
   double value = 0.0;
   switch (token) {
-    case kTokenVariable:
-      value = ParseVariable().value;
+    case kTokenVariable: {
+      ScriptSymbol* const read = tokenSymbol_;
+      if (recording_) recording_->lastName.assign(tokenText, static_cast<size_t>(tokenLength_));
+      const ScriptSymbol& variable = ParseVariable();
+      value = variable.value;
+      if (recording_) {
+        // Only a plain name, read as the symbol its token stood for, is kept.
+        if (&variable != read || !host.IsTableSymbol(read)) recording_->refused = true;
+        recording_->Add(Op::kVariable, 0.0, read);
+        recording_->Guard(read, kTokenVariable);
+        recording_->namesVariable = true;
+      }
       break;
+    }
     case kTokenNumber:
       value = tokenNumber;
+      if (recording_) recording_->Add(Op::kNumber, value);
       NextToken();
       break;
     case kTokenString:
+      if (recording_) recording_->refused = true;
       // The literal belongs to the variable referenced last; the token stays, ending the
       // expression.
       if (g_gameData) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/interpreter/script_expression_memo.h"
 #include "script/interpreter/script_symbol_cache.h"
 #include "script/interpreter/script_text.h"
 #include "script/interpreter/script_token_memo.h"
@@ -123,6 +124,8 @@ class CScriptHost {
   std::vector<std::pair<std::string, std::string>> nudeModePairs;
   // The tokens the threads read at each place of the text, checked against the text itself.
   ScriptTokenMemo tokenMemo;
+  // What the expressions read at each place of the text computed, checked the same way.
+  ScriptExpressionMemo expressionMemo;
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

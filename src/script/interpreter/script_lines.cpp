@@ -18,14 +18,21 @@ int32_t LineStart(const ScriptText& script, int32_t line) {
   return script.lines[static_cast<size_t>(line) - 1].start;
 }
 
-ScriptLocation GetFileAndLine(const ScriptText& script, int32_t line) {
+size_t FileOfLine(const ScriptText& script, int32_t line) {
   // Ranges follow one another (each first is the last before it), so the first range whose last
   // reaches the line is the first that can hold it.
   auto it =
       std::lower_bound(script.files.begin(), script.files.end(), line,
                        [](const ScriptFileRange& range, int32_t g) { return range.last < g; });
-  if (it == script.files.end() || it->first > line) return {std::string(), line};
-  return {it->fileName, line - it->first};
+  if (it == script.files.end() || it->first > line) return script.files.size();
+  return static_cast<size_t>(it - script.files.begin());
+}
+
+ScriptLocation GetFileAndLine(const ScriptText& script, int32_t line) {
+  const size_t file = FileOfLine(script, line);
+  if (file == script.files.size()) return {std::string(), line};
+  const ScriptFileRange& range = script.files[file];
+  return {range.fileName, line - range.first};
 }
 
 int32_t GetGlobalLine(const ScriptText& script, const ScriptLocation& location) {

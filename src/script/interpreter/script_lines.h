@@ -2,6 +2,7 @@
 // error reports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "script/interpreter/script_text.h"
@@ -13,6 +14,10 @@ int32_t LineOfPosition(const ScriptText& script, int32_t position);
 // Where a stored line value resumes: the start of entry line - 1 when 2 <= line <= the number of
 // entries (entry 0 counted); the start of the text otherwise.
 int32_t LineStart(const ScriptText& script, int32_t line);
+
+// The index in the file table of the first file whose range holds the global line
+// (first <= line <= last); the table's size when none does.
+size_t FileOfLine(const ScriptText& script, int32_t line);
 
 // The first file whose range holds the global line (first <= line <= last) gives {its name,
 // line - first}; when none does, {empty name, line}.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/interpreter/script_expression_memo.h"
 #include "script/interpreter/script_token.h"
 #include "script/interpreter/script_token_memo.h"
 #include "settings/save/script_symbol_table.h"
@@ -128,6 +129,24 @@ class CScriptThread {
 
   double EvalNegatable();
   double EvalTermOperand();
+  // The expression read from the text; and the whole expression at the top level, from the
+  // memo when it was read at this place before.
+  double ReadExpression();
+  double MemoizedExpression();
+  // The memo's entry of that form for the current state, already applied: its value in
+  // `result` and the token after the expression current. Null when there is none to use.
+  const ScriptExpressionMemo::Entry* FindExpression(ScriptExpressionMemo::Form form,
+                                                    double& result);
+  // Starts recording what is read from the current state on; false when it cannot be kept.
+  bool BeginRecording(ScriptExpressionMemo::Form form);
+  void EndRecording();
+  // While an expression is recorded: its next step, and the keyword just met.
+  void Record(ScriptExpressionMemo::Op op) {
+    if (recording_) recording_->Add(op);
+  }
+  void RecordKeyword() {
+    if (recording_) recording_->Guard(tokenSymbol_, token);
+  }
 
   // One statement of the executor's own switch.
   ScriptTurn ExecuteStatement();
@@ -140,6 +159,7 @@ class CScriptThread {
   bool SkipBlock();
 
   ScriptTurn If();
+  ScriptTurn Then(double condition);
   void Label();
   enum class Call { kGoto, kGosub, kMacro };
   // GOTO, GOSUB and "@": the label name, then the jump.
@@ -163,6 +183,9 @@ class CScriptThread {
   ScriptSymbol* tokenSymbol_ = nullptr;
   int32_t statementPos_ = -1;
   int32_t expressionDepth_ = 0;
+  // The expression memo's entry being filled while a top-level expression is read; null
+  // otherwise.
+  ScriptExpressionMemo::Entry* recording_ = nullptr;
   // The line last warned about for a statement count that ended a frame.
   int32_t turnLimitWarnedLine_ = -1;
 };

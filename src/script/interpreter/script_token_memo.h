@@ -9,6 +9,11 @@
 
 #include "settings/save/script_symbol_table.h"
 
+// The tokenizer's look-around as the memos key it: current | next << 8 | previous << 16.
+inline uint32_t PackLookAround(uint8_t current, uint8_t next, uint8_t previous) {
+  return current | static_cast<uint32_t>(next) << 8 | static_cast<uint32_t>(previous) << 16;
+}
+
 // A remembered token holds the text bytes it was read from and is used only while the text still
 // has those bytes there, so a text edited or replaced in any way (even by one of the same size in
 // the same buffer) never gets a token of the old one. Only short tokens are kept (names, numbers

@@ -114,14 +114,6 @@ void CScriptThread::AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow)
   }
 }
 
-namespace {
-
-uint32_t PackLookAround(uint8_t current, uint8_t next, uint8_t previous) {
-  return current | static_cast<uint32_t>(next) << 8 | static_cast<uint32_t>(previous) << 16;
-}
-
-}  // namespace
-
 int32_t CScriptThread::NextToken() {
   RefreshText();
   ScriptTokenMemo& memo = host.tokenMemo;
@@ -129,6 +121,11 @@ int32_t CScriptThread::NextToken() {
   // reads, which the memo checks.
   const int32_t startReadPos = readPos;
   const uint32_t lookAround = PackLookAround(currentChar, nextChar, previousChar);
+  if (recording_) {
+    // Until another token is read, this is where the token after the expression starts.
+    recording_->endReadPos = startReadPos;
+    recording_->endLookAround = lookAround;
+  }
   if (memo.enabled) {
     if (ScriptTokenMemo::Token* known = memo.Find(text_, textSize_, readPos, lookAround)) {
       ++memo.hits;
