@@ -51,7 +51,7 @@ void CAdvScript::Reset() {
   EndSceneSkip();
   currentText.clear();
 
-  for (size_t layer = 0; layer < kLayerSlots; ++layer) DeleteSlot(taskSlots[layer]);
+  DeleteLayersKeepingRecords();
   for (size_t slot :
        {kCalendarSlot, kMonthCalendarSlot, kVibeButtonSlot, kIconSelectSlot, kClickMapSlot}) {
     DeleteSlot(taskSlots[slot]);

@@ -2,7 +2,9 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_host.h"
+#include "adv/layers/layer_sub.h"
 #include "app/materials.h"
 #include "app/start_up.h"
 #include "base/files/folders.h"
@@ -193,6 +195,12 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_advMain.systemScreenOpen = &systemScreenOpen;
   g_advMain.mouseX = &input.mouseX;
   g_advMain.mouseY = &input.mouseY;
+  g_layerSubContext.findLayerSub = [](int32_t slot) -> const CAdvLayerSub* {
+    const CAdvScript* host = LayerScriptHost();
+    const CAdvLayer* layer = host ? host->GetLayer(slot) : nullptr;
+    return layer ? layer->GetLayerSub() : nullptr;
+  };
+  g_layerSubContext.voiceSpeaking = &VoiceZeroSpeaks;
 
   if (g_globalConfig) g_globalConfig->ApplyWindowMode();
   ScreenFlip();
@@ -239,6 +247,7 @@ CMain::~CMain() {
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
     g_advMain = AdvMainLinks();
+    g_layerSubContext = LayerSubContext();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "adv/adv_script.h"
 #include "adv/layers/layer_host.h"
+#include "adv/layers/layer_sub.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/curve_table.h"
@@ -12,11 +13,6 @@
 #include "kit/movie.h"
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
-
-#if __has_include("adv/layers/layer_sub.h")
-#include "adv/layers/layer_sub.h"
-#define KUV_HAVE_LAYER_SUB 1
-#endif
 
 CAdvLayer* CAdvLayer::firstLayer = nullptr;
 
@@ -65,9 +61,7 @@ CAdvLayer::~CAdvLayer() {
   FreeCurveSlot(scaleSlotY);
   FreeCurveSlot(rotationSlot);
   ReleaseSprites();
-#ifdef KUV_HAVE_LAYER_SUB
   delete layerSub;
-#endif
   layerSub = nullptr;
   delete workSurface;
   workSurface = nullptr;
@@ -161,13 +155,9 @@ void CAdvLayer::SetMotionIndex(int32_t index) {
 }
 
 void CAdvLayer::ResetLayerSub(const std::string& file) {
-#ifdef KUV_HAVE_LAYER_SUB
   delete layerSub;
   layerSub = new CAdvLayerSub();
   layerSub->LoadImage(0, file);
-#else
-  (void)file;
-#endif
 }
 
 void CAdvLayer::FadeOut(float frames, int32_t delay) {

@@ -6,6 +6,7 @@
 #include "adv/adv_main_links.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_host.h"
+#include "adv/layers/layer_sub.h"
 #include "base/float_to_int.h"
 #include "base/rand.h"
 #include "display/blend_mode.h"
@@ -21,11 +22,6 @@
 #include "kit/graph.h"
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
-
-#if __has_include("adv/layers/layer_sub.h")
-#include "adv/layers/layer_sub.h"
-#define KUV_HAVE_LAYER_SUB 1
-#endif
 
 namespace {
 
@@ -73,9 +69,7 @@ void CAdvLayer::Draw() {
     }
   }
 
-#ifdef KUV_HAVE_LAYER_SUB
   if (layerSub) layerSub->Draw(*this);
-#endif
 
   const int32_t x = GetScreenX(false, false);
   const int32_t y = GetScreenY(false, false);

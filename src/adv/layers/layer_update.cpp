@@ -3,16 +3,12 @@
 #include "adv/adv_main_links.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_host.h"
+#include "adv/layers/layer_sub.h"
 #include "base/float_to_int.h"
 #include "display/screen_host.h"
 #include "display/sprite.h"
 #include "kit/movie.h"
 #include "settings/default_settings.h"
-
-#if __has_include("adv/layers/layer_sub.h")
-#include "adv/layers/layer_sub.h"
-#define KUV_HAVE_LAYER_SUB 1
-#endif
 
 namespace {
 
@@ -31,9 +27,7 @@ void CAdvLayer::Update() {
   if (g_advMain.systemScreenOpen && *g_advMain.systemScreenOpen) return;
 
   frameCounter += 1;
-#ifdef KUV_HAVE_LAYER_SUB
   if (layerSub) layerSub->Update(*this);
-#endif
   changed = false;
   if (mask.loaded) {
     StepLayerTrack(mask.xTrack, mask.positionX, mask.offsetX, false);
