@@ -5,7 +5,6 @@
 #include <cereal/types/unordered_map.hpp>
 #include <cereal/types/unordered_set.hpp>
 
-#include <atomic>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -49,46 +48,7 @@ class ArchiveCursor {
 // The fewest bytes an entry takes: its name length and its line count.
 constexpr uint64_t kEntryHeaderBytes = 2 * sizeof(uint64_t);
 
-uint64_t NewGeneration() {
-  static std::atomic<uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 }  // namespace
-
-ReadMarks::ReadMarks() : generation_(NewGeneration()) {}
-
-ReadMarks::ReadMarks(std::initializer_list<Map::value_type> entries)
-    : entries_(entries), generation_(NewGeneration()) {}
-
-ReadMarks::ReadMarks(Map entries) : entries_(std::move(entries)), generation_(NewGeneration()) {}
-
-ReadMarks::ReadMarks(const ReadMarks& other)
-    : entries_(other.entries_), generation_(NewGeneration()) {}
-
-ReadMarks::ReadMarks(ReadMarks&& other) noexcept
-    : entries_(std::move(other.entries_)), generation_(NewGeneration()) {
-  other.entries_.clear();
-  other.generation_ = NewGeneration();
-}
-
-ReadMarks& ReadMarks::operator=(const ReadMarks& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    generation_ = NewGeneration();
-  }
-  return *this;
-}
-
-ReadMarks& ReadMarks::operator=(ReadMarks&& other) noexcept {
-  if (this != &other) {
-    entries_ = std::move(other.entries_);
-    other.entries_.clear();
-    generation_ = NewGeneration();
-    other.generation_ = NewGeneration();
-  }
-  return *this;
-}
 
 bool ReadMarks::Has(const std::string& file, int32_t line) const {
   const auto found = entries_.find(file);
@@ -96,13 +56,13 @@ bool ReadMarks::Has(const std::string& file, int32_t line) const {
 }
 
 ReadMarks::Lines& ReadMarks::operator[](const std::string& file) {
-  generation_ = NewGeneration();
+  Renew();
   return entries_[file];
 }
 
 void ReadMarks::clear() {
   entries_.clear();
-  generation_ = NewGeneration();
+  Renew();
 }
 
 std::string SerializeReadMarks(const ReadMarks& marks) {

@@ -10,26 +10,26 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "base/generation_stamped.h"
 #include "script/interpreter/script_text.h"
 
 // Script file name (as the file table holds it) -> lines read within that file. Adding a mark
 // keeps the table's generation; everything that may take a mark away (assignment, clear, a
 // file's set handed out for writing, being moved from) gives it a new one, so that whoever
 // remembers a line as marked can tell when that may no longer hold.
-class ReadMarks {
+class ReadMarks
+    : public GenerationStamped<
+          std::unordered_map<std::string, std::unordered_set<int32_t>>> {
  public:
   using Lines = std::unordered_set<int32_t>;
   using Map = std::unordered_map<std::string, Lines>;
 
-  ReadMarks();
-  ReadMarks(std::initializer_list<Map::value_type> entries);
-  explicit ReadMarks(Map entries);
-  ReadMarks(const ReadMarks& other);
-  ReadMarks(ReadMarks&& other) noexcept;
-  ReadMarks& operator=(const ReadMarks& other);
-  ReadMarks& operator=(ReadMarks&& other) noexcept;
+  ReadMarks() = default;
+  ReadMarks(std::initializer_list<Map::value_type> entries) : GenerationStamped(Map(entries)) {}
+  explicit ReadMarks(Map entries) : GenerationStamped(std::move(entries)) {}
 
   // Adds the mark; true when the line had none before.
   bool Mark(const std::string& file, int32_t line) { return entries_[file].insert(line).second; }
@@ -41,14 +41,7 @@ class ReadMarks {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const Map& Entries() const { return entries_; }
-  // Unique among all tables of the process, and never 0.
-  uint64_t Generation() const { return generation_; }
-
   bool operator==(const ReadMarks& other) const { return entries_ == other.entries_; }
-
- private:
-  Map entries_;
-  uint64_t generation_;
 };
 
 // The lines the host marked last, so that the statements of one line, or of a loop a few lines

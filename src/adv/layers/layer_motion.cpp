@@ -98,25 +98,39 @@ float EvaluateLayerTween(int32_t kind, int32_t c, int32_t length, float s, float
   }
 }
 
-void CAdvLayer::MoveTo(float x, float y, int32_t frames, int32_t tweenKind) {
-  LayerTween& tween = positionTween;
+namespace {
+
+// Starts a tween from the given offsets (the shown value less the new one) towards 0, bowing
+// through half of them; the offsets become the tween's start. True when it runs (more than one
+// frame); otherwise the value jumps and the caller clears its offsets.
+bool StartTween(LayerTween& tween, const float* offsets, int axes, int32_t frames,
+                int32_t tweenKind) {
   tween.length = frames;
-  if (frames > 1) {
-    // An unfinished move is dropped: the new one starts from the base position.
-    tween.start[0] = positionX - x;
-    tween.start[1] = positionY - y;
-    for (int axis = 0; axis < 2; ++axis) {
-      tween.control[axis] = -tween.start[axis] / 2;
-      tween.end[axis] = 0.0f;
-    }
-    moveOffsetX = tween.start[0];
-    moveOffsetY = tween.start[1];
-    tween.frame = 0;
-    tween.kind = tweenKind;
+  if (frames <= 1) {
+    tween.kind = 0;
+    return false;
+  }
+  for (int axis = 0; axis < axes; ++axis) {
+    tween.start[axis] = offsets[axis];
+    tween.control[axis] = -offsets[axis] / 2;
+    tween.end[axis] = 0.0f;
+  }
+  tween.frame = 0;
+  tween.kind = tweenKind;
+  return true;
+}
+
+}  // namespace
+
+void CAdvLayer::MoveTo(float x, float y, int32_t frames, int32_t tweenKind) {
+  // An unfinished move is dropped: the new one starts from the base position.
+  const float offsets[2] = {positionX - x, positionY - y};
+  if (StartTween(positionTween, offsets, 2, frames, tweenKind)) {
+    moveOffsetX = offsets[0];
+    moveOffsetY = offsets[1];
     changed = true;
   } else {
-    tween.kind = 0;
-    tween.frame = frames;
+    positionTween.frame = frames;
     moveOffsetX = moveOffsetY = 0.0f;
   }
   positionX = x;
@@ -124,23 +138,13 @@ void CAdvLayer::MoveTo(float x, float y, int32_t frames, int32_t tweenKind) {
 }
 
 void CAdvLayer::ScaleTo(float sx, float sy, int32_t frames, int32_t tweenKind) {
-  LayerTween& tween = scaleTween;
-  tween.length = frames;
-  if (frames > 1) {
-    tween.start[0] = scaleX - sx;
-    tween.start[1] = scaleY - sy;
-    for (int axis = 0; axis < 2; ++axis) {
-      tween.control[axis] = -tween.start[axis] / 2;
-      tween.end[axis] = 0.0f;
-    }
-    scaleOffsetX = tween.start[0];
-    scaleOffsetY = tween.start[1];
-    tween.frame = 0;
-    tween.kind = tweenKind;
+  const float offsets[2] = {scaleX - sx, scaleY - sy};
+  if (StartTween(scaleTween, offsets, 2, frames, tweenKind)) {
+    scaleOffsetX = offsets[0];
+    scaleOffsetY = offsets[1];
     changed = true;
   } else {
-    tween.kind = 0;
-    tween.frame = frames + 1;
+    scaleTween.frame = frames + 1;
     scaleOffsetX = scaleOffsetY = 0.0f;
   }
   scaleX = sx;
@@ -148,20 +152,13 @@ void CAdvLayer::ScaleTo(float sx, float sy, int32_t frames, int32_t tweenKind) {
 }
 
 void CAdvLayer::RotateTo(float degrees, int32_t frames, int32_t tweenKind) {
-  LayerTween& tween = rotationTween;
-  tween.length = frames;
-  if (frames > 1) {
-    // An unfinished turn goes on from the angle shown.
-    tween.start[0] = angle + rotationOffset - degrees;
-    tween.control[0] = -tween.start[0] / 2;
-    tween.end[0] = 0.0f;
-    rotationOffset = tween.start[0];
-    tween.frame = 0;
-    tween.kind = tweenKind;
+  // An unfinished turn goes on from the angle shown.
+  const float offset = angle + rotationOffset - degrees;
+  if (StartTween(rotationTween, &offset, 1, frames, tweenKind)) {
+    rotationOffset = offset;
     changed = true;
   } else {
-    tween.kind = 0;
-    tween.frame = frames + 1;
+    rotationTween.frame = frames + 1;
     rotationOffset = 0.0f;
   }
   angle = degrees;

@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/generation_stamped.h"
+
 // The token code of a plain variable.
 inline constexpr int32_t kScriptSymbolVariable = 257;
 
@@ -22,16 +24,13 @@ struct ScriptSymbol {
 // Entries stay where they are while the table grows; emptying or replacing the table (a loaded
 // game) gives it a new generation, so that whoever keeps pointers to entries can tell they may
 // be gone.
-class ScriptSymbolTable {
+class ScriptSymbolTable
+    : public GenerationStamped<std::unordered_map<std::string, ScriptSymbol>> {
  public:
   using Map = std::unordered_map<std::string, ScriptSymbol>;
   using Entry = Map::value_type;
 
-  ScriptSymbolTable();
-  ScriptSymbolTable(const ScriptSymbolTable& other);
-  ScriptSymbolTable(ScriptSymbolTable&& other) noexcept;
-  ScriptSymbolTable& operator=(const ScriptSymbolTable& other);
-  ScriptSymbolTable& operator=(ScriptSymbolTable&& other) noexcept;
+  ScriptSymbolTable() = default;
 
   // The entry of that name, made new (a plain variable of value 0) when there is none.
   ScriptSymbol& LookUp(const std::string& name);
@@ -54,13 +53,8 @@ class ScriptSymbolTable {
   Map::iterator begin() { return entries_.begin(); }
   Map::iterator end() { return entries_.end(); }
 
-  // Unique among all tables of the process, and never 0; changes whenever entries may have
-  // gone: on Clear and when the table is assigned or moved from.
-  uint64_t Generation() const { return generation_; }
+  // Generation() changes whenever entries may have gone: on Clear and when the table is
+  // assigned or moved from.
 
   bool operator==(const ScriptSymbolTable& other) const { return entries_ == other.entries_; }
-
- private:
-  Map entries_;
-  uint64_t generation_;
 };
