@@ -48,6 +48,9 @@ void ResetGame() {
       1, [&table](const std::string& name, int32_t) -> ScriptSymbol& { return table.LookUp(name); },
       [](const std::string&, uint32_t) {});
   InitGameSaveRecord(*g_gameData->gameSaveRecord);
+  // The name a string statement stores into is left by the run before.
+  g_gameData->lastVariableName.clear();
+  g_gameData->resultVariableName.clear();
 }
 
 // The label pass twice, as start-up (define mode) and then a resume in debug mode (create mode)
