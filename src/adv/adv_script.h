@@ -199,6 +199,15 @@ class CAdvScript : public CScriptHost {
   // The layer of slot n, null for an empty slot or a number outside 0..127.
   CAdvLayer* GetLayer(int32_t n) const;
   std::array<AdvLayerSkinRecord, 128> layerSkins;
+  // The layer extras the dotted layer statements change.
+  CSurfaceFigure* LayerCounterFigure(int32_t n, int32_t k) override;
+  bool LoadLayerCounterGauge(int32_t n, int32_t k, const std::string& file) override;
+  CMask* LayerMask(int32_t n) override;
+  bool LoadLayerMask(int32_t n, const std::string& file, float x, float y) override;
+  bool SetLayerGauss(int32_t n, bool on, float strength) override;
+  bool SetLayerTrail(int32_t n, bool on, float keep) override;
+  bool SetLayerMonotone(int32_t n, float cr, float cb) override;
+  bool SetLayerColour(int32_t n, float red, float green, float blue) override;
   // The message window in its slot; null when there is none.
   CAdvText* MessageWindow() const;
 

@@ -334,13 +334,7 @@ void CCursorEffect::Draw() {
 void CMain::FadeOutBlocking() {
   CSurface capture;
   capture.CaptureScreen();
-  auto finishTimedFade = [this]() {
-    if (fadeFramesLeft > 0) {
-      fadeLevel = fadeSpeedTarget = fadeTarget;
-      fadeFramesLeft = 0;
-    }
-  };
-  finishTimedFade();
+  FinishTimedFade();
   fadeLevel = fadeSpeedTarget = -1.0f;
   // Paced like the frame loop, so the fade lasts its 30 frames on any display.
   FrameRate pace;
@@ -356,8 +350,7 @@ void CMain::FadeOutBlocking() {
     WaitVSync(0);
     PresentScreen(mainScreen, screenWidth, screenHeight);
   }
-  finishTimedFade();
-  StartTimedFade(0.0f, kBlockingFadeFrames);
+  FadeTo(0.0f, kBlockingFadeFrames);
 }
 
 void CMain::DrawProgressScreen(float progress, int32_t kind) {

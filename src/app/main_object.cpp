@@ -77,6 +77,12 @@ void LinkLabelPass() {
     if (g_main) g_main->RegisterLabelName(name, colour);
   };
   g_scriptMain.addDebugSceneMarker = AddDebugSceneMarker;
+  g_scriptMain.fadeScreenTo = [](float level, int32_t frames) {
+    if (g_main) g_main->FadeTo(level, frames);
+  };
+  g_scriptMain.setScreenFade = [](float level) {
+    if (g_main) g_main->fadeLevel = g_main->fadeSpeedTarget = level;
+  };
 }
 
 // The adventure host's start-up settings, global flags and new-game resets reach the main
@@ -358,6 +364,18 @@ void CMain::StartTimedFade(float target, int32_t frames) {
   fadeStart = fadeLevel;
   fadeTarget = target;
   fadeFrames = fadeFramesLeft = frames;
+}
+
+void CMain::FinishTimedFade() {
+  if (fadeFramesLeft > 0) {
+    fadeLevel = fadeSpeedTarget = fadeTarget;
+    fadeFramesLeft = 0;
+  }
+}
+
+void CMain::FadeTo(float target, int32_t frames) {
+  FinishTimedFade();
+  StartTimedFade(target, frames);
 }
 
 void CMain::StartSpeedFade(float target, float speed) {

@@ -106,6 +106,10 @@ class CMain {
   void SetFadeBlack();
   // A timed fade from the current level to `target` over `frames` frames.
   void StartTimedFade(float target, int32_t frames);
+  // Completes a running timed fade, then starts one to `target` (at once for 0 frames).
+  void FadeTo(float target, int32_t frames);
+  // A running timed fade lands on its target at once.
+  void FinishTimedFade();
   // A fade that moves the level toward `target` by `speed` a frame.
   void StartSpeedFade(float target, float speed);
   void RequestQuit() { quitRequested = 1; }

@@ -76,12 +76,15 @@ CMask::~CMask() {
   }
 }
 
+void CMask::ReleasePicture() {
+  if (!loaded) return;
+  if (graph != -1) DeleteGraph(graph);
+  graph = -1;
+  loaded = false;
+}
+
 bool CMask::Load(const std::string& newName) {
-  if (loaded) {
-    if (graph != -1) DeleteGraph(graph);
-    graph = -1;
-    loaded = false;
-  }
+  ReleasePicture();
   if (newName.empty()) return false;
   graph = LoadBlendGraph(GetImageCache(WithDataFolder(newName)).c_str());
   if (graph == -1) {

@@ -24,6 +24,8 @@ class CMask {
   // quietly; a picture that cannot be loaded is logged. The first load that succeeds makes the
   // mask surface and counts this mask among the mask screen's users, once.
   bool Load(const std::string& newName);
+  // Deletes the loaded picture; the mask surface, name and position stay.
+  void ReleasePicture();
   // Moves the picture to (x, y) and stops both position tracks.
   void SetPosition(float x, float y);
   // Draws the source's graph at (0, 0) of the current screen through the mask, with the engine

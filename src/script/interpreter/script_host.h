@@ -19,8 +19,10 @@
 #include "settings/save/script_symbol_table.h"
 
 class CInput;
+class CMask;
 class CRand;
 class CScriptThread;
+class CSurfaceFigure;
 
 // The command dispatcher: offers the thread's token to the command groups in their order; true
 // when the statement stops the thread for this frame. Null runs only the executor's own cases.
@@ -89,6 +91,25 @@ class CScriptHost {
   virtual void OpenMessageWindow() {}
   virtual void CloseMessageWindow() {}
 
+  // The extras of the layer in slot n. Each gives null, or false, when n is outside 0..127, the
+  // counter index outside 0..4 or the slot holds no layer.
+  // Counter k's number display.
+  virtual CSurfaceFigure* LayerCounterFigure(int32_t, int32_t) { return nullptr; }
+  // Counter k's gauge becomes the picture loaded from the file; the one it replaces is freed.
+  virtual bool LoadLayerCounterGauge(int32_t, int32_t, const std::string&) { return false; }
+  // The layer's mask; LoadLayerMask also makes the work surface the mask draws through, places
+  // the mask at (x, y) and remembers its file.
+  virtual CMask* LayerMask(int32_t) { return nullptr; }
+  virtual bool LoadLayerMask(int32_t, const std::string&, float, float) { return false; }
+  // Screen filters over the layer's work surface (made when missing): the Gaussian blur at a
+  // strength, the trail keeping a factor of the last frame, the monotone tint (Cr, Cb on a
+  // 0..255 scale, on for good). `on` false switches the filter off.
+  virtual bool SetLayerGauss(int32_t, bool, float) { return false; }
+  virtual bool SetLayerTrail(int32_t, bool, float) { return false; }
+  virtual bool SetLayerMonotone(int32_t, float, float) { return false; }
+  // Factors the layer's red, green and blue are drawn with (1 unchanged).
+  virtual bool SetLayerColour(int32_t, float, float, float) { return false; }
+
   // True when waits and fades are cut short: the forced skip, or skipping at the highest skip
   // speed.
   bool IsFastSkipping();
@@ -155,6 +176,10 @@ struct ScriptMainLinks {
   void (*clearDebugNames)() = nullptr;
   void (*registerLabelName)(const std::string& name, uint32_t colour) = nullptr;
   void (*addDebugSceneMarker)(const std::string& name, int32_t line) = nullptr;
+  // The screen fade (-1 black, 0 clear, +1 white): a timed fade to a level, which first
+  // completes the one still running (0 frames: at once), and the level set outright.
+  void (*fadeScreenTo)(float level, int32_t frames) = nullptr;
+  void (*setScreenFade)(float level) = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;
