@@ -15,18 +15,6 @@ bool ExecuteSelectCommand(CScriptThread&) {
 bool ExecuteLayerCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteLayerFilterCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteLayerCounterCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteLayerMaskCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteScreenCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSeCommand(CScriptThread&) {
   return false;
 }
