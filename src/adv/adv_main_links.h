@@ -28,6 +28,8 @@ struct AdvMainLinks {
   const uint8_t* showLayerLabels = nullptr;
   // Set while a system screen has the input: layers then hold still but go on drawing.
   const uint8_t* systemScreenOpen = nullptr;
+  // The screen fade: -1.0 is fully black.
+  const float* screenFadeLevel = nullptr;
   const int32_t* mouseX = nullptr;
   const int32_t* mouseY = nullptr;
 };

@@ -251,6 +251,14 @@ class CAdvScript : public CScriptHost {
   void SetMessageFont(const std::string& fontName);
   void OpenMessageWindow() override;
   void CloseMessageWindow() override;
+  void LoadStoryLayer(int32_t n, const std::string& file, bool legacy,
+                      const ScriptLayerPlacement& place) override;
+  void ReleaseStoryLayer(int32_t n) override;
+  void FadeStoryLayer(int32_t n, bool in, float frames, int32_t delay) override;
+  void SetStoryLayerAlpha(int32_t n, float alpha) override;
+  void SetStoryLayerDrawMode(int32_t n, int32_t mode) override;
+  void PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind, const std::string& file,
+                         float alpha) override;
   // Slides the window away (or back) without changing what it shows.
   void HideMessageWindow();
   void ShowMessageWindow();

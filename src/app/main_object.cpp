@@ -89,6 +89,7 @@ void LinkLabelPass() {
 // object through its links.
 void LinkAdventureHost(CMain& main) {
   g_advMain.globalFlag = &main.globalFlag;
+  g_advMain.screenFadeLevel = &main.fadeLevel;
   g_advMain.axisMode = &main.axisMode;
   g_advMain.cameraCentreX = &main.cameraCentre.x;
   g_advMain.cameraCentreY = &main.cameraCentre.y;

@@ -12,9 +12,6 @@ bool ExecuteButtonCommand(CScriptThread&) {
 bool ExecuteSelectCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteLayerCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSeCommand(CScriptThread&) {
   return false;
 }

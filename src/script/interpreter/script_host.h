@@ -28,6 +28,19 @@ class CSurfaceFigure;
 // when the statement stops the thread for this frame. Null runs only the executor's own cases.
 using ScriptDispatch = bool (*)(CScriptThread& thread, int32_t code);
 
+// Where a LAYER statement places the layer it loads: the position, and the scale (1.0 = 100 %)
+// and angle when the statement gives them. A file that is switched off (an effect while
+// effects are turned low) makes no layer.
+struct ScriptLayerPlacement {
+  bool fileEnabled = true;
+  float x = 0.0f;
+  float y = 0.0f;
+  bool scaled = false;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  float angle = 0.0f;
+};
+
 // A named line: a label the start-up pass found, or a scene that scene replay starts from.
 struct ScriptLabelEntry {
   std::string name;
@@ -90,6 +103,21 @@ class CScriptHost {
   // The message window (task slot 131) slides in or out.
   virtual void OpenMessageWindow() {}
   virtual void CloseMessageWindow() {}
+  // The story's layers in slots 0..127, as the LAYER statements drive them; a slot that holds
+  // no layer is left alone by all but the load. The load replaces the slot's layer (a skeleton
+  // of the same file is kept) and places it; the legacy load places it by its top-left corner
+  // and out of the camera.
+  virtual void LoadStoryLayer(int32_t, const std::string&, bool, const ScriptLayerPlacement&) {}
+  // Deletes the layer and forgets it in the slot and its saved record.
+  virtual void ReleaseStoryLayer(int32_t) {}
+  // Fades the layer in, or out and out of its slot and record; at once while the story is
+  // fast-forwarded, the screen is black or effects are turned low.
+  virtual void FadeStoryLayer(int32_t, bool, float, int32_t) {}
+  virtual void SetStoryLayerAlpha(int32_t, float) {}
+  virtual void SetStoryLayerDrawMode(int32_t, int32_t) {}
+  // Pastes a picture onto the layer (x, y, paste kind, file, alpha 0..1); the picture counts as
+  // seen whether or not the slot holds a layer.
+  virtual void PasteOnStoryLayer(int32_t, int32_t, int32_t, int32_t, const std::string&, float) {}
 
   // The extras of the layer in slot n. Each gives null, or false, when n is outside 0..127, the
   // counter index outside 0..4 or the slot holds no layer.

@@ -1,0 +1,89 @@
+// The host's side of the LAYER statements: what they do to the layers of slots 0..127.
+#include <string>
+
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
+#include "adv/layers/layer_host.h"
+#include "settings/global_config.h"
+#include "settings/save/game_data.h"
+#include "settings/save/game_save_record.h"
+
+namespace {
+
+// Fades act at once while the story is fast-forwarded, the screen is fully black, or effects
+// are turned low.
+bool FadesAtOnce(CAdvScript& host) {
+  if (host.IsFastSkipping()) return true;
+  if (g_advMain.screenFadeLevel && *g_advMain.screenFadeLevel == -1.0f) return true;
+  return g_globalConfig && g_globalConfig->effectMode < 2;
+}
+
+void ForgetSavedLayer(int32_t n) {
+  if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->layers[n].inUse = 0;
+}
+
+}  // namespace
+
+void CAdvScript::LoadStoryLayer(int32_t n, const std::string& file, bool legacy,
+                                const ScriptLayerPlacement& place) {
+  CAdvLayer* layer = GetLayer(n);
+  // The same skeleton loaded again keeps running as it is.
+  const bool keep = layer && layer->IsSpine() && layer->GetFileName() == file;
+  if (!keep) {
+    if (layer) ReleaseLayer(n);
+    if (place.fileEnabled) LoadLayer(n, false, false, file);
+    layer = GetLayer(n);
+  }
+  if (!layer) return;
+  layer->SetAlpha(1.0f);
+  if (legacy) {
+    layer->SetCameraEnabled(false);
+    layer->SetPivot(0, 0);
+  }
+  layer->SetPosition(place.x, place.y);
+  if (place.scaled) {
+    layer->SetScale(place.scaleX, place.scaleY);
+    layer->SetAngle(place.angle);
+  }
+}
+
+void CAdvScript::ReleaseStoryLayer(int32_t n) {
+  ReleaseLayer(n);
+}
+
+void CAdvScript::FadeStoryLayer(int32_t n, bool in, float frames, int32_t delay) {
+  CAdvLayer* layer = GetLayer(n);
+  const bool atOnce = FadesAtOnce(*this);
+  if (in) {
+    if (!layer) return;
+    layer->fadeFrom = 0.0f;
+    layer->fadeTo = 1.0f;
+    layer->fadeLength = atOnce ? 1.0f : frames;
+    layer->fadeRemaining = layer->fadeLength;
+    layer->fadeDelay = atOnce ? 0.0f : static_cast<float>(delay);
+    return;
+  }
+  if (atOnce || !layer) {
+    ReleaseLayer(n);
+    return;
+  }
+  // Out of the slot and its record first: the fading layer deletes itself at the end.
+  DetachLayer(n);
+  ForgetSavedLayer(n);
+  layer->FadeOut(frames, delay);
+}
+
+void CAdvScript::SetStoryLayerAlpha(int32_t n, float alpha) {
+  if (CAdvLayer* layer = GetLayer(n)) layer->SetAlpha(alpha);
+}
+
+void CAdvScript::SetStoryLayerDrawMode(int32_t n, int32_t mode) {
+  if (CAdvLayer* layer = GetLayer(n)) layer->drawMode = mode;
+}
+
+void CAdvScript::PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind,
+                                   const std::string& file, float alpha) {
+  if (CAdvLayer* layer = GetLayer(n)) layer->PasteImage(x, y, kind, file, alpha);
+  MarkLayerPictureSeen(file);
+}

@@ -1,0 +1,120 @@
+// The LAYER statements: load, paste, release, fade, draw mode and alpha of the story's layers.
+// Each reads the bracketed position list; its layer is position 0, one of slots 0..127.
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+#include "base/log.h"
+#include "base/files/path_utils.h"
+#include "script/commands/command_dispatch_handlers.h"
+#include "script/commands/legacy_arguments.h"
+#include "script/commands/position_list.h"
+#include "script/interpreter/script_host.h"
+#include "script/interpreter/script_thread.h"
+
+namespace {
+
+constexpr int32_t kLoadCode = 8283;
+constexpr int32_t kLoadLegacyCode = 8284;
+constexpr int32_t kPasteCode = 8285;
+constexpr int32_t kReleaseCode = 8286;
+constexpr int32_t kReleaseAllCode = 8287;
+constexpr int32_t kFadeInCode = 8288;
+constexpr int32_t kFadeOutCode = 8289;
+constexpr int32_t kDrawModeCode = 8290;
+constexpr int32_t kAlphaCode = 8291;
+
+// A script number as the layers' float, held within the float range.
+float ToFloat(double value) {
+  return static_cast<float>(
+      std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+float Number(const PositionList& list, int32_t i) {
+  return ToFloat(list.Number(i));
+}
+
+float Percent(const PositionList& list, int32_t i) {
+  return ToFloat(list.Number(i) / 100.0);
+}
+
+std::string Lower(std::string text) {
+  StringToLower(text);
+  return text;
+}
+
+void Load(CScriptHost& host, const PositionList& list, int32_t n, bool legacy) {
+  ScriptLayerPlacement place;
+  place.x = Number(list, 2);
+  place.y = Number(list, 3);
+  // Scale and angle come together: five positions give a flat layer (scale y 0).
+  if (list.count > 4) {
+    place.scaled = true;
+    place.scaleX = Percent(list, 4);
+    place.scaleY = Percent(list, 5);
+    place.angle = Number(list, 6);
+  }
+  const std::string file = Lower(list.Text(1));
+  place.fileEnabled = IsLayerFileEnabled(file);
+  host.LoadStoryLayer(n, file, legacy, place);
+}
+
+// Paste modes 0, 1 and 2 are paste kinds 3, 4 and 5; any other mode is its own kind.
+int32_t PasteKind(int32_t mode) {
+  return mode >= 0 && mode <= 2 ? mode + 3 : mode;
+}
+
+}  // namespace
+
+bool ExecuteLayerCommand(CScriptThread& thread) {
+  const int32_t code = thread.token;
+  if (code < kLoadCode || code > kAlphaCode) return false;
+  PositionList list;
+  if (!ReadPositionList(thread, list)) return false;
+  CScriptHost& host = thread.host;
+  if (code == kReleaseAllCode) {
+    for (int32_t n = 0; n < kLayerSlotCount; ++n) host.ReleaseStoryLayer(n);
+    return false;
+  }
+  const int32_t n = list.Integer(0);
+  if (!IsLayerSlot(n)) {
+    LogError("LAYER: layer %d is not one of 0..127; the statement is ignored", n);
+    return false;
+  }
+  switch (code) {
+    case kLoadCode:
+    case kLoadLegacyCode:
+      Load(host, list, n, code == kLoadLegacyCode);
+      break;
+    case kPasteCode:
+      host.PasteOnStoryLayer(n, list.Integer(2), list.Integer(3), PasteKind(list.Integer(5)),
+                             Lower(list.Text(1)), Percent(list, 4));
+      break;
+    case kReleaseCode: {
+      if (list.count < 2) {
+        host.ReleaseStoryLayer(n);
+        break;
+      }
+      const int32_t m = list.Integer(1);
+      if (!IsLayerSlot(m)) {
+        LogError("LAYER.RELEASE: layer %d is not one of 0..127; the statement is ignored", m);
+        break;
+      }
+      for (int32_t i = std::min(n, m); i <= std::max(n, m); ++i) host.ReleaseStoryLayer(i);
+      break;
+    }
+    case kFadeInCode:
+    case kFadeOutCode:
+      host.FadeStoryLayer(n, code == kFadeInCode, Number(list, 1),
+                          list.Integer(2));
+      break;
+    case kDrawModeCode:
+      host.SetStoryLayerDrawMode(n, list.Integer(1));
+      break;
+    case kAlphaCode:
+      host.SetStoryLayerAlpha(n, Percent(list, 1));
+      break;
+  }
+  return false;
+}

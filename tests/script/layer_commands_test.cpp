@@ -1,0 +1,162 @@
+// The LAYER statements run by a script thread over a host with real layers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adv/layers/adv_layer.h"
+#include "base/task.h"
+#include "display/curve_table.h"
+#include "interpreter_fixture.h"
+#include "settings/global_config.h"
+#include "settings/save/game_save_record.h"
+#include "support/game_globals.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class LayerStatements : public Interpreter {
+ protected:
+  void SetUp() override {
+    Interpreter::SetUp();
+    std::filesystem::create_directories(game_.Path() / "data/bg");
+    WritePng(game_ / "data/bg/red.png", 4, 4, KitPixel{255, 0, 0, 255});
+    CreateCurveTable();
+  }
+  void TearDown() override {
+    ShutdownTaskSystem();
+    DestroyCurveTable();
+    Interpreter::TearDown();
+  }
+  // Runs the statements on the script thread alone, so that no layer update follows.
+  void Run(const std::string& text) { Load(text + "\nEND\n").Run(); }
+  // Slots 0..7 each hold the red picture.
+  void FillSlots() {
+    for (int n = 0; n < 8; ++n) host_->LoadLayer(n, false, false, "bg\\red.png");
+  }
+  std::string Occupied() {
+    std::string slots;
+    for (int n = 0; n < 8; ++n) slots += host_->GetLayer(n) ? '#' : '.';
+    return slots;
+  }
+  CAdvLayer* Layer(int n) { return host_->GetLayer(n); }
+
+  TempFolder game_{"layer_statements", true};
+  DataFolders folders_{"data"};
+};
+
+TEST_F(LayerStatements, ReleaseEmptiesOneSlotOrARangeEitherWayRound) {
+  struct Case {
+    const char* text;
+    const char* left;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"LAYER.RELEASE(5, 2)", "##....##", false},
+      {"LAYER.RELEASE(2, 5)", "##....##", false},
+      {"LAYER.RELEASE()", ".#######", false},
+      {"LAYER.RELEASE(3)", "###.####", false},
+      {"LAYER.RELEASE.ALL()", "........", false},
+      {"LAYER.RELEASE(128)", "########", true},
+      {"LAYER.RELEASE(-1)", "########", true},
+      {"LAYER.RELEASE(1, 999)", "########", true},
+  };
+  for (const Case& c : cases) {
+    FillSlots();
+    g_pendingLogText.clear();
+    Run(c.text);
+    EXPECT_EQ(Occupied(), c.left) << c.text;
+    EXPECT_EQ(Log().find("0..127") != std::string::npos, c.logged) << c.text << Log();
+    for (int n = 0; n < 8; ++n) {
+      EXPECT_EQ(Record().layers[n].inUse != 0, c.left[n] == '#') << c.text << " record " << n;
+    }
+  }
+}
+
+TEST_F(LayerStatements, LoadPlacesTheLayerAndScalesOnlyFromFiveArguments) {
+  struct Case {
+    const char* text;
+    float scaleX, scaleY, angle;
+    bool camera;
+  };
+  const Case cases[] = {
+      {"LAYER.LOAD(4, \"BG\\RED.PNG\", 10, 20)", 1.0f, 1.0f, 0.0f, true},
+      {"LAYER.LOAD(4, \"bg\\red.png\", 10, 20, 50)", 0.5f, 0.0f, 0.0f, true},
+      {"LAYER.LOAD(4, \"bg\\red.png\", 10, 20, 50, 150, 30)", 0.5f, 1.5f, 30.0f, true},
+      {"LAYER.LOAD.LEGACY(4, \"bg\\red.png\", 10, 20)", 1.0f, 1.0f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    host_->ReleaseLayer(4);
+    Run(c.text);
+    CAdvLayer* layer = Layer(4);
+    ASSERT_NE(layer, nullptr) << c.text;
+    EXPECT_EQ(layer->GetFileName(), "bg\\red.png") << c.text;
+    EXPECT_EQ(layer->positionX, 10.0f) << c.text;
+    EXPECT_EQ(layer->positionY, 20.0f) << c.text;
+    EXPECT_FLOAT_EQ(layer->scaleX, c.scaleX) << c.text;
+    EXPECT_FLOAT_EQ(layer->scaleY, c.scaleY) << c.text;
+    EXPECT_FLOAT_EQ(layer->angle, c.angle) << c.text;
+    EXPECT_EQ(layer->cameraEnabled, c.camera) << c.text;
+    if (!c.camera) {
+      EXPECT_EQ(layer->pivotX, 0.0f) << "placed by its corner";
+    }
+    EXPECT_NE(Record().layers[4].inUse, 0) << c.text;
+  }
+  Run("LAYER.LOAD(200, \"bg\\red.png\", 0, 0)");
+  EXPECT_NE(Log().find("0..127"), std::string::npos);
+}
+
+TEST_F(LayerStatements, FadeOutLeavesTheSlotAndIsAtOnceWhileBlackOrEffectsAreLow) {
+  struct Case {
+    const char* name;
+    float fadeLevel;
+    int effectMode;
+    const char* text;
+    bool slotHeld;  // slot 2 afterwards, and its record
+    int living;
+  };
+  const Case cases[] = {
+      {"fades", 0.0f, 3, "LAYER.FADE.OUT(2, 30, 0)", false, 1},
+      {"black", -1.0f, 3, "LAYER.FADE.OUT(2, 30, 0)", false, 0},
+      {"effects low", 0.0f, 1, "LAYER.FADE.OUT(2, 30, 0)", false, 0},
+      {"under a frame", 0.0f, 3, "LAYER.FADE.OUT(2, 0.5, 0)", false, 0},
+      {"other slot", 0.0f, 3, "LAYER.FADE.OUT(3, 30, 0)", true, 1},
+  };
+  for (const Case& c : cases) {
+    host_->ReleaseLayer(2);
+    DeleteTasksOfKind(kLayerTaskKind);
+    host_->LoadLayer(2, false, false, "bg\\red.png");
+    main_->fadeLevel = c.fadeLevel;
+    g_globalConfig->effectMode = c.effectMode;
+    Run(c.text);
+    EXPECT_EQ(Layer(2) != nullptr, c.slotHeld) << c.name;
+    EXPECT_EQ(Record().layers[2].inUse != 0, c.slotHeld) << c.name;
+    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.living) << c.name;
+    if (c.living == 1 && !c.slotHeld) {
+      Frames(31);
+      EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), 0) << "the faded layer deletes itself";
+    }
+  }
+  main_->fadeLevel = 0.0f;
+}
+
+TEST_F(LayerStatements, FadeInAlphaAndDrawModeChangeALoadedLayer) {
+  host_->LoadLayer(6, false, false, "bg\\red.png");
+  Run("LAYER.FADE.IN(6, 30, 5.7)\nLAYER.ALPHA(6, 40)\nLAYER.MODE.DRAW(6, 2.9)\n"
+      "LAYER.ALPHA(7, 40)");
+  CAdvLayer* layer = Layer(6);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->fadeFrom, 0.0f);
+  EXPECT_EQ(layer->fadeTo, 1.0f);
+  EXPECT_EQ(layer->fadeLength, 30.0f);
+  EXPECT_EQ(layer->fadeRemaining, 30.0f);
+  EXPECT_EQ(layer->fadeDelay, 5.0f);
+  EXPECT_FLOAT_EQ(layer->alpha, 0.4f);
+  EXPECT_EQ(layer->drawMode, 2);
+  EXPECT_EQ(Layer(7), nullptr) << "a statement on an empty slot makes no layer";
+  EXPECT_EQ(Log(), "");
+}
+
+}  // namespace
