@@ -12,6 +12,7 @@
 
 #include "adv/window/message_window.h"
 #include "base/files/folders.h"
+#include "adventure_stage.h"
 #include "base/log.h"
 #include "base/task.h"
 #include "kit/graph.h"
@@ -21,26 +22,10 @@
 
 namespace {
 
-struct Stage {
-  std::string folder;
-  CDefaultSettings settings{"absent.xml"};
-  CGlobalConfig options;
-  CGameData gameData;
-
-  Stage() {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_window_" +
-             std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    InitGraph();
-    SetDrawScreen(MakeScreen(320, 240, true));
-    StartTaskSystem();
-    g_dataFolder.clear();
+struct Stage : AdventureStage {
+  Stage() : AdventureStage("window") {
     settings.messageWindowFile = folder + "messagewindow.xml";
     settings.messageWindowFolder = folder;
-    g_defaultSettings = &settings;
-    g_globalConfig = &options;
-    g_gameData = &gameData;
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "adv/adv_script.h"
 #include "base/files/folders.h"
+#include "adventure_stage.h"
 #include "base/log.h"
 #include "base/task.h"
 #include "kit/graph.h"
@@ -22,28 +23,11 @@
 
 namespace {
 
-struct Stage {
-  std::string folder;
-  CDefaultSettings settings{"absent.xml"};
-  CGlobalConfig options;
-  CGameData gameData;
-
-  Stage() {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_startup_" +
-             std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(folder);
-    InitGraph();
-    SetDrawScreen(MakeScreen(320, 240, true));
-    StartTaskSystem();
-    g_dataFolder.clear();
-    g_userDataFolder = folder;
+struct Stage : AdventureStage {
+  Stage() : AdventureStage("startup") {
     settings.scriptFile = folder + "scripts.xml";
     settings.scriptFolder = folder;
     settings.systemDesign.scenarioEncodeType = 1;
-    g_defaultSettings = &settings;
-    g_globalConfig = &options;
-    g_gameData = &gameData;
   }
 };
 
