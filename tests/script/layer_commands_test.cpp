@@ -110,6 +110,16 @@ TEST_F(LayerStatements, LoadPlacesTheLayerAndScalesOnlyFromFiveArguments) {
   EXPECT_NE(Log().find("0..127"), std::string::npos);
 }
 
+TEST_F(LayerStatements, AnEffectFileWithEffectsBelowFullEmptiesTheSlot) {
+  for (const int mode : {0, 1, 2}) {
+    host_->LoadLayer(4, false, false, "bg\\red.png");
+    g_globalConfig->effectMode = mode;
+    Run("LAYER.LOAD(4, \"effect\\spark.efk\", 0, 0)");
+    EXPECT_EQ(Layer(4), nullptr) << mode;
+    EXPECT_EQ(Record().layers[4].inUse, 0) << mode;
+  }
+}
+
 TEST_F(LayerStatements, FadeOutLeavesTheSlotAndIsAtOnceWhileBlackOrEffectsAreLow) {
   struct Case {
     const char* name;
