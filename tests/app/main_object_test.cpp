@@ -82,6 +82,25 @@ TEST_F(MainObjectSounds, VoiceChannelZeroDucksTheMusicUntilVoicesStop) {
   EXPECT_TRUE(main_->voice[0].fileName.empty());
 }
 
+TEST_F(MainObjectSounds, AMovieStopsEffectsVoicesAndMusicButNotTheBackgroundSounds) {
+  main_->bgm.Play(true, 0, 0, "m.wav");
+  main_->bgm.name = "m.wav";
+  main_->PlaySE(3, false, 1, "se\\a.wav");
+  main_->hse[4].Load("se\\a.wav");
+  main_->hse[4].Play(false, 0, 0, 1);
+  main_->backgroundSe.Play(true, 0, "se\\a.wav");
+  main_->PlayVoice(2, "v.wav", 1.0f);
+  main_->StopAllSoundsForMovie();
+  EXPECT_EQ(main_->se[3].handle, -1);
+  EXPECT_EQ(main_->hse[4].handle, -1);
+  EXPECT_EQ(main_->voice[2].voice.handle, -1);
+  EXPECT_TRUE(main_->bgm.name.empty());
+  const CBGMObject& music = main_->bgm.objects[main_->bgm.current];
+  EXPECT_NE(music.handle, -1) << "the music is stopped, not released";
+  EXPECT_EQ(CheckSoundMem(music.handle), 0);
+  EXPECT_EQ(CheckSoundMem(main_->backgroundSe.Current().handle), 1);
+}
+
 TEST_F(MainObject, LoadCardDataLoadsTheCollectionOnce) {
   CardDeck saved;
   saved.ids = {7, 8, 9};
