@@ -35,7 +35,7 @@ bool NameMatches(const std::string& pattern, const std::string& speaker) {
     Poco::RegularExpression::Match match;
     return expression.match(speaker, 0, match) > 0;
   } catch (const Poco::Exception& error) {
-    LogError(("名前の正規表現が不正です: " + pattern + " (" + error.displayText() + ")").c_str());
+    LogError("名前の正規表現が不正です: %s (%s)", pattern.c_str(), error.displayText().c_str());
     return false;
   }
 }

@@ -74,7 +74,7 @@ void CAdvText::ReadSettings(const std::string& elementName) {
   const std::string path = WithDataFolder(file);
   TiXmlDocument document;
   if (file.empty() || !LoadXmlDocument(document, path.c_str())) {
-    LogError((path + " 読み込みに失敗しました").c_str());
+    LogError("%s", (path + " 読み込みに失敗しました").c_str());
     return;
   }
   const TiXmlElement* root = document.FirstChildElement(elementName.c_str());
