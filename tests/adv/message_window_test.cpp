@@ -562,10 +562,11 @@ TEST_F(MessageWindowTest, PastesDrawOntoTheFaceAndTheStateRoundTripsThroughTheSa
 }
 
 TEST_F(MessageWindowTest, ABrokenSpeakerPatternIsLoggedAndMatchesNothing) {
-  settings_->messageDesign.nameData.push_back({"([", "", {}});
+  // Percent signs in the pattern are logged as they stand, never read as a format.
+  settings_->messageDesign.nameData.push_back({"([%s%n%s", "", {}});
   CAdvText* window = MakeOpen();
   window->SetMessage("someone", "AB");
-  EXPECT_TRUE(Logged("(["));
+  EXPECT_TRUE(Logged("([%s%n%s"));
   Frames(2);
   EXPECT_TRUE(GlyphShown(1));
 }
