@@ -259,6 +259,10 @@ class CAdvScript : public CScriptHost {
   void SetStoryLayerDrawMode(int32_t n, int32_t mode) override;
   void PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind, const std::string& file,
                          float alpha) override;
+  void MoveStoryLayer(int32_t n, float frames, float x, float y) override;
+  void PlayStoryMovie(int32_t n, const std::string& file,
+                      const ScriptLayerPlacement& place) override;
+  bool IsStoryLayerPlaying(int32_t n) override;
   // Slides the window away (or back) without changing what it shows.
   void HideMessageWindow();
   void ShowMessageWindow();

@@ -5,17 +5,23 @@
 #include "adv/adv_script.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_host.h"
+#include "display/curve_eval.h"
+#include "display/screen_host.h"
+#include "display/sprite.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 
 namespace {
 
+bool ScreenBlack() {
+  return g_advMain.screenFadeLevel && *g_advMain.screenFadeLevel == -1.0f;
+}
+
 // Fades act at once while the story is fast-forwarded, the screen is fully black, or effects
 // are turned low.
 bool FadesAtOnce(CAdvScript& host) {
-  if (host.IsFastSkipping()) return true;
-  if (g_advMain.screenFadeLevel && *g_advMain.screenFadeLevel == -1.0f) return true;
+  if (host.IsFastSkipping() || ScreenBlack()) return true;
   return g_globalConfig && g_globalConfig->effectMode < 2;
 }
 
@@ -86,4 +92,47 @@ void CAdvScript::PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind
                                    const std::string& file, float alpha) {
   if (CAdvLayer* layer = GetLayer(n)) layer->PasteImage(x, y, kind, file, alpha);
   MarkLayerPictureSeen(file);
+}
+
+void CAdvScript::MoveStoryLayer(int32_t n, float frames, float x, float y) {
+  CAdvLayer* layer = GetLayer(n);
+  if (!layer) return;
+  layer->ReleaseCurves();
+  layer->pathX.points = {{0.0f, 0.0f}, {frames, x}};
+  layer->pathY.points = {{0.0f, 0.0f}, {frames, y}};
+  layer->StartPositionPath(kCurveEaseOutSteps, false);
+}
+
+void CAdvScript::PlayStoryMovie(int32_t n, const std::string& file,
+                                const ScriptLayerPlacement& place) {
+  if (CAdvLayer* old = GetLayer(n)) {
+    if (IsFastSkipping() || ScreenBlack()) {
+      ReleaseLayer(n);
+    } else {
+      // The old picture fades out just above the movie that takes its slot.
+      DetachLayer(n);
+      old->FadeOut(60.0f, 0);
+      old->SetPriority(old->GetPriority() + 0.1f);
+    }
+  }
+  LoadLayer(n, false, false, file);
+  CAdvLayer* layer = GetLayer(n);
+  if (!layer) return;
+  layer->SetPosition(place.x, place.y);
+  if (place.scaled) layer->SetScale(place.scaleX, place.scaleY);
+  if (g_globalConfig && g_globalConfig->Is4x3Mode()) {
+    int32_t width = 0, height = 0;
+    LogicalScreenSize(&width, &height);
+    const int32_t imageHeight = layer->GetImageHeight();
+    if (imageHeight > height) {
+      const float scale = static_cast<float>(height) / static_cast<float>(imageHeight);
+      layer->SetPosition(0.0f, 0.0f);
+      layer->SetScale(scale, scale);
+    }
+  }
+}
+
+bool CAdvScript::IsStoryLayerPlaying(int32_t n) {
+  const CAdvLayer* layer = GetLayer(n);
+  return layer && layer->sprite && layer->sprite->IsPlaying();
 }

@@ -83,6 +83,9 @@ void LinkLabelPass() {
   g_scriptMain.setScreenFade = [](float level) {
     if (g_main) g_main->fadeLevel = g_main->fadeSpeedTarget = level;
   };
+  g_scriptMain.stopSoundsForMovie = [] {
+    if (g_main) g_main->StopAllSoundsForMovie();
+  };
 }
 
 // The adventure host's start-up settings, global flags and new-game resets reach the main
@@ -347,9 +350,26 @@ void CMain::StopStorySounds() {
   StopVoices();
   ReleaseVoices();
   StopPlaying(backgroundSe.Current());
-  for (CSE& channel : se) ReleaseSound(channel);
+  ReleaseSEChannels();
   StopPlaying(backgroundHse.Current());
+  ReleaseHSEChannels();
+}
+
+void CMain::ReleaseSEChannels() {
+  for (CSE& channel : se) ReleaseSound(channel);
+}
+
+void CMain::ReleaseHSEChannels() {
   for (CHSE& channel : hse) ReleaseSound(channel);
+}
+
+void CMain::StopAllSoundsForMovie() {
+  ReleaseSEChannels();
+  ReleaseHSEChannels();
+  StopVoices();
+  ReleaseVoices();
+  bgm.name.clear();
+  StopPlaying(bgm.Current());
 }
 
 void CMain::SetFadeBlack() {

@@ -102,6 +102,12 @@ class CMain {
   // New game: music, voices, background sounds and both sound-effect families stopped, their
   // channels released and the saved music and background-voice switches cleared.
   void StopStorySounds();
+  // Both sound-effect families: every channel stopped and its kit handle given back.
+  void ReleaseSEChannels();
+  void ReleaseHSEChannels();
+  // Before a movie: sound effects and voices stopped and released, the music stopped (not
+  // released) and its name forgotten; background sounds play on.
+  void StopAllSoundsForMovie();
 
   void SetFadeBlack();
   // A timed fade from the current level to `target` over `frames` frames.

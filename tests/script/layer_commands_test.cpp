@@ -8,10 +8,12 @@
 #include "adv/layers/adv_layer.h"
 #include "base/task.h"
 #include "display/curve_table.h"
+#include "kit/testing.h"
 #include "interpreter_fixture.h"
 #include "settings/global_config.h"
 #include "settings/save/game_save_record.h"
 #include "support/game_globals.h"
+#include "support/movie_maker.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 
@@ -108,6 +110,16 @@ TEST_F(LayerStatements, LoadPlacesTheLayerAndScalesOnlyFromFiveArguments) {
   EXPECT_NE(Log().find("0..127"), std::string::npos);
 }
 
+TEST_F(LayerStatements, AnEffectFileWithEffectsBelowFullEmptiesTheSlot) {
+  for (const int mode : {0, 1, 2}) {
+    host_->LoadLayer(4, false, false, "bg\\red.png");
+    g_globalConfig->effectMode = mode;
+    Run("LAYER.LOAD(4, \"effect\\spark.efk\", 0, 0)");
+    EXPECT_EQ(Layer(4), nullptr) << mode;
+    EXPECT_EQ(Record().layers[4].inUse, 0) << mode;
+  }
+}
+
 TEST_F(LayerStatements, FadeOutLeavesTheSlotAndIsAtOnceWhileBlackOrEffectsAreLow) {
   struct Case {
     const char* name;
@@ -157,6 +169,122 @@ TEST_F(LayerStatements, FadeInAlphaAndDrawModeChangeALoadedLayer) {
   EXPECT_EQ(layer->drawMode, 2);
   EXPECT_EQ(Layer(7), nullptr) << "a statement on an empty slot makes no layer";
   EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LayerStatements, PasteModesZeroToTwoAreKindsThreeToFiveOthersTheirOwn) {
+  struct Case {
+    int mode;
+    int kind;
+  };
+  const Case cases[] = {{0, 3}, {1, 4}, {2, 5}, {7, 7}, {-1, -1}};
+  for (const Case& c : cases) {
+    host_->ReleaseLayer(1);
+    host_->LoadLayer(1, false, false, "bg\\red.png");
+    Run("LAYER.PASTE(1, \"BG\\RED.PNG\", 1, 2, 50, " + std::to_string(c.mode) + ")");
+    const LayerPaste& paste = Layer(1)->pastes[0];
+    EXPECT_TRUE(paste.used) << c.mode;
+    EXPECT_EQ(paste.kind, c.kind) << c.mode;
+    EXPECT_EQ(paste.fileName, "bg\\red.png") << c.mode;
+    EXPECT_FLOAT_EQ(paste.alpha, 0.5f) << c.mode;
+  }
+}
+
+TEST_F(LayerStatements, MoveEasesFromWhereTheLayerIsToTheTarget) {
+  host_->LoadLayer(2, false, false, "bg\\red.png");
+  Layer(2)->SetPosition(100.0f, 50.0f);
+  Run("LAYER.MOVE(2, 30, 400, 20)\nLAYER.MOVE(5, 30, 400, 20)");
+  CAdvLayer* layer = Layer(2);
+  EXPECT_EQ(Layer(5), nullptr);
+  EXPECT_EQ(layer->positionX, 400.0f) << "the target is the base at once";
+  EXPECT_EQ(layer->positionY, 20.0f);
+  EXPECT_EQ(layer->positionTween.kind, 9);
+  auto shownX = [&] { return layer->positionX + layer->moveOffsetX; };
+  Frames(1);
+  EXPECT_NEAR(shownX(), 100.0f, 15.0f) << "it starts where it was";
+  Frames(14);
+  const float half = shownX();
+  EXPECT_GT(half, 250.0f) << "easing out, half the time covers more than half the way";
+  EXPECT_LT(half, 400.0f);
+  Frames(20);
+  EXPECT_FLOAT_EQ(shownX(), 400.0f);
+  EXPECT_FLOAT_EQ(layer->positionY + layer->moveOffsetY, 20.0f);
+  // A second move starts from where the first left the layer.
+  Run("LAYER.MOVE(2, 10, 0, 20)");
+  Frames(1);
+  EXPECT_NEAR(shownX(), 400.0f, 60.0f);
+}
+
+class LayerMovies : public LayerStatements {
+ protected:
+  void SetUp() override {
+    LayerStatements::SetUp();
+    KitTestStartClock();
+    const std::vector<uint8_t> movie = MakeMovie(MovieRecipe{});  // 10 frames at 30 fps
+    ASSERT_FALSE(movie.empty());
+    std::filesystem::create_directories(game_.Path() / "data/movie");
+    game_.Write("data/movie/op.mpg", std::string(movie.begin(), movie.end()));
+    g_scriptMain.stopSoundsForMovie = [] { ++soundStops; };
+    soundStops = 0;
+  }
+  void TearDown() override {
+    g_scriptMain.stopSoundsForMovie = nullptr;
+    KitTestReleaseAllInput();
+    KitTestStopClock();
+    LayerStatements::TearDown();
+  }
+  void Click() {
+    KitTestSetMouseButtons(1);
+    Frames(1);
+    KitTestSetMouseButtons(0);
+    Frames(2);
+  }
+  static inline int soundStops = 0;
+};
+
+TEST_F(LayerMovies, TheWaitHoldsWhileTheMoviePlaysAndAClickEndsOnlyTheCancellable) {
+  struct Case {
+    const char* statement;
+    bool clickEnds;
+  };
+  for (const Case c : {Case{"LAYER.MOVIE.PLAY", true}, Case{"LAYER.MOVIE.PLAY.NOCANCEL", false}}) {
+    SCOPED_TRACE(c.statement);
+    host_->LoadLayer(3, false, false, "bg\\red.png");
+    CAdvLayer* old = Layer(3);
+    const float oldPriority = old->GetPriority();
+    Load("DONE = 0\n" + std::string(c.statement) +
+         "(3, \"movie\\op.mpg\", 10, 20)\nDONE = 1\nEND\n");
+    Frames(1);
+    EXPECT_EQ(soundStops, 1);
+    EXPECT_EQ(host_->windowCloses, 1);
+    host_->windowCloses = 0;
+    soundStops = 0;
+    ASSERT_NE(Layer(3), nullptr);
+    EXPECT_NE(Layer(3), old) << "the movie takes the slot";
+    EXPECT_EQ(Layer(3)->positionX, 10.0f);
+    EXPECT_FLOAT_EQ(old->GetPriority(), oldPriority + 0.1f) << "the old picture fades above it";
+    EXPECT_EQ(old->fadeTo, 0.0f);
+    EXPECT_EQ(host_->movieWait, 1);
+    EXPECT_EQ(Var("DONE"), 0.0);
+    Click();
+    EXPECT_EQ(Var("DONE") == 1.0, c.clickEnds);
+    KitTestAdvanceClock(400);  // past the movie's end
+    Frames(2);
+    EXPECT_EQ(Var("DONE"), 1.0);
+    EXPECT_EQ(host_->movieWait, 0);
+    EXPECT_NE(Layer(3), nullptr) << "the movie layer stays after the wait";
+    host_->ReleaseLayer(3);
+    Frames(61);
+  }
+}
+
+TEST_F(LayerMovies, AMovieThatCannotPlayEndsTheWaitAtOnce) {
+  for (const char* file : {"movie\\missing.mpg", "bg\\red.png"}) {
+    SCOPED_TRACE(file);
+    Load(std::string("DONE = 0\nLAYER.MOVIE.PLAY(4, \"") + file + "\", 0, 0)\nDONE = 1\nEND\n");
+    Frames(1);
+    EXPECT_EQ(Var("DONE"), 1.0);
+    EXPECT_EQ(host_->movieWait, 0);
+  }
 }
 
 }  // namespace

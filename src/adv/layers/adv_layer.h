@@ -130,6 +130,11 @@ class CAdvLayer : public Task {
   void RotateTo(float degrees, int32_t frames, int32_t kind);
   void SetScalePath(bool loop);
   void SetRotationPath(bool loop);
+  // Frees both position curves and empties their key lists.
+  void ReleaseCurves();
+  // Follows the keys of both position tracks, eased by curve `kind`, from the position the
+  // layer has now (the first key's value stands for it) to the last key, which becomes the base.
+  void StartPositionPath(uint32_t kind, bool loop);
   // Below one frame (or during a scene skip) the layer is deleted at once.
   void FadeOut(float frames, int32_t delay);
 

@@ -206,6 +206,27 @@ void CAdvLayer::SetRotationPath(bool loopPath) {
   changed = true;
 }
 
+void CAdvLayer::ReleaseCurves() {
+  for (CurveTrack* track : {&pathX, &pathY}) {
+    FreeCurveSlot(track->slot);
+    track->slot = -1;
+    track->points.clear();
+  }
+}
+
+void CAdvLayer::StartPositionPath(uint32_t kind, bool loopPath) {
+  pathX.kind = kind;
+  pathY.kind = kind;
+  positionX = pathX.Build(loopPath, positionX);
+  positionY = pathY.Build(loopPath, positionY);
+  LayerTween& tween = positionTween;
+  tween.kind = 9;
+  tween.length = pathX.lastFrame;
+  tween.frame = 0;
+  positionPathLoop = loopPath;
+  changed = true;
+}
+
 void CAdvLayer::StepPositionTween() {
   LayerTween& tween = positionTween;
   if (tween.frame > tween.length) return;

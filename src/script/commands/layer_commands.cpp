@@ -1,4 +1,5 @@
-// The LAYER statements: load, paste, release, fade, draw mode and alpha of the story's layers.
+// The LAYER statements: load, paste, release, fade, draw mode, alpha and move of the story's
+// layers, and movies played on a layer while the script waits.
 // Each reads the bracketed position list; its layer is position 0, one of slots 0..127.
 #include <algorithm>
 #include <cfloat>
@@ -7,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/files/path_utils.h"
+#include "io/input.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/legacy_arguments.h"
 #include "script/commands/position_list.h"
@@ -24,6 +26,11 @@ constexpr int32_t kFadeInCode = 8288;
 constexpr int32_t kFadeOutCode = 8289;
 constexpr int32_t kDrawModeCode = 8290;
 constexpr int32_t kAlphaCode = 8291;
+constexpr int32_t kMoviePlayCode = 8292;
+constexpr int32_t kMovieWaitCode = 8293;
+constexpr int32_t kMoviePlayNoCancelCode = 8294;
+constexpr int32_t kMovieWaitNoCancelCode = 8295;
+constexpr int32_t kMoveCode = 8320;
 
 // A script number as the layers' float, held within the float range.
 float ToFloat(double value) {
@@ -65,14 +72,59 @@ int32_t PasteKind(int32_t mode) {
   return mode >= 0 && mode <= 2 ? mode + 3 : mode;
 }
 
+// The wait under a playing movie: true while it holds the thread for this frame.
+bool WaitForMovie(CScriptThread& thread, bool cancellable) {
+  CScriptHost& host = thread.host;
+  host.movieWait = 1;
+  // A press, not the auto mode, cuts the movie short.
+  const bool pressed = g_scriptMain.input && g_scriptMain.input->IsAdvancePressed();
+  const bool ends = (cancellable && pressed) ||
+                    !host.IsStoryLayerPlaying(thread.waitTarget) || host.endRequested;
+  if (!ends) return true;
+  thread.token = thread.savedToken;
+  host.movieWait = 0;
+  return false;
+}
+
+bool PlayMovie(CScriptThread& thread, const PositionList& list, int32_t n, bool cancellable) {
+  CScriptHost& host = thread.host;
+  ScriptLayerPlacement place;
+  place.x = Number(list, 2);
+  place.y = Number(list, 3);
+  if (list.count > 4) {
+    place.scaled = true;
+    place.scaleX = Percent(list, 4);
+    place.scaleY = Percent(list, 5);
+  }
+  host.CloseMessageWindow();
+  host.PlayStoryMovie(n, list.Text(1), place);
+  thread.savedToken = thread.token;
+  thread.waitTarget = n;
+  thread.token = cancellable ? kMovieWaitCode : kMovieWaitNoCancelCode;
+  // The wait is tested in the same call: a movie that cannot play holds nothing up.
+  return WaitForMovie(thread, cancellable);
+}
+
+bool IsLayerCode(int32_t code) {
+  return (code >= kLoadCode && code <= kMovieWaitNoCancelCode) || code == kMoveCode;
+}
+
 }  // namespace
 
 bool ExecuteLayerCommand(CScriptThread& thread) {
   const int32_t code = thread.token;
-  if (code < kLoadCode || code > kAlphaCode) return false;
+  if (!IsLayerCode(code)) return false;
+  if (code == kMovieWaitCode || code == kMovieWaitNoCancelCode) {
+    return WaitForMovie(thread, code == kMovieWaitCode);
+  }
+  CScriptHost& host = thread.host;
+  if (code == kMoviePlayCode || code == kMoviePlayNoCancelCode) {
+    // The movie takes the screen and the speakers: a scene skip ends and the sounds stop.
+    host.EndSceneSkip();
+    if (g_scriptMain.stopSoundsForMovie) g_scriptMain.stopSoundsForMovie();
+  }
   PositionList list;
   if (!ReadPositionList(thread, list)) return false;
-  CScriptHost& host = thread.host;
   if (code == kReleaseAllCode) {
     for (int32_t n = 0; n < kLayerSlotCount; ++n) host.ReleaseStoryLayer(n);
     return false;
@@ -114,6 +166,12 @@ bool ExecuteLayerCommand(CScriptThread& thread) {
       break;
     case kAlphaCode:
       host.SetStoryLayerAlpha(n, Percent(list, 1));
+      break;
+    case kMoviePlayCode:
+    case kMoviePlayNoCancelCode:
+      return PlayMovie(thread, list, n, code == kMoviePlayCode);
+    case kMoveCode:
+      host.MoveStoryLayer(n, Number(list, 1), Number(list, 2), Number(list, 3));
       break;
   }
   return false;

@@ -118,6 +118,13 @@ class CScriptHost {
   // Pastes a picture onto the layer (x, y, paste kind, file, alpha 0..1); the picture counts as
   // seen whether or not the slot holds a layer.
   virtual void PasteOnStoryLayer(int32_t, int32_t, int32_t, int32_t, const std::string&, float) {}
+  // Moves the layer from where it is to (x, y) over the frames, easing out.
+  virtual void MoveStoryLayer(int32_t, float, float, float) {}
+  // Loads a movie into the slot and places it; the layer it replaces fades out beneath it,
+  // unless the story is fast-forwarded or the screen black, which delete it at once.
+  virtual void PlayStoryMovie(int32_t, const std::string&, const ScriptLayerPlacement&) {}
+  // True while the slot holds a layer whose picture still plays.
+  virtual bool IsStoryLayerPlaying(int32_t) { return false; }
 
   // The extras of the layer in slot n. Each gives null, or false, when n is outside 0..127, the
   // counter index outside 0..4 or the slot holds no layer.
@@ -208,6 +215,8 @@ struct ScriptMainLinks {
   // completes the one still running (0 frames: at once), and the level set outright.
   void (*fadeScreenTo)(float level, int32_t frames) = nullptr;
   void (*setScreenFade)(float level) = nullptr;
+  // Sound effects and voices stopped and released and the music stopped, before a movie plays.
+  void (*stopSoundsForMovie)() = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;
