@@ -31,17 +31,19 @@ inline void DrawSilhouette(float dx, float dy, unsigned colour) {
   // Legs under the coat.
   Stroke(128 + dx, 470 + dy, 126 + dx, 566 + dy, 24, pick(kHair));
   Stroke(172 + dx, 470 + dy, 174 + dx, 566 + dy, 24, pick(kHair));
-  // Arms hanging at her sides.
-  Stroke(100 + dx, 192 + dy, 82 + dx, 384 + dy, 26, pick(kCoat));
-  Stroke(200 + dx, 192 + dy, 218 + dx, 384 + dy, 26, pick(kCoat));
-  // The coat widens from the shoulders to its hem, row by row.
+  // Arms hanging a little away from her sides.
+  Stroke(98 + dx, 196 + dy, 70 + dx, 360 + dy, 26, pick(kCoat));
+  Stroke(202 + dx, 196 + dy, 230 + dx, 360 + dy, 26, pick(kCoat));
+  // The neck, and the coat widening from the shoulders to its hem, row by row.
+  Box(static_cast<int>(138 + dx), static_cast<int>(140 + dy), static_cast<int>(162 + dx),
+      static_cast<int>(172 + dy), pick(kCoat));
   for (int y = 170; y < 470; ++y) {
-    const int half = 52 + (92 - 52) * (y - 170) / 300;
+    const int half = 46 + (80 - 46) * (y - 170) / 300;
     Box(static_cast<int>(150 - half + dx), static_cast<int>(y + dy),
         static_cast<int>(150 + half + dx), static_cast<int>(y + 1 + dy), pick(kCoat));
   }
-  Circle(104 + dx, 190 + dy, 22, pick(kCoat), 255);
-  Circle(196 + dx, 190 + dy, 22, pick(kCoat), 255);
+  Circle(106 + dx, 192 + dy, 22, pick(kCoat), 255);
+  Circle(194 + dx, 192 + dy, 22, pick(kCoat), 255);
   // The head and the bob of her hair.
   Circle(150 + dx, 96 + dy, 50, pick(kHair), 255);
   Circle(110 + dx, 128 + dy, 20, pick(kHair), 255);
@@ -55,8 +57,8 @@ inline int DrawFigure() {
   DrawSilhouette(kRimX, kRimY, kRim);
   DrawSilhouette(0, 0, 0);
   // The scarf round her neck, its end blowing to the right.
-  Box(112, 160, 188, 184, night_scene::kCoral);
-  Stroke(180, 176, 228, 198, 16, night_scene::kCoral);
+  Stroke(120, 170, 180, 170, 22, night_scene::kCoral);
+  Stroke(180, 174, 228, 198, 16, night_scene::kCoral);
   Stroke(228, 198, 266, 184, 12, night_scene::kCoral);
   return screen;
 }

@@ -1,6 +1,6 @@
 // The sample story's message window, drawn with the kit and written into a data folder:
 //   kuv/messagewindow/window.png  the whole screen (1280 x 720), clear but for the text panel
-//                                 across the lower part, through which the scene shows dimly
+//                                 across the lower part
 //   kuv/messagewindow/prompt.png  the continue prompt, a small downward arrow
 //   kuv/nameplate/namebox.png     the box a speaker's name is written in
 // The places below are those of kuv/messagewindow/messagewindow.xml and kuv/nameplate/
@@ -18,10 +18,10 @@
 namespace story_window {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-// The text panel across the lower part of the window picture, three quarters opaque.
+// The text panel across the lower part of the window picture: opaque in the picture, drawn at
+// the player's window opacity (half by default), so the scene shows through it.
 inline constexpr int kPanelLeft = 40, kPanelTop = 480, kPanelRight = 1240, kPanelBottom = 704;
 inline constexpr unsigned kPanel = 0x0A1A22;  // (10, 26, 34)
-inline constexpr int kPanelAlpha = 192;
 // The message text's top-left and its size.
 inline constexpr int kTextX = 120, kTextY = 530, kTextSize = 28;
 // The name box, straddling the panel's top edge, and the name written in it.
@@ -35,7 +35,7 @@ inline constexpr unsigned kPromptColour = 0xFFF3C4;  // (255, 243, 196)
 // The window picture: clear over the scene, the panel across the lower part.
 inline int DrawWindow() {
   const int screen = BeginImage(kScreenWidth, kScreenHeight);
-  RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, kPanel, kPanelAlpha);
+  RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, kPanel);
   return screen;
 }
 

@@ -21,6 +21,7 @@
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
 #include "base/files/folders.h"
+#include "display/curve_table.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
 #include "kit/image_save.h"
@@ -146,6 +147,8 @@ class SampleStory : public ::testing::Test {
     screen_ = MakeScreen(sw::kScreenWidth, sw::kScreenHeight, false);
     SetDrawScreen(screen_);
     main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+    // The program's run makes the table of the curves layers move along before the host.
+    CreateCurveTable();
     StartHost();
   }
 
@@ -153,6 +156,7 @@ class SampleStory : public ::testing::Test {
     if (main_) {
       delete main_;
       main_ = nullptr;
+      DestroyCurveTable();
       ClearFontCache();
       KitEnd();
     }
@@ -231,6 +235,8 @@ class SampleStory : public ::testing::Test {
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
            std::abs(p.b - c.b) <= tolerance;
   }
+  // The panel is drawn at the player's window opacity.
+  int PanelAlpha() const { return options_->windowAlpha * 255 / 100; }
   CAdvLayer* Layer(int n) const { return main_->script ? main_->script->GetLayer(n) : nullptr; }
   // Dots in the area within `tolerance` of the colour on every component.
   int Count(const Area& area, int r, int g, int b, int tolerance = 24) const {
@@ -275,7 +281,7 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   Frames(30);
   EXPECT_EQ(Window()->slideOffset, 0.0f);
   // The panel stands where the design puts it, over the roof's floor.
-  const Colour panel = Over(Rgb(sw::kPanel), sw::kPanelAlpha, Rgb(rb::kFloor));
+  const Colour panel = Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor));
   EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 50,
                    sw::kPanelBottom - 8},
                   panel.r, panel.g, panel.b, 2),
@@ -299,7 +305,7 @@ TEST_F(SampleStory, TheRooftopLiesBehindThePanelAndMinaFadesInAsSheWalksOver) {
   EXPECT_EQ(Layer(kMinaLayer), nullptr) << "Mina comes in with her first line";
   // The rooftop covers the screen dot for dot: its rail above the panel, its floor through it.
   EXPECT_TRUE(Near(kRailX, kRailY, Rgb(kDeep), 1));
-  EXPECT_TRUE(Near(kFloorX, kFloorY, Over(Rgb(sw::kPanel), sw::kPanelAlpha, Rgb(rb::kFloor)), 2));
+  EXPECT_TRUE(Near(kFloorX, kFloorY, Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor)), 2));
   // A dot her coat covers all along her walk, shown on the rooftop until she comes.
   const int coatX = kMinaLeft - kMinaWalk / 2 + mf::kCoatX, coatY = kMinaTop + mf::kCoatY;
   const KitPixel before = Pixel(coatX, coatY);
