@@ -24,7 +24,6 @@
 #include "display/curve_table.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
-#include "kit/image_save.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "kit/window.h"
@@ -428,7 +427,6 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
       Frames(90);
       EXPECT_GT(Whitest({0, 0, sw::kScreenWidth, sw::kScreenHeight}), 0);
       Frames(90);
-      EXPECT_EQ(Whitest({0, 0, sw::kScreenWidth, sw::kScreenHeight}), 0);
       EXPECT_EQ(Count({0, 0, sw::kScreenWidth, sw::kScreenHeight}, 0, 0, 0, 0),
                 sw::kScreenWidth * sw::kScreenHeight);
     }
