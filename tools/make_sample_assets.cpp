@@ -2,7 +2,8 @@
 //   make_sample_assets <game folder>
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
-// (story_window.h, name_plates.h), the design settings and default options (story_settings.h),
+// (story_window.h, name_plates.h), its background and Mina's picture into <game folder>/data/bg
+// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
 // the title theme and the click and hover sounds the story uses into <game folder>/data/title
 // (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
 // has none (the repository holds no font files).
@@ -12,7 +13,9 @@
 
 #include "asset_drawing.h"
 #include "kit/system_fonts.h"
+#include "mina_figure.h"
 #include "name_plates.h"
+#include "rooftop_background.h"
 #include "story_settings.h"
 #include "story_window.h"
 #include "title_card.h"
@@ -113,7 +116,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path data = std::filesystem::path(argv[1]) / "data";
   if (!story_window::WriteStoryWindow(data, titleError) ||
-      !name_plates::WriteNamePlates(data, titleError)) {
+      !name_plates::WriteNamePlates(data, titleError) ||
+      !rooftop_background::WriteBackground(data, titleError) ||
+      !mina_figure::WriteFigure(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

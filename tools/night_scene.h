@@ -48,8 +48,6 @@ inline int DrawBackdrop() {
       Circle(l.x, l.y, l.radius * (1.0f - ring * 0.035f), kInk, l.alpha / 3);
     }
   }
-  // A lighter ground line near the bottom.
-  Box(0, 664, width, 666, kInk, 60);
   return screen;
 }
 

@@ -1,13 +1,12 @@
 // The sample story's message window, drawn with the kit and written into a data folder:
-//   kuv/messagewindow/window.png  the whole screen (1280 x 720): the rooftop scene at night, the
-//                                 pinwheel on its fence, and the text panel across the lower part
+//   kuv/messagewindow/window.png  the whole screen (1280 x 720), clear but for the text panel
+//                                 across the lower part
 //   kuv/messagewindow/prompt.png  the continue prompt, a small downward arrow
 //   kuv/nameplate/namebox.png     the box a speaker's name is written in
 // The places below are those of kuv/messagewindow/messagewindow.xml and kuv/nameplate/
 // nameplate.xml in the sample; the tests read the screen at them.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,10 +18,10 @@
 namespace story_window {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-// The text panel across the lower part of the window picture.
+// The text panel across the lower part of the window picture: opaque in the picture, drawn at
+// the player's window opacity (half by default), so the scene shows through it.
 inline constexpr int kPanelLeft = 40, kPanelTop = 480, kPanelRight = 1240, kPanelBottom = 704;
 inline constexpr unsigned kPanel = 0x0A1A22;  // (10, 26, 34)
-inline constexpr int kPanelAlpha = 232;
 // The message text's top-left and its size.
 inline constexpr int kTextX = 120, kTextY = 530, kTextSize = 28;
 // The name box, straddling the panel's top edge, and the name written in it.
@@ -32,67 +31,11 @@ inline constexpr int kNameTextY = 9, kNameSize = 26;
 // The prompt's top-left and size.
 inline constexpr int kPromptX = 1188, kPromptY = 650, kPromptSize = 28;
 inline constexpr unsigned kPromptColour = 0xFFF3C4;  // (255, 243, 196)
-// The pinwheel's foot on the fence, at the right of the scene.
-inline constexpr int kPinwheelFootX = 1060, kPinwheelFootY = 468;
 
-// A fixed sequence of numbers, so every run draws the same town.
-struct Dice {
-  uint32_t state;
-  int Roll(int below) {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(below));
-  }
-};
-
-// Rows of dark buildings along the horizon, a few of their windows lit.
-inline void DrawTown() {
-  Dice dice{20261213u};
-  for (int x = -20; x < kScreenWidth;) {
-    const int width = 50 + dice.Roll(90);
-    const int top = 300 + dice.Roll(120);
-    const unsigned body = dice.Roll(2) == 0 ? 0x0A1C26 : 0x0D2430;
-    Box(x, top, x + width - 4, kPanelTop, body);
-    for (int wy = top + 12; wy < kPanelTop - 16; wy += 22) {
-      for (int wx = x + 8; wx < x + width - 16; wx += 16) {
-        if (dice.Roll(5) == 0) Box(wx, wy, wx + 7, wy + 10, night_scene::kSun, 150);
-      }
-    }
-    x += width;
-  }
-}
-
-// The rooftop's fence in front of the town: two rails and posts.
-inline void DrawFence() {
-  const int top = 420, bottom = kPanelTop;
-  for (int x = 0; x < kScreenWidth; x += 44) Box(x, top, x + 5, bottom, kDeep);
-  Box(0, top, kScreenWidth, top + 6, kDeep);
-  Box(0, top + 34, kScreenWidth, top + 38, kDeep);
-}
-
-// The pinwheel standing on the fence: its stick and its wheel cut from the source
-// picture, the wheel's hub on the top of the stick.
-inline void DrawPinwheel(int screen) {
-  namespace ns = night_scene;
-  const int source = ns::DrawPinwheelSource();
-  SetDrawScreen(screen);
-  SetDrawBlendMode(kBlendPremulAlpha, 255);
-  DrawRectGraph(kPinwheelFootX - ns::kStickOriginX, kPinwheelFootY - ns::kStickOriginY,
-                ns::kStickLeft, ns::kStickTop, ns::kStickRight - ns::kStickLeft,
-                ns::kStickBottom - ns::kStickTop, source, 1);
-  DrawRectGraph(kPinwheelFootX - ns::kWheelOriginX,
-                kPinwheelFootY - ns::kWheelHeight - ns::kWheelOriginY, ns::kWheelLeft,
-                ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop,
-                source, 1);
-  DeleteGraph(source);
-}
-
+// The window picture: clear over the scene, the panel across the lower part.
 inline int DrawWindow() {
-  const int screen = night_scene::DrawBackdrop();
-  DrawTown();
-  DrawFence();
-  DrawPinwheel(screen);
-  RoundBox(kPanelLeft - 3, kPanelTop - 3, kPanelRight + 3, kPanelBottom + 3, 21, kInk, 200);
-  RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, kPanel, kPanelAlpha);
+  const int screen = BeginImage(kScreenWidth, kScreenHeight);
+  RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, kPanel);
   return screen;
 }
 

@@ -11,15 +11,19 @@
 #include <memory>
 #include <string>
 
+#include "../../tools/asset_drawing.h"
+#include "../../tools/mina_figure.h"
+#include "../../tools/rooftop_background.h"
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
 #include "base/files/folders.h"
+#include "display/curve_table.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
-#include "kit/image_save.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "kit/window.h"
@@ -31,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace sw = story_window;
 namespace ss = story_speakers;
+namespace rb = rooftop_background;
+namespace mf = mina_figure;
 
 // The story's lines in order: the speaker ("" for the narration) and the start of the text.
 struct Line {
@@ -55,6 +61,37 @@ struct Area {
 constexpr Area kTextArea{sw::kTextX, sw::kTextY, sw::kPromptX - 20, sw::kPanelBottom - 30};
 constexpr Area kNameArea{sw::kNameBoxX, sw::kNameBoxY, sw::kNameBoxX + sw::kNameBoxWidth,
                          sw::kNameBoxY + sw::kNameBoxHeight};
+
+struct Colour {
+  int r, g, b;
+};
+constexpr Colour Rgb(unsigned colour) {
+  return {static_cast<int>(colour >> 16 & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+          static_cast<int>(colour & 0xFF)};
+}
+constexpr int Div255(int x) {
+  return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+// A colour at `alpha` over an opaque one, as the kit blends premultiplied dots.
+constexpr Colour Over(Colour top, int alpha, Colour under) {
+  return {Div255(top.r * alpha) + Div255(under.r * (255 - alpha)),
+          Div255(top.g * alpha) + Div255(under.g * (255 - alpha)),
+          Div255(top.b * alpha) + Div255(under.b * (255 - alpha))};
+}
+
+// The layers the story loads: the rooftop and Mina.
+constexpr int kBackgroundLayer = 0, kMinaLayer = 1;
+// The line before which Mina comes in, and where she stands: the picture's top-left on the
+// screen once her walk is over (the layer's place is its centre's offset from the camera
+// centre, the middle of the screen).
+constexpr int kMinaLine = 2;
+constexpr int kMinaLeft = sw::kScreenWidth / 2 - 380 - mf::kWidth / 2;
+constexpr int kMinaTop = sw::kScreenHeight / 2 + 70 - mf::kHeight / 2;
+constexpr int kMinaWalk = 100;  // dots from the left she walks in
+// A dot on the fence's upper rail, off the posts and the pinwheel.
+constexpr int kRailX = 600, kRailY = rb::kFenceTop + 2;
+// A dot of the floor behind the panel, below the text and between the floor's seams.
+constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
 // The generated sample, made once for all tests of the file.
 fs::path g_template;
@@ -109,6 +146,8 @@ class SampleStory : public ::testing::Test {
     screen_ = MakeScreen(sw::kScreenWidth, sw::kScreenHeight, false);
     SetDrawScreen(screen_);
     main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+    // The program's run makes the table of the curves layers move along before the host.
+    CreateCurveTable();
     StartHost();
   }
 
@@ -116,6 +155,7 @@ class SampleStory : public ::testing::Test {
     if (main_) {
       delete main_;
       main_ = nullptr;
+      DestroyCurveTable();
       ClearFontCache();
       KitEnd();
     }
@@ -189,6 +229,14 @@ class SampleStory : public ::testing::Test {
   }
 
   KitPixel Pixel(int x, int y) const { return KitTestReadPixel(screen_, x, y); }
+  bool Near(int x, int y, Colour c, int tolerance) const {
+    const KitPixel p = Pixel(x, y);
+    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+           std::abs(p.b - c.b) <= tolerance;
+  }
+  // The panel is drawn at the player's window opacity.
+  int PanelAlpha() const { return options_->windowAlpha * 255 / 100; }
+  CAdvLayer* Layer(int n) const { return main_->script ? main_->script->GetLayer(n) : nullptr; }
   // Dots in the area within `tolerance` of the colour on every component.
   int Count(const Area& area, int r, int g, int b, int tolerance = 24) const {
     int count = 0;
@@ -231,10 +279,11 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   EXPECT_GT(Window()->slideOffset, 0.0f) << "the window is still coming up";
   Frames(30);
   EXPECT_EQ(Window()->slideOffset, 0.0f);
-  // The panel stands where the design puts it, the scene above it.
-  EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 60,
+  // The panel stands where the design puts it, over the roof's floor.
+  const Colour panel = Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor));
+  EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 50,
                    sw::kPanelBottom - 8},
-                  14, 30, 38, 16),
+                  panel.r, panel.g, panel.b, 2),
             0);
   // The next line types out: more of it is drawn a few frames later, and it is not whole yet.
   Whole();
@@ -246,6 +295,49 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early);
   EXPECT_FALSE(Window()->IsMessageComplete());
+}
+
+TEST_F(SampleStory, TheRooftopLiesBehindThePanelAndMinaFadesInAsSheWalksOver) {
+  Frames(34);
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  ASSERT_NE(Layer(kBackgroundLayer), nullptr);
+  EXPECT_EQ(Layer(kMinaLayer), nullptr) << "Mina comes in with her first line";
+  // The rooftop covers the screen dot for dot: its rail above the panel, its floor through it.
+  EXPECT_TRUE(Near(kRailX, kRailY, Rgb(kDeep), 1));
+  EXPECT_TRUE(Near(kFloorX, kFloorY, Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor)), 2));
+  // A dot her coat covers all along her walk, shown on the rooftop until she comes.
+  const int coatX = kMinaLeft - kMinaWalk / 2 + mf::kCoatX, coatY = kMinaTop + mf::kCoatY;
+  const KitPixel before = Pixel(coatX, coatY);
+  const Colour coat = Rgb(mf::kCoat);
+  ASSERT_LT(before.r, coat.r - 10) << "the rooftop is darker in red than her coat";
+
+  while (!ShowsLine(kMinaLine)) NextLine();
+  const CAdvLayer* mina = Layer(kMinaLayer);
+  ASSERT_NE(mina, nullptr);
+  // She fades in over 30 frames as she walks 100 dots to the right over 60, easing out.
+  float alpha = mina->GetWorldAlpha();
+  int x = mina->GetScreenX(false, false);
+  int red = Pixel(coatX, coatY).r;
+  EXPECT_LT(alpha, 0.25f);
+  EXPECT_LT(x, kMinaLeft - kMinaWalk / 2);
+  for (int frame = 0; frame < 30; frame += 5) {
+    SCOPED_TRACE(frame);
+    Frames(5);
+    EXPECT_GE(mina->GetWorldAlpha(), alpha);
+    EXPECT_GT(mina->GetScreenX(false, false), x);
+    EXPECT_GE(Pixel(coatX, coatY).r, red);
+    alpha = mina->GetWorldAlpha();
+    x = mina->GetScreenX(false, false);
+    red = Pixel(coatX, coatY).r;
+  }
+  EXPECT_FLOAT_EQ(alpha, 1.0f);
+  Frames(40);
+  EXPECT_EQ(mina->GetScreenX(false, false), kMinaLeft);
+  EXPECT_EQ(mina->GetScreenY(false, false), kMinaTop);
+  EXPECT_TRUE(Near(coatX, coatY, coat, 1));
+  EXPECT_TRUE(Near(kMinaLeft + mf::kCoatX, kMinaTop + mf::kCoatY, coat, 1));
+  // Where her coat began as she came in, the rooftop shows again.
+  EXPECT_FALSE(Near(kMinaLeft - kMinaWalk + mf::kCoatX - 40, coatY, coat, 8));
 }
 
 TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine) {
@@ -277,9 +369,6 @@ TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine
 }
 
 TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNoName) {
-  struct Colour {
-    int r, g, b;
-  };
   constexpr Colour kWhite{255, 255, 255};
   constexpr Colour kMina{ss::kMina.red, ss::kMina.green, ss::kMina.blue};
   constexpr Colour kSota{ss::kSota.red, ss::kSota.green, ss::kSota.blue};
@@ -306,7 +395,6 @@ TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNo
     ASSERT_TRUE(ShowsLine(c.line)) << Text();
     Whole();
     Frames(40);  // a name falling away has gone
-    SaveGraphToJpeg(screen_, 0, 0, 1280, 720, ("/tmp/line" + std::to_string(c.line) + ".jpg").c_str(), 95);
     for (const Colour& colour : {kWhite, kMina, kSota}) {
       const int inName = Count(kNameArea, colour.r, colour.g, colour.b);
       const int inText = Count(kTextArea, colour.r, colour.g, colour.b);
@@ -334,9 +422,23 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
     if (line == 4) {
       EXPECT_NE(Text().find("これで1回目の夜"), std::string::npos) << Text();
     }
+    if (line == kLineCount - 1) {
+      // The last line is read as the screen fades to black over 180 frames.
+      Frames(90);
+      EXPECT_GT(Whitest({0, 0, sw::kScreenWidth, sw::kScreenHeight}), 0);
+      Frames(90);
+      EXPECT_EQ(Count({0, 0, sw::kScreenWidth, sw::kScreenHeight}, 0, 0, 0, 0),
+                sw::kScreenWidth * sw::kScreenHeight);
+    }
   }
-  // Back at the top: the first line again, dimmed, and the second night counted.
+  // Back at the top: Mina gone, the rooftop fading in from black, the first line again, dimmed,
+  // and the second night counted.
   ASSERT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(Layer(kMinaLayer), nullptr);
+  ASSERT_NE(Layer(kBackgroundLayer), nullptr);
+  EXPECT_LT(Pixel(kRailX, kRailY).b, Rgb(kDeep).b - 20) << "still dark";
+  Frames(60);
+  EXPECT_TRUE(Near(kRailX, kRailY, Rgb(kDeep), 1));
   Whole();
   EXPECT_LT(Whitest(kTextArea), 160);
   for (int line = 1; line <= 4; ++line) NextLine();

@@ -1,0 +1,118 @@
+// The sample story's background, drawn with the kit and written into a data folder:
+//   bg/night.png  the whole screen (1280 x 720): the town at night seen from the station
+//                 building's roof, its fence with the pinwheel tied to it, and the roof's floor
+// The story loads it as layer 0, centred on the camera, so its dots land on the same screen dots.
+// The places below are what the tests read the screen at.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "asset_drawing.h"
+#include "kit/graph.h"
+#include "night_scene.h"
+
+namespace rooftop_background {
+
+inline constexpr int kWidth = 1280, kHeight = 720;
+// The fence: posts every 44 dots, an upper rail and a lower rail, from kFenceTop to the floor.
+inline constexpr int kFenceTop = 420, kFloorTop = 480;
+inline constexpr int kPostSpacing = 44, kPostWidth = 5;
+inline constexpr int kUpperRailBottom = kFenceTop + 6;
+// The roof's floor, one flat colour below the fence with a seam every 96 dots across.
+inline constexpr unsigned kFloor = 0x12262F;  // (18, 38, 47)
+inline constexpr int kSeamSpacing = 96, kSeamWidth = 2;
+inline constexpr unsigned kSeam = 0x1A3440;
+// The pinwheel's foot on the fence, at the right of the scene.
+inline constexpr int kPinwheelFootX = 1060, kPinwheelFootY = 468;
+
+// A fixed sequence of numbers, so every run draws the same town.
+struct Dice {
+  uint32_t state;
+  int Roll(int below) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(below));
+  }
+};
+
+// Rows of dark buildings along the horizon, a few of their windows lit.
+inline void DrawTown() {
+  Dice dice{20261213u};
+  for (int x = -20; x < kWidth;) {
+    const int width = 50 + dice.Roll(90);
+    const int top = 300 + dice.Roll(120);
+    const unsigned body = dice.Roll(2) == 0 ? 0x0A1C26 : 0x0D2430;
+    Box(x, top, x + width - 4, kFloorTop, body);
+    for (int wy = top + 12; wy < kFloorTop - 16; wy += 22) {
+      for (int wx = x + 8; wx < x + width - 16; wx += 16) {
+        if (dice.Roll(5) == 0) Box(wx, wy, wx + 7, wy + 10, night_scene::kSun, 150);
+      }
+    }
+    x += width;
+  }
+}
+
+// The roof's fence in front of the town: posts and two rails.
+inline void DrawFence() {
+  for (int x = 0; x < kWidth; x += kPostSpacing) Box(x, kFenceTop, x + kPostWidth, kFloorTop, kDeep);
+  Box(0, kFenceTop, kWidth, kUpperRailBottom, kDeep);
+  Box(0, kFenceTop + 34, kWidth, kFenceTop + 38, kDeep);
+}
+
+// The floor the two stand on: flat, with its seams.
+inline void DrawFloor() {
+  Box(0, kFloorTop, kWidth, kHeight, kFloor);
+  for (int x = kSeamSpacing; x < kWidth; x += kSeamSpacing) {
+    Box(x, kFloorTop, x + kSeamWidth, kHeight, kSeam);
+  }
+}
+
+// The pinwheel standing on the fence: its stick and its wheel cut from the source picture, the
+// wheel's hub on the top of the stick.
+inline void DrawPinwheel(int screen) {
+  namespace ns = night_scene;
+  const int source = ns::DrawPinwheelSource();
+  SetDrawScreen(screen);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  DrawRectGraph(kPinwheelFootX - ns::kStickOriginX, kPinwheelFootY - ns::kStickOriginY,
+                ns::kStickLeft, ns::kStickTop, ns::kStickRight - ns::kStickLeft,
+                ns::kStickBottom - ns::kStickTop, source, 1);
+  DrawRectGraph(kPinwheelFootX - ns::kWheelOriginX,
+                kPinwheelFootY - ns::kWheelHeight - ns::kWheelOriginY, ns::kWheelLeft,
+                ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop,
+                source, 1);
+  DeleteGraph(source);
+}
+
+inline int DrawBackground() {
+  const int screen = night_scene::DrawBackdrop();
+  DrawTown();
+  DrawFloor();
+  DrawFence();
+  DrawPinwheel(screen);
+  return screen;
+}
+
+// Writes bg/night.png under `dataFolder`; false (with the cause in `error`) when it cannot be
+// written. The kit's draw screen is put back.
+inline bool WriteBackground(const std::filesystem::path& dataFolder, std::string& error) {
+  const std::filesystem::path folder = dataFolder / "bg";
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder.string();
+    return false;
+  }
+  const int previousScreen = GetDrawScreen();
+  const int screen = DrawBackground();
+  const bool ok = WritePng(screen, folder / "night.png");
+  DeleteGraph(screen);
+  if (!ok) error = "cannot write " + (folder / "night.png").string();
+  SetDrawScreen(previousScreen);
+  SetDrawBlendMode(kBlendNone, 255);
+  return ok;
+}
+
+}  // namespace rooftop_background
