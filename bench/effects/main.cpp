@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "Gauss filter", "BM_GaussPixman", "BM_GaussKit");
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");
+  PrintRatio(reporter, "glass strips", "BM_GlassStripsPixman", "BM_GlassStripsKit");
   benchmark::Shutdown();
   return 0;
 }
