@@ -424,7 +424,7 @@ TEST_F(GraphFilterTest, GaussIsTheSeparableGaussianWithClampedEdges) {
 }
 
 // A figure on a clear picture blurs the same wherever it lies, whatever block of the rows it
-// starts in, on every path; around it the picture stays clear.
+// starts in, on every path, in place or blitted; around it the picture is clear.
 TEST_F(GraphFilterTest, GaussOfAFigureOnAClearPictureIsTheSameWhereverItLies) {
   constexpr int kW = 64, kH = 48, kFigureW = 11, kFigureH = 9, kRadius = 8;
   const std::vector<KitPixel> figure = Noise(kFigureW, kFigureH);
@@ -442,6 +442,11 @@ TEST_F(GraphFilterTest, GaussOfAFigureOnAClearPictureIsTheSameWhereverItLies) {
       const std::vector<KitPixel> expected = ExpectedGauss(pixels, kW, kH, 16, 1200);
       const int graph = MakeGraphOf(kW, kH, pixels);
       ASSERT_EQ(GraphFilter(graph, kGraphFilterGauss, 16, 1200), 0);
+      // Blitted over another picture, the clear dots are written too.
+      const int src = MakeGraphOf(kW, kH, pixels);
+      const int blitted = MakeGraphOf(kW, kH, std::vector<KitPixel>(kW * kH, {9, 8, 7, 9}));
+      ASSERT_EQ(GraphFilterBlt(src, blitted, kGraphFilterGauss, 16, 1200), 0);
+      ASSERT_EQ(KitTestReadGraph(blitted), KitTestReadGraph(graph));
       std::vector<KitPixel> reach;
       for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -457,7 +462,7 @@ TEST_F(GraphFilterTest, GaussOfAFigureOnAClearPictureIsTheSameWhereverItLies) {
       }
       if (first.empty()) first = reach;
       ASSERT_EQ(reach, first);
-      DeleteGraph(graph);
+      for (int g : {graph, src, blitted}) DeleteGraph(g);
     }
   }
   SetBlendPath(widest);

@@ -254,7 +254,9 @@ class GaussPasses {
         padded_(static_cast<size_t>(aligned_ + 2 * kernel.radius) * 4),
         ring_(static_cast<size_t>(taps_) * aligned_ * 4),
         ringSpans_(taps_),
-        rows_(taps_) {}
+        rows_(taps_),
+        clearInPlace_(dst.hasAlpha && src.store == dst.store && src.x == dst.x &&
+                      src.y == dst.y) {}
 
   void Run() {
     const uint32_t alpha = dst_.hasAlpha ? 0 : 0xFF000000u;
@@ -273,13 +275,16 @@ class GaussPasses {
         reach.end = std::max(reach.end, span.end);
       }
       uint32_t* out = dst_.Row(y);
-      if (reach.Empty()) {
-        std::fill_n(out, width_, alpha);
-        continue;
+      // In place on a graph with alpha the dots out of reach are already 0: row y is in reach.
+      if (!clearInPlace_) {
+        if (reach.Empty()) {
+          std::fill_n(out, width_, alpha);
+        } else {
+          std::fill_n(out, std::min(reach.begin, width_), alpha);
+          if (reach.end < width_) std::fill_n(out + reach.end, width_ - reach.end, alpha);
+        }
       }
-      std::fill_n(out, std::min(reach.begin, width_), alpha);
-      if (reach.end < width_) std::fill_n(out + reach.end, width_ - reach.end, alpha);
-      if (reach.begin >= width_) continue;
+      if (reach.Empty() || reach.begin >= width_) continue;
       for (int j = 0; j < taps_; ++j) rows_[j] += static_cast<size_t>(reach.begin) * 4;
       kernels_.vertical(rows_.data(), out + reach.begin, std::min(reach.end, width_) - reach.begin,
                         reach.end - reach.begin, kernel_.weights.data(), alpha);
@@ -351,6 +356,7 @@ class GaussPasses {
   std::vector<uint16_t> ring_;
   std::vector<Span> ringSpans_;  // per ring row, the dots that may not be 0
   std::vector<const uint16_t*> rows_;
+  const bool clearInPlace_;
 };
 
 }  // namespace
