@@ -2,38 +2,42 @@
 //
 // BM_Frame: idle tasks only (update and draw passes, the screen clear and the present), beside
 // BM_ClearMainScreen, the clear of the main screen alone.
-// BM_StoryFrame: the reference story scene at 1280 x 720: a background, three characters
-// (sprite tasks standing in for layers) and the message window revealing a 200-character
+// The story scenes at 1280 x 720, each as whole frames (BM_Story*Frame) and with its task update
+// (BM_Story*Update) and draw (BM_Story*Draw) apart:
+// BM_Story*: the reference scene: a background and three characters, layers 0..3 of the story,
+// one character gliding back and forth, and the message window revealing a 200-character
 // Japanese line, one character a frame; a line that has come out whole is set again, untimed.
-// BM_StoryNewLineFrame: the same scene, each frame setting a new line into the window (the
+// BM_StoryHeavy*: the same with a Gauss-blurred work surface on one character, a counter on
+// another and the glass over the story at effect mode 3.
+// BM_StoryNewLineFrame: the reference scene, each frame setting a new line into the window (the
 // frame after a click).
-// Goal: 3 ms a frame on one core (run it under `taskset -c N`).
+// Goal: 3 ms a reference frame on one core (run it under `taskset -c N`).
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "base/files/folders.h"
 #include "base/task.h"
 #include "display/blend_mode.h"
-#include "display/sprite.h"
 #include "display/text/text.h"
 #include "headless_game.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "story_layers.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int32_t kIdleKind = 900;
-constexpr int32_t kSceneKind = 901;
+constexpr int32_t kLayers = 4;
 constexpr int kCharacterWidth = 420;
 constexpr int kCharacterHeight = 680;
 
@@ -74,39 +78,7 @@ void BM_ClearMainScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearMainScreen)->Unit(benchmark::kMicrosecond);
 
-// ---- The reference story scene ----
-
-// A straight RGBA PNG from a colour function of (x, y).
-template <typename Colour>
-void WritePicture(const std::filesystem::path& path, int width, int height, Colour colour) {
-  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) colour(x, y, &pixels[(static_cast<size_t>(y) * width + x) * 4]);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  std::filesystem::create_directories(path.parent_path());
-  png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr);
-}
-
-// A picture drawn as a task, as a layer draws its image.
-class SceneSprite : public Task {
- public:
-  SceneSprite(float priority, const std::string& file, int x, int y)
-      : Task(priority), x_(x), y_(y) {
-    kind = kSceneKind;
-    sprite_.Load(false, false, true, false, true, file);
-  }
-  void Update() override {}
-  void Draw() override { sprite_.Draw(0, x_, y_, 1.0f, 1.0f, 1.0f, 0.0f, 0); }
-
- private:
-  CSprite sprite_;
-  int x_, y_;
-};
+// ---- The story scenes ----
 
 // 200 characters of Japanese: kanji, kana and punctuation over four rows of the window.
 std::string ReferenceLine(int variant) {
@@ -125,20 +97,19 @@ std::string ReferenceLine(int variant) {
   return line;
 }
 
-// The scene's files in the game's data folder and its tasks; the window is open, the first line
-// set.
+// The scene's files in the game's data folder, its layers and the window, open with the first
+// line set; the heavy scene dresses characters 1 and 2 and opens the glass.
 struct StoryScene {
-  explicit StoryScene(Game& game) {
+  StoryScene(Game& game, bool heavy) : game(game), host(OpenLayerHost(game)) {
     const std::filesystem::path data = game.folder / "data";
-    g_dataFolder = (game.folder / "data").string() + "/";
-    WritePicture(data / "bg.png", kWidth, kHeight, [](int x, int y, png_byte* p) {
+    WritePicture(data / "bg/street.png", kWidth, kHeight, [](int x, int y, png_byte* p) {
       p[0] = static_cast<png_byte>(20 + x * 40 / kWidth);
       p[1] = static_cast<png_byte>(40 + y * 60 / kHeight);
       p[2] = static_cast<png_byte>(70 + (x + y) % 32);
       p[3] = 255;
     });
     // A soft-edged figure: opaque inside an ellipse, fading over its last tenth, clear outside.
-    WritePicture(data / "character.png", kCharacterWidth, kCharacterHeight,
+    WritePicture(data / "chara/figure.png", kCharacterWidth, kCharacterHeight,
                  [](int x, int y, png_byte* p) {
                    const float dx = (x - kCharacterWidth / 2.0f) / (kCharacterWidth / 2.0f);
                    const float dy = (y - kCharacterHeight / 2.0f) / (kCharacterHeight / 2.0f);
@@ -162,19 +133,24 @@ struct StoryScene {
     game.settings->messageWindowFile = "messagewindow.xml";
     game.settings->messageWindowFolder = "";
 
-    new SceneSprite(1000.0f, "bg.png", 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      new SceneSprite(3000.0f + static_cast<float>(i), "character.png", 60 + i * 400, 40);
+    host.LoadLayer(0, false, false, "bg\\street.png");
+    for (int32_t n = 1; n < kLayers; ++n) {
+      host.LoadLayer(n, false, false, "chara\\figure.png");
+      host.GetLayer(n)->SetPosition(static_cast<float>(n - 2) * 400.0f, 20.0f);
+    }
+    if (heavy) {
+      DressHeavy(game, host, 1, 3);
+      OpenGlass(host);
     }
     window = new CAdvText("messagewindow");
     window->Open();
     window->state = CAdvText::kOpen;
     window->slideOffset = 0.0f;
     window->SetMessage("", ReferenceLine(0));
-    for (int i = 0; i < 3; ++i) game.main->Frame(true);  // glyphs and pictures warm
+    for (int i = 0; i < 3; ++i) NextFrame();  // glyphs and pictures warm
   }
   ~StoryScene() {
-    DeleteTasksOfKind(kSceneKind);
+    CloseLayers(host, kLayers);
     DeleteTasksOfKind(CAdvText::kKind);
     FlushDeletedTasks();
     FlushDeletedTasks();
@@ -185,18 +161,32 @@ struct StoryScene {
   StoryScene(const StoryScene&) = delete;
   StoryScene& operator=(const StoryScene&) = delete;
 
+  // What the story does before each frame: character 2 glides; a line that has come out whole
+  // is set again, untimed.
+  void Prepare(benchmark::State* state) {
+    Glide(host, 2, frame++, 50.0f, 20.0f);
+    if (window->IsMessageComplete()) {
+      if (state) state->PauseTiming();
+      window->SetMessage("", ReferenceLine(0));
+      if (state) state->ResumeTiming();
+    }
+  }
+  void NextFrame() {
+    Prepare(nullptr);
+    game.main->Frame(true);
+  }
+
+  Game& game;
+  CAdvScript& host;
   CAdvText* window = nullptr;
+  int64_t frame = 0;
 };
 
 void BM_StoryFrame(benchmark::State& state) {
   Game& game = TheGame();
-  StoryScene scene(game);
+  StoryScene scene(game, false);
   for (auto _ : state) {
-    if (scene.window->IsMessageComplete()) {
-      state.PauseTiming();
-      scene.window->SetMessage("", ReferenceLine(0));
-      state.ResumeTiming();
-    }
+    scene.Prepare(&state);
     game.main->Frame(true);
   }
 }
@@ -204,7 +194,7 @@ BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_StoryNewLineFrame(benchmark::State& state) {
   Game& game = TheGame();
-  StoryScene scene(game);
+  StoryScene scene(game, false);
   const std::string lines[2] = {ReferenceLine(1), ReferenceLine(2)};
   int next = 0;
   for (auto _ : state) {
@@ -214,6 +204,46 @@ void BM_StoryNewLineFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoryNewLineFrame)->Unit(benchmark::kMicrosecond);
+
+void StoryUpdate(benchmark::State& state, bool heavy) {
+  Game& game = TheGame();
+  StoryScene scene(game, heavy);
+  for (auto _ : state) {
+    scene.Prepare(&state);
+    UpdateAllTasks();
+    // Trace lines that died are freed as the frame would free them.
+    FlushDeletedTasks();
+  }
+}
+
+// Draws into the main screen, the window most of the way through its line, the glass's colour
+// reached.
+void StoryDraw(benchmark::State& state, bool heavy) {
+  Game& game = TheGame();
+  StoryScene scene(game, heavy);
+  for (int i = 0; i < 160; ++i) scene.NextFrame();
+  SetDrawScreen(game.screen);
+  for (auto _ : state) DrawAllTasks();
+}
+
+void BM_StoryUpdate(benchmark::State& state) { StoryUpdate(state, false); }
+void BM_StoryDraw(benchmark::State& state) { StoryDraw(state, false); }
+void BM_StoryHeavyUpdate(benchmark::State& state) { StoryUpdate(state, true); }
+void BM_StoryHeavyDraw(benchmark::State& state) { StoryDraw(state, true); }
+BENCHMARK(BM_StoryUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryHeavyUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryHeavyDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_StoryHeavyFrame(benchmark::State& state) {
+  Game& game = TheGame();
+  StoryScene scene(game, true);
+  for (auto _ : state) {
+    scene.Prepare(&state);
+    game.main->Frame(true);
+  }
+}
+BENCHMARK(BM_StoryHeavyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

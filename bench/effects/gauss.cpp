@@ -1,4 +1,6 @@
-// The Gaussian filter on a 1280x720 picture: width 8, strength 300 (sigma 3 dots).
+// The Gaussian filter on a 1280x720 picture: width 8, strength 300 (sigma 3 dots). Argument 0:
+// the picture is busy throughout; 1: a 420x680 figure on a clear screen, as a layer's work screen
+// holds it.
 //
 // BM_GaussKit: the kit's GraphFilter in place on a graph.
 // BM_GaussPixman: pixman's separable-convolution filter with the same Gaussian as 8 taps each
@@ -25,11 +27,12 @@ constexpr int kHeight = 720;
 constexpr int kBlurWidth = 8;
 constexpr int kStrength = 300;
 
-// Premultiplied pixels with edges, gradients and translucent areas.
-std::vector<uint32_t> MakePicture() {
+// Premultiplied pixels with edges, gradients and translucent areas; in a figure, clear around it.
+std::vector<uint32_t> MakePicture(bool figure) {
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
+      if (figure && (x < 430 || x >= 850 || y < 20 || y >= 700)) continue;
       const uint32_t a = ((x / 40 + y / 30) % 3 == 0) ? 255 : (x * 255 / kWidth);
       const uint32_t r = (x & 255) * a / 255, g = (y & 255) * a / 255,
                      b = ((x ^ y) & 255) * a / 255;
@@ -44,7 +47,7 @@ void CountFrame(benchmark::State& state) {
 }
 
 void BM_GaussKit(benchmark::State& state) {
-  const std::vector<uint32_t> pixels = MakePicture();
+  const std::vector<uint32_t> pixels = MakePicture(state.range(0) != 0);
   const int graph = MakeGraph(kWidth, kHeight);
   Graph* g = FindGraph(graph);
   for (int y = 0; y < kHeight; ++y) {
@@ -61,11 +64,11 @@ void BM_GaussKit(benchmark::State& state) {
   DeleteGraph(graph);
   CountFrame(state);
 }
-BENCHMARK(BM_GaussKit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussKit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef KUV_HAVE_PIXMAN
 void BM_GaussPixman(benchmark::State& state) {
-  std::vector<uint32_t> pixels = MakePicture();
+  std::vector<uint32_t> pixels = MakePicture(state.range(0) != 0);
   std::vector<uint32_t> out(pixels.size());
   pixman_image_t* src =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
@@ -96,7 +99,7 @@ void BM_GaussPixman(benchmark::State& state) {
   pixman_image_unref(dst);
   CountFrame(state);
 }
-BENCHMARK(BM_GaussPixman)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussPixman)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -24,9 +24,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "Gauss filter", "BM_GaussPixman", "BM_GaussKit");
+  PrintRatio(reporter, "Gauss filter", "BM_GaussPixman/0", "BM_GaussKit/0");
+  PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussPixman/1",
+             "BM_GaussKit/1");
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");
+  PrintRatio(reporter, "glass strips", "BM_GlassStripsPixman", "BM_GlassStripsKit");
   benchmark::Shutdown();
   return 0;
 }

@@ -233,6 +233,52 @@ TEST_F(GraphFilterTest, AbsoluteHueOnAnOpaqueScreenGivesTheScalarPathsBits) {
   SetBlendPath(widest);
 }
 
+// Every pixel of wide pictures, opaque and translucent, on every path: below the threshold the
+// first colour, else the second; luminance 99.5 rounds up to the threshold 100.
+TEST_F(GraphFilterTest, TwoColourSplitsEveryPixelAtItsRoundedLuminance) {
+  constexpr int kW = 23, kH = 6;
+  std::vector<KitPixel> pixels = Noise(kW, kH);
+  // Rows 0..2 opaque; row 3 opaque but for one pixel.
+  for (int i = 0; i < 4 * kW; ++i) {
+    pixels[i] = {static_cast<uint8_t>(i * 37), pixels[i].g, pixels[i].a, 255};
+  }
+  pixels[3 * kW + 9].a = 254;
+  pixels[0] = {2, 158, 54, 255};  // 99.5
+  pixels[1] = {4, 163, 23, 255};  // 99.499
+  pixels[2] = {100, 100, 100, 255};
+  pixels[3] = {99, 99, 99, 255};
+  auto straight = [](int c, int a) {
+    return a == 0 ? 0 : std::min(255, (2 * c * 255 + a) / (2 * a));
+  };
+  auto below = [&](const KitPixel& p) {
+    const int r = straight(p.r, p.a), g = straight(p.g, p.a), b = straight(p.b, p.a);
+    return (299 * r + 587 * g + 114 * b + 500) / 1000 < 100;
+  };
+  const int widest = BlendPath();
+  for (int path : {static_cast<int>(kBlendPathScalar), widest}) {
+    SetBlendPath(path);
+    for (bool screen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "path " << path << (screen ? " screen" : " graph"));
+      const int graph = screen ? MakeScreen(kW, kH, false) : MakeGraphOf(kW, kH, pixels);
+      for (int i = 0; screen && i < kW * kH; ++i) {
+        KitTestWritePixel(graph, i % kW, i / kW, pixels[i]);
+      }
+      ASSERT_EQ(GraphFilter(graph, kGraphFilterTwoColor, 100, 0x102030u, 255, 0xFFFFFFu, 128), 0);
+      for (int i = 0; i < kW * kH; ++i) {
+        SCOPED_TRACE(testing::Message() << "pixel " << i % kW << "," << i / kW);
+        // A screen takes the colours as they are written, opaque.
+        const KitPixel in = pixels[i];
+        const KitPixel expected = below(screen ? KitPixel{in.r, in.g, in.b, 255} : in)
+                                      ? KitPixel{16, 32, 48, 255}
+                                      : KitPixel{128, 128, 128, uint8_t(screen ? 255 : 128)};
+        ASSERT_EQ(KitTestReadPixel(graph, i % kW, i / kW), expected);
+      }
+      DeleteGraph(graph);
+    }
+  }
+  SetBlendPath(widest);
+}
+
 // Mono's formula applied to every pixel of a noise picture, within one unit.
 KitPixel ExpectedMono(KitPixel p, int cb, int cr) {
   auto straight = [&](int c) {
@@ -375,6 +421,51 @@ TEST_F(GraphFilterTest, GaussIsTheSeparableGaussianWithClampedEdges) {
       ASSERT_LE(std::max({p.r, p.g, p.b}), p.a);
     }
   }
+}
+
+// A figure on a clear picture blurs the same wherever it lies, whatever block of the rows it
+// starts in, on every path, in place or blitted; around it the picture is clear.
+TEST_F(GraphFilterTest, GaussOfAFigureOnAClearPictureIsTheSameWhereverItLies) {
+  constexpr int kW = 64, kH = 48, kFigureW = 11, kFigureH = 9, kRadius = 8;
+  const std::vector<KitPixel> figure = Noise(kFigureW, kFigureH);
+  constexpr int kReachW = kFigureW + 2 * kRadius, kReachH = kFigureH + 2 * kRadius;
+  std::vector<KitPixel> first;
+  const int widest = BlendPath();
+  for (int path : {static_cast<int>(kBlendPathScalar), widest}) {
+    SetBlendPath(path);
+    for (auto [fx, fy] : {std::pair{16, 12}, {21, 13}, {30, 25}, {43, 8}}) {
+      SCOPED_TRACE(testing::Message() << "path " << path << " figure at " << fx << "," << fy);
+      std::vector<KitPixel> pixels(kW * kH, KitPixel{0, 0, 0, 0});
+      for (int i = 0; i < kFigureW * kFigureH; ++i) {
+        pixels[(fy + i / kFigureW) * kW + fx + i % kFigureW] = figure[i];
+      }
+      const std::vector<KitPixel> expected = ExpectedGauss(pixels, kW, kH, 16, 1200);
+      const int graph = MakeGraphOf(kW, kH, pixels);
+      ASSERT_EQ(GraphFilter(graph, kGraphFilterGauss, 16, 1200), 0);
+      // Blitted over another picture, the clear dots are written too.
+      const int src = MakeGraphOf(kW, kH, pixels);
+      const int blitted = MakeGraphOf(kW, kH, std::vector<KitPixel>(kW * kH, {9, 8, 7, 9}));
+      ASSERT_EQ(GraphFilterBlt(src, blitted, kGraphFilterGauss, 16, 1200), 0);
+      ASSERT_EQ(KitTestReadGraph(blitted), KitTestReadGraph(graph));
+      std::vector<KitPixel> reach;
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const KitPixel p = KitTestReadPixel(graph, x, y);
+          ExpectWithinOne(p, expected[y * kW + x]);
+          const int rx = x - (fx - kRadius), ry = y - (fy - kRadius);
+          if (rx >= 0 && rx < kReachW && ry >= 0 && ry < kReachH) {
+            reach.push_back(p);
+          } else {
+            ASSERT_EQ(p, (KitPixel{0, 0, 0, 0})) << x << "," << y;
+          }
+        }
+      }
+      if (first.empty()) first = reach;
+      ASSERT_EQ(reach, first);
+      for (int g : {graph, src, blitted}) DeleteGraph(g);
+    }
+  }
+  SetBlendPath(widest);
 }
 
 TEST_F(GraphFilterTest, GaussBlitIntoASmallerGraphBlursWithTheSourceBeyondIt) {

@@ -10,8 +10,10 @@
 #include "display/blend_mode.h"
 #include "display/particle/effect_host.h"
 #include "display/screen_host.h"
+#include "display/surface.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
+#include "kit/graph.h"
 #include "settings/global_config.h"
 
 namespace {
@@ -43,6 +45,25 @@ int32_t EffectMode() {
 
 bool SystemScreenOpen() {
   return g_effectHost.systemScreenOpen != nullptr && *g_effectHost.systemScreenOpen != 0;
+}
+
+// The picture under the glass in `capture`, its darker points black and the others `tint`. While
+// the draw screen has no offset and the size of the graph kept from the last frame, the filter
+// reads the screen and writes that graph in one pass; otherwise the screen is captured afresh
+// and filtered in place. Both give the same pixels.
+void CaptureTwoColour(CSurface& capture, unsigned int tint) {
+  const int screen = GetDrawScreen();
+  int width = 0;
+  int height = 0;
+  if (capture.graph != -1 && DrawOffsetX() == 0 && DrawOffsetY() == 0 &&
+      GetGraphSize(screen, &width, &height) == 0 && width == capture.width &&
+      height == capture.height &&
+      GraphFilterBlt(screen, capture.graph, kGraphFilterTwoColor, kTwoColourThreshold, 0x000000u,
+                     255, tint, 255) == 0) {
+    return;
+  }
+  capture.CaptureScreen();
+  GraphFilter(capture.graph, kGraphFilterTwoColor, kTwoColourThreshold, 0x000000u, 255, tint, 255);
 }
 
 }  // namespace
@@ -108,9 +129,7 @@ void CAdvEffectSynesthesiaGlass::DrawTint(float alpha) const {
 }
 
 void CAdvEffectSynesthesiaGlass::DrawWave() {
-  capture.CaptureScreen();
-  GraphFilter(capture.graph, kGraphFilterTwoColor, kTwoColourThreshold, 0x000000u, 255,
-              KitColour(currentR, currentG, currentB), 255);
+  CaptureTwoColour(capture, KitColour(currentR, currentG, currentB));
   if (strength > 0.0f) DrawTint(strength);
 
   int32_t width = 0;

@@ -233,13 +233,60 @@ void FilterHsb(const Graph& src, const Graph& dst, int hueType, int hue, int sat
 
 void FilterTwoColor(const Graph& src, const Graph& dst, int threshold, uint32_t colorBelow,
                     int alphaBelow, uint32_t colorAbove, int alphaAbove) {
-  auto straight = [](uint32_t color, int alpha) {
-    return Straight{(color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF,
-                    static_cast<uint32_t>(alpha)};
+  auto premultiplied = [](uint32_t color, int alpha) {
+    return Premultiplied((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF,
+                         static_cast<uint32_t>(alpha));
   };
-  const Straight below = straight(colorBelow, alphaBelow);
-  const Straight above = straight(colorAbove, alphaAbove);
-  MapColours(src, dst, [&](const Straight& c) {
-    return Luminance(c.r, c.g, c.b) < static_cast<uint32_t>(threshold) ? below : above;
-  });
+  const uint32_t forcedAlpha = dst.hasAlpha ? 0 : 0xFF000000u;
+  const uint32_t below = premultiplied(colorBelow, alphaBelow) | forcedAlpha;
+  const uint32_t above = premultiplied(colorAbove, alphaAbove) | forcedAlpha;
+  // Rounded luminance below the threshold: (L + 500) / 1000 < t, that is L < 1000 t - 500 with
+  // L = 299 R + 587 G + 114 B, no division.
+  const int32_t limit = 1000 * threshold - 500;
+  auto pick = [&](uint32_t p) {
+    const Straight c =
+        src.hasAlpha ? ToStraight(p) : Straight{PixelR(p), PixelG(p), PixelB(p), 255};
+    const int32_t l = static_cast<int32_t>(299 * c.r + 587 * c.g + 114 * c.b);
+    return l < limit ? below : above;
+  };
+  const int width = std::min(src.width, dst.width);
+  const int height = std::min(src.height, dst.height);
+#if defined(__SSE2__)
+  const bool vectors = BlendPath() != kBlendPathScalar;
+  const __m128i weightsBg = _mm_set1_epi32((587 << 16) | 114);
+  const __m128i weightR = _mm_set1_epi32(299);
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i greenAtHigh = _mm_set1_epi32(0xFF0000);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i limits = _mm_set1_epi32(limit);
+  const __m128i belows = _mm_set1_epi32(static_cast<int>(below));
+  const __m128i aboves = _mm_set1_epi32(static_cast<int>(above));
+#endif
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* in = src.Row(y);
+    uint32_t* out = dst.Row(y);
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time while they are opaque (their colours are straight as stored); a
+    // group with a translucent pixel goes through the table.
+    for (; vectors && x + 4 <= width; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      if (src.hasAlpha &&
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) != 0xFFFF) {
+        for (int i = 0; i < 4; ++i) out[x + i] = pick(in[x + i]);
+        continue;
+      }
+      // (B, G) as two 16-bit halves and R alone, each pair multiplied and added in 32 bits.
+      const __m128i bg = _mm_or_si128(_mm_and_si128(p, byte),
+                                      _mm_and_si128(_mm_slli_epi32(p, 8), greenAtHigh));
+      const __m128i r = _mm_and_si128(_mm_srli_epi32(p, 16), byte);
+      const __m128i l = _mm_add_epi32(_mm_madd_epi16(bg, weightsBg), _mm_madd_epi16(r, weightR));
+      const __m128i isBelow = _mm_cmplt_epi32(l, limits);
+      const __m128i pixel =
+          _mm_or_si128(_mm_and_si128(isBelow, belows), _mm_andnot_si128(isBelow, aboves));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixel);
+    }
+#endif
+    for (; x < width; ++x) out[x] = pick(in[x]);
+  }
 }

@@ -204,10 +204,42 @@ RowKernels KernelsFor(int taps) {
 
 // Pixel widths of the row buffers are rounded up to 8 so the vector loops need no tail; the
 // dots past the area are computed and never stored.
+constexpr int kBlock = 8;
 int AlignedWidth(int width) {
-  return (width + 7) & ~7;
+  return (width + kBlock - 1) & ~(kBlock - 1);
 }
 
+// A range of dots [begin, end); empty when begin >= end.
+struct Span {
+  int begin = 0, end = 0;
+  bool Empty() const { return begin >= end; }
+};
+
+// The dots of a row that are not 0 (transparent black), from the first to the last.
+Span NonZero(const uint32_t* row, int width) {
+  int first = 0;
+  int last = width;
+#ifdef KUV_GAUSS_X86
+  const __m128i zero = _mm_setzero_si128();
+  auto allZero = [&](const uint32_t* p) {
+    const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xFFFF;
+  };
+  while (first + 8 <= width && allZero(row + first)) first += 8;
+#endif
+  while (first < width && row[first] == 0) ++first;
+  if (first == width) return {};
+#ifdef KUV_GAUSS_X86
+  while (last - 8 >= first && allZero(row + last - 8)) last -= 8;
+#endif
+  while (row[last - 1] == 0) --last;
+  return {first, last};
+}
+
+// A transparent black dot blurs to nothing, so each output dot is worked out only where some
+// source dot within the kernel's reach is not 0; elsewhere the result, 0, is written as it is.
+// This keeps the passes to the picture on a mostly clear work screen.
 class GaussPasses {
  public:
   GaussPasses(const Graph& src, const Graph& dst, const GaussKernel& kernel)
@@ -221,7 +253,10 @@ class GaussPasses {
         taps_(2 * kernel.radius + 1),
         padded_(static_cast<size_t>(aligned_ + 2 * kernel.radius) * 4),
         ring_(static_cast<size_t>(taps_) * aligned_ * 4),
-        rows_(taps_) {}
+        ringSpans_(taps_),
+        rows_(taps_),
+        clearInPlace_(dst.hasAlpha && src.store == dst.store && src.x == dst.x &&
+                      src.y == dst.y) {}
 
   void Run() {
     const uint32_t alpha = dst_.hasAlpha ? 0 : 0xFF000000u;
@@ -229,15 +264,30 @@ class GaussPasses {
     for (int y = 0; y < height_; ++y) {
       // In place, source row y + radius is read before output row y (above it) is written.
       const int last = std::min(y + kernel_.radius, src_.height - 1);
-      for (; nextSourceRow <= last; ++nextSourceRow) {
-        Expand(nextSourceRow);
-        kernels_.horizontal(padded_.data(), RingRow(nextSourceRow), aligned_ * 4,
-                            kernel_.weights.data());
-      }
+      for (; nextSourceRow <= last; ++nextSourceRow) Horizontal(nextSourceRow);
+      Span reach{aligned_, 0};
       for (int j = 0; j < taps_; ++j) {
-        rows_[j] = RingRow(std::clamp(y - kernel_.radius + j, 0, src_.height - 1));
+        const int row = std::clamp(y - kernel_.radius + j, 0, src_.height - 1);
+        rows_[j] = RingRow(row);
+        const Span& span = ringSpans_[row % taps_];
+        if (span.Empty()) continue;
+        reach.begin = std::min(reach.begin, span.begin);
+        reach.end = std::max(reach.end, span.end);
       }
-      kernels_.vertical(rows_.data(), dst_.Row(y), width_, aligned_, kernel_.weights.data(), alpha);
+      uint32_t* out = dst_.Row(y);
+      // In place on a graph with alpha the dots out of reach are already 0: row y is in reach.
+      if (!clearInPlace_) {
+        if (reach.Empty()) {
+          std::fill_n(out, width_, alpha);
+        } else {
+          std::fill_n(out, std::min(reach.begin, width_), alpha);
+          if (reach.end < width_) std::fill_n(out + reach.end, width_ - reach.end, alpha);
+        }
+      }
+      if (reach.Empty() || reach.begin >= width_) continue;
+      for (int j = 0; j < taps_; ++j) rows_[j] += static_cast<size_t>(reach.begin) * 4;
+      kernels_.vertical(rows_.data(), out + reach.begin, std::min(reach.end, width_) - reach.begin,
+                        reach.end - reach.begin, kernel_.weights.data(), alpha);
     }
   }
 
@@ -246,11 +296,37 @@ class GaussPasses {
     return ring_.data() + static_cast<size_t>(sourceRow % taps_) * aligned_ * 4;
   }
 
-  // Source row `row` widened to 8.8 values, with clamped dots added on both sides.
-  void Expand(int row) {
+  // The horizontal pass of source row `row` into its ring row, over the dots it can reach (in
+  // whole blocks); what the row held before outside them is cleared.
+  void Horizontal(int row) {
+    const int radius = kernel_.radius;
+    Span reach = NonZero(src_.Row(row), src_.width);
+    if (!reach.Empty()) {
+      reach.begin = std::max(0, reach.begin - radius) & ~(kBlock - 1);
+      reach.end = std::min(aligned_, AlignedWidth(reach.end + radius));
+    }
+    uint16_t* out = RingRow(row);
+    Span& held = ringSpans_[row % taps_];
+    auto clear = [&](int begin, int end) {
+      if (begin < end) std::fill(out + size_t(begin) * 4, out + size_t(end) * 4, uint16_t{0});
+    };
+    if (reach.Empty()) {
+      clear(held.begin, held.end);
+    } else {
+      clear(held.begin, std::min(held.end, reach.begin));
+      clear(std::max(held.begin, reach.end), held.end);
+      Expand(row, reach.begin, reach.end + 2 * radius);
+      kernels_.horizontal(padded_.data() + size_t(reach.begin) * 4, out + size_t(reach.begin) * 4,
+                          (reach.end - reach.begin) * 4, kernel_.weights.data());
+    }
+    held = reach;
+  }
+
+  // Dots [begin, end) of source row `row` widened to 8.8 values, where dot i of the padded row
+  // is source dot i - radius clamped to the row.
+  void Expand(int row, int begin, int end) {
     const uint32_t* in = src_.Row(row);
     const int radius = kernel_.radius;
-    const int count = aligned_ + 2 * radius;
     uint16_t* out = padded_.data();
     auto expandOne = [&](int i) {
       const uint32_t p = in[std::clamp(i - radius, 0, src_.width - 1)];
@@ -258,17 +334,17 @@ class GaussPasses {
         out[i * 4 + c] = static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) << 8);
       }
     };
-    int i = 0;
-    for (; i < count && i < radius; ++i) expandOne(i);
+    int i = begin;
+    for (; i < end && i < radius; ++i) expandOne(i);
 #ifdef KUV_GAUSS_X86
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= count && i - radius + 4 <= src_.width; i += 4) {
+    for (; i + 4 <= end && i - radius + 4 <= src_.width; i += 4) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i - radius));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_unpacklo_epi8(zero, v));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 8), _mm_unpackhi_epi8(zero, v));
     }
 #endif
-    for (; i < count; ++i) expandOne(i);
+    for (; i < end; ++i) expandOne(i);
   }
 
   const Graph& src_;
@@ -278,7 +354,9 @@ class GaussPasses {
   const int width_, height_, aligned_, taps_;
   std::vector<uint16_t> padded_;
   std::vector<uint16_t> ring_;
+  std::vector<Span> ringSpans_;  // per ring row, the dots that may not be 0
   std::vector<const uint16_t*> rows_;
+  const bool clearInPlace_;
 };
 
 }  // namespace

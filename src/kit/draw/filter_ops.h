@@ -20,8 +20,3 @@ void FilterTwoColor(const Graph& src, const Graph& dst, int threshold, uint32_t 
 void FilterGauss(const Graph& src, const Graph& dst, int width, int strength);
 // Copies src into the area both cover (a filter that leaves the picture as it is).
 void FilterCopy(const Graph& src, const Graph& dst);
-
-// Rounded luminance 0.299 R + 0.587 G + 0.114 B of straight colours.
-inline uint32_t Luminance(uint32_t r, uint32_t g, uint32_t b) {
-  return (299 * r + 587 * g + 114 * b + 500) / 1000;
-}
