@@ -71,6 +71,8 @@ CAdvScript::~CAdvScript() {
   if (g_taskHeap) {
     delete taskSlots[kMessageWindowSlot];
     delete effectController;
+    // The choice buttons sound with the host's sounds.
+    DestroyChoiceButtons();
   }
   taskSlots[kMessageWindowSlot] = nullptr;
   effectController = nullptr;

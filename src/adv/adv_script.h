@@ -13,6 +13,7 @@
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
 #include "io/sound.h"
+#include "script/commands/choice_host.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
@@ -20,6 +21,7 @@ class CAdvEffectControler;
 class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
 class CAdvText;
+class CSpriteButtonCtrl;
 class CSurface;
 class Task;
 class TiXmlDocument;
@@ -61,7 +63,7 @@ struct VibeButtonSettings {
   int32_t y = 0;
 };
 
-class CAdvScript : public CScriptHost {
+class CAdvScript : public CScriptHost, public CChoiceHost {
  public:
   // Statements go through the command dispatcher; the message window is made in its slot.
   CAdvScript();
@@ -287,4 +289,27 @@ class CAdvScript : public CScriptHost {
   uint8_t autoMode = 0;
   int32_t autoCounter = 0;      // frames counted towards the next auto advance
   int32_t plainTextLength = 0;  // bytes of the shown text without markup
+
+  // Choices: the game state's choice table shown as one button set at a time, whose result is
+  // the chosen entry's number.
+  // Builds the set from the table, which it leaves as arranged: entries sharing a place are
+  // spread, arc buttons placed on their arc. Then the choice position starts again at the
+  // layout's top.
+  void ShowSelect() override;
+  CSpriteButtonCtrl* ChoiceButtons() const override { return choiceButtons; }
+  void CloseSpriteButtonCtrl() override;
+  // The set and its buttons deleted at once, and forgotten.
+  void DestroyChoiceButtons();
+  // No choice open, and the choice position at the layout's top (a new game).
+  void ClearChoice();
+  void SuspendModesForChoice() override;
+  // Skip mode comes back only with its option on, and then holds the input for 30 frames.
+  void ResumeModesAfterChoice() override;
+  // Entries in use in the choice table.
+  int32_t GetChoiceCount() const;
+  // The auto-save a shown choice makes; nothing until saving is there.
+  void AutoSave() {}
+  CSpriteButtonCtrl* choiceButtons = nullptr;
+  uint8_t skipModeMemory = 0;
+  uint8_t autoModeMemory = 0;
 };

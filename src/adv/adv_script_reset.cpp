@@ -31,6 +31,7 @@ void CAdvScript::ClearSlots() {
   if (g_gameData && g_gameData->gameSaveRecord) {
     for (AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) record.inUse = 0;
   }
+  ClearChoice();
   CloseSynesthesiaGlass();
   skipMode = 0;
   autoMode = 0;

@@ -9,6 +9,7 @@
 namespace {
 
 void SuspendScriptButtons(CAdvScript& host, bool suspended) {
+  if (host.choiceButtons) host.choiceButtons->suspended = suspended;
   for (CScriptThread* thread : host.threads) {
     if (!thread) continue;
     for (CSpriteButtonCtrl* set : thread->buttonSets) {

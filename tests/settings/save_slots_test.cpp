@@ -52,7 +52,7 @@ std::vector<uint8_t> SlotFile(uint32_t compressed, uint32_t rawSize, uint32_t pa
 void MarkState(CGameData& data, int32_t mark) {
   data.gameSaveRecord->moneyState.money = mark;
   data.gameSaveRecord->layers[9].value747 = mark * 3;
-  std::memset(data.gameSaveRecord->area468619 + 1000, mark & 0xFF, 5000);
+  std::memset(data.gameSaveRecord->scriptButtons[1].text1, mark & 0xFF, 200);
   data.scriptSaveData.saveTitle = "game " + std::to_string(mark);
   data.scriptSaveData.script.Variable.SetNumber("MARK", mark);
   data.saveCardDeck.ids = {mark};

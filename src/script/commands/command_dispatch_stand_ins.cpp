@@ -9,9 +9,6 @@ bool ExecuteNetworkNewsCommand(CScriptThread&) {
 bool ExecuteButtonCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteSelectCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSeCommand(CScriptThread&) {
   return false;
 }

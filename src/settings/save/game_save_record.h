@@ -185,11 +185,68 @@ struct NameReplacementEntry {
 };
 static_assert(sizeof(NameReplacementEntry) == 128);
 
+// One item of the smartphone's item panel; `count` above 0 means the player holds it.
 struct SmartPhoneItemEntry {
-  char name[258];
-  int32_t value;
+  uint8_t used;
+  char name[128];   // zero-terminated
+  char label[128];  // the jump label, zero-terminated
+  uint8_t enabled;
+  int32_t count;
 };
 static_assert(sizeof(SmartPhoneItemEntry) == 262);
+static_assert(offsetof(SmartPhoneItemEntry, name) == 1);
+static_assert(offsetof(SmartPhoneItemEntry, label) == 129);
+static_assert(offsetof(SmartPhoneItemEntry, enabled) == 257);
+static_assert(offsetof(SmartPhoneItemEntry, count) == 258);
+
+// One entry of the choice table. Kind 1 text bar, 2 image, 3 divided image, 4 mission card,
+// 5 arc button; any other kind makes no button. State 0 is an unused entry, 7 one shown but not
+// clickable. Texts are zero-terminated within their fields; a damaged save may leave them
+// unterminated, so readers stop at the field's end.
+struct ScriptButtonEntry {
+  int32_t kind;
+  int32_t state;
+  char text1[256];  // the bar label (kinds 1, 5) or the normal image
+  char text2[256];  // the pointer-over image
+  int32_t x;        // kind 1: an offset from the layout's base x
+  int32_t y;
+  char text3[256];  // the card label
+  int32_t text3X, text3Y;
+  char text4[256];  // the panel caption
+  int32_t text4X, text4Y;
+  char text6[256];  // the panel sub-caption
+  int32_t text6X, text6Y;
+  char text7[256];  // the slide-in panel image
+  int32_t text7X, text7Y;
+  uint8_t reserved1584[268];
+  char text5[256];  // the mark image
+  int32_t text5X, text5Y;
+  int32_t divisionCount;  // kind 3: equal cells side by side in the image
+  uint8_t selected;       // drawn in its selected look
+  uint8_t flag;           // written 0 by whatever fills the entry, never read
+};
+static_assert(sizeof(ScriptButtonEntry) == 2122);
+static_assert(offsetof(ScriptButtonEntry, state) == 4);
+static_assert(offsetof(ScriptButtonEntry, text1) == 8);
+static_assert(offsetof(ScriptButtonEntry, text2) == 264);
+static_assert(offsetof(ScriptButtonEntry, x) == 520);
+static_assert(offsetof(ScriptButtonEntry, y) == 524);
+static_assert(offsetof(ScriptButtonEntry, text3) == 528);
+static_assert(offsetof(ScriptButtonEntry, text3X) == 784);
+static_assert(offsetof(ScriptButtonEntry, text4) == 792);
+static_assert(offsetof(ScriptButtonEntry, text4X) == 1048);
+static_assert(offsetof(ScriptButtonEntry, text6) == 1056);
+static_assert(offsetof(ScriptButtonEntry, text6X) == 1312);
+static_assert(offsetof(ScriptButtonEntry, text7) == 1320);
+static_assert(offsetof(ScriptButtonEntry, text7X) == 1576);
+static_assert(offsetof(ScriptButtonEntry, reserved1584) == 1584);
+static_assert(offsetof(ScriptButtonEntry, text5) == 1852);
+static_assert(offsetof(ScriptButtonEntry, text5X) == 2108);
+static_assert(offsetof(ScriptButtonEntry, divisionCount) == 2116);
+static_assert(offsetof(ScriptButtonEntry, selected) == 2120);
+static_assert(offsetof(ScriptButtonEntry, flag) == 2121);
+
+inline constexpr int32_t kScriptButtonEntries = 200;
 
 // Fields placed at bytes no stored layout gives them; a new one takes bytes from this list's
 // neighbours only after checking that nothing reads those bytes, and is added here:
@@ -246,7 +303,11 @@ struct GameSaveRecord {
   uint8_t hseState[4192];
   uint8_t backgroundSeState[262];
   uint8_t backgroundHseState[262];
-  uint8_t area468619[425192];
+  ScriptButtonEntry scriptButtons[kScriptButtonEntries];
+  // Where the legacy text choices place their next entry.
+  int32_t choiceX;
+  int32_t choiceY;
+  uint8_t area893027[784];
   int32_t vibeButtonValue0;
   int32_t vibeButtonValue1;
   char widgetText893819[256];
@@ -303,6 +364,10 @@ static_assert(offsetof(GameSaveRecord, seState) == 459711);
 static_assert(offsetof(GameSaveRecord, hseState) == 463903);
 static_assert(offsetof(GameSaveRecord, backgroundSeState) == 468095);
 static_assert(offsetof(GameSaveRecord, backgroundHseState) == 468357);
+static_assert(offsetof(GameSaveRecord, scriptButtons) == 468619);
+static_assert(offsetof(GameSaveRecord, choiceX) == 893019);
+static_assert(offsetof(GameSaveRecord, choiceY) == 893023);
+static_assert(offsetof(GameSaveRecord, area893027) == 893027);
 static_assert(offsetof(GameSaveRecord, vibeButtonValue0) == 893811);
 static_assert(offsetof(GameSaveRecord, vibeButtonValue1) == 893815);
 static_assert(offsetof(GameSaveRecord, widgetText893819) == 893819);
