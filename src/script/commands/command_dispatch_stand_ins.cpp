@@ -12,15 +12,6 @@ bool ExecuteButtonCommand(CScriptThread&) {
 bool ExecuteSelectCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteSeCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteVoiceCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteBgmCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSystemCommand(CScriptThread&) {
   return false;
 }
