@@ -62,6 +62,8 @@ struct Stage : AdventureStage {
     std::filesystem::create_directories(folder + "data");
     std::ofstream(folder + "data/a.wav", std::ios::binary) << SilentWav();
     g_dataFolder = folder + "data\\";
+    // Names holding the save folder are taken as they are; an empty one is in every name.
+    g_saveDataFolder = folder + "save\\";
     g_soundHost.bgm = &bgm;
     g_soundHost.backgroundSe = &backgroundSe;
     g_soundHost.backgroundHse = &backgroundHse;
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitGameSaveRecord(record);
   const size_t region = kRegionEnd - kRegionStart;
   const size_t head = std::min(size, region);
-  std::memcpy(reinterpret_cast<uint8_t*>(&record) + kRegionStart, data, head);
+  if (head > 0) std::memcpy(reinterpret_cast<uint8_t*>(&record) + kRegionStart, data, head);
   ReadVoices(data + head, size - head);
 
   CAdvScript* host = new CAdvScript();
