@@ -103,11 +103,26 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   CAdvText* CreateMessageWindow(const std::string& settingsName);
 
   bool IsEndRequested() const { return endRequested; }
-  // Background sound effects on the main object's channels, unless the same file already plays
-  // (the game state's mark set and the same name stored); then the mark is set and the name
-  // stored. True when the file was started or already plays.
+
+  // The looping background sounds and background voices, recorded in the game state so that a
+  // restored game hears them again. Nothing starts while the scene skip runs; the records still
+  // change.
+  // A background sound effect of the first or second family, unless the record already names
+  // it as playing (then nothing changes). Always loops; `loop` is only recorded. True.
   bool PlayBackgroundSE(const std::string& file, bool loop);
   bool PlayBackgroundHSE(const std::string& file, bool loop);
+  // The record forgets the sound, which fades out over 120 frames.
+  void StopBackgroundSE();
+  void StopBackgroundHSE();
+  // A background voice on voice channel 0..15 at a volume 0..1, kept per channel with its
+  // volume and loop switch. False, recording nothing, for another channel.
+  bool PlayBackgroundVoice(int32_t channel, bool loop, const std::string& file,
+                           float volume) override;
+  // Stops and releases the channel's background voice and forgets it.
+  void StopBackgroundVoice(int32_t channel) override;
+  // Plays again what the game state records: the music, both background sounds and every
+  // background voice on its own channel.
+  void RestoreSounds();
 
   // The adventure XML tables. Each reader takes the table's full path, logs a failure and keeps
   // what the host had then; true when the file was loaded.
@@ -244,7 +259,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   void StopVoice(int32_t channel) override;
   // 0..1: the volume of the first voice rule whose pattern is found in the file's name, times
   // that character's voice option; 1 when no rule matches.
-  float GetVoiceVolume(const std::string& file) const;
+  float GetVoiceVolume(const std::string& file) const override;
   // Plays the file on voice channel 0 at its volume, unless a scene skip runs.
   void PlayVoice(const std::string& file);
   // The voice files of the names that exist, in their order: "voice\" + name + ".ogg", or

@@ -144,6 +144,21 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_soundHost.stopVoices = [] {
     if (g_main) g_main->StopVoices();
   };
+  g_soundHost.se = se.data();
+  g_soundHost.hse = hse.data();
+  g_soundHost.seCount = static_cast<int32_t>(se.size());
+  g_soundHost.bgm = &bgm;
+  g_soundHost.backgroundSe = &backgroundSe;
+  g_soundHost.backgroundHse = &backgroundHse;
+  g_soundHost.releaseSeChannels = [] {
+    if (g_main) g_main->ReleaseSEChannels();
+  };
+  g_soundHost.releaseHseChannels = [] {
+    if (g_main) g_main->ReleaseHSEChannels();
+  };
+  g_soundHost.sceneSkipping = [] {
+    return g_main && g_main->script && g_main->script->IsEndRequested();
+  };
   g_scriptMain =
       ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo,
                       &commandNames};
@@ -342,13 +357,16 @@ void StopPlaying(CSound& sound) {
 
 void CMain::StopStorySounds() {
   if (g_gameData && g_gameData->gameSaveRecord) {
-    g_gameData->gameSaveRecord->bgmState[0] = 0;
-    g_gameData->gameSaveRecord->backgroundVoiceState[0] = 0;
+    g_gameData->gameSaveRecord->bgmState.playing = 0;
+    g_gameData->gameSaveRecord->backgroundVoiceState.playing = 0;
   }
+  if (g_gameData) g_gameData->scriptSaveData.soundInfo.backgroundVoiceInfo.clear();
   bgm.name.clear();
   StopPlaying(bgm.Current());
   StopVoices();
   ReleaseVoices();
+  // The records now say no background voice plays: none may play on into the next game.
+  for (CVoice& v : voice) v.StopBackground();
   StopPlaying(backgroundSe.Current());
   ReleaseSEChannels();
   StopPlaying(backgroundHse.Current());

@@ -99,8 +99,9 @@ class CMain {
   void PlaySystemSound(const std::string& fileName);
   void StopVoices();
   void ReleaseVoices();
-  // New game: music, voices, background sounds and both sound-effect families stopped, their
-  // channels released and the saved music and background-voice switches cleared.
+  // New game: music, voices, background sounds, background voices and both sound-effect
+  // families stopped, their channels released and the saved music and background voices
+  // forgotten.
   void StopStorySounds();
   // Both sound-effect families: every channel stopped and its kit handle given back.
   void ReleaseSEChannels();

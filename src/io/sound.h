@@ -56,6 +56,11 @@ class CSound {
   int32_t fadeLength = 120;
   // Plays still owed to a non-looping start.
   int32_t playCount = 1;
+  // A place in space the script gave the sound; kept for the sound, not heard.
+  bool positioned = false;
+  float positionX = 0.0f;
+  float positionY = 0.0f;
+  float positionZ = 0.0f;
 
  protected:
   // Stores v and, with a handle, pushes int(int(v / 100 x 255) x gain) when v changed.

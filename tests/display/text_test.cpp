@@ -15,6 +15,7 @@
 #include "display/surface.h"
 #include "display/text_fixture.h"
 #include "io/sound_channels.h"
+#include "io/sound_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/sound.h"
@@ -306,6 +307,9 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   g_textHost.se = &se;
   g_textHost.hse = &hse;
   g_textHost.bgm = &bgm;
+  g_soundHost.bgm = &bgm;
+  g_soundHost.backgroundSe = &backgroundSe;
+  g_soundHost.backgroundHse = &backgroundHse;
   g_textHost.backgroundSe = &backgroundSe;
   g_textHost.backgroundHse = &backgroundHse;
   g_textHost.quakeFrames = &quakeFrames;
@@ -336,8 +340,8 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   EXPECT_EQ(quakeFrames, 30);
   EXPECT_EQ(quakeAmplitude, 4);
   GameSaveRecord& record = *data.gameSaveRecord;
-  EXPECT_EQ(record.backgroundSeState[0], 1);
-  EXPECT_EQ(record.backgroundHseState[0], 1);
+  EXPECT_EQ(record.backgroundSeState.playing, 1);
+  EXPECT_EQ(record.backgroundHseState.playing, 1);
 
   // A new text arms its actions again once the sound's cooldown has passed with a frame; the
   // closing tags stop, fade and calm.
@@ -345,16 +349,16 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   text.SetText("<SE file=\"se.wav\"/>");
   text.Draw(0, 0, 0, 1.0f);
   EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 6);
-  record.bgmState[0] = 1;
+  record.bgmState.playing = 1;
   backgroundSe.objects[1].factor = 0.5f;
   text.SetText("</SE></HSE></BGSE></BGHSE></BGM></SHAKE>");
   text.Draw(0, 0, 0, 1.0f);
   EXPECT_EQ(CheckSoundMem(se.handle), 0);
   EXPECT_EQ(CheckSoundMem(hse.handle), 0);
   EXPECT_EQ(CheckSoundMem(bgm.objects[1].handle), 0);
-  EXPECT_EQ(record.backgroundSeState[0], 0);
-  EXPECT_EQ(record.backgroundHseState[0], 0);
-  EXPECT_EQ(record.bgmState[0], 0);
+  EXPECT_EQ(record.backgroundSeState.playing, 0);
+  EXPECT_EQ(record.backgroundHseState.playing, 0);
+  EXPECT_EQ(record.bgmState.playing, 0);
   EXPECT_EQ(bgm.name, "");
   const CSound& faded = backgroundSe.objects[1];
   EXPECT_EQ(faded.fadeStart, 0.5f);
@@ -365,6 +369,7 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   EXPECT_EQ(quakeFrames, 0);
   EXPECT_EQ(quakeAmplitude, 8);
   g_textHost = TextHost();
+  g_soundHost = SoundHost();
   g_gameData = nullptr;
   KitTestSetManualMixer(false);
   g_dataFolder.clear();

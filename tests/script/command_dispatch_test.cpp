@@ -114,7 +114,8 @@ TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
   const std::vector<std::string> built = {
       "ExecuteSelectCommand",      "ExecuteEffectCommand",       "ExecuteLayerCommand",
       "ExecuteLayerFilterCommand", "ExecuteLayerCounterCommand", "ExecuteLayerMaskCommand",
-      "ExecuteScreenCommand"};
+      "ExecuteScreenCommand",      "ExecuteSeCommand",           "ExecuteVoiceCommand",
+      "ExecuteBgmCommand"};
   std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   for (const CommandSlot& slot : CommandSlots()) {
     if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;

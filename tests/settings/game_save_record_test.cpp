@@ -100,8 +100,8 @@ TEST_F(GameSaveRecordTest, ResetRestoresThePerGamePartsOnly) {
   record.lifeBars[15].open = 1;
   record.shopBuyMode = 3;
   record.value55371 = 4;
-  record.seState[0] = 1;
-  record.hseState[0] = 1;
+  record.seState[0].inUse = 1;
+  record.hseState[0].inUse = 1;
   record.nameReplacements[9].name[0] = 'x';
   record.value320 = 42;
   record.cgLayer = 12;

@@ -61,7 +61,7 @@ void FadeOutCurrent(Channel* channel) {
 }
 
 void StopBgm() {
-  if (GameSaveRecord* record = SaveRecord()) record->bgmState[0] = 0;
+  if (GameSaveRecord* record = SaveRecord()) record->bgmState.playing = 0;
   CBGM* bgm = g_textHost.bgm;
   if (!bgm) return;
   bgm->name.clear();
@@ -89,14 +89,14 @@ void Act(const TextSegment& segment) {
       if (CAdvScript* script = ScriptHost()) script->PlayBackgroundSE(segment.parameter, true);
       break;
     case kSegmentBgseStop:
-      if (GameSaveRecord* record = SaveRecord()) record->backgroundSeState[0] = 0;
+      if (GameSaveRecord* record = SaveRecord()) record->backgroundSeState.playing = 0;
       FadeOutCurrent(g_textHost.backgroundSe);
       break;
     case kSegmentBghsePlay:
       if (CAdvScript* script = ScriptHost()) script->PlayBackgroundHSE(segment.parameter, true);
       break;
     case kSegmentBghseStop:
-      if (GameSaveRecord* record = SaveRecord()) record->backgroundHseState[0] = 0;
+      if (GameSaveRecord* record = SaveRecord()) record->backgroundHseState.playing = 0;
       FadeOutCurrent(g_textHost.backgroundHse);
       break;
     case kSegmentBgmPlay:

@@ -9,15 +9,6 @@ bool ExecuteNetworkNewsCommand(CScriptThread&) {
 bool ExecuteButtonCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteSeCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteVoiceCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteBgmCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSystemCommand(CScriptThread&) {
   return false;
 }

@@ -1,29 +1,65 @@
-// The least of the script music until the command set is built: the channel plays the name and
-// the game state keeps it.
 #include "script/commands/script_bgm.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/files/path_utils.h"
-#include "display/text/text_host.h"
+#include "base/float_to_int.h"
 #include "io/sound_channels.h"
+#include "io/sound_host.h"
 #include "settings/save/game_data.h"
+#include "settings/save/saved_sound_name.h"
 
-void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool forced, float, float,
-                   const std::string& name) {
+namespace {
+
+BgmSaveRecord* Record() {
+  return g_gameData && g_gameData->gameSaveRecord ? &g_gameData->gameSaveRecord->bgmState : nullptr;
+}
+
+void StartFade(CSound& sound, float from, float to, int32_t frames) {
+  sound.fadeStart = from;
+  sound.fadeTarget = to;
+  sound.fadeLength = frames;
+  sound.fadeRemaining = frames;
+}
+
+}  // namespace
+
+void RecordBgmState(const std::string& name, bool loop, int32_t loopStart, int32_t loopEnd,
+                    float volume, float fadeTarget) {
+  BgmSaveRecord* record = Record();
+  if (!record) return;
+  std::string lower = name;
+  StringToLower(lower);
+  record->playing = 1;
+  StoreSavedSoundName(record->name, lower);
+  record->loop = loop ? 1 : 0;
+  record->loopStart = loopStart;
+  record->loopEnd = loopEnd;
+  record->volume = volume;
+  record->fadeTarget = fadeTarget;
+}
+
+void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool, float volume,
+                   float fadeTarget, const std::string& name) {
   std::string file = name;
   StringToLower(file);
-  uint8_t* state =
-      g_gameData && g_gameData->gameSaveRecord ? g_gameData->gameSaveRecord->bgmState : nullptr;
-  constexpr size_t kNameRoom = sizeof(GameSaveRecord::bgmState) - 2;
-  if (state && state[0] && !forced) {
-    file.assign(reinterpret_cast<const char*>(state + 1),
-                strnlen(reinterpret_cast<const char*>(state + 1), kNameRoom));
-  } else if (state) {
-    const size_t length = std::min(file.size(), kNameRoom);
-    std::memcpy(state + 1, file.data(), length);
-    state[1 + length] = 0;
+  RecordBgmState(file, loop, loopStart, loopEnd, volume, fadeTarget);
+  CBGM* bgm = g_soundHost.bgm;
+  if (!bgm) return;
+  if (!SceneSkipping()) bgm->Play(loop, loopStart, loopEnd, file);
+  CBGMObject& current = bgm->Current();
+  current.gain = volume;
+  StartFade(current, current.factor, fadeTarget, 1);
+}
+
+void FadeOutScriptBgm(float frames) {
+  if (BgmSaveRecord* record = Record()) {
+    record->playing = 0;
+    record->fadeTarget = 0.0f;
   }
-  if (g_textHost.bgm) g_textHost.bgm->Play(loop, loop ? loopStart : 0, loop ? loopEnd : 0, file);
+  CBGM* bgm = g_soundHost.bgm;
+  if (!bgm) return;
+  bgm->name.clear();
+  CBGMObject& current = bgm->Current();
+  StartFade(current, current.factor, 0.0f, std::max(1, TruncateToInt(frames)));
 }

@@ -1,11 +1,18 @@
-// Music started by scripts and by the text object's music tags.
+// The script music: played, recorded in the game state for a restored game, and faded out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Plays the named music (lower-cased) on the main object's BGM channel, with the loop points when
-// looping, and records the name and the two levels in the game state. While the game state's BGM
-// mark is set and the call is not forced, the name stored there is played instead.
-void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool forced, float gain,
-                   float level, const std::string& name);
+// Records the named music (lower-cased) in the game state and plays it on the main object's BGM
+// channel (cross-fading from other music; not while the scene skip runs). The current music
+// object then takes the volume factor and fades to `fadeTarget` within one frame. `restoring`
+// marks a call that plays a restored game's music again; it changes nothing.
+void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool restoring, float volume,
+                   float fadeTarget, const std::string& name);
+// Marks the game state's music as playing and stores these values (the name lower-cased).
+void RecordBgmState(const std::string& name, bool loop, int32_t loopStart, int32_t loopEnd,
+                    float volume, float fadeTarget);
+// Forgets the music in the game state and the channel, and fades the current object out over
+// the frames (a fade needs at least one).
+void FadeOutScriptBgm(float frames);

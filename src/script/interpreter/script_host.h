@@ -145,6 +145,13 @@ class CScriptHost {
   // Factors the layer's red, green and blue are drawn with (1 unchanged).
   virtual bool SetLayerColour(int32_t, float, float, float) { return false; }
 
+  // Sounds the host keeps for a restored game. A voice file's volume 0..1 for its speaker; a
+  // background voice started looping on voice channel 0..15 and recorded, or stopped and
+  // forgotten.
+  virtual float GetVoiceVolume(const std::string&) const { return 1.0f; }
+  virtual bool PlayBackgroundVoice(int32_t, bool, const std::string&, float) { return false; }
+  virtual void StopBackgroundVoice(int32_t) {}
+
   // True when waits and fades are cut short: the forced skip, or skipping at the highest skip
   // speed.
   bool IsFastSkipping();
@@ -217,6 +224,8 @@ struct ScriptMainLinks {
   void (*setScreenFade)(float level) = nullptr;
   // Sound effects and voices stopped and released and the music stopped, before a movie plays.
   void (*stopSoundsForMovie)() = nullptr;
+  // Opens the BGM player screen; null until there is one.
+  void (*openBgmPlayer)() = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;

@@ -179,6 +179,48 @@ static_assert(offsetof(AdvLayerSaveRecord, reserved751) == 751);
 static_assert(offsetof(AdvLayerSaveRecord, counters) == 799);
 static_assert(offsetof(AdvLayerSaveRecord, pastes) == 2429);
 
+// The music a restored game plays again. The name is zero-terminated; a damaged save may leave
+// it unterminated, so readers stop at the field's end.
+struct BgmSaveRecord {
+  uint8_t playing;  // 1 from a play until a stop or fade-out
+  char name[256];   // lower-cased
+  uint8_t loop;
+  int32_t loopStart;
+  int32_t loopEnd;
+  float volume;      // 1.0 = 100 %
+  float fadeTarget;  // 0 after a fade-out, 1.0 after a fade-in
+};
+static_assert(sizeof(BgmSaveRecord) == 274);
+static_assert(offsetof(BgmSaveRecord, name) == 1);
+static_assert(offsetof(BgmSaveRecord, loop) == 257);
+static_assert(offsetof(BgmSaveRecord, loopStart) == 258);
+static_assert(offsetof(BgmSaveRecord, loopEnd) == 262);
+static_assert(offsetof(BgmSaveRecord, volume) == 266);
+static_assert(offsetof(BgmSaveRecord, fadeTarget) == 270);
+
+// One channel of a sound-effect table: marked by a looping play, cleared by a stop. Nothing
+// plays these again; they only travel with the save.
+struct SoundEffectSaveEntry {
+  uint8_t inUse;
+  char name[256];
+  int32_t value257;  // never written by the sound-effect statements
+  uint8_t loop;
+};
+static_assert(sizeof(SoundEffectSaveEntry) == 262);
+static_assert(offsetof(SoundEffectSaveEntry, name) == 1);
+static_assert(offsetof(SoundEffectSaveEntry, value257) == 257);
+static_assert(offsetof(SoundEffectSaveEntry, loop) == 261);
+
+// A looping background sound or background voice that a restored game plays again.
+struct BackgroundSoundSaveRecord {
+  uint8_t playing;
+  char name[256];
+  uint8_t loop;  // recorded only: background sounds always loop
+};
+static_assert(sizeof(BackgroundSoundSaveRecord) == 258);
+static_assert(offsetof(BackgroundSoundSaveRecord, name) == 1);
+static_assert(offsetof(BackgroundSoundSaveRecord, loop) == 257);
+
 struct NameReplacementEntry {
   char name[64];
   char replacement[64];
@@ -297,12 +339,14 @@ struct GameSaveRecord {
   int32_t value55451;
   float values55455[3];
   AdvLayerSaveRecord layers[128];
-  uint8_t bgmState[274];
-  uint8_t backgroundVoiceState[258];
-  uint8_t seState[4192];
-  uint8_t hseState[4192];
-  uint8_t backgroundSeState[262];
-  uint8_t backgroundHseState[262];
+  BgmSaveRecord bgmState;
+  BackgroundSoundSaveRecord backgroundVoiceState;
+  SoundEffectSaveEntry seState[16];
+  SoundEffectSaveEntry hseState[16];
+  BackgroundSoundSaveRecord backgroundSeState;
+  uint8_t reserved468353[4];
+  BackgroundSoundSaveRecord backgroundHseState;
+  uint8_t reserved468615[4];
   ScriptButtonEntry scriptButtons[kScriptButtonEntries];
   // Where the legacy text choices place their next entry.
   int32_t choiceX;
@@ -363,7 +407,9 @@ static_assert(offsetof(GameSaveRecord, backgroundVoiceState) == 459453);
 static_assert(offsetof(GameSaveRecord, seState) == 459711);
 static_assert(offsetof(GameSaveRecord, hseState) == 463903);
 static_assert(offsetof(GameSaveRecord, backgroundSeState) == 468095);
+static_assert(offsetof(GameSaveRecord, reserved468353) == 468353);
 static_assert(offsetof(GameSaveRecord, backgroundHseState) == 468357);
+static_assert(offsetof(GameSaveRecord, reserved468615) == 468615);
 static_assert(offsetof(GameSaveRecord, scriptButtons) == 468619);
 static_assert(offsetof(GameSaveRecord, choiceX) == 893019);
 static_assert(offsetof(GameSaveRecord, choiceY) == 893023);
@@ -418,7 +464,7 @@ inline void ResetGameSaveRecord(GameSaveRecord& record) {
   for (LifeBarState& bar : record.lifeBars) bar.open = 0;
   record.shopBuyMode = 0;
   record.value55371 = 0;
-  record.seState[0] = 0;
-  record.hseState[0] = 0;
+  record.seState[0].inUse = 0;
+  record.hseState[0].inUse = 0;
   for (NameReplacementEntry& entry : record.nameReplacements) entry.name[0] = 0;
 }

@@ -1,0 +1,16 @@
+#include "script/commands/sound_arguments.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "base/float_to_int.h"
+
+int32_t SoundFadeFrames(double frames) {
+  const int32_t n = TruncateToInt(frames);
+  return n <= 0 ? kDefaultSoundFadeFrames : n;
+}
+
+float SoundPercent(double percent) {
+  return static_cast<float>(
+      std::clamp(percent / 100.0, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
