@@ -70,9 +70,11 @@ CAdvScript::~CAdvScript() {
   // its window along, so that no task is left reading a host that is gone.
   if (g_taskHeap) {
     delete taskSlots[kMessageWindowSlot];
+    delete taskSlots[kStaffRollSlot];
     delete effectController;
   }
   taskSlots[kMessageWindowSlot] = nullptr;
+  taskSlots[kStaffRollSlot] = nullptr;
   effectController = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;

@@ -28,6 +28,7 @@
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
+#include "system/dialog_manager.h"
 
 CMain* g_main = nullptr;
 
@@ -86,6 +87,12 @@ void LinkLabelPass() {
   g_scriptMain.stopSoundsForMovie = [] {
     if (g_main) g_main->StopAllSoundsForMovie();
   };
+  g_scriptMain.openSaveScreen = [] {
+    if (g_main) g_main->OpenSaveScreen();
+  };
+  g_scriptMain.openLoadScreen = [] {
+    if (g_main) g_main->OpenLoadScreen();
+  };
 }
 
 // The adventure host's start-up settings, global flags and new-game resets reach the main
@@ -108,6 +115,11 @@ void LinkAdventureHost(CMain& main) {
   };
   g_advMain.stopStorySounds = [] {
     if (g_main) g_main->StopStorySounds();
+  };
+  g_dialogMain.dialogResult = &main.dialogState;
+  g_dialogMain.quitRequested = &main.quitRequested;
+  g_dialogMain.fadeOutBlocking = [] {
+    if (g_main) g_main->FadeOutBlocking();
   };
 }
 
@@ -257,6 +269,7 @@ CMain::~CMain() {
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
     g_advMain = AdvMainLinks();
+    g_dialogMain = DialogMainLinks();
     g_layerSubContext = LayerSubContext();
   }
 }

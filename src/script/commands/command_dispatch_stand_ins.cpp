@@ -21,21 +21,6 @@ bool ExecuteVoiceCommand(CScriptThread&) {
 bool ExecuteBgmCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteSystemCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteWaitCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteWindowCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteFaceCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteStaffRollCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSmartPhoneChatCommand(CScriptThread&) {
   return false;
 }
