@@ -10,6 +10,7 @@
 #include "adv/adv_script.h"
 #include "base/log.h"
 #include "io/input.h"
+#include "kit/input.h"
 #include "script/interpreter/script_host.h"
 
 DialogMainLinks g_dialogMain;
@@ -104,7 +105,9 @@ void CDialogManager::Update() {
     return;
   }
   CInput* input = g_scriptMain.input;
-  const bool cancelled = input && input->IsCancelPressed();
+  // While the popup has the keyboard the game's input is emptied: Escape then reaches ImGui only.
+  const bool cancelled =
+      (input && input->IsCancelPressed()) || (InImGuiFrame() && ImGui::IsKeyPressed(kKeyEscape));
   if (answer == kAnswerNo || cancelled) {
     if (answer == kAnswerNo) SetDialogResult(kAnswerNo);
     if (CAdvScript* host = Host()) host->dialogAnswer = 1.0;

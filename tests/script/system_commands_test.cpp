@@ -81,8 +81,8 @@ TEST_F(SystemStatements, YesNoDialogGivesZeroForYesAndOneOtherwise) {
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->text, "Go on?");
       EXPECT_EQ(*g_scriptMain.systemScreenOpen, 1);
-      // The story holds while the question stands.
-      Frames(5);
+      // The story holds while the question stands (and the last answer's press has rested).
+      Frames(31);
       EXPECT_EQ(Var("B"), 0.0);
       if (c.reply == Reply::kEscape) {
         PressKey(kKeyEscape);
@@ -105,7 +105,8 @@ TEST_F(SystemStatements, InputDialogLimitsItsFieldAndHandsBackTheText) {
     int characters;
     int limit;
   };
-  const Case cases[] = {{50, 127}, {42, 127}, {10, 31}, {1, 4}, {0, 127}, {-3, 127}};
+  // A maximum of 0 leaves room for the terminator alone.
+  const Case cases[] = {{50, 127}, {42, 127}, {10, 31}, {1, 4}, {0, 1}, {-3, 127}};
   for (const Case& c : cases) {
     Load("T = DIALOG.INPUT.TEXT(\"Name?\", \"Kuv\", " + std::to_string(c.characters) + ")\nEND\n");
     Frame();
@@ -113,7 +114,7 @@ TEST_F(SystemStatements, InputDialogLimitsItsFieldAndHandsBackTheText) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->inputLimit, c.limit) << c.characters;
     EXPECT_EQ(dialog->text, "Name?");
-    EXPECT_EQ(dialog->InputText(), "Kuv") << c.characters;
+    EXPECT_EQ(dialog->InputText(), c.limit > 1 ? "Kuv" : "") << c.characters;
     delete dialog;
     Frame();
   }
@@ -132,7 +133,7 @@ TEST_F(SystemStatements, InputDialogLimitsItsFieldAndHandsBackTheText) {
   Frames(2);
   EXPECT_EQ(Text("T"), "Mio");
   Load("T = DIALOG.INPUT.TEXT(\"Name?\", \"Kuv\", 8)\nEND\n");
-  Frame();
+  Frames(31);
   PressKey(kKeyEscape);
   Frame();
   EXPECT_EQ(Text("T"), "Kuv");
@@ -141,7 +142,9 @@ TEST_F(SystemStatements, InputDialogLimitsItsFieldAndHandsBackTheText) {
 TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
   // The program leaves a marker in its own folder, where it runs.
   const std::string folder = "kuv_exec_" + std::to_string(::getpid());
-  const std::filesystem::path path = GetCurrentFolder() + folder;
+  std::string native = GetCurrentFolder() + folder;
+  std::replace(native.begin(), native.end(), '\\', '/');
+  const std::filesystem::path path = native;
   std::filesystem::create_directories(path);
   {
     std::ofstream program(path / "mark.sh");

@@ -45,12 +45,12 @@ class WaitStatements : public Interpreter {
     }
     return limit + 1;
   }
-  // A press and its release, a frame each.
+  // A press and its release, a frame each, and the frame in which the script sees the click.
   void Press(int button) {
     KitTestSetMouseButtons(button);
     Frame();
     KitTestSetMouseButtons(0);
-    Frame();
+    Frames(2);
   }
   void PressKey(int key) {
     KitTestKeyDown(key);
