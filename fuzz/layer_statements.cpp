@@ -1,9 +1,10 @@
 // Arbitrary bytes as a story script on the adventure host: its LAYER, LAYER.COUNTER,
-// LAYER.FILTER, LAYER.MASK and SCREEN statements act on real layers, with two small pictures in
-// the stage's data folder ("bg\a.png", an opaque 16 x 12, and "chara\b.png", an 8 x 8 with a
-// transparent half), one of them also usable as a mask or gauge. Each frame runs the threads,
-// then updates and draws every task. Every frame must end, every slot must hold a live layer or
-// nothing, and the host must come apart cleanly.
+// LAYER.FILTER, LAYER.MASK and SCREEN statements act on real layers, and its WAIT, WINDOW, FACE,
+// STAFFROLL and system statements on the message window, the staff roll and the dialogs, with two
+// small pictures in the stage's data folder ("bg\a.png", an opaque 16 x 12, and "chara\b.png",
+// an 8 x 8 with a transparent half), one of them also usable as a mask or gauge. Each frame runs
+// the threads, then updates and draws every task. Every frame must end, every slot must hold a
+// live layer or nothing, and the host must come apart cleanly.
 #include <png.h>
 
 #include <array>
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   delete host;
   DeleteTasksOfKind(kLayerTaskKind);
+  // Dialogs, screens and the close-text window live on their own; none may reach the next run.
+  for (const int32_t kind : {38, 45, 54}) DeleteTasksOfKind(kind);
   FlushDeletedTasks();
   FlushDeletedTasks();
   g_pendingLogText.clear();

@@ -37,11 +37,13 @@ CAdvScript::~CAdvScript() {
   // its window along, so that no task is left reading a host that is gone.
   if (g_taskHeap) {
     delete taskSlots[kMessageWindowSlot];
+    delete taskSlots[kStaffRollSlot];
     delete effectController;
     // The choice buttons sound with the host's sounds.
     DestroyChoiceButtons();
   }
   taskSlots[kMessageWindowSlot] = nullptr;
+  taskSlots[kStaffRollSlot] = nullptr;
   effectController = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;

@@ -22,6 +22,7 @@ class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
 class CAdvText;
 class CSpriteButtonCtrl;
+class CStaffRoll;
 class CSurface;
 class Task;
 class TiXmlDocument;
@@ -289,6 +290,25 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   void LockButtons();
   void UnlockButtons();
   void LockScriptButtons();
+
+  // The host's side of the wait, system, window, face and staff-roll statements, and the
+  // window that hides the message until the next press.
+  bool IsStoryLayerChanged(int32_t n) override;
+  CStaffRoll* StaffRoll() override;
+  CStaffRoll* OpenStaffRoll() override;
+  void CloseStaffRoll() override;
+  void LoadWindowImage(const std::string& file) override;
+  void SetWindowPart(int32_t slot, const std::string& file, int32_t x, int32_t y) override;
+  void ChangeWindowDesign(const std::string& design) override;
+  void SetFace(const std::string& file, int32_t x, int32_t y, float scaleX,
+               float scaleY) override;
+  void PasteFaceImage(int32_t x, int32_t y, const std::string& file) override;
+  void SetFaceColour(float red, float green, float blue) override;
+  // Cancel on the open message window (or the menus' hide button): the window slides away
+  // until the next decide, cancel or hide-key press. Nothing without a task heap.
+  void OpenCloseTextWindow();
+  // Set while a scene replay runs: cancel then asks whether to leave it.
+  uint8_t inSceneReplay = 0;
 
   // File names of the voices started for the shown line.
   std::array<std::string, 16> playedVoices{};

@@ -13,6 +13,7 @@ CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
   links.host = this;
   links.lineWasRead = &lineWasRead;
   links.isSkippingIgnoringRead = [this] { return IsSkippingIgnoringRead(); };
+  links.openCloseTextWindow = [this] { OpenCloseTextWindow(); };
   links.redisplaySavedLine = [this] { ShowMessage(currentVoices, true, currentName, currentText); };
   links.hoverSound = &sounds[0];
   links.clickSound = &sounds[1];

@@ -28,6 +28,8 @@
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
+#include "system/system_bgm_mode.h"
+#include "system/dialog_manager.h"
 
 CMain* g_main = nullptr;
 
@@ -86,6 +88,13 @@ void LinkLabelPass() {
   g_scriptMain.stopSoundsForMovie = [] {
     if (g_main) g_main->StopAllSoundsForMovie();
   };
+  g_scriptMain.openSaveScreen = [] {
+    if (g_main) g_main->OpenSaveScreen();
+  };
+  g_scriptMain.openLoadScreen = [] {
+    if (g_main) g_main->OpenLoadScreen();
+  };
+  g_scriptMain.openBgmPlayer = [] { new CSystemBGMMode(); };
 }
 
 // The adventure host's start-up settings, global flags and new-game resets reach the main
@@ -108,6 +117,11 @@ void LinkAdventureHost(CMain& main) {
   };
   g_advMain.stopStorySounds = [] {
     if (g_main) g_main->StopStorySounds();
+  };
+  g_dialogMain.dialogResult = &main.dialogState;
+  g_dialogMain.quitRequested = &main.quitRequested;
+  g_dialogMain.fadeOutBlocking = [] {
+    if (g_main) g_main->FadeOutBlocking();
   };
 }
 
@@ -272,6 +286,7 @@ CMain::~CMain() {
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
     g_advMain = AdvMainLinks();
+    g_dialogMain = DialogMainLinks();
     g_layerSubContext = LayerSubContext();
   }
 }

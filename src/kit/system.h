@@ -9,6 +9,8 @@ int GetNowCount();
 int64_t GetNowHiPerformanceCount();
 // Sleeps on the kit clock (the test clock advances instead of waiting).
 void Sleep(int milliseconds);
+// A random integer from 0 to `max` inclusive (0 for a max below 1), from the kit's own generator.
+int GetRand(int max);
 
 enum KitMessageBoxIcon { kMessageBoxInfo, kMessageBoxError, kMessageBoxQuestion };
 // Shows a message box (UTF-8 texts); headless, the text goes to standard error.

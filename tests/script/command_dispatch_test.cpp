@@ -112,10 +112,11 @@ TEST(CommandDispatch, AFalseReturnOffersTheNewTokenOnlyToLaterSlots) {
 TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
   // The groups built so far, which read their statements.
   const std::vector<std::string> built = {
-      "ExecuteSelectCommand",      "ExecuteEffectCommand",       "ExecuteLayerCommand",
-      "ExecuteLayerFilterCommand", "ExecuteLayerCounterCommand", "ExecuteLayerMaskCommand",
-      "ExecuteScreenCommand",      "ExecuteSeCommand",           "ExecuteVoiceCommand",
-      "ExecuteBgmCommand"};
+      "ExecuteSelectCommand",       "ExecuteEffectCommand",    "ExecuteLayerCommand",
+      "ExecuteLayerFilterCommand",  "ExecuteLayerCounterCommand", "ExecuteLayerMaskCommand",
+      "ExecuteScreenCommand",       "ExecuteSeCommand",        "ExecuteVoiceCommand",
+      "ExecuteBgmCommand",          "ExecuteSystemCommand",    "ExecuteWaitCommand",
+      "ExecuteWindowCommand",       "ExecuteFaceCommand",      "ExecuteStaffRollCommand"};
   std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   for (const CommandSlot& slot : CommandSlots()) {
     if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;

@@ -9,21 +9,6 @@ bool ExecuteNetworkNewsCommand(CScriptThread&) {
 bool ExecuteButtonCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteSystemCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteWaitCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteWindowCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteFaceCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteStaffRollCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteSmartPhoneChatCommand(CScriptThread&) {
   return false;
 }

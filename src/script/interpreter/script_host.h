@@ -22,6 +22,7 @@ class CInput;
 class CMask;
 class CRand;
 class CScriptThread;
+class CStaffRoll;
 class CSurfaceFigure;
 
 // The command dispatcher: offers the thread's token to the command groups in their order; true
@@ -151,6 +152,33 @@ class CScriptHost {
   virtual float GetVoiceVolume(const std::string&) const { return 1.0f; }
   virtual bool PlayBackgroundVoice(int32_t, bool, const std::string&, float) { return false; }
   virtual void StopBackgroundVoice(int32_t) {}
+  // What the wait, system, window, face and staff-roll statements reach of the story.
+  // Layer n changed in its last update (a tween, path or alpha track ran); -1 asks whether any
+  // layer did.
+  virtual bool IsStoryLayerChanged(int32_t) { return false; }
+  // The staff roll of its slot: the one open, or (Open) a new one when none is; null without
+  // one, or when the task heap cannot make one. Close deletes it.
+  virtual CStaffRoll* StaffRoll() { return nullptr; }
+  virtual CStaffRoll* OpenStaffRoll() { return nullptr; }
+  virtual void CloseStaffRoll() {}
+  // The message window's looks: its image, part slots 0..7 (others are ignored; an empty name
+  // frees the slot) placed at (x, y), its design (recorded, and the window made anew from it
+  // when the player lets the design switch), the face and its scale (1 = 100 %), images pasted
+  // onto the face and the face's colour factors.
+  virtual void LoadWindowImage(const std::string&) {}
+  virtual void SetWindowPart(int32_t, const std::string&, int32_t, int32_t) {}
+  virtual void ChangeWindowDesign(const std::string&) {}
+  virtual void SetFace(const std::string&, int32_t, int32_t, float, float) {}
+  virtual void PasteFaceImage(int32_t, int32_t, const std::string&) {}
+  virtual void SetFaceColour(float, float, float) {}
+  // The story's state into the game record, before the save screen opens.
+  virtual void StoreStateToSaveData() {}
+  // What the last dialog left: its yes/no answer (0 yes, 1 no) and the entered text.
+  double dialogAnswer = 1.0;
+  std::string dialogText;
+  // Whether the top and bottom ADV menus may show themselves.
+  uint8_t topMenuEnabled = 1;
+  uint8_t bottomMenuEnabled = 1;
 
   // True when waits and fades are cut short: the forced skip, or skipping at the highest skip
   // speed.
@@ -226,6 +254,9 @@ struct ScriptMainLinks {
   void (*stopSoundsForMovie)() = nullptr;
   // Opens the BGM player screen; null until there is one.
   void (*openBgmPlayer)() = nullptr;
+  // The save and load screens of the configured design, over the story.
+  void (*openSaveScreen)() = nullptr;
+  void (*openLoadScreen)() = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;

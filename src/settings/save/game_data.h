@@ -121,6 +121,10 @@ class CGameData {
   // The variable a value statement writes its result into, taken from lastVariableName when the
   // statement starts.
   std::string resultVariableName;
+  // The designs the script chose for the message window and the two ADV menus.
+  std::string windowDesignName;
+  std::string topMenuDesignName;
+  std::string bottomMenuDesignName;
   std::string slotExtension;
   std::string slotExtensionDot;
   std::string scriptExtension;

@@ -1,0 +1,198 @@
+#include "system/dialog_manager.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "base/log.h"
+#include "io/input.h"
+#include "kit/input.h"
+#include "script/interpreter/script_host.h"
+
+DialogMainLinks g_dialogMain;
+
+namespace {
+
+CAdvScript* Host() {
+  return g_advMain.script ? *g_advMain.script : nullptr;
+}
+
+void SetSystemScreen(uint8_t value) {
+  if (g_scriptMain.systemScreenOpen) *g_scriptMain.systemScreenOpen = value;
+}
+
+uint8_t SystemScreen() {
+  return g_scriptMain.systemScreenOpen ? *g_scriptMain.systemScreenOpen : 0;
+}
+
+void SetDialogResult(int32_t result) {
+  if (g_dialogMain.dialogResult) *g_dialogMain.dialogResult = result;
+}
+
+// ImGui widgets may be submitted only between a frame's start and its end.
+bool InImGuiFrame() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  return context && context->WithinFrameScope;
+}
+
+const char* PopupId(int32_t kind) {
+  switch (kind) {
+    case CDialogManager::kTitle:
+      return "RETURNTITLE";
+    case CDialogManager::kExit:
+      return "EXIT";
+    case CDialogManager::kExitScene:
+      return "EXITSCENE";
+    case CDialogManager::kTextInput:
+      return "INPUT";
+    default:
+      return "DIALOG";
+  }
+}
+
+// The question of kinds that carry no text of their own.
+const char* KindQuestion(int32_t kind) {
+  switch (kind) {
+    case CDialogManager::kTitle:
+      return "Return to the title?";
+    case CDialogManager::kExit:
+      return "Quit the game?";
+    case CDialogManager::kExitScene:
+      return "Leave the scene?";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::string& text)
+    : Task(kPriority), dialogKind(dialogKind), number(number), text(text) {
+  kind = kKind;
+  savedSystemScreen = SystemScreen();
+  SetSystemScreen(1);
+  SetDialogResult(-1);
+}
+
+CDialogManager::~CDialogManager() {
+  SetSystemScreen(savedSystemScreen);
+}
+
+void CDialogManager::SetInputText(const std::string& initial) {
+  const size_t room = static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize - 1) - 1);
+  size_t length = 0;
+  while (length < initial.size()) {
+    const size_t next = length + static_cast<size_t>(Utf8CharLength(initial.c_str() + length));
+    if (next > room) break;
+    length = next;
+  }
+  inputBuffer.fill(0);
+  std::memcpy(inputBuffer.data(), initial.data(), length);
+}
+
+void CDialogManager::Update() {
+  SetSystemScreen(1);
+  if (InImGuiFrame()) Popup();
+  const int32_t answer = pendingAnswer;
+  pendingAnswer = 0;
+  if (answer == kAnswerYes) {
+    SetDialogResult(kAnswerYes);
+    if (Yes()) delete this;
+    return;
+  }
+  CInput* input = g_scriptMain.input;
+  // While the popup has the keyboard the game's input is emptied: Escape then reaches ImGui only.
+  const bool cancelled =
+      (input && input->IsCancelPressed()) || (InImGuiFrame() && ImGui::IsKeyPressed(kKeyEscape));
+  if (answer == kAnswerNo || cancelled) {
+    if (answer == kAnswerNo) SetDialogResult(kAnswerNo);
+    if (CAdvScript* host = Host()) host->dialogAnswer = 1.0;
+    ConsumePress(false);
+    delete this;
+  }
+}
+
+bool CDialogManager::Yes() {
+  CAdvScript* host = Host();
+  switch (dialogKind) {
+    case kTextInput:
+      if (host) host->dialogText = InputText();
+      break;
+    case kScriptYesNo:
+      if (host) host->dialogAnswer = 0.0;
+      break;
+    case kExit:
+      if (host) {
+        if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
+        host->Reset();
+        if (g_dialogMain.quitRequested) *g_dialogMain.quitRequested = 1;
+      }
+      savedSystemScreen = 0;
+      break;
+    case kTitle:
+    case kExitScene:
+      // The title return and the replay's end come with the game-state screens.
+      savedSystemScreen = 0;
+      break;
+    default:
+      break;
+  }
+  ConsumePress(true);
+  return true;
+}
+
+// The press that answered reaches nothing behind the dialog.
+void CDialogManager::ConsumePress(bool readAgain) {
+  CInput* input = g_scriptMain.input;
+  if (!input) return;
+  if (readAgain) input->Update();
+  input->ClearDeviceInput();
+  input->BlockInput(30);
+  input->prevButtons = 0;
+}
+
+void CDialogManager::Popup() {
+  const char* id = PopupId(dialogKind);
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar;
+  if (dialogKind == kTextInput) {
+    flags |= ImGuiWindowFlags_AlwaysAutoResize;
+  } else {
+    ImGui::SetNextWindowSize(ImVec2(700.0f, 0.0f), ImGuiCond_Always);
+  }
+  if (popupOpen) ImGui::OpenPopup(id);
+  if (!ImGui::BeginPopupModal(id, nullptr, flags)) return;
+  const std::string question = text.empty() ? KindQuestion(dialogKind) : text;
+  if (dialogKind == kTextInput) {
+    ImGui::TextUnformatted(question.c_str());
+    ImGui::Separator();
+    if (ImGui::IsWindowFocused() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("##INPUT", inputBuffer.data(),
+                     static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize)),
+                     ImGuiInputTextFlags_CharsNoBlank);
+    ImGui::SameLine();
+    if (ImGui::Button("OK")) pendingAnswer = kAnswerYes;
+  } else {
+    ImGui::TextWrapped("%s", question.c_str());
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    ImGui::Indent(100.0f);
+    if (ImGui::Button("Yes", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerYes;
+    ImGui::SameLine();
+    if (ImGui::Button("No", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerNo;
+    ImGui::Unindent(100.0f);
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+  }
+  if (pendingAnswer != 0) {
+    popupOpen = false;
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
+}
