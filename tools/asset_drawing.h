@@ -72,6 +72,29 @@ inline bool WritePng(int graph, const std::filesystem::path& path) {
   return WritePixelsPng(width, height, pixels, path);
 }
 
+// Draws a picture with `draw` (which returns its graph) and writes it to `folder`/`file` under
+// the data folder; false, with the cause in `error`, when it cannot be written. The kit's draw
+// screen is put back.
+template <typename Draw>
+inline bool WriteDrawnPicture(const std::filesystem::path& dataFolder, const char* folderName,
+                              const char* fileName, Draw draw, std::string& error) {
+  const std::filesystem::path folder = dataFolder / folderName;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder.string();
+    return false;
+  }
+  const int previousScreen = GetDrawScreen();
+  const int screen = draw();
+  const bool ok = WritePng(screen, folder / fileName);
+  DeleteGraph(screen);
+  if (!ok) error = "cannot write " + (folder / fileName).string();
+  SetDrawScreen(previousScreen);
+  SetDrawBlendMode(kBlendNone, 255);
+  return ok;
+}
+
 // A transparent screen to draw one image on; it becomes the draw screen.
 inline int BeginImage(int width, int height) {
   const int screen = MakeScreen(width, height, true);

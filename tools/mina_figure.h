@@ -66,21 +66,7 @@ inline int DrawFigure() {
 // Writes chara/mina.png under `dataFolder`; false (with the cause in `error`) when it cannot be
 // written. The kit's draw screen is put back.
 inline bool WriteFigure(const std::filesystem::path& dataFolder, std::string& error) {
-  const std::filesystem::path folder = dataFolder / "chara";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
-  const int previousScreen = GetDrawScreen();
-  const int screen = DrawFigure();
-  const bool ok = WritePng(screen, folder / "mina.png");
-  DeleteGraph(screen);
-  if (!ok) error = "cannot write " + (folder / "mina.png").string();
-  SetDrawScreen(previousScreen);
-  SetDrawBlendMode(kBlendNone, 255);
-  return ok;
+  return WriteDrawnPicture(dataFolder, "chara", "mina.png", DrawFigure, error);
 }
 
 }  // namespace mina_figure

@@ -98,21 +98,7 @@ inline int DrawBackground() {
 // Writes bg/night.png under `dataFolder`; false (with the cause in `error`) when it cannot be
 // written. The kit's draw screen is put back.
 inline bool WriteBackground(const std::filesystem::path& dataFolder, std::string& error) {
-  const std::filesystem::path folder = dataFolder / "bg";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
-  const int previousScreen = GetDrawScreen();
-  const int screen = DrawBackground();
-  const bool ok = WritePng(screen, folder / "night.png");
-  DeleteGraph(screen);
-  if (!ok) error = "cannot write " + (folder / "night.png").string();
-  SetDrawScreen(previousScreen);
-  SetDrawBlendMode(kBlendNone, 255);
-  return ok;
+  return WriteDrawnPicture(dataFolder, "bg", "night.png", DrawBackground, error);
 }
 
 }  // namespace rooftop_background

@@ -28,8 +28,8 @@
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
-#include "system/system_bgm_mode.h"
 #include "system/dialog_manager.h"
+#include "system/system_bgm_mode.h"
 
 CMain* g_main = nullptr;
 

@@ -48,8 +48,14 @@ class CSound {
   // Fade level 0..1 that scales the volume.
   float factor = 1.0f;
   float gain = 1.0f;
-  // The running linear fade of `factor`, stepped by the frame: owners start one by writing
-  // fadeStart = factor, fadeTarget = the goal, fadeLength = fadeRemaining = frames.
+  // Starts a linear fade of `factor` from `from` to `to` over the frames.
+  void StartFade(float from, float to, int32_t frames) {
+    fadeStart = from;
+    fadeTarget = to;
+    fadeLength = frames;
+    fadeRemaining = frames;
+  }
+  // The running linear fade of `factor`, stepped by the frame (StartFade starts one).
   float fadeTarget = 1.0f;
   float fadeStart = 0.0f;
   int32_t fadeRemaining = 0;

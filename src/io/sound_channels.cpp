@@ -15,13 +15,6 @@ bool IsSounding(const CSound& sound) {
   return sound.factor != 0.0f && sound.handle != -1 && CheckSoundMem(sound.handle) == 1;
 }
 
-void StartFade(CSound& sound, float from, float to, int32_t frames) {
-  sound.fadeStart = from;
-  sound.fadeTarget = to;
-  sound.fadeLength = frames;
-  sound.fadeRemaining = frames;
-}
-
 }  // namespace
 
 template <typename Object>
@@ -32,7 +25,7 @@ void CCrossFadeChannel<Object>::PlayName(bool loop, int32_t loopStart, int32_t l
     if (IsSounding(object)) return;
     object.Play(loop, loopStart, loopEnd, 1);
     object.factor = 0.0f;
-    StartFade(object, 0.0f, 1.0f, 1);
+    object.StartFade(0.0f, 1.0f, 1);
     return;
   }
   // An owner's stray `current` counts as 0, as Current() reads it.
@@ -44,7 +37,7 @@ void CCrossFadeChannel<Object>::PlayName(bool loop, int32_t loopStart, int32_t l
   next.Load(newName);
   if (IsSounding(old)) {
     next.factor = 0.0f;
-    StartFade(next, 0.0f, 1.0f, kCrossFadeFrames);
+    next.StartFade(0.0f, 1.0f, kCrossFadeFrames);
   } else if (fullAtOnce) {
     next.factor = 1.0f;
     next.fadeStart = 1.0f;
@@ -52,10 +45,10 @@ void CCrossFadeChannel<Object>::PlayName(bool loop, int32_t loopStart, int32_t l
     next.fadeRemaining = 0;
   } else {
     next.factor = 0.0f;
-    StartFade(next, 0.0f, 1.0f, 1);
+    next.StartFade(0.0f, 1.0f, 1);
   }
   next.Play(loop, loopStart, loopEnd, 1);
-  StartFade(old, old.factor, 0.0f, kCrossFadeFrames);
+  old.StartFade(old.factor, 0.0f, kCrossFadeFrames);
   name = newName;
 }
 

@@ -166,4 +166,34 @@ TEST_F(ResourceLookup, MissingSoundIsLoggedOnceAndGivesTheCacheForm) {
   EXPECT_EQ(g_pendingLogText, "");
 }
 
+TEST_F(ResourceLookup, NamesThatClimbOutOfTheGameFolderAreNeverRead) {
+  // The game folder's parent holds a file the names below would reach.
+  folder_.Write("kuv/bg/a.png", "a");
+  folder_.Write("kuv/se/a.ogg", "a");
+  const std::filesystem::path outside = folder_.Path().parent_path() / "outside.png";
+  folder_.Write("../outside.png", "x");
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"kuv\\bg\\a.png", true},
+      {"kuv\\bg\\..\\bg\\a.png", true},
+      {"kuv\\..\\kuv\\bg\\a.png", true},
+      {"..\\outside.png", false},
+      {"kuv\\..\\..\\outside.png", false},
+      {"kuv/../../outside.png", false},
+      {".\\..\\outside.png", false},
+  };
+  for (const Case& c : cases) {
+    g_pendingLogText.clear();
+    EXPECT_EQ(!GetImageCache(c.name).empty(), c.found) << c.name;
+    EXPECT_EQ(g_pendingLogText.find("out of the game folder") != std::string::npos, !c.found)
+        << c.name;
+  }
+  EXPECT_EQ(FindSoundFile("kuv\\..\\..\\outside.png"), "");
+  EXPECT_EQ(GetSoundCache("kuv\\..\\..\\se\\a.ogg"), "");
+  std::filesystem::remove(outside);
+}
+
 }  // namespace

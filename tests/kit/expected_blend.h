@@ -62,7 +62,10 @@ inline KitPixel Blend(KitPixel dst, KitPixel src, const Setup& s,
           outA = dst.a;
           break;
         case 18: out[i] = std::min(255, d[i] + c[i]); break;
-        case 19: out[i] = std::max(0, d[i] - c[i]); break;
+        case 19:  // the alpha is subtracted too
+          out[i] = std::max(0, d[i] - c[i]);
+          outA = std::max(0, dst.a - a);
+          break;
         case 20: out[i] = std::min(255, std::max(0, a - c[i]) + keep); break;
         default: out[i] = std::min(255, c[i] + keep); break;  // 17
       }

@@ -108,6 +108,11 @@ TEST_F(LayerStatements, LoadPlacesTheLayerAndScalesOnlyFromFiveArguments) {
   }
   Run("LAYER.LOAD(200, \"bg\\red.png\", 0, 0)");
   EXPECT_NE(Log().find("0..127"), std::string::npos);
+  // A place computed as 0 / 0 (reported, and the script stopped) puts the layer at 0.
+  Run("Z = 0\nLAYER.LOAD(4, \"bg\\red.png\", 0 / Z, 7)");
+  ASSERT_NE(Layer(4), nullptr);
+  EXPECT_EQ(Layer(4)->positionX, 0.0f);
+  EXPECT_EQ(Layer(4)->positionY, 7.0f);
 }
 
 TEST_F(LayerStatements, AnEffectFileWithEffectsBelowFullEmptiesTheSlot) {
@@ -169,6 +174,15 @@ TEST_F(LayerStatements, FadeInAlphaAndDrawModeChangeALoadedLayer) {
   EXPECT_EQ(layer->drawMode, 2);
   EXPECT_EQ(Layer(7), nullptr) << "a statement on an empty slot makes no layer";
   EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LayerStatements, AMotionBlurTrailFadesOverWhatLiesBeneath) {
+  main_->backgroundColour = GetColor(0, 0, 255);
+  Load("LAYER.LOAD.LEGACY(1, \"bg\\red.png\", 0, 0)\nLAYER.FILTER.MOTIONBLUR(1, 30)\nEND\n");
+  Frames(5);
+  // Away from the picture the trail surface is clear: the background shows as it is.
+  EXPECT_EQ(KitTestReadPixel(screen_, 200, 150), (KitPixel{0, 0, 255, 255}));
+  EXPECT_GT(KitTestReadPixel(screen_, 1, 1).r, 0) << "the picture and its trail are drawn";
 }
 
 TEST_F(LayerStatements, PasteModesZeroToTwoAreKindsThreeToFiveOthersTheirOwn) {

@@ -1,6 +1,8 @@
 #include "base/files/path_utils.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -71,4 +73,22 @@ std::string GetFolderName(const std::string& path) {
   std::string folder = path.substr(0, separator);
   if (folder.empty() || !IsSeparator(folder.back())) folder += '\\';
   return folder;
+}
+
+bool LeavesItsFolder(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+  int64_t depth = 0;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
 }

@@ -18,3 +18,7 @@ std::string GetFileName(const std::string& path);
 std::string GetFileExtension(const std::string& path);
 // The part before the last separator, ending in a separator; empty when there is none.
 std::string GetFolderName(const std::string& path);
+
+// True for a relative name whose ".." steps climb above the folder it is read from
+// ("data\..\..\x"); absolute names and names that stay inside are false.
+bool LeavesItsFolder(const std::string& path);

@@ -70,6 +70,13 @@ std::string FirstExisting(const std::string (&order)[N]) {
   return {};
 }
 
+// A data name that climbs out of the game folder is never read: it is logged and found nowhere.
+bool Refused(const std::string& name) {
+  if (!LeavesItsFolder(name)) return false;
+  LogError("%s: the name leads out of the game folder and is not read", name.c_str());
+  return true;
+}
+
 }  // namespace
 
 void SetResourceLanguage(const int32_t* languageMode) {
@@ -98,6 +105,7 @@ std::string LocalizePath(const std::string& name) {
 }
 
 std::string GetImageCache(const std::string& name) {
+  if (Refused(name)) return {};
   Candidates c = BuildCandidates(name);
   auto variant = [](const std::string& x) { return Variant(x, ".png", ".jpg"); };
   const std::string order[] = {
@@ -107,7 +115,7 @@ std::string GetImageCache(const std::string& name) {
 }
 
 std::string FindSoundFile(const std::string& name) {
-  if (name.empty()) return {};
+  if (name.empty() || Refused(name)) return {};
   Candidates c = BuildCandidates(name);
   auto variant = [](const std::string& x) { return Variant(x, ".ogg", ".opus"); };
   const std::string order[] = {
@@ -120,6 +128,7 @@ std::string GetSoundCache(const std::string& name) {
   if (name.empty()) return {};
   std::string found = FindSoundFile(name);
   if (found.empty()) {
+    if (LeavesItsFolder(name)) return {};
     LogError("GetSoundCache:[%s]が見つかりません", name.c_str());
     return BuildCandidates(name).cache;
   }

@@ -108,7 +108,9 @@ uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup
       out = {SatAdd(d.r, s.r), SatAdd(d.g, s.g), SatAdd(d.b, s.b), overAlpha};
       break;
     case 19:
-      out = {SatSub(d.r, s.r), SatSub(d.g, s.g), SatSub(d.b, s.b), overAlpha};
+      // As the platform's subtract blend, the alpha is subtracted too: on a picture with alpha
+      // what is taken away fades out rather than turning into covering black.
+      out = {SatSub(d.r, s.r), SatSub(d.g, s.g), SatSub(d.b, s.b), SatSub(d.a, s.a)};
       break;
     case 20: {
       auto inv = [&](uint32_t sc, uint32_t dc) {

@@ -3,6 +3,7 @@
 // Each reads the bracketed position list; its layer is position 0, one of slots 0..127.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,10 @@ constexpr int32_t kMoviePlayNoCancelCode = 8294;
 constexpr int32_t kMovieWaitNoCancelCode = 8295;
 constexpr int32_t kMoveCode = 8320;
 
-// A script number as the layers' float, held within the float range.
+// A script number as the layers' float, held within the float range; a NaN (0 / 0, reported as
+// it was computed) reads as 0, so that no layer is placed nowhere.
 float ToFloat(double value) {
+  if (std::isnan(value)) return 0.0f;
   return static_cast<float>(
       std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
@@ -51,17 +54,23 @@ std::string Lower(std::string text) {
   return text;
 }
 
-void Load(CScriptHost& host, const PositionList& list, int32_t n, bool legacy) {
+// The place at positions 2 and 3 and, from five positions on, the scales at 4 and 5 (so five
+// positions give a flat layer, scale y 0) and the angle at 6.
+ScriptLayerPlacement Placement(const PositionList& list) {
   ScriptLayerPlacement place;
   place.x = Number(list, 2);
   place.y = Number(list, 3);
-  // Scale and angle come together: five positions give a flat layer (scale y 0).
   if (list.count > 4) {
     place.scaled = true;
     place.scaleX = Percent(list, 4);
     place.scaleY = Percent(list, 5);
     place.angle = Number(list, 6);
   }
+  return place;
+}
+
+void Load(CScriptHost& host, const PositionList& list, int32_t n, bool legacy) {
+  ScriptLayerPlacement place = Placement(list);
   const std::string file = Lower(list.Text(1));
   place.fileEnabled = IsLayerFileEnabled(file);
   host.LoadStoryLayer(n, file, legacy, place);
@@ -88,14 +97,8 @@ bool WaitForMovie(CScriptThread& thread, bool cancellable) {
 
 bool PlayMovie(CScriptThread& thread, const PositionList& list, int32_t n, bool cancellable) {
   CScriptHost& host = thread.host;
-  ScriptLayerPlacement place;
-  place.x = Number(list, 2);
-  place.y = Number(list, 3);
-  if (list.count > 4) {
-    place.scaled = true;
-    place.scaleX = Percent(list, 4);
-    place.scaleY = Percent(list, 5);
-  }
+  // A movie takes no angle.
+  const ScriptLayerPlacement place = Placement(list);
   host.CloseMessageWindow();
   host.PlayStoryMovie(n, list.Text(1), place);
   thread.savedToken = thread.token;

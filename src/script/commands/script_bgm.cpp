@@ -15,13 +15,6 @@ BgmSaveRecord* Record() {
   return g_gameData && g_gameData->gameSaveRecord ? &g_gameData->gameSaveRecord->bgmState : nullptr;
 }
 
-void StartFade(CSound& sound, float from, float to, int32_t frames) {
-  sound.fadeStart = from;
-  sound.fadeTarget = to;
-  sound.fadeLength = frames;
-  sound.fadeRemaining = frames;
-}
-
 }  // namespace
 
 void RecordBgmState(const std::string& name, bool loop, int32_t loopStart, int32_t loopEnd,
@@ -49,7 +42,7 @@ void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool, float vo
   if (!SceneSkipping()) bgm->Play(loop, loopStart, loopEnd, file);
   CBGMObject& current = bgm->Current();
   current.gain = volume;
-  StartFade(current, current.factor, fadeTarget, 1);
+  current.StartFade(current.factor, fadeTarget, 1);
 }
 
 void FadeOutScriptBgm(float frames) {
@@ -61,5 +54,5 @@ void FadeOutScriptBgm(float frames) {
   if (!bgm) return;
   bgm->name.clear();
   CBGMObject& current = bgm->Current();
-  StartFade(current, current.factor, 0.0f, std::max(1, TruncateToInt(frames)));
+  current.StartFade(current.factor, 0.0f, std::max(1, TruncateToInt(frames)));
 }
