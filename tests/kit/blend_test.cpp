@@ -106,7 +106,8 @@ TEST_F(BlendPixels, AddSaturatesAndSubtractStopsAtZero) {
   SetDrawBlendMode(kBlendPremulSub, 255);
   DrawGraph(1, 0, source, true);
   EXPECT_EQ(KitTestReadPixel(screen, 0, 0), (KitPixel{255, 110, 255, 255}));
-  EXPECT_EQ(KitTestReadPixel(screen, 1, 0), (KitPixel{100, 0, 150, 255}));
+  // Subtraction takes the alpha away too.
+  EXPECT_EQ(KitTestReadPixel(screen, 1, 0), (KitPixel{100, 0, 150, 155}));
 }
 
 TEST_F(BlendPixels, NoBlendCopiesAndIgnoresTheParameter) {

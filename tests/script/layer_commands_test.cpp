@@ -8,6 +8,7 @@
 #include "adv/layers/adv_layer.h"
 #include "base/task.h"
 #include "display/curve_table.h"
+#include "kit/draw.h"
 #include "kit/testing.h"
 #include "interpreter_fixture.h"
 #include "settings/global_config.h"
