@@ -50,7 +50,8 @@ bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
   SetUsePremulAlphaConvertLoad(true);
   graph = LoadGraph(resolved.c_str());
   if (graph == -1) {
-    LogError("CSurface::\"%s\" File not found ", resolved.c_str());
+    // The kit has logged why the file did not load.
+    LogError("CSurface::\"%s\" could not be loaded", resolved.c_str());
     return false;
   }
   name = resolved;

@@ -86,7 +86,9 @@ void CMask::ReleasePicture() {
 bool CMask::Load(const std::string& newName) {
   ReleasePicture();
   if (newName.empty()) return false;
-  graph = LoadBlendGraph(GetImageCache(WithDataFolder(newName)).c_str());
+  // A name found nowhere is not handed to the loader, which would log it without a name.
+  const std::string path = GetImageCache(WithDataFolder(newName));
+  graph = path.empty() ? -1 : LoadBlendGraph(path.c_str());
   if (graph == -1) {
     LogError("マスクデータのロードに失敗しました [%s]", newName.c_str());
     return false;
