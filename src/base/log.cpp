@@ -1,5 +1,6 @@
 #include "base/log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -159,6 +160,17 @@ int Utf8SequenceLength(unsigned char lead) {
   if ((lead & 0xFC) == 0xF8) return 5;
   if ((lead & 0xFE) == 0xFC) return 6;
   return 1;
+}
+
+size_t Utf8FittingLength(const std::string& text, size_t limit) {
+  size_t length = 0;
+  while (length < text.size()) {
+    const size_t next =
+        length + static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[length])));
+    if (next > limit) break;
+    length = next;
+  }
+  return std::min(length, text.size());
 }
 
 int Utf8CharLength(const char* text) {

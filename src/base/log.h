@@ -1,6 +1,7 @@
 // The engine log: prefixed lines shown in the debug system's LOG window, and the error box.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,8 @@ void InstallKitLogSink();
 
 // Bytes of the UTF-8 sequence that `lead` starts (1 for a byte that cannot start one).
 int Utf8SequenceLength(unsigned char lead);
+// The longest start of `text` of at most `limit` bytes that does not split a UTF-8 character
+// (a sequence cut short by the end of the text counts as whole).
+size_t Utf8FittingLength(const std::string& text, size_t limit);
 // Bytes of the character at `text`, at least 1; never steps over the text's terminating zero.
 int Utf8CharLength(const char* text);

@@ -27,14 +27,7 @@ uint32_t KitColour(const SettingsColor& c) {
 // The longest start of `text` that fits the text buffer and ends on a character boundary, as
 // NextChar steps through it.
 size_t FittingLength(const std::string& text) {
-  if (text.size() <= CText::kMaxTextBytes) return text.size();
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t next = at + Utf8SequenceLength(static_cast<unsigned char>(text[at]));
-    if (next > CText::kMaxTextBytes) break;
-    at = next;
-  }
-  return at;
+  return Utf8FittingLength(text, CText::kMaxTextBytes);
 }
 
 bool AddSpaceAtConversationOn() {

@@ -68,12 +68,7 @@ ScriptSymbol* ResultVariable(CScriptThread& thread) {
 
 // The text cut to at most `limit` bytes at a whole character.
 std::string CutText(const std::string& text, size_t limit) {
-  size_t length = 0;
-  while (length < text.size()) {
-    const size_t next = length + static_cast<size_t>(Utf8CharLength(text.c_str() + length));
-    if (next > limit) break;
-    length = next;
-  }
+  const size_t length = Utf8FittingLength(text, limit);
   if (length < text.size()) {
     LogWarning("DIALOG.INPUT.TEXT: the default text is cut to %zu bytes", length);
   }

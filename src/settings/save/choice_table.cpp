@@ -18,15 +18,7 @@ std::string FieldText(const char (&field)[N]) {
 // character; the rest of the field is zeroed.
 template <std::size_t N>
 void StoreFieldText(char (&field)[N], const std::string& text, int32_t n) {
-  std::size_t length = 0;
-  while (length < text.size()) {
-    const std::size_t next =
-        length +
-        static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[length])));
-    if (next > N - 1) break;
-    length = next;
-  }
-  length = std::min(length, text.size());
+  const std::size_t length = Utf8FittingLength(text, N - 1);
   if (length < text.size()) {
     LogWarning("choice %d: a text of %zu bytes is cut to %zu", n, text.size(), length);
   }

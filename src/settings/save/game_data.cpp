@@ -17,19 +17,6 @@ GameSaveRecord* AllocateRecord() {
   return static_cast<GameSaveRecord*>(::operator new(sizeof(GameSaveRecord), kRecordAlignment));
 }
 
-// The longest prefix of at most `limit` bytes that does not split a UTF-8 character.
-std::size_t FittingLength(const std::string& text, std::size_t limit) {
-  std::size_t length = 0;
-  while (length < text.size()) {
-    const std::size_t next =
-        length +
-        static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[length])));
-    if (next > limit) break;
-    length = next;
-  }
-  return std::min(length, text.size());
-}
-
 }  // namespace
 
 CGameData::CGameData(const std::string& saveExtension) {
@@ -68,7 +55,7 @@ void MarkLayerSaveRecord(int32_t layer, const std::string& fileName) {
   if (!g_gameData || layer < 0 || layer > 127) return;
   AdvLayerSaveRecord& record = g_gameData->gameSaveRecord->layers[layer];
   record.inUse = 1;
-  const std::size_t length = FittingLength(fileName, sizeof record.fileName - 1);
+  const std::size_t length = Utf8FittingLength(fileName, sizeof record.fileName - 1);
   if (length < fileName.size()) {
     LogWarning("layer %d: the file name %s is cut to %zu bytes", layer, fileName.c_str(), length);
   }
