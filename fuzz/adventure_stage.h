@@ -1,6 +1,7 @@
 // What the adventure fuzz targets stand on: a folder of their own under the temporary folder (the
 // user data folder too), a small draw screen, the task system, and default settings, options
-// and a game that the globals point at. Each target names its files in `settings` afterwards.
+// and a game that the globals point at, the curve table and a random generator the scripts
+// draw from. Each target names its files in `settings` afterwards.
 #pragma once
 
 #include <unistd.h>
@@ -10,8 +11,11 @@
 #include <string>
 
 #include "base/files/folders.h"
+#include "base/rand.h"
 #include "base/task.h"
+#include "display/curve_table.h"
 #include "kit/graph.h"
+#include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
@@ -21,6 +25,7 @@ struct AdventureStage {
   CDefaultSettings settings{"absent.xml"};
   CGlobalConfig options;
   CGameData gameData;
+  CRand rand;
 
   explicit AdventureStage(const std::string& name) {
     const char* temp = std::getenv("TMPDIR");
@@ -35,5 +40,7 @@ struct AdventureStage {
     g_defaultSettings = &settings;
     g_globalConfig = &options;
     g_gameData = &gameData;
+    CreateCurveTable();
+    g_scriptMain.rand = &rand;
   }
 };

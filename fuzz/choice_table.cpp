@@ -12,9 +12,7 @@
 #include "adv/adv_script.h"
 #include "adventure_stage.h"
 #include "base/log.h"
-#include "base/rand.h"
 #include "base/task.h"
-#include "display/curve_table.h"
 #include "io/button_set.h"
 
 namespace {
@@ -24,11 +22,7 @@ void Check(bool condition) {
 }
 
 struct Stage : AdventureStage {
-  CRand rand;
-  Stage() : AdventureStage("choices") {
-    CreateCurveTable();
-    g_scriptMain.rand = &rand;
-  }
+  Stage() : AdventureStage("choices") {}
 };
 
 }  // namespace

@@ -20,9 +20,7 @@
 #include "adventure_stage.h"
 #include "base/files/folders.h"
 #include "base/log.h"
-#include "base/rand.h"
 #include "base/task.h"
-#include "display/curve_table.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_thread.h"
 
@@ -54,13 +52,10 @@ void WritePicture(const std::string& path, int width, int height, bool halfClear
 }
 
 struct Stage : AdventureStage {
-  CRand rand;
   Stage() : AdventureStage("layers") {
     WritePicture(folder + "data/bg/a.png", 16, 12, false);
     WritePicture(folder + "data/chara/b.png", 8, 8, true);
     g_dataFolder = folder + "data\\";
-    CreateCurveTable();
-    g_scriptMain.rand = &rand;
   }
 };
 

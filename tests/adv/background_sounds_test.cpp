@@ -27,22 +27,15 @@ class BackgroundSounds : public Interpreter {
  protected:
   void SetUp() override {
     Interpreter::SetUp();
-    for (const char* name : {"bg/rain.wav", "bg/wind.wav", "m.wav", "alarm.wav", "music/theme.ogg",
-                             "crowd", "a.wav", "b.wav", "v.wav"}) {
-      std::filesystem::create_directories((folder_ / "data" / name).parent_path());
-      std::ofstream(folder_ / "data" / name, std::ios::binary) << MakeToneWav(48000);
-    }
+    UseToneSounds({"bg/rain.wav", "bg/wind.wav", "m.wav", "alarm.wav", "music/theme.ogg", "crowd",
+                   "a.wav", "b.wav", "v.wav"});
     WritePng((folder_ / "data" / "cover.png").string(), 8, 8, KitPixel{0, 0, 255, 255});
     // A reset reads the name plates again; without them the scripts would stop.
     std::ofstream(folder_ / "data" / "nameplate.xml") << "<name/>";
     settings_->namePlateFile = "nameplate.xml";
-    g_dataFolder = (folder_ / "data").string() + "/";
-    KitTestSetManualMixer(true);
-    KitTestResetCallLog();
   }
   void TearDown() override {
-    KitTestSetManualMixer(false);
-    g_dataFolder.clear();
+    EndToneSounds();
     Interpreter::TearDown();
   }
   static bool Plays(const CSound& sound) {

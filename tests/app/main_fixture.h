@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/wav_writer.h"
 
 class MainFixture : public ::testing::Test {
  protected:
@@ -60,6 +63,22 @@ class MainFixture : public ::testing::Test {
     g_userDataFolder.clear();
     g_saveDataFolder.clear();
     std::filesystem::remove_all(folder_);
+  }
+
+  // A second of tone under each name in a data folder of the test's own, with the mixer stepped
+  // by the test and the kit's call log cleared; EndToneSounds puts both back.
+  void UseToneSounds(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      std::filesystem::create_directories((folder_ / "data" / name).parent_path());
+      std::ofstream(folder_ / "data" / name, std::ios::binary) << MakeToneWav(48000);
+    }
+    g_dataFolder = (folder_ / "data").string() + "/";
+    KitTestSetManualMixer(true);
+    KitTestResetCallLog();
+  }
+  void EndToneSounds() {
+    KitTestSetManualMixer(false);
+    g_dataFolder.clear();
   }
 
   int width_ = kWidth;

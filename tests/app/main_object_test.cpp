@@ -38,17 +38,10 @@ class MainObjectSounds : public MainFixture {
  protected:
   void SetUp() override {
     MainFixture::SetUp();
-    for (const char* name : {"se/a.wav", "v.wav", "m.wav"}) {
-      std::filesystem::create_directories((folder_ / "data" / name).parent_path());
-      std::ofstream(folder_ / "data" / name, std::ios::binary) << MakeToneWav(48000);
-    }
-    g_dataFolder = (folder_ / "data").string() + "/";
-    KitTestSetManualMixer(true);
-    KitTestResetCallLog();
+    UseToneSounds({"se/a.wav", "v.wav", "m.wav"});
   }
   void TearDown() override {
-    KitTestSetManualMixer(false);
-    g_dataFolder.clear();
+    EndToneSounds();
     MainFixture::TearDown();
   }
 };

@@ -20,17 +20,10 @@ class SoundStatements : public Interpreter {
  protected:
   void SetUp() override {
     Interpreter::SetUp();
-    for (const char* name : {"a.wav", "b.wav", "c.wav", "music/theme.ogg", "crowd", "v.wav"}) {
-      std::filesystem::create_directories((folder_ / "data" / name).parent_path());
-      std::ofstream(folder_ / "data" / name, std::ios::binary) << MakeToneWav(48000);
-    }
-    g_dataFolder = (folder_ / "data").string() + "/";
-    KitTestSetManualMixer(true);
-    KitTestResetCallLog();
+    UseToneSounds({"a.wav", "b.wav", "c.wav", "music/theme.ogg", "crowd", "v.wav"});
   }
   void TearDown() override {
-    KitTestSetManualMixer(false);
-    g_dataFolder.clear();
+    EndToneSounds();
     Interpreter::TearDown();
   }
   void Run(const std::string& text) {
