@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "adv/backlog/backlog_snapshot.h"
+
 class CAdvScript;
 class CGlobalFlag;
 
@@ -32,6 +34,8 @@ struct AdvMainLinks {
   const float* screenFadeLevel = nullptr;
   const int32_t* mouseX = nullptr;
   const int32_t* mouseY = nullptr;
+  // The main object's pending backlog jump.
+  BacklogSnapshot* backlogJump = nullptr;
 };
 
 extern AdvMainLinks g_advMain;

@@ -1,6 +1,7 @@
 // The adventure host's making and ending.
 #include "adv/adv_script.h"
 
+#include "adv/backlog/backlog_window.h"
 #include "adv/effects/effect_controler.h"
 #include "adv/window/message_window.h"
 #include "base/files/folders.h"
@@ -25,6 +26,7 @@ CAdvScript::CAdvScript() {
         if (g_scriptMain.commandNames) g_scriptMain.commandNames->emplace_back(name, colour);
       });
   taskSlots[kMessageWindowSlot] = CreateMessageWindow("messagewindow");
+  backlogWindow = new CBacklogWindow();
   if (g_taskHeap) effectController = new CAdvEffectControler();
   if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->cgLayer = 0;
   ClearSlots();
@@ -45,6 +47,8 @@ CAdvScript::~CAdvScript() {
   taskSlots[kMessageWindowSlot] = nullptr;
   taskSlots[kStaffRollSlot] = nullptr;
   effectController = nullptr;
+  delete backlogWindow;
+  backlogWindow = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;
     surface = nullptr;

@@ -13,7 +13,7 @@
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
 #include "io/sound.h"
-#include "script/commands/choice_host.h"
+#include "script/commands/story/choice_host.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
@@ -21,6 +21,7 @@ class CAdvEffectControler;
 class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
 class CAdvText;
+class CBacklogWindow;
 class CSpriteButtonCtrl;
 class CStaffRoll;
 class CSurface;
@@ -307,6 +308,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   // Cancel on the open message window (or the menus' hide button): the window slides away
   // until the next decide, cancel or hide-key press. Nothing without a task heap.
   void OpenCloseTextWindow();
+  // The backlog, made with the host; it also holds the smartphone chat's history.
+  CBacklogWindow* backlogWindow = nullptr;
   // Set while a scene replay runs: cancel then asks whether to leave it.
   uint8_t inSceneReplay = 0;
 

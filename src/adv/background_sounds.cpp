@@ -9,8 +9,8 @@
 #include "base/log.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
-#include "script/commands/script_bgm.h"
-#include "script/commands/sound_arguments.h"
+#include "script/commands/sound/script_bgm.h"
+#include "script/commands/sound/sound_arguments.h"
 #include "settings/save/game_data.h"
 #include "settings/save/saved_sound_name.h"
 

@@ -234,6 +234,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_advMain.systemScreenOpen = &systemScreenOpen;
   g_advMain.mouseX = &input.mouseX;
   g_advMain.mouseY = &input.mouseY;
+  g_advMain.backlogJump = &backlogJump;
   g_layerSubContext.findLayerSub = [](int32_t slot) -> const CAdvLayerSub* {
     const CAdvScript* host = LayerScriptHost();
     const CAdvLayer* layer = host ? host->GetLayer(slot) : nullptr;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "adv/backlog/backlog_snapshot.h"
 #include "app/frame_pacing.h"
 #include "base/rand.h"
 #include "base/task.h"
@@ -212,7 +213,8 @@ class CMain {
   std::vector<std::pair<std::string, uint32_t>> scriptViewNames;
   std::vector<std::pair<std::string, uint32_t>> commandNames;
   uint8_t imguiScreenOpen = 0;
-  std::array<uint8_t, 16> backlogJump{};
+  // The backlog line the player chose to go back to, while the dialog asks.
+  BacklogSnapshot backlogJump{};
   int32_t progressPhase = 0;
   int32_t progressTotal = 0;
   int32_t progressDone = 0;

@@ -16,7 +16,7 @@
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
-#include "script/commands/script_bgm.h"
+#include "script/commands/sound/script_bgm.h"
 #include "script/interpreter_fixture.h"
 #include "support/pixels.h"
 #include "support/wav_writer.h"

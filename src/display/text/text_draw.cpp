@@ -13,7 +13,7 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/sound.h"
-#include "script/commands/script_bgm.h"
+#include "script/commands/sound/script_bgm.h"
 #include "settings/save/game_data.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "io/sound_host.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
-#include "script/commands/sound_arguments.h"
+#include "script/commands/sound/sound_arguments.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 

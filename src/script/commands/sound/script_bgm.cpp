@@ -1,4 +1,4 @@
-#include "script/commands/script_bgm.h"
+#include "script/commands/sound/script_bgm.h"
 
 #include <algorithm>
 

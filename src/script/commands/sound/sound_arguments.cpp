@@ -1,4 +1,4 @@
-#include "script/commands/sound_arguments.h"
+#include "script/commands/sound/sound_arguments.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -9,7 +9,7 @@
 #include "kit/sound.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
-#include "script/commands/sound_arguments.h"
+#include "script/commands/sound/sound_arguments.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 #include "settings/save/saved_sound_name.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/button_set.h"
-#include "script/commands/choice_host.h"
+#include "script/commands/story/choice_host.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
 #include "script/interpreter/script_host.h"

@@ -1,0 +1,12 @@
+#include "adv/backlog/smartphone_chat_log.h"
+
+#include "io/button.h"
+
+void SmartPhoneChatLog::Clear() {
+  for (SmartPhoneChatEntry& entry : entries) {
+    CButton::ReleaseImage(entry.stamp);
+    CButton::ReleaseImage(entry.face);
+  }
+  entries.clear();
+  y = 16;
+}
