@@ -5,18 +5,21 @@
 // (story_window.h, name_plates.h), its background and Mina's picture into <game folder>/data/bg
 // and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
 // the title theme and the click and hover sounds the story uses into <game folder>/data/title
-// (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
+// (title_sounds.h), the choice bars (choice_bars.h), the rain and Mina's voice (story_sounds.h),
+// and links the system's Japanese face as the game's ImGui font when the game
 // has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "asset_drawing.h"
+#include "choice_bars.h"
 #include "kit/system_fonts.h"
 #include "mina_figure.h"
 #include "name_plates.h"
 #include "rooftop_background.h"
 #include "story_settings.h"
+#include "story_sounds.h"
 #include "story_window.h"
 #include "title_card.h"
 #include "title_sounds.h"
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
   if (!story_window::WriteStoryWindow(data, titleError) ||
       !name_plates::WriteNamePlates(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
-      !mina_figure::WriteFigure(data, titleError)) {
+      !mina_figure::WriteFigure(data, titleError) ||
+      !choice_bars::WriteChoiceBars(data, titleError) ||
+      !story_sounds::WriteStorySounds(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -201,13 +201,38 @@ TEST_F(BackgroundSounds, TheEmergencyScreenSilencesTheStoryAndGivesItBackAfterAP
   delete silent;
 }
 
-TEST_F(BackgroundSounds, AStorysSoundsComeBackAfterAResetAndStopWithTheScript) {
+// The story as a player meets it: music and a crowd, a line, a choice whose second bar is
+// clicked, the line it leads to; a load brings the sounds back; the script stops the music.
+TEST_F(BackgroundSounds, AStorysChoiceAndSoundsComeBackAfterAResetAndStopWithTheScript) {
+  WritePng((folder_ / "data" / "bar.png").string(), 200, 40, KitPixel{40, 40, 40, 255});
+  host_->choiceLayout.barImage = "bar.png";
+  host_->choiceLayout.baseX = 60;
+  host_->choiceLayout.baseY = 120;
   Load(
       "BGM.PLAY(\"Music\\Theme.ogg\")\nVOICE.BACKGROUND.PLAY(3, \"crowd\")\n＠\nHello\n\n"
+      "SELECT.TEXT(0, \"Stay\", \"\")\nSELECT.TEXT(1, \"Leave\", \"\")\nR = SELECT.WAIT()\n"
+      "IF R = 1 { GOTO LEAVE }\n＠\nStaying\n\nLABEL LEAVE\n＠\nLeaving\n\n"
       "BGM.STOP()\nEND\n");
   Frame();
   ASSERT_EQ(host_->shown.size(), 1u);
   EXPECT_EQ(host_->shown[0].body, "Hello");
+  host_->advances = 2;  // the first completes the line
+  Frames(3);
+  ASSERT_NE(host_->choiceButtons, nullptr);
+  EXPECT_EQ(host_->GetChoiceCount(), 2);
+  // The bars stand 44 dots apart around y 120: the second from 120 to 160. The choice holds
+  // the input a moment after it opens.
+  Frames(20);
+  KitTestSetMousePoint(160, 140);
+  KitTestSetMouseButtons(1);
+  Frame();
+  KitTestSetMouseButtons(0);
+  Frames(2);
+  EXPECT_EQ(Var("R"), 1.0);
+  EXPECT_EQ(host_->choiceButtons, nullptr);
+  EXPECT_EQ(host_->GetChoiceCount(), 0);
+  ASSERT_EQ(host_->shown.size(), 2u);
+  EXPECT_EQ(host_->shown[1].body, "Leaving");
   EXPECT_TRUE(MixHears());
   EXPECT_STREQ(Record().bgmState.name, "music\\theme.ogg");
 
@@ -220,7 +245,7 @@ TEST_F(BackgroundSounds, AStorysSoundsComeBackAfterAResetAndStopWithTheScript) {
   EXPECT_TRUE(Plays(main_->voice[3].background));
   EXPECT_EQ(main_->voice[0].background.handle, -1) << "the crowd stays on its own channel";
 
-  host_->advances = 2;  // the first completes the line
+  host_->advances = 2;
   Frames(3);
   EXPECT_EQ(Record().bgmState.playing, 0);
   EXPECT_FALSE(Plays(main_->bgm.Current()));

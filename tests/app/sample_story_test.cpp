@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../tools/asset_drawing.h"
+#include "../../tools/choice_bars.h"
 #include "../../tools/mina_figure.h"
 #include "../../tools/rooftop_background.h"
 #include "../../tools/story_speakers.h"
@@ -25,10 +26,12 @@
 #include "display/text/text.h"
 #include "kit/graph.h"
 #include "kit/input.h"
+#include "kit/sound.h"
 #include "kit/testing.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ namespace sw = story_window;
 namespace ss = story_speakers;
 namespace rb = rooftop_background;
 namespace mf = mina_figure;
+namespace cb = choice_bars;
 
 // The story's lines in order: the speaker ("" for the narration) and the start of the text.
 struct Line {
@@ -52,6 +56,13 @@ constexpr Line kLines[] = {
     {"ミナ", "ねえ、明日も"},   {"ソウタ", "そしたら"},   {"", "二人は笑って"},
 };
 constexpr int kLineCount = static_cast<int>(std::size(kLines));
+// After this line the choice opens; picking its first bar goes on with the lines above, the
+// second with these two, which meet the others again at the line after them.
+constexpr int kChoiceLine = 4;
+constexpr Line kHomeLines[] = {{"ソウタ", "今夜はもう帰ろうか"}, {"ミナ", "やだ。あと少しだけ"}};
+constexpr int kMidnightLine = 7;
+// The choice's two bars, top to bottom: select.xml stacks them `kStep` apart around its middle.
+constexpr int kBarTops[] = {cb::kMiddle - cb::kStep, cb::kMiddle};
 
 struct Area {
   int left, top, right, bottom;
@@ -152,6 +163,7 @@ class SampleStory : public ::testing::Test {
   }
 
   void TearDown() override {
+    KitTestSetManualMixer(false);
     if (main_) {
       delete main_;
       main_ = nullptr;
@@ -191,11 +203,13 @@ class SampleStory : public ::testing::Test {
     const CAdvText* window = Window();
     return window ? window->currentText : std::string();
   }
-  bool ShowsLine(int line) const {
-    return Text().rfind(kLines[line].opening, 0) == 0 ||
+  bool Shows(const Line& line) const {
+    return Text().rfind(line.opening, 0) == 0 ||
            // The first line opens with the tag that starts the music.
-           Text().find(kLines[line].opening) != std::string::npos;
+           Text().find(line.opening) != std::string::npos;
   }
+  bool ShowsLine(int line) const { return Shows(kLines[line]); }
+  bool ChoiceOpen() const { return main_->script && main_->script->ChoiceButtons() != nullptr; }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) main_->Frame(true);
@@ -207,10 +221,19 @@ class SampleStory : public ::testing::Test {
     hold(false);
     Frames(2);
   }
-  // On the scene, away from the text and the name, where the click's sparkle shows.
-  void Click() {
-    KitTestSetMousePoint(640, 200);
+  void ClickAt(int x, int y) {
+    KitTestSetMousePoint(x, y);
     Press([](bool down) { KitTestSetMouseButtons(down ? 1 : 0); });
+  }
+  // On the scene, away from the text, the name and the choice bars, where the click's sparkle
+  // shows.
+  void Click() { ClickAt(640, 200); }
+  // A click on the middle of a bar of the open choice, once the choice takes input; then the
+  // frames for which the pick holds the input back.
+  void Choose(int bar) {
+    Frames(20);
+    ClickAt(cb::kLeft + cb::kWidth / 2, kBarTops[bar] + cb::kHeight / 2);
+    Frames(30);
   }
   void Key(int key) {
     Press([key](bool down) { down ? KitTestKeyDown(key) : KitTestKeyUp(key); });
@@ -221,11 +244,15 @@ class SampleStory : public ::testing::Test {
     ASSERT_TRUE(Window()->IsMessageComplete());
   }
   // Clicks until the next line is shown: one click completes a line still typing, the next
-  // one moves on.
+  // one moves on; the window stands empty while a choice is open, where the first bar is
+  // picked.
   void NextLine() {
     const std::string before = Text();
-    for (int i = 0; i < 4 && Text() == before; ++i) Click();
+    for (int i = 0; i < 6 && (Text() == before || Text().empty()); ++i) {
+      ChoiceOpen() ? Choose(0) : Click();
+    }
     ASSERT_NE(Text(), before);
+    ASSERT_FALSE(Text().empty());
   }
 
   KitPixel Pixel(int x, int y) const { return KitTestReadPixel(screen_, x, y); }
@@ -450,6 +477,67 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
   ASSERT_TRUE(ShowsLine(0)) << Text();
   Whole();
   EXPECT_LT(Whitest(kTextArea), 160);
+}
+
+bool Plays(const CSound& sound) {
+  return sound.handle != -1 && CheckSoundMem(sound.handle) == 1;
+}
+
+TEST_F(SampleStory, MusicAndRainPlayFromTheStartAndMinaSpeaksHerFirstLine) {
+  KitTestSetManualMixer(true);
+  Frames(34);
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  const GameSaveRecord& record = *g_gameData->gameSaveRecord;
+  EXPECT_TRUE(Plays(main_->bgm.Current()));
+  EXPECT_STREQ(record.bgmState.name, "title\\theme.ogg");
+  EXPECT_TRUE(Plays(main_->se[0]));
+  EXPECT_EQ(record.seState[0].inUse, 1);
+  EXPECT_EQ(record.seState[0].loop, 1);
+  EXPECT_STREQ(record.seState[0].name, "se\\rain.ogg");
+  const std::vector<float> mix = KitTestMixSamples(4800);
+  EXPECT_TRUE(std::any_of(mix.begin(), mix.end(), [](float s) { return s != 0.0f; }));
+  // The rain is four seconds long and goes on past them.
+  Frames(300);
+  EXPECT_TRUE(Plays(main_->se[0]));
+  while (!ShowsLine(kMinaLine)) NextLine();
+  EXPECT_EQ(main_->script->playedVoices[0], "voice\\mina001.ogg");
+  EXPECT_TRUE(Plays(main_->voice[0].voice));
+}
+
+TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
+  Frames(34);
+  while (!ShowsLine(kChoiceLine)) NextLine();
+  Whole();
+  Click();
+  ASSERT_TRUE(ChoiceOpen());
+  Frames(20);
+  // Each bar: its rim at the left edge, its fill inside, its text across the middle.
+  const int middleY[] = {kBarTops[0] + cb::kHeight / 2, kBarTops[1] + cb::kHeight / 2};
+  for (int bar = 0; bar < 2; ++bar) {
+    SCOPED_TRACE(bar);
+    EXPECT_TRUE(Near(cb::kLeft + 1, middleY[bar], Rgb(kInk), 2));
+    EXPECT_TRUE(Near(cb::kLeft + 12, middleY[bar], Rgb(cb::kFill), 2));
+    EXPECT_GT(BrightDots({cb::kLeft + 40, kBarTops[bar] + 8, cb::kLeft + cb::kWidth - 40,
+                          kBarTops[bar] + cb::kHeight - 8}),
+              20);
+  }
+  // Pointed at, the second bar lights up and the first stays as it was.
+  KitTestSetMousePoint(cb::kLeft + cb::kWidth / 2, middleY[1]);
+  Frames(3);
+  EXPECT_TRUE(Near(cb::kLeft + 12, middleY[1], Rgb(cb::kOverFill), 2));
+  EXPECT_TRUE(Near(cb::kLeft + 12, middleY[0], Rgb(cb::kFill), 2));
+
+  Choose(1);
+  EXPECT_FALSE(ChoiceOpen());
+  ASSERT_TRUE(Shows(kHomeLines[0])) << Text();
+  NextLine();
+  ASSERT_TRUE(Shows(kHomeLines[1])) << Text();
+  // Both answers meet at midnight, when the rain fades away.
+  NextLine();
+  ASSERT_TRUE(ShowsLine(kMidnightLine)) << Text();
+  EXPECT_EQ(g_gameData->gameSaveRecord->seState[0].inUse, 0);
+  Frames(130);
+  EXPECT_EQ(main_->se[0].factor, 0.0f);
 }
 
 }  // namespace
