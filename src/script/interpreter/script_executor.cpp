@@ -7,6 +7,7 @@
 #include "base/text_helpers.h"
 #include "display/particle/particle_effect.h"
 #include "io/input.h"
+#include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
@@ -149,9 +150,12 @@ ScriptTurn CScriptThread::ExecuteStatement() {
     case kTokenMacroCall:
       CallStatement(Call::kMacro);
       break;
-    default:
+    default: {
+      ScriptTurn turn = ScriptTurn::kNext;
+      if (RunLegacyStatement(*this, turn)) return turn;
       NextToken();
       break;
+    }
   }
   return ScriptTurn::kNext;
 }
