@@ -111,11 +111,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   // change.
   // A background sound effect of the first or second family, unless the record already names
   // it as playing (then nothing changes). Always loops; `loop` is only recorded. True.
-  bool PlayBackgroundSE(const std::string& file, bool loop);
-  bool PlayBackgroundHSE(const std::string& file, bool loop);
+  bool PlayBackgroundSE(const std::string& file, bool loop) override;
+  bool PlayBackgroundHSE(const std::string& file, bool loop) override;
   // The record forgets the sound, which fades out over 120 frames.
-  void StopBackgroundSE();
-  void StopBackgroundHSE();
+  void StopBackgroundSE() override;
+  void StopBackgroundHSE() override;
   // A background voice on voice channel 0..15 at a volume 0..1, kept per channel with its
   // volume and loop switch. False, recording nothing, for another channel.
   bool PlayBackgroundVoice(int32_t channel, bool loop, const std::string& file,

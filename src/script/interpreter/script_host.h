@@ -152,6 +152,12 @@ class CScriptHost {
   virtual float GetVoiceVolume(const std::string&) const { return 1.0f; }
   virtual bool PlayBackgroundVoice(int32_t, bool, const std::string&, float) { return false; }
   virtual void StopBackgroundVoice(int32_t) {}
+  // The looping background sound of the first or second sound-effect family, recorded; and its
+  // stop.
+  virtual bool PlayBackgroundSE(const std::string&, bool) { return false; }
+  virtual bool PlayBackgroundHSE(const std::string&, bool) { return false; }
+  virtual void StopBackgroundSE() {}
+  virtual void StopBackgroundHSE() {}
   // What the wait, system, window, face and staff-roll statements reach of the story.
   // Layer n changed in its last update (a tween, path or alpha track ran); -1 asks whether any
   // layer did.
