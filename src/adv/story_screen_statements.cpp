@@ -53,6 +53,13 @@ void CAdvScript::SetWindowPart(int32_t slot, const std::string& file, int32_t x,
 }
 
 void CAdvScript::ChangeWindowDesign(const std::string& design) {
+  // A window built from a design the table lacks would have no panel and no font.
+  if (!CAdvText::HasDesign(design)) {
+    LogError("WINDOW.CHANGE: the message window table has no design \"%s\"; the window stays as "
+             "it is",
+             design.c_str());
+    return;
+  }
   if (g_gameData) g_gameData->windowDesignName = design;
   if (g_globalConfig && g_globalConfig->AutomaticWindowSwitching) {
     RecreateMessageWindow(design, false);

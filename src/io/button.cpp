@@ -223,9 +223,9 @@ bool CButton::HitTest(int32_t px, int32_t py) {
     return false;
   }
   if (pairMode && ((boundFlag != nullptr && *boundFlag != boundValue) || selected)) return false;
-  int32_t w = ImageWidth(normalImage);
-  const int32_t h = ImageHeight(normalImage);
-  if (cellCount > 0) w /= cellCount;
+  int32_t w = hitWidth > 0 ? hitWidth : ImageWidth(normalImage);
+  const int32_t h = hitHeight > 0 ? hitHeight : ImageHeight(normalImage);
+  if (cellCount > 0 && hitWidth <= 0) w /= cellCount;
   // Wide, as screens may give any inset.
   int64_t left = hitInset, top = hitInset, right = int64_t{w} - hitInset,
           bottom = int64_t{h} - hitInset;

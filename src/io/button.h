@@ -95,6 +95,8 @@ class CButton : public Task {
   bool centered = false;
   bool fixed = false;
   int32_t hitInset = 0;
+  // The hit box when the normal image cannot serve as one (0: the image's size).
+  int32_t hitWidth = 0, hitHeight = 0;
   int32_t knobMargin = 0;
   int32_t trackWidth = 0, trackHeight = 0;
   float alpha = 1.0f;

@@ -11,6 +11,7 @@
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
 #include "base/task.h"
+#include "io/button_set.h"
 #include "io/input.h"
 #include "kit/testing.h"
 #include "script/interpreter/script_host.h"
@@ -93,6 +94,15 @@ TEST_F(CloseTextWindowTest, CancelHidesAndAClickRestoresWithoutReachingTheStory)
   EXPECT_FALSE(host_->IsAdvanceRequested());
   Frames(1);
   EXPECT_EQ(A(), 1.0);
+}
+
+TEST_F(CloseTextWindowTest, TheChoicesHoldStillWhileTheWindowIsHidden) {
+  host_->choiceButtons = new CSpriteButtonCtrl();
+  HideByCancel();
+  EXPECT_TRUE(host_->choiceButtons->suspended);
+  Click(InputMouseLeft);
+  EXPECT_FALSE(Hiding());
+  EXPECT_FALSE(host_->choiceButtons->suspended);
 }
 
 TEST_F(CloseTextWindowTest, DecliningTheReplayExitKeepsTheStoryHeld) {

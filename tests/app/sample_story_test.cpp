@@ -527,6 +527,16 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
   EXPECT_TRUE(Near(cb::kLeft + 12, middleY[1], Rgb(cb::kOverFill), 2));
   EXPECT_TRUE(Near(cb::kLeft + 12, middleY[0], Rgb(cb::kFill), 2));
 
+  // With the message window hidden by a right click, a click on a bar only brings it back.
+  KitTestSetMousePoint(640, 200);
+  Press([](bool down) { KitTestSetMouseButtons(down ? kMouseRight : 0); });
+  Frames(30);
+  ASSERT_EQ(Window()->state, CAdvText::kClosed);
+  ClickAt(cb::kLeft + cb::kWidth / 2, middleY[1]);
+  EXPECT_EQ(Window()->state, CAdvText::kOpening);
+  EXPECT_TRUE(ChoiceOpen());
+  Frames(30);  // the click that brought it back holds the input
+
   Choose(1);
   EXPECT_FALSE(ChoiceOpen());
   ASSERT_TRUE(Shows(kHomeLines[0])) << Text();

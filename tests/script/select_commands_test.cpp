@@ -77,6 +77,30 @@ TEST_F(SelectStatements, AClickOnTheSecondBarGivesEntryOneAndClearsTheChoice) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(SelectStatements, WithoutAUsableBarPictureTheTextsTakeTheClicks) {
+  struct Case {
+    const char* picture;
+    int width, height;  // 0: no file
+  };
+  const Case cases[] = {{"select\\none.png", 0, 0}, {"select\\dot.png", 1, 1}};
+  WritePng(game_ / "data/select/dot.png", 1, 1, KitPixel{40, 40, 40, 255});
+  host_->choiceLayout.textSize = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    host_->choiceLayout.barImage = c.picture;
+    g_pendingLogText.clear();
+    Load(kTwoBars);
+    Frame();
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_NE(Log().find("the texts take the clicks"), std::string::npos) << Log();
+    // The texts stand a line apart from the base y down: the second from y 120.
+    Frames(20);
+    ClickAt(66, 130);
+    EXPECT_EQ(Var("R"), 1.0);
+    EXPECT_EQ(Var("DONE"), 1.0);
+  }
+}
+
 TEST_F(SelectStatements, AChoiceWithoutEntriesOrWithoutButtonsGivesMinusOne) {
   Load("R = 5\nR = SELECT.WAIT()\nDONE = 1\nEND\n");
   Frame();

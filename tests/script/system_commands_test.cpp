@@ -248,6 +248,29 @@ TEST_F(SystemStatements, WindowOpenTakesItsBracketsAndLeavesTheNextStatementCurr
   EXPECT_NE(Log().find("(がありません"), std::string::npos) << Log();
 }
 
+TEST_F(SystemStatements, WindowChangeToADesignTheTableLacksKeepsTheWindow) {
+  UseToneSounds({});
+  std::filesystem::create_directories(folder_ / "data");
+  std::ofstream(folder_ / "data" / "mw.xml")
+      << "<messagewindow x=\"0\"><font size=\"20\"/></messagewindow>"
+         "<night x=\"4\"><font size=\"22\"/></night>";
+  settings_->messageWindowFile = "mw.xml";
+  options_->AutomaticWindowSwitching = true;
+  const CAdvText* before = host_->MessageWindow();
+  Load("WINDOW.CHANGE(\"nosuch\")\nEND\n");
+  host_->threads[0]->Run();
+  EXPECT_EQ(host_->MessageWindow(), before);
+  EXPECT_NE(Log().find("no design \"nosuch\""), std::string::npos) << Log();
+  EXPECT_NE(g_gameData->windowDesignName, "nosuch");
+
+  Load("WINDOW.CHANGE(\"night\")\nEND\n");
+  host_->threads[0]->Run();
+  ASSERT_NE(host_->MessageWindow(), nullptr);
+  EXPECT_EQ(host_->MessageWindow()->windowX, 4.0f);
+  EXPECT_EQ(g_gameData->windowDesignName, "night");
+  EndToneSounds();
+}
+
 TEST_F(SystemStatements, FaceAndPartsReachTheMessageWindow) {
   CAdvText* window = host_->MessageWindow();
   ASSERT_NE(window, nullptr);

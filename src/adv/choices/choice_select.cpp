@@ -1,5 +1,6 @@
 // The host's choices: the button set built from the choice table, its closing, and the skip and
 // auto modes a choice holds back.
+#include <algorithm>
 #include <string>
 
 #include "adv/adv_script.h"
@@ -28,6 +29,7 @@ constexpr int32_t kArcLabelSize = 20;
 constexpr int32_t kArcSlideFrames = 60;
 constexpr int32_t kArcButtonHalfWidth = 112;
 constexpr int32_t kArcButtonHalfHeight = 91;
+constexpr int32_t kFallbackTextSize = 24;
 
 GameSaveRecord* Record() {
   return g_gameData ? g_gameData->gameSaveRecord : nullptr;
@@ -53,6 +55,24 @@ int32_t BarHeight(const std::string& image) {
   const int32_t height = CButton::ImageHeight(sprite);
   CButton::ReleaseImage(sprite);
   return height;
+}
+
+// A bar picture that is missing, or too small to hold its text, would leave a choice nobody can
+// pick: its text then takes the clicks, and the bars are stacked far enough apart for it.
+int32_t TextLineHeight(const ChoiceLayout& layout) {
+  return std::max(layout.textSize, kFallbackTextSize) + 8;
+}
+
+bool FitsBar(const CButton& button, const ChoiceLayout& layout) {
+  return CButton::ImageWidth(button.normalImage) >= button.label.GetWidth() &&
+         CButton::ImageHeight(button.normalImage) >= std::max(layout.textSize, 1);
+}
+
+void LetTextTakeClicks(CButton& button, const ChoiceLayout& layout) {
+  button.labelX = 0;
+  button.labelY = 0;
+  button.hitWidth = std::max(button.label.GetWidth(), 1);
+  button.hitHeight = TextLineHeight(layout);
 }
 
 CButton* AddImageButton(CSpriteButtonCtrl& set, int32_t p, const ScriptButtonEntry& entry,
@@ -133,9 +153,14 @@ void CAdvScript::ShowSelect() {
 
   const ChoiceCounts counts = CountChoiceKinds(*record);
   ArrangeChoiceEntries(*record, choiceLayout, ScreenWidth(), ScreenHeight());
+  const int32_t barHeight = counts.bars > 0 ? BarHeight(choiceLayout.barImage) : 0;
+  const bool barsFit = barHeight > 1 && barHeight >= choiceLayout.textSize;
   const ChoiceRow row = ChoiceBarRow(
       counts, choiceLayout.stepY,
-      counts.bars > 0 && counts.bars == counts.choices ? BarHeight(choiceLayout.barImage) : 0);
+      counts.bars > 0 && counts.bars == counts.choices
+          ? std::max(barHeight, barsFit ? 0 : TextLineHeight(choiceLayout))
+          : 0);
+  bool reportedBar = false;
   int32_t runningY = row.firstY;
   for (int32_t p = 0; p < kScriptButtonEntries; ++p) {
     const ScriptButtonEntry& entry = record->scriptButtons[p];
@@ -150,6 +175,15 @@ void CAdvScript::ShowSelect() {
         if (button) {
           button->SetLabel(choiceLayout.textX, choiceLayout.textY, choiceLayout.textSize, kWhite,
                            true, true, Text(entry.text1));
+          if (!FitsBar(*button, choiceLayout)) {
+            if (!reportedBar) {
+              LogError("choice: the bar picture \"%s\" is missing or smaller than its text; "
+                       "the texts take the clicks",
+                       choiceLayout.barImage.c_str());
+              reportedBar = true;
+            }
+            LetTextTakeClicks(*button, choiceLayout);
+          }
         }
         runningY = ClampedPlace(int64_t{runningY} + row.step);
         break;

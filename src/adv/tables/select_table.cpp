@@ -22,7 +22,10 @@ bool CAdvScript::LoadSelectTable(const std::string& path) {
 void CAdvScript::ReadSelectTable(const TiXmlDocument& document) {
   const std::string folder = g_defaultSettings ? g_defaultSettings->selectFolder : std::string();
   const TiXmlElement* root = document.FirstChildElement("select");
-  if (!root) return;
+  if (!root) {
+    LogError("選択肢情報の読み込みに失敗しました: no <select> element; the choices keep their layout");
+    return;
+  }
   ChoiceLayout& layout = choiceLayout;
   if (const TiXmlElement* base = root->FirstChildElement("base")) {
     layout.baseImage = TablePath(base, "file", folder);

@@ -31,6 +31,9 @@ CCloseTextWindow::CCloseTextWindow(CAdvScript& host) : Task(kPriority), host_(ho
   kind = kKind;
   SetSystemScreen(1);
   host_.HideMessageWindow();
+  // The choices and the script's buttons, drawn over the story, would otherwise take the press
+  // that brings the window back.
+  host_.LockButtons();
   host_.sounds[kCancelSound].Play(false, 0, 0, 1);
 }
 
@@ -50,6 +53,7 @@ void CCloseTextWindow::Update() {
     return;
   }
   host_.ShowMessageWindow();
+  host_.UnlockButtons();
   if (g_scriptMain.input) {
     g_scriptMain.input->BlockInput(30);
     g_scriptMain.input->prevButtons = 0;

@@ -61,6 +61,8 @@ struct MessageWindowLinks {
 
 class CAdvText : public Task {
  public:
+  // The message-window table has an element of that name to build a window from.
+  static bool HasDesign(const std::string& elementName);
   static constexpr int32_t kKind = 51;
   static constexpr float kPriority = 4100.0f;
   static constexpr int32_t kPartSlots = 8;

@@ -68,6 +68,14 @@ const FontSettings& LanguageRecord(const ElementSettings& element) {
 
 }  // namespace
 
+bool CAdvText::HasDesign(const std::string& elementName) {
+  const std::string file = g_defaultSettings ? g_defaultSettings->messageWindowFile : "";
+  TiXmlDocument document;
+  return !file.empty() && !elementName.empty() &&
+         LoadXmlDocument(document, WithDataFolder(file).c_str()) &&
+         document.FirstChildElement(elementName.c_str()) != nullptr;
+}
+
 void CAdvText::ReadSettings(const std::string& elementName) {
   const std::string file = g_defaultSettings ? g_defaultSettings->messageWindowFile : "";
   const std::string folder = g_defaultSettings ? g_defaultSettings->messageWindowFolder : "";
