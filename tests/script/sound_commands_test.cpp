@@ -80,6 +80,13 @@ TEST_F(SoundStatements, MusicIsRecordedLowerCasedAndStopsAtOnce) {
   Run("BGM.VOLUME(40)");
   EXPECT_EQ(main_->bgm.Current().gain, 0.4f);
   EXPECT_EQ(+Record().bgmState.volume, 0.4f);
+  // Below zero is silence, not a level turned loud again, from the music's next level change.
+  Run("BGM.VOLUME(-100)");
+  EXPECT_EQ(main_->bgm.Current().gain, 0.0f);
+  EXPECT_EQ(+Record().bgmState.volume, 0.0f);
+  main_->bgm.Current().factor = 0.5f;
+  StepSoundRegistry();
+  EXPECT_FALSE(MixHears());
 
   Run("BGM.STOP()");
   EXPECT_EQ(Record().bgmState.playing, 0);

@@ -190,6 +190,20 @@ TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
   }
   EXPECT_TRUE(marked);
   std::filesystem::remove_all(path);
+
+  // A program outside the game's folder is not offered.
+  KitTestRecordProgramStarts(true);
+  for (const char* name : {"..\\x.sh", "a/../../x.sh", "/bin/true", ""}) {
+    SCOPED_TRACE(name);
+    SetScriptVariable("DONE", 0.0);
+    Load(std::string("EXEC(\"") + name + "\")\nDONE = 1\nEND\n");
+    Frame();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(Var("DONE"), 1.0);
+  }
+  EXPECT_TRUE(KitTestStartedPrograms().empty());
+  EXPECT_NE(Log().find("is not a program in the game's folder"), std::string::npos) << Log();
+  KitTestRecordProgramStarts(false);
 }
 
 TEST_F(SystemStatements, RandomGetDrawsFromBaseToBasePlusSpan) {

@@ -91,7 +91,7 @@ bool ExecuteBgmCommand(CScriptThread& thread) {
       if (BgmSaveRecord* record = Record()) record->fadeTarget = 1.0f;
       break;
     case kFadeCode: {
-      const float level = SoundPercent(list.Number(0));
+      const float level = SoundLevel(list.Number(0));
       if (CBGMObject* music = CurrentMusic()) {
         FadeCurrent(music->factor, level, SoundFadeFrames(list.Number(1)));
       }
@@ -99,7 +99,7 @@ bool ExecuteBgmCommand(CScriptThread& thread) {
       break;
     }
     case kVolumeCode: {
-      const float volume = SoundPercent(list.Number(0));
+      const float volume = SoundLevel(list.Number(0));
       if (CBGMObject* music = CurrentMusic()) music->gain = volume;
       if (BgmSaveRecord* record = Record()) record->volume = volume;
       break;

@@ -126,7 +126,7 @@ bool ExecuteSeCommand(CScriptThread& thread) {
       family.ClearEntry(channel);
       break;
     case kVolumeCode:
-      if (sound) sound->gain = SoundPercent(list.Number(1));
+      if (sound) sound->gain = SoundLevel(list.Number(1));
       break;
     case kFadeInCode:
       if (sound) sound->factor = 0.0f;
@@ -138,7 +138,7 @@ bool ExecuteSeCommand(CScriptThread& thread) {
       break;
     case kFadeCode:
       if (sound) {
-        StartFade(sound, sound->factor, SoundPercent(list.Number(1)),
+        StartFade(sound, sound->factor, SoundLevel(list.Number(1)),
                   SoundFadeFrames(list.Number(2)));
       }
       break;

@@ -14,3 +14,8 @@ float SoundPercent(double percent) {
   return static_cast<float>(
       std::clamp(percent / 100.0, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
+
+float SoundLevel(double percent) {
+  // A negative level would turn loud again where two levels are multiplied.
+  return std::max(SoundPercent(percent), 0.0f);
+}

@@ -15,3 +15,5 @@ inline bool IsSoundChannel(int32_t channel) {
 int32_t SoundFadeFrames(double frames);
 // percent / 100 as a sound factor, held within the float range.
 float SoundPercent(double percent);
+// The same as a volume: 0 (silence) for a percent below zero.
+float SoundLevel(double percent);

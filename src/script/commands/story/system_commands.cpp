@@ -165,6 +165,15 @@ bool RunListedStatement(CScriptThread& thread, int32_t code) {
       thread.token = kQuitState;
       break;
     case kExecCode:
+      // Only programs of the game's own folder are offered to the player.
+      if (first.empty() || first[0] == '\\' || first[0] == '/' ||
+          first.find(':') != std::string::npos ||
+          LeavesItsFolder(first)) {
+        LogError("EXEC: \"%s\" is not a program in the game's folder; nothing is started",
+                 first.c_str());
+        thread.NextToken();
+        return false;
+      }
       g_execProgram = GetCurrentFolder() + first;
       thread.messagePos = thread.readPos;
       AskYesNo(thread.host, kExecQuestion);
