@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class StateFixture : public MainFixture {
     WritePng((folder_ / "data/bg/red.png").string(), 4, 4, KitPixel{255, 0, 0, 255});
     WritePng((folder_ / "data/bg/blue.png").string(), 4, 4, KitPixel{0, 0, 255, 255});
     WritePng((folder_ / "data/select/bar.png").string(), 200, 40, KitPixel{40, 40, 40, 255});
+    // A reset reads the name plates again; without them the scripts would stop.
+    std::ofstream(folder_ / "data/nameplate.xml") << "<name/>";
+    settings_->namePlateFile = "nameplate.xml";
     CreateCurveTable();
     g_logSink = nullptr;
     g_pendingLogText.clear();

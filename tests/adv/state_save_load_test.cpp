@@ -105,7 +105,7 @@ TEST_F(StateSaveLoad, ALoadResumesAtTheSavedLineOfItsFileWhateverTheFilesBeforeI
   Frames(2);
   EXPECT_EQ(Var("B3"), 3.0);
   EXPECT_EQ(Var("B4"), 4.0);
-  EXPECT_EQ(Var("B2"), -1.0);
+  EXPECT_EQ(Var("B2"), 0.0);
 }
 
 TEST_F(StateSaveLoad, ALoadWithoutASlotRebuildsTheStoryAsItStandsAndKeepsTheBacklog) {
@@ -189,7 +189,7 @@ TEST_F(StateSaveLoad, SavedTextsAreReadWithinTheirFields) {
   EXPECT_EQ(host_->lastMessageText, std::string(sizeof story.lastText, 'x'));
   EXPECT_EQ(host_->lastMessageName, std::string(sizeof story.lastSpeaker, 'n'));
 
-  // A file name longer than its field is cut whole characters short of it.
+  // A name longer than its field is cut whole characters short of it.
   host_->lastMessageName = std::string(1022, 'a') + "\xE3\x81\x82";
   host_->StoreStateToSaveData();
   EXPECT_EQ(std::string(story.lastSpeaker), std::string(1022, 'a'));

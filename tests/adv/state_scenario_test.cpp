@@ -75,8 +75,11 @@ TEST_F(StateScenario, AQuickSaveWhileAChoiceWaitsComesBackAfterARestart) {
   const int quickSlot = settings_->configDesign.gameData.maxSize - 1;
   MakeHost({{"a.txt", kStory}});
   Frames(3);
-  ClickAt(5, 5);  // past the line
-  Frames(2);
+  // The first press reveals the whole line, the second goes past it.
+  for (int press = 0; press < 2; ++press) {
+    Frames(40);
+    ClickAt(5, 5);
+  }
   ASSERT_NE(host_->choiceButtons, nullptr);
   AnswerYes(CDialogManager::kQuickSave, quickSlot);
   EXPECT_EQ(CountTasksOfKind(CDialogManager::kKind), 0);

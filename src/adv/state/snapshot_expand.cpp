@@ -22,6 +22,10 @@ bool ExpandBacklogSnapshot(const BacklogSnapshot& snapshot, std::vector<uint8_t>
              expanded, kGameSaveRecordSize);
     return false;
   }
-  return ExpandScriptSaveData(snapshot.scriptData, static_cast<size_t>(snapshot.scriptDataSize),
-                              script);
+  if (!ExpandScriptSaveData(snapshot.scriptData, static_cast<size_t>(snapshot.scriptDataSize),
+                            script)) {
+    LogError("セーブデータの展開に失敗しました: the script data of the snapshot does not read");
+    return false;
+  }
+  return true;
 }
