@@ -257,6 +257,7 @@ struct StoryScene {
     }
     host = new CAdvScript();
     game.main->script = host;
+    host->readMarksLoaded = true;
     JoinScriptSources(sources, "", false, host->scriptText);
     {
       CScriptThread pass(*host);

@@ -8,6 +8,8 @@
 
 #include "base/task.h"
 
+class CAdvScript;
+
 // What the dialog reaches of the main object; filled by the main object, null until then.
 struct DialogMainLinks {
   // The main object's dialog result: -1 from a dialog's making, 22 yes, 23 no.
@@ -77,8 +79,8 @@ class CDialogManager : public Task {
   // The yes answer's action; false when it deleted the dialog.
   bool Yes();
   // The save and load answers; a failure is logged by the host and shown in a notice.
-  void SaveAnswered(class CAdvScript& host);
-  void LoadAnswered(class CAdvScript& host);
+  void SaveAnswered(CAdvScript& host);
+  void LoadAnswered(CAdvScript& host);
   void ShowFailure(const std::string& message);
   void ConsumePress(bool readAgain);
 };

@@ -23,7 +23,8 @@ int32_t AutoSaveSlot() {
 
 bool CAdvScript::SaveGame(int32_t slot) {
   if (!g_gameData || !g_gameData->gameSaveRecord) return false;
-  SaveReadMarks(g_userDataFolder + kReadMarksFileName);
+  // As when the host ends: marks that were never read are not written over the file.
+  if (readMarksLoaded) SaveReadMarks(g_userDataFolder + kReadMarksFileName);
   CollectGlobalFlags();
   if (g_advMain.globalFlag) g_advMain.globalFlag->Save();
   StoreStateToSaveData();
