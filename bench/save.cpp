@@ -307,6 +307,9 @@ BENCHMARK(BM_QuickSaveFrame)->Unit(benchmark::kMillisecond);
 void BM_QuickSaveStoreState(benchmark::State& state) {
   StoryScene& story = Story();
   for (auto _ : state) story.host->StoreStateToSaveData();
+  int layers = 0;
+  for (const AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) layers += record.inUse;
+  state.counters["layers"] = layers;
 }
 BENCHMARK(BM_QuickSaveStoreState)->Unit(benchmark::kMillisecond);
 
@@ -360,9 +363,7 @@ void BM_QuickLoadReset(benchmark::State& state) {
     state.ResumeTiming();
     story.host->Reset();
   }
-  state.PauseTiming();
   story.host->LoadGame(kQuickSlot);
-  state.ResumeTiming();
 }
 BENCHMARK(BM_QuickLoadReset)->Unit(benchmark::kMillisecond);
 
@@ -384,6 +385,9 @@ void BM_QuickLoadRestoreLayers(benchmark::State& state) {
     state.ResumeTiming();
     story.host->RestoreLayers();
   }
+  int layers = 0;
+  for (int n = 0; n < kStoryLayers; ++n) layers += story.host->GetLayer(n) != nullptr;
+  state.counters["layers"] = layers;
 }
 BENCHMARK(BM_QuickLoadRestoreLayers)->Unit(benchmark::kMillisecond);
 
