@@ -1,6 +1,9 @@
 // Saving and loading one full slot (game-state block, script data, thumbnail, cards), beside
 // the steps that make it up: LZSS over the block, JSON and LZ4 over the script data, the
-// down-scale of the screen and the JPEG thumbnail.
+// down-scale of the screen and the JPEG thumbnail. Then the story's quick save and quick load as
+// the player makes them (the dialog's yes in a frame of the main object, and the load without
+// the blocking fade's paced frames) on a story of 2,000 symbols, 40 layers and a 2 MB script,
+// each beside its steps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_script.h"
+#include "adv/state/state_main_links.h"
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/log.h"
@@ -21,7 +26,13 @@
 #include "kit/graph.h"
 #include "kit/image_save.h"
 #include "settings/lz4_block.h"
+#include "display/curve_table.h"
+#include "headless_game.h"
+#include "script/interpreter/script_builder.h"
+#include "script/interpreter/script_thread.h"
+#include "settings/global_flag.h"
 #include "settings/save/game_data.h"
+#include "system/dialog_manager.h"
 
 namespace {
 
@@ -182,7 +193,7 @@ BENCHMARK(BM_Lz4ExpandScriptText)->Unit(benchmark::kMillisecond);
 void BM_CaptureThumbnail(benchmark::State& state) {
   SaveScene& scene = Scene();
   for (auto _ : state) {
-    GraphFilterBlt(DX_SCREEN_BACK, scene.game->thumbnailSurface, kGraphFilterDownScale, 8);
+    GraphFilterBlt(DX_SCREEN_BACK, scene.game->thumbnailSurface->graph, kGraphFilterDownScale, 8);
   }
 }
 BENCHMARK(BM_CaptureThumbnail)->Unit(benchmark::kMillisecond);
@@ -191,7 +202,7 @@ void BM_JpegThumbnail(benchmark::State& state) {
   SaveScene& scene = Scene();
   const std::string path = (scene.folder / "thumbnail.jpg").string();
   for (auto _ : state) {
-    SaveGraphToJpeg(scene.game->thumbnailSurface, 0, 0, 100, 75, path.c_str(), 80);
+    SaveGraphToJpeg(scene.game->thumbnailSurface->graph, 0, 0, 100, 75, path.c_str(), 80);
   }
 }
 BENCHMARK(BM_JpegThumbnail)->Unit(benchmark::kMillisecond);
@@ -205,6 +216,195 @@ void BM_WriteSlotSizedFile(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_WriteSlotSizedFile)->Unit(benchmark::kMillisecond);
+
+
+// ---- The story's quick save and quick load ----
+
+constexpr int kQuickSlot = 3;
+constexpr int kStoryLayers = 40;
+constexpr int kStorySymbols = 2000;
+
+// A story in progress: a 2 MB script over eight files with labels, messages and assignments,
+// 2,000 symbols, 40 layers on screen (64 x 64 pictures) and the main thread halfway through.
+struct StoryScene {
+  StoryScene() : game("save_story", 1280, 720) {
+    SetCardServices(nullptr, nullptr);
+    CreateCurveTable();
+    g_dataFolder = game.folder.string() + "/";
+    const int picture = MakeScreen(64, 64, false);
+    SetDrawScreen(picture);
+    DrawBox(0, 0, 64, 64, GetColor(200, 120, 40), 1);
+    SaveGraphToJpeg(picture, 0, 0, 64, 64, (game.folder / "layer.jpg").string().c_str(), 90);
+    SetDrawScreen(game.screen);
+
+    std::vector<std::string> texts(8);
+    std::vector<ScriptSource> sources;
+    int line = 0;
+    for (size_t f = 0; f < texts.size(); ++f) {
+      std::string& text = texts[f];
+      while (text.size() < 256 * 1024) {
+        if (line % 50 == 0) text += "LABEL L" + std::to_string(line) + "\n";
+        if (line % 3 == 0) {
+          text += "\n＠Aki\nThe rain had not stopped since the morning of line " +
+                  std::to_string(line) + ".\n\n";
+        } else {
+          text += "V" + std::to_string(line % 1000) + " = V" + std::to_string((line + 7) % 1000) +
+                  " + " + std::to_string(line) + "\n";
+        }
+        ++line;
+      }
+      sources.push_back({"story" + std::to_string(f) + ".txt", text});
+    }
+    host = new CAdvScript();
+    game.main->script = host;
+    host->readMarksLoaded = true;
+    JoinScriptSources(sources, "", false, host->scriptText);
+    {
+      CScriptThread pass(*host);
+      pass.JumpTo(0);
+      pass.Preprocess(2);
+    }
+    ScriptSymbolTable& symbols = g_gameData->scriptSaveData.script.Variable;
+    for (int i = 0; symbols.Size() < kStorySymbols; ++i) {
+      symbols.LookUp("V" + std::to_string(1000 + i)).value = i;
+    }
+    for (int n = 0; n < kStoryLayers; ++n) host->LoadLayer(n, false, false, "layer.jpg");
+    CScriptThread* main = host->CreateThread(0);
+    main->JumpTo(static_cast<int32_t>(host->scriptText.text.size() / 2));
+    host->lastMessageName = "Aki";
+    host->lastMessageText = "The rain had not stopped.";
+    // The load runs without the blocking fade's paced frames.
+    g_advState.fadeOutBlocking = nullptr;
+    host->SaveGame(kQuickSlot);
+  }
+  ~StoryScene() {
+    ShutdownTaskSystem();
+    DestroyCurveTable();
+    g_dataFolder.clear();
+  }
+
+  HeadlessGame game;
+  CAdvScript* host = nullptr;  // owned by the main object
+};
+
+StoryScene& Story() {
+  static StoryScene scene;
+  return scene;
+}
+
+// The frame in which the quick-save dialog's yes is carried out.
+void BM_QuickSaveFrame(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    auto* dialog = new CDialogManager(CDialogManager::kQuickSave, kQuickSlot, "");
+    dialog->Answer(CDialogManager::kAnswerYes);
+    story.game.main->Frame(true);
+  }
+  g_pendingLogText.clear();
+}
+BENCHMARK(BM_QuickSaveFrame)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSaveStoreState(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) story.host->StoreStateToSaveData();
+  int layers = 0;
+  for (const AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) layers += record.inUse;
+  state.counters["layers"] = layers;
+}
+BENCHMARK(BM_QuickSaveStoreState)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSaveReadMarks(benchmark::State& state) {
+  StoryScene& story = Story();
+  const std::string path = g_userDataFolder + kReadMarksFileName;
+  for (auto _ : state) story.host->SaveReadMarks(path);
+}
+BENCHMARK(BM_QuickSaveReadMarks)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSaveGlobalFlags(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    story.host->CollectGlobalFlags();
+    story.game.main->globalFlag.Save();
+  }
+}
+BENCHMARK(BM_QuickSaveGlobalFlags)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSaveSlot(benchmark::State& state) {
+  Story();
+  for (auto _ : state) g_gameData->SaveSlot(kQuickSlot);
+}
+BENCHMARK(BM_QuickSaveSlot)->Unit(benchmark::kMillisecond);
+
+// The quick load without the fade's paced frames, then its steps.
+void BM_QuickLoad(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    if (!story.host->LoadGame(kQuickSlot)) state.SkipWithError("load failed");
+  }
+  g_pendingLogText.clear();
+}
+BENCHMARK(BM_QuickLoad)->Unit(benchmark::kMillisecond);
+
+void BM_QuickLoadReadSlot(benchmark::State& state) {
+  Story();
+  for (auto _ : state) {
+    CGameData read(g_gameData->slotExtension);
+    read.scriptSaveData = g_gameData->scriptSaveData;
+    if (!read.LoadSlot(kQuickSlot)) state.SkipWithError("read failed");
+  }
+}
+BENCHMARK(BM_QuickLoadReadSlot)->Unit(benchmark::kMillisecond);
+
+void BM_QuickLoadReset(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    state.PauseTiming();
+    story.host->LoadGame(kQuickSlot);
+    state.ResumeTiming();
+    story.host->Reset();
+  }
+  story.host->LoadGame(kQuickSlot);
+}
+BENCHMARK(BM_QuickLoadReset)->Unit(benchmark::kMillisecond);
+
+void BM_QuickLoadLabelPass(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    CScriptThread pass(*story.host);
+    pass.JumpTo(0);
+    pass.Preprocess(1);
+  }
+}
+BENCHMARK(BM_QuickLoadLabelPass)->Unit(benchmark::kMillisecond);
+
+void BM_QuickLoadRestoreLayers(benchmark::State& state) {
+  StoryScene& story = Story();
+  for (auto _ : state) {
+    state.PauseTiming();
+    story.host->DeleteLayersKeepingRecords();
+    state.ResumeTiming();
+    story.host->RestoreLayers();
+  }
+  int layers = 0;
+  for (int n = 0; n < kStoryLayers; ++n) layers += story.host->GetLayer(n) != nullptr;
+  state.counters["layers"] = layers;
+}
+BENCHMARK(BM_QuickLoadRestoreLayers)->Unit(benchmark::kMillisecond);
+
+void BM_QuickLoadResume(benchmark::State& state) {
+  StoryScene& story = Story();
+  std::vector<uint8_t> record(kGameSaveRecordSize);
+  story.host->LoadGame(kQuickSlot);
+  std::memcpy(record.data(), g_gameData->gameSaveRecord, kGameSaveRecordSize);
+  for (auto _ : state) {
+    state.PauseTiming();
+    story.host->Reset();
+    std::memcpy(g_gameData->gameSaveRecord, record.data(), kGameSaveRecordSize);
+    state.ResumeTiming();
+    story.host->ResumeFromSaveData();
+  }
+}
+BENCHMARK(BM_QuickLoadResume)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

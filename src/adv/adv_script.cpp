@@ -3,6 +3,7 @@
 
 #include "adv/backlog/backlog_window.h"
 #include "adv/effects/effect_controler.h"
+#include "adv/effects/glass_save_block.h"
 #include "adv/window/message_window.h"
 #include "base/files/folders.h"
 #include "base/log.h"
@@ -28,7 +29,11 @@ CAdvScript::CAdvScript() {
   taskSlots[kMessageWindowSlot] = CreateMessageWindow("messagewindow");
   backlogWindow = new CBacklogWindow();
   if (g_taskHeap) effectController = new CAdvEffectControler();
-  if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->cgLayer = 0;
+  if (g_gameData && g_gameData->gameSaveRecord) {
+    g_gameData->gameSaveRecord->cgLayer = 0;
+    // The glass keeps its colour and strength in the story state as it changes them.
+    g_glassSaveBlock = reinterpret_cast<GlassSaveBlock*>(g_gameData->gameSaveRecord->story.glass);
+  }
   ClearSlots();
 }
 
@@ -49,6 +54,7 @@ CAdvScript::~CAdvScript() {
   effectController = nullptr;
   delete backlogWindow;
   backlogWindow = nullptr;
+  g_glassSaveBlock = nullptr;
   for (CSurface*& surface : gaiji) {
     delete surface;
     surface = nullptr;

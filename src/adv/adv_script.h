@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/backlog/backlog_snapshot.h"
 #include "adv/layers/layer_skin_record.h"
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
@@ -89,8 +90,6 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   // GLOBAL variables back into the flags.
   void PublishGlobalFlags();
   void CollectGlobalFlags();
-  // The start snapshot; state saving is not there yet, so nothing is written.
-  void SaveGame(int32_t slot);
 
   // Back to the state of a new game: widgets, layers and sounds gone, a new message window.
   // The tables, the script text and the read marks stay.
@@ -105,6 +104,44 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   CAdvText* CreateMessageWindow(const std::string& settingsName);
 
   bool IsEndRequested() const { return endRequested; }
+
+  // ---- Saving, loading and rebuilding the story (src/adv/state/) ----
+  // The live story into the game record: the main thread's line, the vibe, meter and glass
+  // states, the last line shown, the message window, the camera and every layer.
+  void StoreStateToSaveData() override;
+  // Read marks and global flags written, the state stored and the slot written; every slot but
+  // the automatic one and 999 becomes `lastSaveNo`. The slot write's result: a failed write is
+  // logged and leaves the slot's previous save whole.
+  bool SaveGame(int32_t slot);
+  // The automatic save, when the design and the option allow it, both menus are enabled and
+  // neither a scene replay nor a scene skip runs. True only when it saved.
+  bool AutoSave();
+  // Reads the slot (a negative one reads nothing) before anything changes, then resets the host
+  // and rebuilds the story from what was read. False, the game running on, when the slot
+  // cannot be read.
+  bool LoadGame(int32_t slot);
+  // Both halves of the snapshot are expanded first; one that does not expand whole is logged
+  // and refused, the game running on. Then as LoadGame.
+  bool LoadSnapshot(const BacklogSnapshot& snapshot);
+  // The live story rebuilt from the record after a reset: symbols, the main thread's line,
+  // layers, sounds, the glass, the message window and its line, the camera, a fade in.
+  bool ResumeFromSaveData();
+  // The start snapshot (slot 999) loaded when it reads; the main thread goes to "TITLE".
+  void ReturnToTitle(const std::string& text);
+  // Fades to black, then starts the scene at its label with the saving buttons off; a label
+  // that is not listed is logged and the screen fades back.
+  void StartSceneReplay(const std::string& label, int32_t returnLine);
+  // Fades to black, resets and sends the main thread back to the line the replay started from.
+  void EndSceneReplay();
+  // Ends a scene skip: the screen rebuilt from the record (layers, the message window, sounds).
+  void EndSceneSkip() override;
+  // No thread runs any more; the message window and the menus neither draw nor react.
+  void ClearUiVisible();
+  // The line the record keeps shown again without its voices (the message window's redisplay).
+  void RedisplaySavedLine();
+  // The global line the main thread returns to when a scene replay ends.
+  int32_t replayReturnLine = 0;
+  // ---- end of saving and loading ----
 
   // The looping background sounds and background voices, recorded in the game state so that a
   // restored game hears them again. Nothing starts while the scene skip runs; the records still
@@ -345,8 +382,6 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   void ResumeModesAfterChoice() override;
   // Entries in use in the choice table.
   int32_t GetChoiceCount() const;
-  // The auto-save a shown choice makes; nothing until saving is there.
-  void AutoSave() {}
   CSpriteButtonCtrl* choiceButtons = nullptr;
   uint8_t skipModeMemory = 0;
   uint8_t autoModeMemory = 0;

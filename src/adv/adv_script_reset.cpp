@@ -2,6 +2,7 @@
 // layer goes, the sounds stop and the message window is made anew.
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "base/task.h"
 #include "io/sound_channels.h"
@@ -58,7 +59,12 @@ void CAdvScript::Reset() {
     DeleteSlot(taskSlots[slot]);
   }
   for (int32_t kind : kKindsEndedByReset) DeleteTasksOfKind(kind);
-  if (g_advMain.resetCameraAndScreen) g_advMain.resetCameraAndScreen();
+  if (g_advState.resetCamera) {
+    ResetCameraAndTracks();
+    ResetScreenAndTracks();
+  } else if (g_advMain.resetCameraAndScreen) {
+    g_advMain.resetCameraAndScreen();
+  }
 
   lastMessageName.clear();
   lastMessageText.clear();

@@ -41,7 +41,7 @@ bool InputHeld(uint32_t bits) {
 
 bool SmartPhoneChatMode() {
   return g_gameData && g_gameData->gameSaveRecord &&
-         g_gameData->gameSaveRecord->smartPhoneChatShown != 0;
+         g_gameData->gameSaveRecord->smartPhoneChatMode != 0;
 }
 
 // A plate or face of the name-plate table that names the marker, as the table resolved it.

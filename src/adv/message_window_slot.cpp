@@ -7,6 +7,7 @@
 #include "base/files/folders.h"
 #include "io/input.h"
 #include "settings/default_settings.h"
+#include "settings/save/game_data.h"
 
 CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
   MessageWindowLinks links;
@@ -14,7 +15,11 @@ CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
   links.lineWasRead = &lineWasRead;
   links.isSkippingIgnoringRead = [this] { return IsSkippingIgnoringRead(); };
   links.openCloseTextWindow = [this] { OpenCloseTextWindow(); };
-  links.redisplaySavedLine = [this] { ShowMessage(currentVoices, true, currentName, currentText); };
+  links.redisplaySavedLine = [this] { RedisplaySavedLine(); };
+  links.saveFields = []() -> MessageWindowSaveFields* {
+    if (!g_gameData || !g_gameData->gameSaveRecord) return nullptr;
+    return &g_gameData->gameSaveRecord->story.messageWindow;
+  };
   links.hoverSound = &sounds[0];
   links.clickSound = &sounds[1];
   return new CAdvText(settingsName, std::move(links));

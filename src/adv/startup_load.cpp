@@ -218,5 +218,3 @@ bool CAdvScript::LoadScriptList(const std::string& path) {
   }
   return true;
 }
-
-void CAdvScript::SaveGame(int32_t) {}

@@ -7,6 +7,7 @@
 #include "adv/layers/layer_sub.h"
 #include "app/materials.h"
 #include "app/start_up.h"
+#include "app/state_links.h"
 #include "base/files/folders.h"
 #include "base/task.h"
 #include "card/card_deck.h"
@@ -202,6 +203,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_effectHost.systemScreenOpen = &systemScreenOpen;
   g_screenHost.axisMode = &axisMode;
   LinkAdventureHost(*this);
+  LinkAdventureState(*this);
   g_screenHost.screenWidth = &screenWidth;
   g_screenHost.screenHeight = &screenHeight;
   g_screenHost.backgroundColour = &backgroundColour;
@@ -287,6 +289,7 @@ CMain::~CMain() {
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();
     g_advMain = AdvMainLinks();
+    UnlinkAdventureState();
     g_dialogMain = DialogMainLinks();
     g_layerSubContext = LayerSubContext();
   }

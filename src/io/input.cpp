@@ -43,9 +43,9 @@ bool AllZero(const char (&bytes)[256]) {
   return any == 0;
 }
 
-bool SmartPhoneChatShown() {
+bool SmartPhoneChatMode() {
   return g_gameData && g_gameData->gameSaveRecord &&
-         g_gameData->gameSaveRecord->smartPhoneChatShown != 0;
+         g_gameData->gameSaveRecord->smartPhoneChatMode != 0;
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ bool CInput::IsCancelPressed() const {
 }
 
 bool CInput::IsAdvancePressed() const {
-  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !SmartPhoneChatShown());
+  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !SmartPhoneChatMode());
 }
 
 void CInput::BlockInput(int32_t frames) {

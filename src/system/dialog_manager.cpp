@@ -8,7 +8,9 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "base/log.h"
+#include "base/task.h"
 #include "io/input.h"
 #include "kit/input.h"
 #include "script/interpreter/script_host.h"
@@ -41,6 +43,25 @@ bool InImGuiFrame() {
 
 const char* PopupId(int32_t kind) {
   switch (kind) {
+    case CDialogManager::kNotice:
+      return "NOTICE";
+    case CDialogManager::kSave:
+    case CDialogManager::kSlotSave:
+      return "SAVE";
+    case CDialogManager::kQuickSave:
+      return "QUICK SAVE";
+    case CDialogManager::kLoad:
+      return "LOAD";
+    case CDialogManager::kQuickLoad:
+      return "QUICK LOAD";
+    case CDialogManager::kOverwrite:
+      return "OVERWRITE";
+    case CDialogManager::kBacklogJump:
+      return "JUMP";
+    case CDialogManager::kSceneSkip:
+      return "SCENESKIP";
+    case CDialogManager::kStorySelect:
+      return "STORYSELECT";
     case CDialogManager::kTitle:
       return "RETURNTITLE";
     case CDialogManager::kExit:
@@ -57,6 +78,21 @@ const char* PopupId(int32_t kind) {
 // The question of kinds that carry no text of their own.
 const char* KindQuestion(int32_t kind) {
   switch (kind) {
+    case CDialogManager::kSave:
+    case CDialogManager::kSlotSave:
+      return "Save here?";
+    case CDialogManager::kQuickSave:
+      return "Quick save?";
+    case CDialogManager::kLoad:
+      return "Load this save?";
+    case CDialogManager::kQuickLoad:
+      return "Quick load?";
+    case CDialogManager::kOverwrite:
+      return "Save over this slot?";
+    case CDialogManager::kBacklogJump:
+      return "Go back to this line?";
+    case CDialogManager::kSceneSkip:
+      return "Skip the scene?";
     case CDialogManager::kTitle:
       return "Return to the title?";
     case CDialogManager::kExit:
@@ -133,16 +169,65 @@ bool CDialogManager::Yes() {
       }
       savedSystemScreen = 0;
       break;
-    case kTitle:
-    case kExitScene:
-      // The title return and the replay's end come with the game-state screens.
+    case kSave:
+    case kSlotSave:
+    case kQuickSave:
+    case kOverwrite:
+      if (host) SaveAnswered(*host);
+      break;
+    case kLoad:
+    case kQuickLoad:
       savedSystemScreen = 0;
+      if (host) LoadAnswered(*host);
+      break;
+    case kTitle:
+      savedSystemScreen = 0;
+      if (host) {
+        host->AutoSave();
+        host->ReturnToTitle("TITLE");
+      }
+      break;
+    case kBacklogJump:
+      savedSystemScreen = 0;
+      if (host) {
+        if (host->backlogWindow) host->backlogWindow->Close();
+        // A refused snapshot leaves the game and the backlog as they were.
+        if (g_advMain.backlogJump && host->LoadSnapshot(*g_advMain.backlogJump)) {
+          if (host->backlogWindow) host->backlogWindow->DropEntriesAfterJump();
+        } else {
+          ShowFailure("This line cannot be returned to.");
+        }
+      }
+      break;
+    case kExitScene:
+      savedSystemScreen = 0;
+      if (host) host->EndSceneReplay();
+      break;
+    case kSceneSkip:
+      if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
+      if (host) host->endRequested = true;
       break;
     default:
       break;
   }
   ConsumePress(true);
   return true;
+}
+
+void CDialogManager::SaveAnswered(CAdvScript& host) {
+  if (!host.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
+}
+
+void CDialogManager::LoadAnswered(CAdvScript& host) {
+  if (!host.LoadGame(number)) ShowFailure("This save cannot be loaded.");
+}
+
+void CDialogManager::ShowFailure(const std::string& message) {
+  if (!g_taskHeap) return;
+  auto* notice = new CDialogManager(kNotice, number, message);
+  // The notice outlives this dialog: it gives the screen back as this one found it.
+  notice->savedSystemScreen = savedSystemScreen;
+  savedSystemScreen = 1;
 }
 
 // The press that answered reaches nothing behind the dialog.
@@ -170,7 +255,11 @@ void CDialogManager::Popup() {
   if (popupOpen) ImGui::OpenPopup(id);
   if (!ImGui::BeginPopupModal(id, nullptr, flags)) return;
   const std::string question = text.empty() ? KindQuestion(dialogKind) : text;
-  if (dialogKind == kTextInput) {
+  if (dialogKind == kNotice) {
+    ImGui::TextWrapped("%s", question.c_str());
+    ImGui::Separator();
+    if (ImGui::Button("OK", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerYes;
+  } else if (dialogKind == kTextInput) {
     ImGui::TextUnformatted(question.c_str());
     ImGui::Separator();
     if (ImGui::IsWindowFocused() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();

@@ -8,6 +8,8 @@
 
 #include "base/task.h"
 
+class CAdvScript;
+
 // What the dialog reaches of the main object; filled by the main object, null until then.
 struct DialogMainLinks {
   // The main object's dialog result: -1 from a dialog's making, 22 yes, 23 no.
@@ -26,10 +28,21 @@ class CDialogManager : public Task {
   // Answers as the popup gives them.
   static constexpr int32_t kAnswerYes = 22;
   static constexpr int32_t kAnswerNo = 23;
-  // Dialog kinds.
+  // Dialog kinds. The notice (0) tells the player that an action failed; its one button closes
+  // it.
+  static constexpr int32_t kNotice = 0;
+  static constexpr int32_t kSave = 1;
+  static constexpr int32_t kSlotSave = 3;
+  static constexpr int32_t kQuickSave = 5;
+  static constexpr int32_t kLoad = 6;
+  static constexpr int32_t kQuickLoad = 7;
+  static constexpr int32_t kOverwrite = 8;
   static constexpr int32_t kTitle = 10;
+  static constexpr int32_t kBacklogJump = 11;
   static constexpr int32_t kExit = 12;
   static constexpr int32_t kExitScene = 13;
+  static constexpr int32_t kSceneSkip = 14;
+  static constexpr int32_t kStorySelect = 15;
   static constexpr int32_t kTextInput = 16;
   static constexpr int32_t kScriptYesNo = 21;
   // The input buffer's bytes, terminator included.
@@ -65,5 +78,9 @@ class CDialogManager : public Task {
   void Popup();
   // The yes answer's action; false when it deleted the dialog.
   bool Yes();
+  // The save and load answers; a failure is logged by the host and shown in a notice.
+  void SaveAnswered(CAdvScript& host);
+  void LoadAnswered(CAdvScript& host);
+  void ShowFailure(const std::string& message);
   void ConsumePress(bool readAgain);
 };

@@ -518,7 +518,7 @@ TEST_F(MessageWindowTest, HoldsStillWhileAConfigurationScreenOrDialogLives) {
 
 TEST_F(MessageWindowTest, PastesDrawOntoTheFaceAndTheStateRoundTripsThroughTheSave) {
   WritePng(game_ / "data/dot.png", 4, 4, kYellow);
-  MessageWindowSaveFields fields;
+  MessageWindowSaveFields fields{};
   links_.saveFields = [&fields] { return &fields; };
   CAdvText* window = MakeOpen();
   window->LoadParts("kuv\\mw\\window.png");

@@ -373,7 +373,7 @@ TEST_F(InputTest, AdvanceIsDecideDownOrTheWheelTowardThePlayerOutsideTheChat) {
 
   CGameData gameData;
   g_gameData = &gameData;
-  gameData.gameSaveRecord->smartPhoneChatShown = 1;
+  gameData.gameSaveRecord->smartPhoneChatMode = 1;
   EXPECT_FALSE(input.IsAdvancePressed());
   g_gameData = nullptr;
 }

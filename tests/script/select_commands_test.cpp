@@ -74,7 +74,9 @@ TEST_F(SelectStatements, AClickOnTheSecondBarGivesEntryOneAndClearsTheChoice) {
   EXPECT_EQ(Choice(), nullptr);
   EXPECT_EQ(host_->GetChoiceCount(), 0);
   EXPECT_EQ(GetChoiceText1(1), "");
-  EXPECT_EQ(Log(), "");
+  // The open choice was saved automatically; nothing went wrong.
+  EXPECT_TRUE(std::filesystem::exists(g_saveDataFolder + g_gameData->SlotFileName(0)));
+  EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
 }
 
 TEST_F(SelectStatements, WithoutAUsableBarPictureTheTextsTakeTheClicks) {

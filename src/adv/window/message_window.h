@@ -15,6 +15,7 @@
 #include "display/sprite.h"
 #include "display/text/text.h"
 #include "io/sound.h"
+#include "settings/save/game_save_record.h"
 #include "settings/save/image_part_record.h"
 
 class CScriptHost;
@@ -31,11 +32,7 @@ struct MessageWindowPart {
 };
 
 // The window's part of the saved game record: the window image and position.
-struct MessageWindowSaveFields {
-  char imageFile[1024] = {};
-  int32_t x = 0;
-  int32_t y = 0;
-};
+using MessageWindowSaveFields = MessageWindowSaveRecord;
 
 // What the window reads of, and asks of, the adventure host. Everything may stay empty: the
 // window then runs as if no scene skip ran, the script were active and no line were read.

@@ -290,9 +290,59 @@ static_assert(offsetof(ScriptButtonEntry, flag) == 2121);
 
 inline constexpr int32_t kScriptButtonEntries = 200;
 
+// The message window's picture and place, kept with the story's state.
+struct MessageWindowSaveRecord {
+  char imageFile[1024];  // zero-terminated
+  int32_t x;
+  int32_t y;
+};
+static_assert(sizeof(MessageWindowSaveRecord) == 1032);
+
+// The story's state the adventure host writes before every save and rebuilds from after a load:
+// the last line shown, where the main thread stands, the message window, the glass effect and
+// the camera. Texts are zero-terminated within their fields; a damaged save may leave them
+// unterminated, so readers stop at the field's end.
+struct StoryStateRecord {
+  uint8_t reserved528[8];
+  char lastSpeaker[1024];
+  char lastText[4096];
+  char lastVoice[1024];
+  int32_t lineIndex;      // line-table index of the main thread's line
+  char scriptFile[1024];  // the script file of that line
+  int32_t lineInFile;     // and its line within the file
+  MessageWindowSaveRecord messageWindow;
+  int32_t windowState;
+  // The glass effect: present, strength, colour (r, b, g) and priority, as GlassSaveBlock.
+  uint8_t glass[21];
+  int32_t cameraScrollX;
+  int32_t cameraScrollY;
+  int32_t cameraCentreX;
+  int32_t cameraCentreY;
+  float cameraZoomX;
+  float cameraZoomY;
+  float cameraAngle;
+  uint8_t reserved8797[2271];
+};
+static_assert(sizeof(StoryStateRecord) == 10540);
+// Offsets within the whole record (the state starts at 528).
+static_assert(528 + offsetof(StoryStateRecord, lastSpeaker) == 536);
+static_assert(528 + offsetof(StoryStateRecord, lastText) == 1560);
+static_assert(528 + offsetof(StoryStateRecord, lastVoice) == 5656);
+static_assert(528 + offsetof(StoryStateRecord, lineIndex) == 6680);
+static_assert(528 + offsetof(StoryStateRecord, scriptFile) == 6684);
+static_assert(528 + offsetof(StoryStateRecord, lineInFile) == 7708);
+static_assert(528 + offsetof(StoryStateRecord, messageWindow) == 7712);
+static_assert(528 + offsetof(StoryStateRecord, windowState) == 8744);
+static_assert(528 + offsetof(StoryStateRecord, glass) == 8748);
+static_assert(528 + offsetof(StoryStateRecord, cameraScrollX) == 8769);
+static_assert(528 + offsetof(StoryStateRecord, cameraAngle) == 8793);
+static_assert(528 + offsetof(StoryStateRecord, reserved8797) == 8797);
+
 // Fields placed at bytes no stored layout gives them; a new one takes bytes from this list's
 // neighbours only after checking that nothing reads those bytes, and is added here:
-//   gosubDepth 894340, forDepth 894344, macroDepth 894348 (the script's return-record depths).
+//   gosubDepth 894340, forDepth 894344, macroDepth 894348 (the script's return-record depths);
+//   the story state's line index 6680, script file 6684, line in file 7708, message window
+//   7712, window state 8744, glass 8748 and camera 8769 (StoryStateRecord).
 //
 // Fields named areaNNNN are kept by the adventure host, the script command set and the widgets
 // at their own offsets inside them.
@@ -311,7 +361,7 @@ struct GameSaveRecord {
   int32_t value500;
   uint8_t area504[4];
   int32_t values508[5];
-  uint8_t area528[10540];
+  StoryStateRecord story;  // 528..11067
   uint8_t byte11068;
   uint8_t area11069[16];
   uint8_t byte11085;
@@ -352,13 +402,13 @@ struct GameSaveRecord {
   int32_t choiceX;
   int32_t choiceY;
   uint8_t area893027[784];
-  int32_t vibeButtonValue0;
+  int32_t vibeButtonValue0;  // the vibe level the story state saves
   int32_t vibeButtonValue1;
   char widgetText893819[256];
   char widgetText894075[256];
   uint8_t vibeButtonFlag;
-  int32_t value894332;
-  int32_t meterLevel;
+  int32_t value894332;  // the otokogi meter's state; 2 without a meter
+  int32_t meterLevel;   // the meter's float level, its bytes as they are (OtokogiMeterLevel)
   int32_t gosubDepth;  // return records "GS:%d" in use
   int32_t forDepth;    // "FS:%d"
   int32_t macroDepth;  // "MS:%d"
@@ -366,8 +416,9 @@ struct GameSaveRecord {
   NameReplacementEntry nameReplacements[10];
   SmartPhoneItemEntry smartPhoneItems[128];
   uint8_t byte929184;
-  uint8_t area929185[149];
-  uint8_t smartPhoneChatShown;  // 1 while the smartphone chat is on screen
+  uint8_t area929185[148];
+  uint8_t ssgItemShown;      // 1 while the SSG item panel is on screen
+  uint8_t smartPhoneChatMode;  // set by the chat's START, cleared by its END and a new game
   uint8_t area929335[4];
 };
 
@@ -376,6 +427,7 @@ struct GameSaveRecord {
 inline constexpr std::size_t kGameSaveRecordSize = 929339;
 static_assert(sizeof(GameSaveRecord) == kGameSaveRecordSize);
 static_assert(offsetof(GameSaveRecord, saveDate) == 0);
+static_assert(offsetof(GameSaveRecord, story) == 528);
 static_assert(offsetof(GameSaveRecord, value320) == 320);
 static_assert(offsetof(GameSaveRecord, value324) == 324);
 static_assert(offsetof(GameSaveRecord, score) == 332);
@@ -427,7 +479,21 @@ static_assert(offsetof(GameSaveRecord, macroDepth) == 894348);
 static_assert(offsetof(GameSaveRecord, nameReplacements) == 894368);
 static_assert(offsetof(GameSaveRecord, smartPhoneItems) == 895648);
 static_assert(offsetof(GameSaveRecord, byte929184) == 929184);
-static_assert(offsetof(GameSaveRecord, smartPhoneChatShown) == 929334);
+static_assert(offsetof(GameSaveRecord, ssgItemShown) == 929333);
+static_assert(offsetof(GameSaveRecord, smartPhoneChatMode) == 929334);
+
+// The otokogi meter's level: a float kept in the int32 field at 894336 byte for byte, so that a
+// save gives back exactly the level it took.
+inline float OtokogiMeterLevel(const GameSaveRecord& record) {
+  float level;
+  std::memcpy(&level, reinterpret_cast<const uint8_t*>(&record) + offsetof(GameSaveRecord, meterLevel),
+              sizeof level);
+  return level;
+}
+inline void SetOtokogiMeterLevel(GameSaveRecord& record, float level) {
+  std::memcpy(reinterpret_cast<uint8_t*>(&record) + offsetof(GameSaveRecord, meterLevel), &level,
+              sizeof level);
+}
 
 // The values a new record starts with; every other byte is zero.
 inline void InitGameSaveRecord(GameSaveRecord& record) {
@@ -467,4 +533,5 @@ inline void ResetGameSaveRecord(GameSaveRecord& record) {
   record.seState[0].inUse = 0;
   record.hseState[0].inUse = 0;
   for (NameReplacementEntry& entry : record.nameReplacements) entry.name[0] = 0;
+  record.smartPhoneChatMode = 0;
 }

@@ -1,0 +1,198 @@
+// Saving the story to slots and loading it back on a headless game: which slot becomes the last
+// save, when the automatic save may run, where a loaded story resumes, what a load keeps, the
+// end of a scene skip, a save the folder refuses, and values kept byte for byte.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adv/backlog/backlog_window.h"
+#include "adv/state/state_main_links.h"
+#include "adv/window/message_window.h"
+#include "settings/global_config.h"
+#include "settings/save/slot_commit.h"
+#include "state_fixture.h"
+
+namespace {
+
+class StateSaveLoad : public StateFixture {};
+
+TEST_F(StateSaveLoad, EverySlotButTheAutomaticOneAnd999BecomesTheLastSave) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  options_->autoSaveSlot = 0;
+  options_->lastSaveNo = 7;
+  struct Case {
+    int slot;
+    int lastSaveNo;
+  };
+  for (const Case& c : {Case{0, 7}, Case{999, 7}, Case{2, 2}}) {
+    EXPECT_TRUE(host_->SaveGame(c.slot)) << c.slot;
+    EXPECT_TRUE(SlotExists(c.slot)) << c.slot;
+    EXPECT_EQ(options_->lastSaveNo, c.lastSaveNo) << c.slot;
+  }
+}
+
+TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  using Design = SaveLoadDesignSettings;
+  struct Case {
+    const char* what;
+    void (*change)(Design&, CGlobalConfig&, CAdvScript&);
+    int savedSlot;  // -1: nothing saved
+  };
+  const Case cases[] = {
+      {"all allow", [](Design&, CGlobalConfig&, CAdvScript&) {}, 0},
+      {"the design switch off",
+       [](Design& d, CGlobalConfig&, CAdvScript&) { d.enableAutoSaveSystem = false; }, -1},
+      {"the option off", [](Design&, CGlobalConfig& o, CAdvScript&) { o.enableAutoSave = false; },
+       -1},
+      {"the top menu disabled",
+       [](Design&, CGlobalConfig&, CAdvScript& h) { h.topMenuEnabled = 0; }, -1},
+      {"the bottom menu disabled",
+       [](Design&, CGlobalConfig&, CAdvScript& h) { h.bottomMenuEnabled = 0; }, -1},
+      {"a scene replay", [](Design&, CGlobalConfig&, CAdvScript& h) { h.inSceneReplay = 1; }, -1},
+      {"a scene skip", [](Design&, CGlobalConfig&, CAdvScript& h) { h.endRequested = true; }, -1},
+      {"bookmark mode: the bookmark slot",
+       [](Design& d, CGlobalConfig& o, CAdvScript&) {
+         d.bookmarkMode = true;
+         o.bookmarkNo = 2;
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    settings_->configDesign.gameData = SaveLoadDesignSettings();
+    options_->enableAutoSave = true;
+    options_->autoSaveSlot = 0;
+    host_->topMenuEnabled = host_->bottomMenuEnabled = 1;
+    host_->inSceneReplay = 0;
+    host_->endRequested = false;
+    for (int slot : {0, 2}) g_gameData->DeleteSlot(slot);
+    c.change(settings_->configDesign.gameData, *options_, *host_);
+    EXPECT_EQ(host_->AutoSave(), c.savedSlot >= 0) << c.what;
+    for (int slot : {0, 2}) EXPECT_EQ(SlotExists(slot), slot == c.savedSlot) << c.what;
+  }
+  host_->endRequested = false;
+}
+
+TEST_F(StateSaveLoad, ALoadResumesAtTheSavedLineOfItsFileWhateverTheFilesBeforeItHold) {
+  const std::string b = "B1 = 1\nB2 = 2\nB3 = 3\nB4 = 4\nEND\n";
+  MakeHost({{"a.txt", "A = 1\nEND\n"}, {"b.txt", b}});
+  CScriptThread& main = *host_->threads.front();
+  main.JumpTo(static_cast<int32_t>(host_->scriptText.text.find("B3 = 3")));
+  ASSERT_TRUE(host_->SaveGame(1));
+
+  struct Case {
+    const char* what;
+    std::vector<ScriptFile> files;
+    const char* resumesAt;  // the text the main thread's line starts with
+  };
+  const Case cases[] = {
+      {"the file before grew", {{"a.txt", "X = 0\nX = 0\nX = 0\nA = 1\nEND\n"}, {"b.txt", b}},
+       "B3 = 3"},
+      {"the saved file is no longer loaded", {{"a.txt", "A = 1\nEND\n"}, {"c.txt", b}}, "A = 1"},
+  };
+  for (const Case& c : cases) {
+    MakeHost(c.files);
+    ASSERT_TRUE(host_->LoadGame(1)) << c.what;
+    const size_t at = host_->scriptText.text.find(c.resumesAt);
+    EXPECT_EQ(MainLine(), host_->LineOfPosition(static_cast<int32_t>(at))) << c.what;
+  }
+  // The story goes on from the saved line: what came before it never ran in the saved game.
+  MakeHost(cases[0].files);
+  ASSERT_TRUE(host_->LoadGame(1));
+  Frames(2);
+  EXPECT_EQ(Var("B3"), 3.0);
+  EXPECT_EQ(Var("B4"), 4.0);
+  EXPECT_EQ(Var("B2"), 0.0);
+}
+
+TEST_F(StateSaveLoad, ALoadWithoutASlotRebuildsTheStoryAsItStandsAndKeepsTheBacklog) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  host_->LoadLayer(3, false, false, "bg\\red.png");
+  ASSERT_NE(host_->GetLayer(3), nullptr);
+  ASSERT_TRUE(host_->SaveGame(1));
+  host_->backlogWindow->chatLog.entries.push_back(SmartPhoneChatEntry{});
+
+  EXPECT_TRUE(host_->LoadGame(-1));
+  EXPECT_EQ(host_->backlogWindow->chatLog.entries.size(), 1u);
+  ASSERT_NE(host_->GetLayer(3), nullptr);
+  EXPECT_EQ(host_->GetLayer(3)->GetFileName(), "bg\\red.png");
+
+  EXPECT_TRUE(host_->LoadGame(1));
+  EXPECT_TRUE(host_->backlogWindow->chatLog.entries.empty());
+  EXPECT_NE(host_->GetLayer(3), nullptr);
+  // A slot that is not there changes nothing.
+  EXPECT_FALSE(host_->LoadGame(5));
+  EXPECT_NE(host_->GetLayer(3), nullptr);
+}
+
+TEST_F(StateSaveLoad, LayersLoadedDuringASceneSkipAreShownWhenItEnds) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  host_->LoadLayer(1, false, false, "bg\\blue.png");
+  host_->endRequested = true;
+  host_->LoadLayer(5, false, false, "bg\\red.png");
+  ASSERT_NE(host_->GetLayer(5), nullptr);
+  EXPECT_FALSE(host_->GetLayer(5)->spriteLoaded);
+  host_->EndSceneSkip();
+  EXPECT_FALSE(host_->endRequested);
+  for (int n : {1, 5}) {
+    ASSERT_NE(host_->GetLayer(n), nullptr) << n;
+    EXPECT_TRUE(host_->GetLayer(n)->spriteLoaded) << n;
+  }
+  EXPECT_EQ(host_->GetLayer(5)->GetFileName(), "bg\\red.png");
+}
+
+TEST_F(StateSaveLoad, ASaveTheFolderRefusesIsReportedAndTheSlotKeepsItsOldSave) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  g_gameData->scriptSaveData.script.Variable.LookUp("A").value = 1;
+  ASSERT_TRUE(host_->SaveGame(1));
+  options_->lastSaveNo = 0;
+  g_gameData->scriptSaveData.script.Variable.LookUp("A").value = 2;
+
+  chmod(g_saveDataFolder.c_str(), 0555);
+  // Permissions do not hold the superuser back: the folder's refusal is made to happen.
+  if (geteuid() == 0) SetSlotFileStepHook([] { return false; });
+  EXPECT_FALSE(host_->SaveGame(1));
+  SetSlotFileStepHook({});
+  chmod(g_saveDataFolder.c_str(), 0755);
+  EXPECT_TRUE(Logged("slot 1"));
+  EXPECT_EQ(options_->lastSaveNo, 0);
+
+  ASSERT_TRUE(host_->LoadGame(1));
+  EXPECT_EQ(Var("A"), 1.0);
+}
+
+TEST_F(StateSaveLoad, TheMeterLevelAndTheChatModeComeBackExactly) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  SetOtokogiMeterLevel(Record(), 0.75f);
+  Record().smartPhoneChatMode = 1;
+  ASSERT_TRUE(host_->SaveGame(2));
+  SetOtokogiMeterLevel(Record(), 0.1f);
+  Record().smartPhoneChatMode = 0;
+  host_->Reset();
+  EXPECT_EQ(Record().smartPhoneChatMode, 0);
+
+  ASSERT_TRUE(host_->LoadGame(2));
+  EXPECT_EQ(OtokogiMeterLevel(Record()), 0.75f);
+  EXPECT_EQ(Record().smartPhoneChatMode, 1);
+}
+
+TEST_F(StateSaveLoad, SavedTextsAreReadWithinTheirFields) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  StoryStateRecord& story = Record().story;
+  std::memset(story.lastText, 'x', sizeof story.lastText);
+  std::memset(story.lastSpeaker, 'n', sizeof story.lastSpeaker);
+  std::memset(story.lastVoice, 0, sizeof story.lastVoice);
+  host_->RedisplaySavedLine();
+  EXPECT_EQ(host_->lastMessageText, std::string(sizeof story.lastText, 'x'));
+  EXPECT_EQ(host_->lastMessageName, std::string(sizeof story.lastSpeaker, 'n'));
+
+  // A name longer than its field is cut whole characters short of it.
+  host_->lastMessageName = std::string(1022, 'a') + "\xE3\x81\x82";
+  host_->StoreStateToSaveData();
+  EXPECT_EQ(std::string(story.lastSpeaker), std::string(1022, 'a'));
+}
+
+}  // namespace
