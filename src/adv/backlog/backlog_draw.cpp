@@ -75,7 +75,11 @@ void CBacklogWindow::Draw() {
     if (i > 0) {
       SetBlendMode(0, AlphaOf(alpha));
       const int32_t lineY = y - kSeparatorAbove;
-      for (int64_t sx = separatorX; sx < separatorEndX; sx += kDashStep) {
+      // Only the dashes on the screen are drawn, in the phase the line starts in.
+      int64_t sx = separatorX;
+      if (sx < -kDashStep) sx += (-kDashStep - sx) / kDashStep * kDashStep;
+      const int64_t end = separatorEndX < width ? separatorEndX : width;
+      for (; sx < end; sx += kDashStep) {
         DrawBox(static_cast<int>(sx), lineY, static_cast<int>(sx + kDashLength), lineY + 1,
                 separatorColour, 1);
       }

@@ -1,5 +1,6 @@
 // The backlog's layout file: images, marks, fonts, separator, sounds, back button and scroll bar,
 // every name resolved against the file's folder; then the design settings' fonts over it.
+#include <algorithm>
 #include <string>
 
 #include "adv/backlog/backlog_window.h"
@@ -13,6 +14,13 @@
 #include "settings/global_config.h"
 
 namespace {
+
+// Places and sizes of the layout are held well inside the int range, so sums of them stay there.
+constexpr int32_t kPlaceLimit = 1 << 20;
+
+int32_t Place(const TiXmlElement* element, const char* attribute) {
+  return std::clamp(TableInt(element, attribute), -kPlaceLimit, kPlaceLimit);
+}
 
 // A name of the layout as the loaders take it: relative to the data folder; empty when missing.
 std::string DataName(const TiXmlElement* element, const char* attribute,
@@ -61,12 +69,13 @@ bool CBacklogWindow::LoadLayout() {
   int32_t screenWidth = 0, screenHeight = 0;
   LogicalScreenSize(&screenWidth, &screenHeight);
 
-  x = TableInt(root, "x");
-  slideY = TableInt(root, "y");
+  x = Place(root, "x");
+  slideY = Place(root, "y");
   if (root->Attribute("alpha")) {
     double value = 0.0;
     root->QueryDoubleAttribute("alpha", &value);
-    alpha = static_cast<float>(value);
+    // An opacity outside 0..1 (or no number at all) is taken as the nearest that is one.
+    alpha = value > 0.0 ? (value < 1.0 ? static_cast<float>(value) : 1.0f) : 0.0f;
   }
   const std::string base = DataName(root, "base", folder);
   if (!base.empty()) {
@@ -75,9 +84,9 @@ bool CBacklogWindow::LoadLayout() {
   }
 
   if (const TiXmlElement* font = root->FirstChildElement("font")) {
-    if (font->Attribute("x")) textX = TableInt(font, "x");
-    messageX = TableInt(font, "messagex");
-    const int32_t width = TableInt(font, "width");
+    if (font->Attribute("x")) textX = Place(font, "x");
+    messageX = Place(font, "messagex");
+    const int32_t width = Place(font, "width");
     messageText.areaWidth = width > 0 ? width : screenWidth * 7 / 10;
     messageText.areaHeight = screenHeight;
     ReadFont(font, folder, messageText);
@@ -99,22 +108,22 @@ bool CBacklogWindow::LoadLayout() {
 
   separatorEndX = screenWidth;
   if (const TiXmlElement* separator = root->FirstChildElement("separator")) {
-    separatorX = TableInt(separator, "x");
-    const int32_t width = TableInt(separator, "width");
+    separatorX = Place(separator, "x");
+    const int32_t width = Place(separator, "width");
     if (width > 0) separatorEndX = width;
     TableKitColour(separator, "color", separatorColour);
   }
 
   if (const TiXmlElement* buttons = root->FirstChildElement("button")) {
     if (const TiXmlElement* voice = buttons->FirstChildElement("voiceswitch")) {
-      voiceMarkX = TableInt(voice, "x");
-      voiceMarkY = TableInt(voice, "y");
+      voiceMarkX = Place(voice, "x");
+      voiceMarkY = Place(voice, "y");
       LoadSprite(voiceMark, DataName(voice, "normal", folder));
       LoadSprite(voiceMarkOver, DataName(voice, "over", folder));
     }
     if (const TiXmlElement* jump = buttons->FirstChildElement("backlogjump")) {
-      jumpMarkX = TableInt(jump, "x");
-      jumpMarkY = TableInt(jump, "y");
+      jumpMarkX = Place(jump, "x");
+      jumpMarkY = Place(jump, "y");
       LoadSprite(jumpMark, DataName(jump, "normal", folder));
       LoadSprite(jumpMarkOver, DataName(jump, "over", folder));
     }
@@ -127,13 +136,13 @@ bool CBacklogWindow::LoadLayout() {
     if (const TiXmlElement* back = root->FirstChildElement("back")) {
       CButton* button = buttonSet->AddButton(
           0, DataName(back, "file", folder), DataName(back, "over", folder),
-          static_cast<float>(TableInt(back, "x")), static_cast<float>(TableInt(back, "y")), true);
+          static_cast<float>(Place(back, "x")), static_cast<float>(Place(back, "y")), true);
       // The back button stays where it is while the list scrolls.
       if (button) button->fixed = true;
     }
     if (const TiXmlElement* bar = root->FirstChildElement("scrollbar")) {
-      buttonSet->SetScrollBar(TableInt(bar, "x"), TableInt(bar, "y"), TableInt(bar, "buttonx"),
-                              TableInt(bar, "buttony"), DataName(bar, "file", folder),
+      buttonSet->SetScrollBar(Place(bar, "x"), Place(bar, "y"), Place(bar, "buttonx"),
+                              Place(bar, "buttony"), DataName(bar, "file", folder),
                               DataName(bar, "bar", folder), DataName(bar, "barover", folder));
     }
   }
