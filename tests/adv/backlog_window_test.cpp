@@ -205,6 +205,8 @@ TEST_F(BacklogTest, TheJumpMarkHandsTheSnapshotToTheDialogAndTheJumpCutsTheListB
   delete dialog;
 
   backlog_->DropEntriesAfterJump();
+  // The pending jump does not outlive the buffers it points into.
+  EXPECT_EQ(g_advMain.backlogJump->gameState, nullptr);
   ASSERT_EQ(backlog_->entries.size(), 1u);
   EXPECT_EQ(backlog_->entries[0].message, "Z");
   EXPECT_EQ(backlog_->runningHeight, aY);

@@ -55,6 +55,14 @@ bool WentDown(const CInput* input, uint32_t bit) {
   return input && (input->buttons & bit) != 0 && (input->prevButtons & bit) == 0;
 }
 
+// The pending jump copies an entry's buffers without owning them: an entry that goes takes the
+// pending jump with it, so a later load never reads freed buffers.
+void ForgetPendingJumpInto(const BacklogEntry& entry) {
+  BacklogSnapshot* pending = g_advMain.backlogJump;
+  if (!pending || !entry.snapshot.gameState) return;
+  if (pending->gameState == entry.snapshot.gameState) *pending = BacklogSnapshot();
+}
+
 bool BacklogJumpEnabled() {
   return g_globalConfig && g_globalConfig->enableBacklogJump;
 }
@@ -189,6 +197,7 @@ void CBacklogWindow::AddEntry(uint32_t colour, const std::vector<std::string>& v
     const int32_t dropped = entries[1].y - entries[0].y;
     for (BacklogEntry& kept : entries) kept.y -= dropped;
     runningHeight -= dropped;
+    ForgetPendingJumpInto(entries.front());
     entries.erase(entries.begin());
   }
 }
@@ -201,6 +210,7 @@ void CBacklogWindow::TakeSnapshot(BacklogEntry& entry) {
 
 void CBacklogWindow::ClearEntries() {
   chatLog.Clear();
+  for (const BacklogEntry& entry : entries) ForgetPendingJumpInto(entry);
   entries.clear();
   runningHeight = kListTop;
 }
@@ -208,6 +218,9 @@ void CBacklogWindow::ClearEntries() {
 void CBacklogWindow::DropEntriesAfterJump() {
   if (jumpIndex < 0 || static_cast<size_t>(jumpIndex) >= entries.size()) return;
   runningHeight = entries[static_cast<size_t>(jumpIndex)].y;
+  for (size_t i = static_cast<size_t>(jumpIndex); i < entries.size(); ++i) {
+    ForgetPendingJumpInto(entries[i]);
+  }
   entries.erase(entries.begin() + jumpIndex, entries.end());
   if (buttonSet) buttonSet->contentHeight = runningHeight;
 }
