@@ -2,7 +2,8 @@
 //   make_sample_assets <game folder>
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
-// (story_window.h, name_plates.h), its background and Mina's picture into <game folder>/data/bg
+// (story_window.h, name_plates.h), the backlog's pictures into <game folder>/data/kuv/backlog
+// (backlog_design.h), its background and Mina's picture into <game folder>/data/bg
 // and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
 // the title theme and the click and hover sounds the story uses into <game folder>/data/title
 // (title_sounds.h), the choice bars (choice_bars.h), the rain and Mina's voice (story_sounds.h),
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "asset_drawing.h"
+#include "backlog_design.h"
 #include "choice_bars.h"
 #include "kit/system_fonts.h"
 #include "mina_figure.h"
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path data = std::filesystem::path(argv[1]) / "data";
   if (!story_window::WriteStoryWindow(data, titleError) ||
       !name_plates::WriteNamePlates(data, titleError) ||
+      !backlog_design::WriteBacklog(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
       !mina_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||

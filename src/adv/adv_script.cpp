@@ -52,7 +52,8 @@ CAdvScript::~CAdvScript() {
   taskSlots[kMessageWindowSlot] = nullptr;
   taskSlots[kStaffRollSlot] = nullptr;
   effectController = nullptr;
-  delete backlogWindow;
+  // The backlog is a task too: gone with the task heap when the list was torn down first.
+  if (g_taskHeap) delete backlogWindow;
   backlogWindow = nullptr;
   g_glassSaveBlock = nullptr;
   for (CSurface*& surface : gaiji) {

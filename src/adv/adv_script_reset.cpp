@@ -2,6 +2,7 @@
 // layer goes, the sounds stop and the message window is made anew.
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "base/task.h"
@@ -45,6 +46,7 @@ void CAdvScript::ClearSlots() {
 
 void CAdvScript::Reset() {
   UnlockButtons();
+  if (backlogWindow) backlogWindow->HideAtOnce();
   if (CVoice* voice = g_soundHost.voice0) {
     if (voice->voice.loaded && voice->voice.handle != -1) StopSoundMem(voice->voice.handle);
   }
@@ -73,6 +75,7 @@ void CAdvScript::Reset() {
   for (CScriptThread* thread : threads) thread->ClearParticles();
   if (g_gameData) g_gameData->scriptSaveData.selectGroupInfo.group.clear();
   if (CAdvText* window = MessageWindow()) window->SetFace("");
+  if (backlogWindow) backlogWindow->chatLog.Clear();
 
   if (g_gameData) g_gameData->Reset();
   DeleteSlot(taskSlots[kStaffRollSlot]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/window/message_window.h"
 #include "base/text_helpers.h"
 #include "io/button_host.h"
@@ -140,6 +141,18 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
     }
     if (channel) channel->Remember(found[k]);
     if (g_globalConfig && g_globalConfig->enableDramaticMode && window) window->Close();
+  }
+
+  if (!redisplay && backlogWindow) {
+    // The line keeps the colour the window shows it in.
+    if (displayName.empty()) {
+      backlogWindow->AddPlainEntry(
+          window ? window->defaultTextColor : windowTextColours.colour, body);
+    } else {
+      const uint32_t colour = (plate ? plate->colours : defaultPlateColours).colour;
+      const bool logName = plate && !plate->logName.empty();
+      backlogWindow->AddEntry(colour, found, body, logName ? plate->logName : displayName);
+    }
   }
 
   if (!window) return;

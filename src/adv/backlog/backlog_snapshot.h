@@ -3,6 +3,7 @@
 // allocator); a half that could not be made is null with size 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct BacklogSnapshot {
@@ -11,3 +12,25 @@ struct BacklogSnapshot {
   uint8_t* scriptData = nullptr;
   int32_t scriptDataSize = 0;
 };
+
+// Work buffers the halves are compressed into; a half whose block does not fit is not kept.
+inline constexpr std::size_t kSnapshotRecordCapacity = 512000;
+inline constexpr std::size_t kSnapshotScriptCapacity = 4096000;
+
+// Both halves of the running game (the game-state record and the script data as JSON text):
+// the record at acceleration 1, the script data at acceleration 5. The sizes are also written to
+// the game data's snapshot-size fields. Without game data the snapshot is empty.
+BacklogSnapshot TakeBacklogSnapshot();
+// The bytes as one LZ4 block in a buffer of exactly its size (kit allocator), when the block
+// fits `capacity`; null with size 0 otherwise (logged). Input longer than `inputLimit` is refused
+// too: a reader expands into that much and no more.
+uint8_t* CompressSnapshotHalf(const void* data, std::size_t size, std::size_t inputLimit,
+                              std::size_t capacity, int acceleration, const char* what,
+                              int32_t& blockSize);
+// A snapshot the jump can use: both halves there.
+inline bool IsCompleteSnapshot(const BacklogSnapshot& snapshot) {
+  return snapshot.gameState != nullptr && snapshot.gameStateSize > 0 &&
+         snapshot.scriptData != nullptr && snapshot.scriptDataSize > 0;
+}
+// Frees both buffers and empties the record.
+void ReleaseBacklogSnapshot(BacklogSnapshot& snapshot);

@@ -1,0 +1,152 @@
+// Appending backlog lines with the backlog jump on: the time one line takes (both snapshot halves
+// compressed and kept), the bytes it keeps, and what a full backlog of 1,000 lines holds; beside
+// it the same line without the jump, and each snapshot half alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/backlog/backlog_snapshot.h"
+#include "adv/backlog/backlog_window.h"
+#include "base/log.h"
+#include "base/task.h"
+#include "kit/graph.h"
+#include "settings/global_config.h"
+#include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
+#include "settings/save/game_save_record.h"
+
+namespace {
+
+// A game in progress: 40 layers, scattered values and 2,000 script symbols, and the backlog.
+struct BacklogScene {
+  BacklogScene() {
+    InitGraph();
+    SetBackBufferSize(1280, 720);
+    StartTaskSystem();
+    options = std::make_unique<CGlobalConfig>();
+    g_globalConfig = options.get();
+    game = std::make_unique<CGameData>();
+    g_gameData = game.get();
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    GameSaveRecord& record = *game->gameSaveRecord;
+    for (int i = 0; i < 40; ++i) {
+      MarkLayerSaveRecord(i, "image\\bg\\layer_" + std::to_string(i * 37) + ".png");
+      uint8_t* layerBytes = reinterpret_cast<uint8_t*>(&record.layers[i]);
+      for (int b = 300; b < 700; ++b) layerBytes[b] = uint8_t(next() >> 28);
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
+    for (int i = 0; i < 20000; ++i) bytes[468619 + next() % 425000] = uint8_t(next() >> 24);
+    ScriptSaveData& script = game->scriptSaveData;
+    for (int i = 0; i < 1200; ++i) {
+      script.script.Variable.Insert("KEYWORD_" + std::to_string(i),
+                                    ScriptSymbol{1, 300 + i, 0.0, ""});
+    }
+    for (int i = 0; i < 800; ++i) {
+      ScriptSymbol& v = script.script.Variable.LookUp("VAR_" + std::to_string(i));
+      v.value = double(next() % 1000);
+      if (i % 5 == 0) v.strValue = "text " + std::to_string(i);
+    }
+    backlog = new CBacklogWindow();
+  }
+
+  std::unique_ptr<CGlobalConfig> options;
+  std::unique_ptr<CGameData> game;
+  CBacklogWindow* backlog = nullptr;  // a task; lives as long as the program
+};
+
+BacklogScene& Scene() {
+  static BacklogScene scene;
+  return scene;
+}
+
+const std::vector<std::string> kVoices = {"chara1\\a0001", "chara2\\b0001"};
+const std::string kLine = "The rain had not stopped since morning, and the roof was slick with it.";
+
+// What the entries keep of their snapshots, in bytes.
+double KeptBytes(const CBacklogWindow& backlog) {
+  double total = 0;
+  for (const BacklogEntry& entry : backlog.entries) {
+    total += entry.snapshot.gameStateSize + entry.snapshot.scriptDataSize;
+  }
+  return total;
+}
+
+void AddLines(benchmark::State& state, bool jump) {
+  BacklogScene& scene = Scene();
+  scene.options->enableBacklogJump = jump;
+  scene.backlog->ClearEntries();
+  int32_t tick = 0;
+  for (auto _ : state) {
+    // The state moves on a little between lines, as a story's does.
+    scene.game->gameSaveRecord->value320 = ++tick;
+    scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
+    g_pendingLogText.clear();
+  }
+  const double lines = double(scene.backlog->entries.size());
+  state.counters["kept_bytes_per_line"] = lines > 0 ? KeptBytes(*scene.backlog) / lines : 0;
+  state.counters["record_half"] = scene.game->recordSnapshotSize;
+  state.counters["script_half"] = scene.game->scriptSnapshotSize;
+}
+
+void BM_AddEntryWithJump(benchmark::State& state) {
+  AddLines(state, true);
+}
+BENCHMARK(BM_AddEntryWithJump)->Unit(benchmark::kMicrosecond);
+
+void BM_AddEntryWithoutJump(benchmark::State& state) {
+  AddLines(state, false);
+}
+BENCHMARK(BM_AddEntryWithoutJump)->Unit(benchmark::kMicrosecond);
+
+// A full backlog: 1,000 lines with the jump, then one more (the oldest drops).
+void BM_FullBacklog(benchmark::State& state) {
+  BacklogScene& scene = Scene();
+  scene.options->enableBacklogJump = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.backlog->ClearEntries();
+    for (size_t i = 0; i < CBacklogWindow::kMaxEntries; ++i) {
+      scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
+    }
+    state.ResumeTiming();
+    scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
+  }
+  state.counters["snapshot_MB_at_1000"] = KeptBytes(*scene.backlog) / 1e6;
+  g_pendingLogText.clear();
+}
+BENCHMARK(BM_FullBacklog)->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+void BM_RecordHalf(benchmark::State& state) {
+  BacklogScene& scene = Scene();
+  int32_t size = 0;
+  for (auto _ : state) {
+    uint8_t* block =
+        CompressSnapshotHalf(scene.game->gameSaveRecord, kGameSaveRecordSize, kGameSaveRecordSize,
+                             kSnapshotRecordCapacity, 1, "bench", size);
+    BacklogSnapshot owner{block, size, nullptr, 0};
+    ReleaseBacklogSnapshot(owner);
+  }
+  state.counters["bytes"] = size;
+}
+BENCHMARK(BM_RecordHalf)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptHalf(benchmark::State& state) {
+  BacklogScene& scene = Scene();
+  int32_t size = 0;
+  for (auto _ : state) {
+    const std::string text = BuildScriptSaveDataText(scene.game->scriptSaveData);
+    uint8_t* block = CompressSnapshotHalf(text.data(), text.size(), kScriptSaveDataLz4Bound,
+                                          kSnapshotScriptCapacity, 5, "bench", size);
+    BacklogSnapshot owner{nullptr, 0, block, size};
+    ReleaseBacklogSnapshot(owner);
+  }
+  state.counters["bytes"] = size;
+}
+BENCHMARK(BM_ScriptHalf)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

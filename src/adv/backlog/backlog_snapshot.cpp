@@ -1,0 +1,83 @@
+#include "adv/backlog/backlog_snapshot.h"
+
+#include <lz4.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/log.h"
+#include "kit/file.h"
+#include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
+#include "settings/save/game_save_record.h"
+
+namespace {
+
+constexpr int kRecordAcceleration = 1;
+constexpr int kScriptAcceleration = 5;
+
+// One work buffer for the run, as large as the largest capacity asked for: a snapshot is taken
+// for every line shown.
+uint8_t* WorkBuffer(std::size_t capacity) {
+  static std::unique_ptr<uint8_t[]> buffer;
+  static std::size_t held = 0;
+  if (held < capacity) {
+    buffer.reset(new uint8_t[capacity]);
+    held = capacity;
+  }
+  return buffer.get();
+}
+
+}  // namespace
+
+uint8_t* CompressSnapshotHalf(const void* data, std::size_t size, std::size_t inputLimit,
+                              std::size_t capacity, int acceleration, const char* what,
+                              int32_t& blockSize) {
+  blockSize = 0;
+  if (size == 0 || size > inputLimit || size > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) {
+    LogError("%s: %zu bytes cannot be kept for the backlog jump", what, size);
+    return nullptr;
+  }
+  uint8_t* work = WorkBuffer(capacity);
+  const int written =
+      LZ4_compress_fast(static_cast<const char*>(data), reinterpret_cast<char*>(work),
+                        static_cast<int>(size), static_cast<int>(capacity), acceleration);
+  if (written <= 0) {
+    LogError("%s: the compressed state does not fit %zu bytes; the line has no backlog jump", what,
+             capacity);
+    return nullptr;
+  }
+  auto* kept = static_cast<uint8_t*>(DxAlloc(static_cast<std::size_t>(written)));
+  if (kept == nullptr) {
+    LogError("%s: no memory for the backlog jump", what);
+    return nullptr;
+  }
+  std::memcpy(kept, work, static_cast<std::size_t>(written));
+  blockSize = written;
+  return kept;
+}
+
+BacklogSnapshot TakeBacklogSnapshot() {
+  BacklogSnapshot snapshot;
+  if (!g_gameData || !g_gameData->gameSaveRecord) return snapshot;
+  snapshot.gameState = CompressSnapshotHalf(
+      g_gameData->gameSaveRecord, kGameSaveRecordSize, kGameSaveRecordSize, kSnapshotRecordCapacity,
+      kRecordAcceleration, "backlog game state", snapshot.gameStateSize);
+  const std::string text = BuildScriptSaveDataText(g_gameData->scriptSaveData);
+  if (!text.empty()) {
+    snapshot.scriptData = CompressSnapshotHalf(text.data(), text.size(), kScriptSaveDataLz4Bound,
+                                               kSnapshotScriptCapacity, kScriptAcceleration,
+                                               "backlog script data", snapshot.scriptDataSize);
+  }
+  g_gameData->recordSnapshotSize = snapshot.gameStateSize;
+  g_gameData->scriptSnapshotSize = snapshot.scriptDataSize;
+  return snapshot;
+}
+
+void ReleaseBacklogSnapshot(BacklogSnapshot& snapshot) {
+  if (snapshot.gameState) DxFree(snapshot.gameState);
+  if (snapshot.scriptData) DxFree(snapshot.scriptData);
+  snapshot = BacklogSnapshot();
+}

@@ -1,0 +1,250 @@
+// The backlog on a headless main object: the entry limit, the name block, the slide and its
+// reversal, voice replay from the mark, and the jump: its snapshot, the dialog and the cut back.
+#include "adv/backlog/backlog_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "app/main_fixture.h"
+#include "base/float_to_int.h"
+#include "base/task.h"
+#include "io/button_set.h"
+#include "kit/input.h"
+#include "kit/sound.h"
+#include "kit/testing.h"
+#include "script/interpreter/script_host.h"
+#include "settings/lz4_block.h"
+#include "settings/save/game_data.h"
+#include "settings/save/game_save_record.h"
+#include "support/game_globals.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+#include "support/wav_writer.h"
+#include "system/dialog_manager.h"
+
+namespace {
+
+constexpr int32_t kJumpMarkY = 5;
+
+class BacklogTest : public MainFixture {
+ protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    std::filesystem::create_directories(game_.Path() / "data/kuv/backlog");
+    std::filesystem::create_directories(game_.Path() / "data/cg");
+    WritePng(game_ / "data/kuv/backlog/voice.png", 16, 16, KitPixel{0, 200, 0, 255});
+    WritePng(game_ / "data/kuv/backlog/jump.png", 16, 16, KitPixel{0, 0, 200, 255});
+    WritePng(game_ / "data/cg/room.png", 8, 8, KitPixel{200, 0, 0, 255});
+    game_.Write("data/kuv/backlog/backlog.xml",
+                "<backlogwindow x=\"0\">"
+                "<font x=\"40\" size=\"16\"/><name size=\"16\"/>"
+                "<button><voiceswitch x=\"4\" y=\"0\" normal=\"voice.png\"/>"
+                "<backlogjump x=\"20\" y=\"5\" normal=\"jump.png\"/></button>"
+                "</backlogwindow>");
+    const std::string voice = MakeMonoWav(std::vector<int16_t>(96000, 1000));
+    game_.Write("data/voice/a01.ogg", voice);
+    game_.Write("data/voice/a02.ogg", voice);
+    settings_->backlogFile = "kuv\\backlog\\backlog.xml";
+    settings_->backlogFolder = "kuv\\backlog\\";
+    host_ = new CAdvScript();
+    main_->script = host_;
+    backlog_ = host_->backlogWindow;
+    ASSERT_NE(backlog_, nullptr);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) main_->Frame(true);
+  }
+  void Press(int key) {
+    KitTestKeyDown(key);
+    Frames(1);
+    KitTestKeyUp(key);
+    Frames(1);
+  }
+  // Opens the backlog and lets it slide in all the way.
+  void OpenFully() {
+    backlog_->Open();
+    Frames(CBacklogWindow::kSlideFrames + 1);
+  }
+  // Points at a mark of an entry as the open list shows it.
+  void PointAt(const BacklogEntry& entry, int32_t markX, int32_t markY) {
+    const int32_t scroll = TruncateToInt(backlog_->buttonSet->scrollY);
+    const int32_t left = backlog_->textX + backlog_->x;
+    KitTestSetMousePoint(markX + left + 2, entry.y - scroll + markY + 2);
+  }
+  CDialogManager* OpenDialog() const {
+    CDialogManager* found = nullptr;
+    WalkTasks([&](Task* task) {
+      if (task->kind == CDialogManager::kKind) found = static_cast<CDialogManager*>(task);
+    });
+    return found;
+  }
+  static const GameSaveRecord* Expand(const BacklogSnapshot& snapshot, std::string& bytes) {
+    if (!ExpandLz4Block(snapshot.gameState, static_cast<size_t>(snapshot.gameStateSize),
+                        kGameSaveRecordSize, "test", bytes) ||
+        bytes.size() != kGameSaveRecordSize) {
+      return nullptr;
+    }
+    return reinterpret_cast<const GameSaveRecord*>(bytes.data());
+  }
+
+  TempFolder game_{"backlog", true};
+  DataFolders folders_{"data"};
+  CAdvScript* host_ = nullptr;  // owned by the main object
+  CBacklogWindow* backlog_ = nullptr;
+};
+
+TEST_F(BacklogTest, TheThousandAndFirstEntryDropsTheOldest) {
+  for (int i = 0; i < 1000; ++i) backlog_->AddPlainEntry(0, "line " + std::to_string(i));
+  ASSERT_EQ(backlog_->entries.size(), 1000u);
+  const int32_t firstHeight = backlog_->entries[1].y - backlog_->entries[0].y;
+  const int32_t heightBefore = backlog_->runningHeight;
+  backlog_->AddPlainEntry(0, "line 1000");
+  ASSERT_EQ(backlog_->entries.size(), 1000u);
+  EXPECT_EQ(backlog_->entries.front().message, "line 1");
+  EXPECT_EQ(backlog_->entries.front().y, CBacklogWindow::kListTop);
+  EXPECT_EQ(backlog_->entries.back().message, "line 1000");
+  // Every line is one line high: the list grew by what it lost.
+  EXPECT_EQ(backlog_->entries.back().y, heightBefore - firstHeight);
+  EXPECT_EQ(backlog_->runningHeight, heightBefore);
+}
+
+TEST_F(BacklogTest, TheNameBlockPushesMessageAndJumpMarkDown) {
+  backlog_->AddPlainEntry(0, "narration");
+  backlog_->AddEntry(0, {}, "said", "Aki");
+  const BacklogEntry& plain = backlog_->entries[0];
+  const BacklogEntry& spoken = backlog_->entries[1];
+  EXPECT_EQ(plain.messageY, 0);
+  EXPECT_EQ(plain.jumpMarkY, kJumpMarkY);
+  const CText& name = backlog_->nameText;
+  const int32_t block = TruncateToInt(static_cast<float>(name.size + name.lineGap) *
+                                      static_cast<float>(name.lineIndex + 1) * name.sizeScale);
+  EXPECT_GT(block, 0);
+  EXPECT_EQ(spoken.messageY, block);
+  EXPECT_EQ(spoken.jumpMarkY, kJumpMarkY + block);
+  EXPECT_EQ(backlog_->runningHeight - spoken.y,
+            spoken.messageY + backlog_->messageText.textHeight + 32);
+}
+
+TEST_F(BacklogTest, CancelEarlyInTheOpeningReversesLaterRunsTheWholeClose) {
+  struct Case {
+    int openFrames;  // frames before the frame in which cancel goes down
+    int framesToHide;
+  };
+  for (const Case& c : {Case{9, 20}, Case{24, 30}}) {
+    SCOPED_TRACE(c.openFrames);
+    backlog_->Open();
+    EXPECT_EQ(*g_scriptMain.systemScreenOpen, 1);
+    Frames(c.openFrames);
+    KitTestKeyDown(kKeyX);
+    Frames(1);
+    KitTestKeyUp(kKeyX);
+    EXPECT_EQ(backlog_->state, CBacklogWindow::kClosing);
+    EXPECT_EQ(*g_scriptMain.systemScreenOpen, 0);
+    Frames(c.framesToHide - 1);
+    EXPECT_TRUE(backlog_->IsVisible());
+    Frames(1);
+    EXPECT_FALSE(backlog_->IsVisible());
+    EXPECT_EQ(backlog_->slideY, kHeight);
+  }
+}
+
+TEST_F(BacklogTest, TheVoiceMarkPlaysTheLinesVoicesAgain) {
+  backlog_->AddEntry(0, {"voice\\a01.ogg", "voice\\a02.ogg"}, "hello", "Aki");
+  backlog_->AddPlainEntry(0, "no voice here");
+  OpenFully();
+  for (int channel : {0, 1}) main_->voice[static_cast<size_t>(channel)].Stop();
+  PointAt(backlog_->entries[0], backlog_->entries[0].voiceMarkX, backlog_->entries[0].voiceMarkY);
+  Press(kKeyZ);
+  for (int channel : {0, 1}) {
+    const CVoiceObject& voice = main_->voice[static_cast<size_t>(channel)].voice;
+    EXPECT_TRUE(voice.handle != -1 && CheckSoundMem(voice.handle) == 1) << channel;
+  }
+  EXPECT_EQ(main_->voice[0].fileName, "A01.OGG");
+}
+
+TEST_F(BacklogTest, TheJumpMarkHandsTheSnapshotToTheDialogAndTheJumpCutsTheListBack) {
+  options_->enableBacklogJump = true;
+  host_->ShowMessage({}, false, "", "Z");
+  host_->ShowMessage({}, false, "", "A");
+  ASSERT_TRUE(host_->LoadLayer(20, false, false, "cg\\room.png"));
+  host_->ShowMessage({}, false, "", "B");
+  host_->ShowMessage({}, false, "", "C");
+  ASSERT_EQ(backlog_->entries.size(), 4u);
+
+  // Each line keeps the game as it stood before it: the layer is there from B on.
+  std::string bytes;
+  const GameSaveRecord* beforeA = Expand(backlog_->entries[1].snapshot, bytes);
+  ASSERT_NE(beforeA, nullptr);
+  EXPECT_EQ(beforeA->layers[20].inUse, 0);
+  const GameSaveRecord* beforeB = Expand(backlog_->entries[2].snapshot, bytes);
+  ASSERT_NE(beforeB, nullptr);
+  EXPECT_EQ(beforeB->layers[20].inUse, 1);
+  EXPECT_GT(backlog_->entries[1].snapshot.scriptDataSize, 0);
+
+  OpenFully();
+  const BacklogEntry& a = backlog_->entries[1];
+  const int32_t aY = a.y;
+  PointAt(a, a.jumpMarkX, a.jumpMarkY);
+  Press(kKeyZ);
+  EXPECT_EQ(g_advMain.backlogJump->gameState, a.snapshot.gameState);
+  EXPECT_EQ(g_advMain.backlogJump->scriptDataSize, a.snapshot.scriptDataSize);
+  EXPECT_EQ(backlog_->jumpIndex, 1);
+  CDialogManager* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->dialogKind, 11);
+  EXPECT_EQ(dialog->text, "");
+  delete dialog;
+
+  backlog_->DropEntriesAfterJump();
+  // The pending jump does not outlive the buffers it points into.
+  EXPECT_EQ(g_advMain.backlogJump->gameState, nullptr);
+  ASSERT_EQ(backlog_->entries.size(), 1u);
+  EXPECT_EQ(backlog_->entries[0].message, "Z");
+  EXPECT_EQ(backlog_->runningHeight, aY);
+  host_->ShowMessage({}, false, "", "A");
+  EXPECT_EQ(backlog_->entries.back().y, aY);
+}
+
+TEST_F(BacklogTest, ARecordThatDoesNotFitLeavesTheLineWithoutAJump) {
+  options_->enableBacklogJump = true;
+  // Noise does not compress: the record's block outgrows its 512,000 bytes.
+  std::mt19937 noise(7);
+  auto* bytes = reinterpret_cast<uint8_t*>(g_gameData->gameSaveRecord);
+  for (size_t i = 0; i < kGameSaveRecordSize; ++i) bytes[i] = static_cast<uint8_t>(noise());
+  g_gameData->recordSnapshotSize = 1234;
+  backlog_->AddPlainEntry(0, "A");
+  const BacklogSnapshot& snapshot = backlog_->entries[0].snapshot;
+  EXPECT_EQ(snapshot.gameState, nullptr);
+  EXPECT_EQ(snapshot.gameStateSize, 0);
+  EXPECT_EQ(snapshot.scriptData, nullptr);
+  EXPECT_EQ(snapshot.scriptDataSize, 0);
+  EXPECT_EQ(g_gameData->recordSnapshotSize, 0);
+
+  OpenFully();
+  const BacklogEntry& a = backlog_->entries[0];
+  PointAt(a, a.jumpMarkX, a.jumpMarkY);
+  Press(kKeyZ);
+  EXPECT_EQ(OpenDialog(), nullptr);
+  EXPECT_EQ(g_advMain.backlogJump->gameState, nullptr);
+}
+
+TEST_F(BacklogTest, ResetHidesTheBacklogAtOnceAndClearsTheChat) {
+  OpenFully();
+  backlog_->chatLog.entries.emplace_back();
+  host_->Reset();
+  EXPECT_FALSE(backlog_->IsVisible());
+  EXPECT_EQ(backlog_->slideY, kHeight);
+  EXPECT_TRUE(backlog_->chatLog.entries.empty());
+  EXPECT_TRUE(backlog_->buttonSet->suspended);
+}
+
+}  // namespace
