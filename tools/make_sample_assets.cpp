@@ -3,7 +3,8 @@
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
 // (story_window.h, name_plates.h), its background and Mina's picture into <game folder>/data/bg
-// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
+// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the quick menus' bars,
+// buttons and emergency cover into <game folder>/data/kuv/menu (menu_design.h), the design settings and default options (story_settings.h),
 // the title theme and the click and hover sounds the story uses into <game folder>/data/title
 // (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
 // has none (the repository holds no font files).
@@ -13,6 +14,7 @@
 
 #include "asset_drawing.h"
 #include "kit/system_fonts.h"
+#include "menu_design.h"
 #include "mina_figure.h"
 #include "name_plates.h"
 #include "rooftop_background.h"
@@ -118,7 +120,8 @@ int main(int argc, char** argv) {
   if (!story_window::WriteStoryWindow(data, titleError) ||
       !name_plates::WriteNamePlates(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
-      !mina_figure::WriteFigure(data, titleError)) {
+      !mina_figure::WriteFigure(data, titleError) ||
+      !menu_design::WriteMenus(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }
