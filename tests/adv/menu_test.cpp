@@ -117,6 +117,10 @@ class MenuTest : public MainFixture {
     Frames(1);
   }
   CAdvMenu* Menu() { return host_->TopMenu(); }
+  // The backlog gestures need no button, so whichever menu runs first takes them.
+  bool BacklogOpened() {
+    return host_->TopMenu()->buttonsSuspended || host_->BottomMenu()->buttonsSuspended;
+  }
   CDialogManager* Dialog() {
     CDialogManager* found = nullptr;
     WalkTasks([&found](Task* task) {
@@ -204,12 +208,15 @@ TEST_F(MenuTest, TabletModeShowsTheMenuInPlaceAndOnlyDimsIt) {
   PointAt(kAwayX, kAwayY);
   Frames(2);
   options_->enableTabletMode = true;
-  Frames(2);
+  PointAt(kAreaX, kAreaY);
+  Frames(1);
   EXPECT_EQ(Menu()->state, CAdvMenu::kOpening);
   EXPECT_FLOAT_EQ(Menu()->slideY, 0.0f);
+  EXPECT_LT(Menu()->alpha, 0.5f);
   Frames(15);
   EXPECT_EQ(Menu()->state, CAdvMenu::kShown);
   // Away past the linger and the slide: dimmed where it stands.
+  PointAt(kAwayX, kAwayY);
   Frames(CAdvMenu::kLingerFrames + 16);
   EXPECT_EQ(Menu()->state, CAdvMenu::kHidden);
   EXPECT_FLOAT_EQ(Menu()->slideY, 0.0f);
@@ -285,7 +292,7 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
   // The wheel and a flick up open the backlog only while the message window is open.
   KitTestTurnWheel(1.0);
   Frames(1);
-  EXPECT_FALSE(Menu()->buttonsSuspended);
+  EXPECT_FALSE(BacklogOpened());
   host_->MessageWindow()->Open();
   Frames(40);
   for (const auto& open : std::initializer_list<std::function<void()>>{
@@ -295,7 +302,7 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
            },
            [this] { Drag(0, -300); }}) {
     open();
-    EXPECT_TRUE(Menu()->buttonsSuspended);
+    EXPECT_TRUE(BacklogOpened());
     Frames(2);
   }
   // A flick left is a cancel press in the next frame, or in a replay the question to leave it.

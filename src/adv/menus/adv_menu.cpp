@@ -301,7 +301,7 @@ void CAdvMenu::Draw() {
   if (unusable || !host_ || !host_->scriptActive) return;
   const CInput* input = g_scriptMain.input;
   if ((input && (input->buttons & InputAltDecide) != 0) || buttonsHidden) return;
-  baseSprite.Draw(counter, static_cast<int32_t>(menuX + slideX + static_cast<float>(baseX)),
-                  static_cast<int32_t>(menuY + slideY + static_cast<float>(baseY)), alpha, 1.0f,
-                  1.0f, 0.0f, 0);
+  baseSprite.Draw(counter, DrawPlace(static_cast<double>(menuX) + slideX + baseX),
+                  DrawPlace(static_cast<double>(menuY) + slideY + baseY), alpha, 1.0f, 1.0f, 0.0f,
+                  0);
 }

@@ -6,6 +6,7 @@
 #include "adv/adv_script.h"
 #include "adv/menus/adv_menu.h"
 #include "adv/window/message_window.h"
+#include "base/float_to_int.h"
 #include "base/task.h"
 #include "display/particle/normal_effect.h"
 #include "io/button.h"
@@ -105,7 +106,7 @@ void CAdvMenu::Slide() {
   }
   if (menuAdaptive) {
     if (const CAdvText* window = host_->MessageWindow()) {
-      const float offset = static_cast<float>(static_cast<int32_t>(window->slideOffset));
+      const float offset = static_cast<float>(TruncateToInt(window->slideOffset));
       slideY = isBottom == 0 ? -offset : offset;
     }
   }
