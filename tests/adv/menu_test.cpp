@@ -1,8 +1,6 @@
 // The quick menus on a headless game: the slide in and out and its linger, tablet mode, the
 // hotkeys and gestures against missing, inactive and active buttons, a scene replay's dimmed
 // buttons, the volume slider while muted and the window-mode switch that falls back.
-#include "adv/menus/adv_menu.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <utility>
 
 #include "adv/adv_script.h"
+#include "adv/menus/adv_menu.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
 #include "base/task.h"
@@ -36,8 +35,8 @@ constexpr int kAreaX = 1200, kAreaY = 20;
 constexpr int kAwayX = 640, kAwayY = 400;
 
 std::string ButtonXml(const char* name, int index, const char* image = "b.png") {
-  return "<" + std::string(name) + " x=\"" + std::to_string(index * 30) +
-         "\" y=\"5\" normal=\"" + image + "\" over=\"" + image + "\" on=\"" + image + "\"/>";
+  return "<" + std::string(name) + " x=\"" + std::to_string(index * 30) + "\" y=\"5\" normal=\"" +
+         image + "\" over=\"" + image + "\" on=\"" + image + "\"/>";
 }
 
 class MenuTest : public MainFixture {
@@ -73,20 +72,20 @@ class MenuTest : public MainFixture {
     const std::string timeAttribute = time.empty() ? "" : " time=\"" + time + "\"";
     std::string buttons;
     const std::pair<const char*, int> plain[] = {
-        {"save", 1},      {"quicksave", 2}, {"load", 4},      {"quickload", 5},
-        {"config", 7},    {"volume", 13},   {"volumemute", 14}, {"automode", 19},
-        {"skip", 20},     {"backlog", 21},  {"windowmode", 23}, {"next", 32},
-        {"back", 33},
+        {"save", 1},        {"quicksave", 2},   {"load", 4},      {"quickload", 5}, {"config", 7},
+        {"volume", 13},     {"volumemute", 14}, {"automode", 19}, {"skip", 20},     {"backlog", 21},
+        {"windowmode", 23}, {"next", 32},       {"back", 33},
     };
     for (const auto& [name, index] : plain) buttons += ButtonXml(name, index);
     buttons += ButtonXml("hide", 28, "tall.png");
-    buttons += "<soundvolume x=\"450\" y=\"5\" normal=\"b.png\" over=\"b.png\">"
-               "<slider x=\"450\" y=\"30\" normal=\"tall.png\" cursor=\"b.png\" bar=\"b.png\"/>"
-               "</soundvolume>";
+    buttons +=
+        "<soundvolume x=\"450\" y=\"5\" normal=\"b.png\" over=\"b.png\">"
+        "<slider x=\"450\" y=\"30\" normal=\"tall.png\" cursor=\"b.png\" bar=\"b.png\"/>"
+        "</soundvolume>";
     std::ofstream(folder_ / "data/kuv/menu/menu.xml")
         << "<advtopmenu><position x=\"0\" y=\"0\" height=\"40\" hiddenx=\"0\" hiddeny=\"-40\""
-        << timeAttribute << "/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\""
-        << kAreaBottom << "\"/><button>" << buttons << "</button></advtopmenu>"
+        << timeAttribute << "/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\"" << kAreaBottom
+        << "\"/><button>" << buttons << "</button></advtopmenu>"
         << "<emptymenu><position height=\"40\" hiddeny=\"-40\" time=\"15\"/></emptymenu>";
   }
 
@@ -295,12 +294,11 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
   EXPECT_FALSE(BacklogOpened());
   host_->MessageWindow()->Open();
   Frames(40);
-  for (const auto& open : std::initializer_list<std::function<void()>>{
-           [this] {
-             KitTestTurnWheel(1.0);
-             Frames(1);
-           },
-           [this] { Drag(0, -300); }}) {
+  for (const auto& open : std::initializer_list<std::function<void()>>{[this] {
+                                                                         KitTestTurnWheel(1.0);
+                                                                         Frames(1);
+                                                                       },
+                                                                       [this] { Drag(0, -300); }}) {
     open();
     EXPECT_TRUE(BacklogOpened());
     Frames(2);

@@ -237,8 +237,8 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       Hide();
       buttonsSuspended = menuButtonSuspended = true;
       ApplySetSwitches();
-      const SystemDesignSettings* design = g_defaultSettings ? &g_defaultSettings->systemDesign
-                                                             : nullptr;
+      const SystemDesignSettings* design =
+          g_defaultSettings ? &g_defaultSettings->systemDesign : nullptr;
       new CEmergency(design ? design->emergencyImage.file : "",
                      design ? design->emergencySound.file : "");
       return true;
