@@ -3,12 +3,14 @@
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
 // (story_window.h, name_plates.h), the backlog's pictures into <game folder>/data/kuv/backlog
-// (backlog_design.h), its background and Mina's picture into <game folder>/data/bg
-// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
-// the title theme and the click and hover sounds the story uses into <game folder>/data/title
-// (title_sounds.h), the choice bars (choice_bars.h), the rain and Mina's voice (story_sounds.h),
-// and links the system's Japanese face as the game's ImGui font when the game
-// has none (the repository holds no font files).
+// (backlog_design.h), the quick menus' bars, buttons and emergency cover into
+// <game folder>/data/kuv/menu (menu_design.h), the choice bars (choice_bars.h), its background
+// and Mina's picture into <game folder>/data/bg and <game folder>/data/chara
+// (rooftop_background.h, mina_figure.h), the design settings and default options
+// (story_settings.h), the title theme and the click and hover sounds the story uses into
+// <game folder>/data/title (title_sounds.h), the rain and Mina's voice (story_sounds.h), and
+// links the system's Japanese face as the game's ImGui font when the game has none (the
+// repository holds no font files).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,7 @@
 #include "backlog_design.h"
 #include "choice_bars.h"
 #include "kit/system_fonts.h"
+#include "menu_design.h"
 #include "mina_figure.h"
 #include "name_plates.h"
 #include "rooftop_background.h"
@@ -126,7 +129,8 @@ int main(int argc, char** argv) {
       !rooftop_background::WriteBackground(data, titleError) ||
       !mina_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
-      !story_sounds::WriteStorySounds(data, titleError)) {
+      !story_sounds::WriteStorySounds(data, titleError) ||
+      !menu_design::WriteMenus(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -3,7 +3,7 @@
 //   kuv.kuvsettings          the scripts are UTF-8 (scenarioEncodeType 1)
 //   message.kuvsettings      the message and name fonts, and each speaker's message colour
 //   globalconfig.kuvsettings the options a new player starts with: lines read before are shown
-//                            dimmed
+//                            dimmed, and the backlog offers to jump back to a line
 #pragma once
 
 #include <filesystem>
@@ -66,6 +66,7 @@ inline MessageDesignSettings MessageDesign() {
 inline UserOptions DefaultOptions() {
   UserOptions options;
   options.enableSkipModeAlpha = true;
+  options.enableBacklogJump = true;
   return options;
 }
 

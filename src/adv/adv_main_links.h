@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "adv/backlog/backlog_snapshot.h"
 
@@ -36,6 +37,11 @@ struct AdvMainLinks {
   const int32_t* mouseY = nullptr;
   // The main object's pending backlog jump.
   BacklogSnapshot* backlogJump = nullptr;
+  // What the quick menus reach of the main object: the configuration screen at a page, the
+  // safe-mode flag (no window-mode switch) and whether the developer overlay is shown.
+  bool (*openConfigScreen)(const std::string& page) = nullptr;
+  const uint8_t* safeMode = nullptr;
+  const uint8_t* overlayVisible = nullptr;
 };
 
 extern AdvMainLinks g_advMain;

@@ -27,6 +27,8 @@ CAdvScript::CAdvScript() {
         if (g_scriptMain.commandNames) g_scriptMain.commandNames->emplace_back(name, colour);
       });
   taskSlots[kMessageWindowSlot] = CreateMessageWindow("messagewindow");
+  RecreateTopMenu("advtopmenu");
+  RecreateBottomMenu("advbottommenu");
   backlogWindow = new CBacklogWindow();
   if (g_taskHeap) effectController = new CAdvEffectControler();
   if (g_gameData && g_gameData->gameSaveRecord) {
@@ -44,12 +46,16 @@ CAdvScript::~CAdvScript() {
   // its window along, so that no task is left reading a host that is gone.
   if (g_taskHeap) {
     delete taskSlots[kMessageWindowSlot];
+    delete taskSlots[kTopMenuSlot];
+    delete taskSlots[kBottomMenuSlot];
     delete taskSlots[kStaffRollSlot];
     delete effectController;
     // The choice buttons sound with the host's sounds.
     DestroyChoiceButtons();
   }
   taskSlots[kMessageWindowSlot] = nullptr;
+  taskSlots[kTopMenuSlot] = nullptr;
+  taskSlots[kBottomMenuSlot] = nullptr;
   taskSlots[kStaffRollSlot] = nullptr;
   effectController = nullptr;
   // The backlog is a task too: gone with the task heap when the list was torn down first.

@@ -21,6 +21,7 @@
 class CAdvEffectControler;
 class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
+class CAdvMenu;
 class CAdvText;
 class CBacklogWindow;
 class CSpriteButtonCtrl;
@@ -382,6 +383,18 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   void ResumeModesAfterChoice() override;
   // Entries in use in the choice table.
   int32_t GetChoiceCount() const;
+  // ---- The quick menus, in task slots 132 (top) and 133 (bottom). ----
+  // A new menu from the named element of the menu file replaces the slot's (nothing for an
+  // empty name); a new menu is enabled. RecreateAdvMenus makes both from their usual elements.
+  void RecreateTopMenu(const std::string& settingsName);
+  void RecreateBottomMenu(const std::string& settingsName);
+  void RecreateAdvMenus();
+  // The top or the bottom menu may show itself.
+  bool IsMenuEnabled() const;
+  // The menu of the slot; null when there is none.
+  CAdvMenu* TopMenu() const;
+  CAdvMenu* BottomMenu() const;
+  // ---- End of the quick menus. ----
   CSpriteButtonCtrl* choiceButtons = nullptr;
   uint8_t skipModeMemory = 0;
   uint8_t autoModeMemory = 0;

@@ -80,6 +80,8 @@ void CAdvScript::Reset() {
   if (g_gameData) g_gameData->Reset();
   DeleteSlot(taskSlots[kStaffRollSlot]);
   RecreateMessageWindow("messagewindow", false);
+  RecreateTopMenu("advtopmenu");
+  RecreateBottomMenu("advbottommenu");
   for (int32_t kind : kFilterKinds) DeleteTasksOfKind(kind);
   ClearSlots();
   for (std::string& voice : playedVoices) voice.clear();
@@ -94,5 +96,6 @@ void CAdvScript::Reset() {
     g_gameData->scriptSaveData.saveTitle.clear();
     g_gameData->scriptSaveData.saveMessage.clear();
   }
+  topMenuEnabled = bottomMenuEnabled = 1;
   ClearDrawScreen();
 }

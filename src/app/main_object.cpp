@@ -237,6 +237,11 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_advMain.mouseX = &input.mouseX;
   g_advMain.mouseY = &input.mouseY;
   g_advMain.backlogJump = &backlogJump;
+  g_advMain.openConfigScreen = [](const std::string& page) {
+    return g_main && g_main->OpenConfigScreen(page);
+  };
+  g_advMain.safeMode = &safeMode;
+  g_advMain.overlayVisible = &imguiVisible;
   g_layerSubContext.findLayerSub = [](int32_t slot) -> const CAdvLayerSub* {
     const CAdvScript* host = LayerScriptHost();
     const CAdvLayer* layer = host ? host->GetLayer(slot) : nullptr;

@@ -64,6 +64,8 @@ void KitTestCloseWindow();
 void KitTestRaiseDeviceLost();
 void KitTestRaiseDeviceRestored();
 int KitTestPresentedFrames();
+// Every switch to full screen fails until switched back (KitTestReleaseAllInput does not).
+void KitTestRefuseFullScreen(bool refuse);
 
 // Program starts: while recording (from this call on, the record emptied) they are kept, not run.
 void KitTestRecordProgramStarts(bool record);

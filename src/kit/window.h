@@ -131,6 +131,8 @@ void KitWindowQueueText(const char* utf8);
 void KitWindowRaiseDeviceLost();
 void KitWindowRaiseDeviceRestored();
 int KitWindowPresentedFrames();
+// Test hook: every switch to full screen fails, as on a system that refuses it.
+void KitWindowRefuseFullScreen(bool refuse);
 // Moves the system's pointer to a logical point (nothing headless).
 void KitWindowWarpMouse(int logicalX, int logicalY);
 // Plugs the SDL message box into ShowKitMessageBox (src/kit/sdl).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adv/adv_script.h"
+#include "adv/menus/adv_menu.h"
 #include "adv/read_marks.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
@@ -234,6 +235,10 @@ TEST_F(StartupLoadTest, ResetLeavesANewMessageWindowAndEveryOtherSlotEmpty) {
   ASSERT_TRUE(Load());
   const Task* oldWindow = host_->taskSlots[kMessageWindowSlot];
   ASSERT_NE(oldWindow, nullptr);
+  const Task* oldTopMenu = host_->taskSlots[kTopMenuSlot];
+  const Task* oldBottomMenu = host_->taskSlots[kBottomMenuSlot];
+  ASSERT_NE(oldTopMenu, nullptr);
+  ASSERT_NE(oldBottomMenu, nullptr);
   int deleted = 0;
   for (size_t slot : {size_t{0}, size_t{127}, kStaffRollSlot, kIconSelectSlot, kCalendarSlot,
                       kMonthCalendarSlot, kVibeButtonSlot}) {
@@ -244,9 +249,13 @@ TEST_F(StartupLoadTest, ResetLeavesANewMessageWindowAndEveryOtherSlotEmpty) {
   host_->Reset();
   EXPECT_EQ(deleted, 7);
   for (size_t slot = 0; slot < kAdvTaskSlots; ++slot) {
-    if (slot == kMessageWindowSlot) continue;
+    if (slot == kMessageWindowSlot || slot == kTopMenuSlot || slot == kBottomMenuSlot) continue;
     EXPECT_EQ(host_->taskSlots[slot], nullptr) << slot;
   }
+  // The menus are made anew with the window.
+  EXPECT_NE(host_->taskSlots[kTopMenuSlot], nullptr);
+  EXPECT_NE(host_->taskSlots[kBottomMenuSlot], nullptr);
+  EXPECT_EQ(CountTasksOfKind(CAdvMenu::kKind), 2);
   ASSERT_NE(host_->MessageWindow(), nullptr);
   EXPECT_NE(host_->taskSlots[kMessageWindowSlot], oldWindow);
   EXPECT_EQ(CountTasksOfKind(CAdvText::kKind), 1);

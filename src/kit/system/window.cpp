@@ -47,6 +47,8 @@ struct WindowState {
   bool headless = false;
   bool closed = false;
   int presentedFrames = 0;
+  // Test hook: full screen is refused as a system may refuse it.
+  bool refuseFullScreen = false;
   std::deque<uint16_t> typedUnits;
   KitWindowHook hook = nullptr;
   DeviceCallback deviceLost, deviceRestored;
@@ -190,6 +192,10 @@ int SetGraphMode(int width, int height, int colorBitDepth, int /*refreshRate*/) 
 
 int ChangeWindowMode(bool windowed) {
   WindowState& w = Window();
+  if (!windowed && w.refuseFullScreen) {
+    KitLog(kKitLogWarning, "window: cannot switch to full screen");
+    return -1;
+  }
   if (w.face && w.settings.windowed != windowed) {
     if (!w.face->SetWindowed(windowed)) {
       KitLog(kKitLogWarning, "window: cannot switch to %s", windowed ? "a window" : "full screen");
@@ -473,6 +479,9 @@ void KitWindowRaiseDeviceRestored() {
 }
 int KitWindowPresentedFrames() {
   return Window().presentedFrames;
+}
+void KitWindowRefuseFullScreen(bool refuse) {
+  Window().refuseFullScreen = refuse;
 }
 
 void KitWindowWarpMouse(int logicalX, int logicalY) {

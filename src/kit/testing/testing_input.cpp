@@ -56,3 +56,6 @@ void KitTestRaiseDeviceRestored() {
 int KitTestPresentedFrames() {
   return KitWindowPresentedFrames();
 }
+void KitTestRefuseFullScreen(bool refuse) {
+  KitWindowRefuseFullScreen(refuse);
+}
