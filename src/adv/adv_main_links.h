@@ -10,6 +10,8 @@
 
 class CAdvScript;
 class CGlobalFlag;
+class CSmartPhone;
+class CSound;
 
 struct AdvMainLinks {
   CGlobalFlag* globalFlag = nullptr;
@@ -36,6 +38,9 @@ struct AdvMainLinks {
   const int32_t* mouseY = nullptr;
   // The main object's pending backlog jump.
   BacklogSnapshot* backlogJump = nullptr;
+  // The main object's smartphone (null while there is none) and its system-sound channel.
+  CSmartPhone** smartPhone = nullptr;
+  CSound* systemSound = nullptr;
 };
 
 extern AdvMainLinks g_advMain;
