@@ -118,7 +118,7 @@ TEST_F(ButtonStatements, DefinitionsReplaceMarkAndClose) {
   EXPECT_EQ(group.verticalSlider.barOver.x, 4);
   // The selected look of choice entries, not their state.
   EXPECT_EQ(Record().scriptButtons[5].selected, 1);
-  EXPECT_EQ(Record().scriptButtons[5].state, 0);
+  EXPECT_EQ(int32_t{Record().scriptButtons[5].state}, 0);
   EXPECT_EQ(Record().scriptButtons[6].selected, 0);
   EXPECT_EQ(Log(), "");
 
@@ -132,9 +132,9 @@ TEST_F(ButtonStatements, SetButtonWritesAChoiceEntryAndRefusesAnIdOutsideTheTabl
   Frame();
   EXPECT_EQ(GetChoiceText1(4), "Go");
   EXPECT_EQ(GetChoiceText2(4), "Gone");
-  EXPECT_EQ(Record().scriptButtons[4].kind, 2);
-  EXPECT_EQ(Record().scriptButtons[4].state, 6);
-  EXPECT_EQ(Record().scriptButtons[4].x, 10);
+  EXPECT_EQ(int32_t{Record().scriptButtons[4].kind}, 2);
+  EXPECT_EQ(int32_t{Record().scriptButtons[4].state}, 6);
+  EXPECT_EQ(int32_t{Record().scriptButtons[4].x}, 10);
   EXPECT_EQ(GetChoiceText1(5), "One");
   EXPECT_EQ(GetChoiceText2(5), "");
   EXPECT_EQ(Var("DONE"), 1.0);

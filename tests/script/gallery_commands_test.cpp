@@ -102,7 +102,7 @@ TEST_F(GalleryStatements, SceneListsOpenAtTheirLabelAndGalleriesStopTheFrame) {
       "SCENEOPEN START\n"
       "SCENEREPLAY.OPEN(MISSING)\n"
       "END\n"
-      "START:\n"
+      "LABEL START\n"
       "END\n");
   Frame();
   ASSERT_NE(host_->sceneList, nullptr);

@@ -21,8 +21,10 @@ TEST_F(ChatStatements, LinesBetweenStartAndEndGoOnlyToTheChat) {
   Load(
       "SMARTPHONE.CHAT.START()\n"
       "はい\n"
+      "\n"
       "SMARTPHONE.CHAT.END()\n"
       "いいえ\n"
+      "\n"
       "END\n");
   Frame();
   EXPECT_TRUE(IsSmartPhoneChatMode());
