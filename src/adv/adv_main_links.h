@@ -11,6 +11,8 @@
 
 class CAdvScript;
 class CGlobalFlag;
+class CSmartPhone;
+class CSound;
 
 struct AdvMainLinks {
   CGlobalFlag* globalFlag = nullptr;
@@ -42,6 +44,9 @@ struct AdvMainLinks {
   bool (*openConfigScreen)(const std::string& page) = nullptr;
   const uint8_t* safeMode = nullptr;
   const uint8_t* overlayVisible = nullptr;
+  // The main object's smartphone (null while there is none) and its system-sound channel.
+  CSmartPhone** smartPhone = nullptr;
+  CSound* systemSound = nullptr;
 };
 
 extern AdvMainLinks g_advMain;

@@ -14,6 +14,7 @@
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
 #include "io/sound.h"
+#include "script/commands/extras/extras_host.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
@@ -24,6 +25,8 @@ class CAdvLayer;
 class CAdvMenu;
 class CAdvText;
 class CBacklogWindow;
+class CGallerySystem2;
+class CSceneSystem2;
 class CSpriteButtonCtrl;
 class CStaffRoll;
 class CSurface;
@@ -67,7 +70,7 @@ struct VibeButtonSettings {
   int32_t y = 0;
 };
 
-class CAdvScript : public CScriptHost, public CChoiceHost {
+class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
  public:
   // Statements go through the command dispatcher; the message window is made in its slot.
   CAdvScript();
@@ -398,4 +401,30 @@ class CAdvScript : public CScriptHost, public CChoiceHost {
   CSpriteButtonCtrl* choiceButtons = nullptr;
   uint8_t skipModeMemory = 0;
   uint8_t autoModeMemory = 0;
+
+  // ---- Script buttons, galleries, scene lists, extras and the smartphone chat ----
+  void HideMessagePrompt() override;
+  void PlaySystemSound(const std::string& file) override;
+  CGlobalFlag* GlobalFlags() override;
+  int32_t& GalleryCounter() override { return galleryCounter; }
+  std::string& LastGalleryPartKey() override { return lastGalleryPartKey; }
+  // The gallery's close sound and large view belong to the real screen; closing deletes it.
+  void OpenGallerySystem2() override;
+  void CloseGallerySystem2() override;
+  void OpenGallerySystem() override;
+  void OpenSystemExtra() override;
+  void OpenSceneList(int32_t labelLine) override;
+  void CloseSceneList() override;
+  void OpenSmartPhone() override;
+  void CloseSmartPhone() override;
+  void PostSmartPhoneStamp(const std::string& name, const std::string& image) override;
+  void ClearChatLog() override;
+  // The reset's part: every thread's button sets, the chat history and the smartphone go, and
+  // chat mode ends. The gallery counter and the last part key stay, as they do for the run.
+  void ResetExtras();
+  CGallerySystem2* gallery = nullptr;
+  CSceneSystem2* sceneList = nullptr;
+  int32_t galleryCounter = 0;
+  std::string lastGalleryPartKey;
+  // ---- end of script buttons, galleries, scene lists, extras and the smartphone chat ----
 };

@@ -73,6 +73,7 @@ void CAdvScript::Reset() {
   lastMessageVoice.clear();
 
   for (CScriptThread* thread : threads) thread->ClearParticles();
+  ResetExtras();
   if (g_gameData) g_gameData->scriptSaveData.selectGroupInfo.group.clear();
   if (CAdvText* window = MessageWindow()) window->SetFace("");
   if (backlogWindow) backlogWindow->chatLog.Clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "adv/backlog/backlog_window.h"
 #include "adv/window/message_window.h"
@@ -14,9 +15,11 @@
 #include "io/input.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
+#include "script/commands/extras/smart_phone_chat_mode.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "widgets/smart_phone.h"
 
 namespace {
 
@@ -40,9 +43,11 @@ bool InputHeld(uint32_t bits) {
   return g_scriptMain.input && (g_scriptMain.input->buttons & bits) != 0;
 }
 
-bool SmartPhoneChatMode() {
-  return g_gameData && g_gameData->gameSaveRecord &&
-         g_gameData->gameSaveRecord->smartPhoneChatMode != 0;
+// The smartphone is there and the pointer stands inside it.
+bool PointerOverSmartPhone() {
+  const CSmartPhone* phone = g_advMain.smartPhone ? *g_advMain.smartPhone : nullptr;
+  const CInput* input = g_scriptMain.input;
+  return phone && input && phone->Contains(input->GetMouseX(), input->GetMouseY());
 }
 
 // A plate or face of the name-plate table that names the marker, as the table resolved it.
@@ -76,8 +81,11 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
   currentName = speaker;
   const size_t voiceCount = std::min(voices.size(), playedVoices.size());
   currentVoices.assign(voices.begin(), voices.begin() + static_cast<std::ptrdiff_t>(voiceCount));
-  // In smartphone chat mode the line belongs to the chat, which has nothing to show it on yet.
-  if (SmartPhoneChatMode()) return;
+  // In smartphone chat mode the line belongs to the chat alone.
+  if (IsSmartPhoneChatMode()) {
+    if (!redisplay) SmartPhonePostMessage(speaker, body);
+    return;
+  }
 
   voiceLine = 0;
   lastMessageName = speaker;
@@ -178,7 +186,8 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
 bool CAdvScript::IsAdvanceRequested() {
   if (endRequested) return true;
   if (SystemScreenOpen()) return false;
-  // A press over the smartphone belongs to it; the smartphone does not exist yet.
+  // Outside chat mode a press over the smartphone belongs to it.
+  if (!IsSmartPhoneChatMode() && PointerOverSmartPhone()) return false;
   if (g_scriptMain.input && g_scriptMain.input->IsAdvancePressed()) return true;
   if (!autoMode) return false;
   const bool waitForVoice = g_globalConfig && g_globalConfig->StandbyForSoundReproductionInAutomode;

@@ -119,6 +119,8 @@ void LinkAdventureHost(CMain& main) {
   g_advMain.stopStorySounds = [] {
     if (g_main) g_main->StopStorySounds();
   };
+  g_advMain.smartPhone = &main.smartPhone;
+  g_advMain.systemSound = &main.systemSound;
   g_dialogMain.dialogResult = &main.dialogState;
   g_dialogMain.quitRequested = &main.quitRequested;
   g_dialogMain.fadeOutBlocking = [] {

@@ -6,16 +6,7 @@
 bool ExecuteNetworkNewsCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteButtonCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteSmartPhoneChatCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteCardCommand(CScriptThread&) {
-  return false;
-}
-bool ExecuteGalleryCommand(CScriptThread&) {
   return false;
 }
 bool ExecuteWaterGunCommand(CScriptThread&) {

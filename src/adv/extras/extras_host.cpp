@@ -1,0 +1,84 @@
+// The host's side of the script buttons, the gallery, scene-list and extras screens and the
+// smartphone chat, and what a new game clears of them.
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
+#include "adv/window/message_window.h"
+#include "io/sound.h"
+#include "script/commands/extras/button_sets.h"
+#include "script/commands/extras/smart_phone_chat_mode.h"
+#include "system/gallery_system.h"
+#include "system/gallery_system2.h"
+#include "system/scene_system2.h"
+#include "system/system_extra.h"
+#include "widgets/smart_phone.h"
+
+void CAdvScript::HideMessagePrompt() {
+  if (CAdvText* window = MessageWindow()) window->promptEnabled = 0;
+}
+
+void CAdvScript::PlaySystemSound(const std::string& file) {
+  CSound* sound = g_advMain.systemSound;
+  if (sound && sound->Load(file)) sound->Play(false, 0, 0, 1);
+}
+
+CGlobalFlag* CAdvScript::GlobalFlags() {
+  return g_advMain.globalFlag;
+}
+
+void CAdvScript::OpenGallerySystem2() {
+  CloseGallerySystem2();
+  gallery = new CGallerySystem2();
+}
+
+void CAdvScript::CloseGallerySystem2() {
+  delete gallery;
+  gallery = nullptr;
+}
+
+void CAdvScript::OpenGallerySystem() {
+  new CGallerySystem();
+}
+
+void CAdvScript::OpenSystemExtra() {
+  new CSystemExtra(0, 0, 0, 0, "extra");
+}
+
+void CAdvScript::OpenSceneList(int32_t labelLine) {
+  if (sceneList) sceneList->Close();
+  sceneList = new CSceneSystem2(labelLine);
+}
+
+void CAdvScript::CloseSceneList() {
+  if (!sceneList) return;
+  sceneList->Close();
+  sceneList = nullptr;
+}
+
+void CAdvScript::OpenSmartPhone() {
+  ::OpenSmartPhone();
+}
+
+void CAdvScript::CloseSmartPhone() {
+  if (!g_advMain.smartPhone || !*g_advMain.smartPhone) return;
+  (*g_advMain.smartPhone)->Close();
+  *g_advMain.smartPhone = nullptr;
+}
+
+void CAdvScript::PostSmartPhoneStamp(const std::string& name, const std::string& image) {
+  SmartPhonePostStamp(name, image);
+}
+
+void CAdvScript::ClearChatLog() {
+  if (backlogWindow) backlogWindow->chatLog.Clear();
+}
+
+void CAdvScript::ResetExtras() {
+  for (CScriptThread* thread : threads) DeleteButtonSets(*thread);
+  ClearChatLog();
+  if (g_advMain.smartPhone && *g_advMain.smartPhone) {
+    delete *g_advMain.smartPhone;
+    *g_advMain.smartPhone = nullptr;
+  }
+  SetSmartPhoneChatMode(false);
+}

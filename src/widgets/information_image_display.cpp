@@ -1,0 +1,5 @@
+#include "widgets/information_image_display.h"
+
+void CInformationImageDisplay::Update() {
+  if (++frames > displayFrames) delete this;
+}
