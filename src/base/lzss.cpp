@@ -92,6 +92,8 @@ class MatchFinder {
   void Look(int u) {
     if (u >= runEnd) {
       runEnd = u + 1;
+      const uint64_t fill = data[u] * 0x0101010101010101ull;
+      while (runEnd + 8 <= end && Load64(data + runEnd) == fill) runEnd += 8;
       while (runEnd < end && data[runEnd] == data[u]) ++runEnd;
     }
     repeat = std::min(runEnd - u, kLzssMaxMatch);
@@ -157,6 +159,23 @@ class MatchFinder {
     state.latestRepeat[data[u]][repeat] = u;
   }
 
+  // Adds the positions after `u` (the one last added) up to `next`.
+  void AddCovered(int u, int next) {
+    int v = u + 1;
+    // Inside a long repeat the positions share u's shape, so each one's chain goes on at the
+    // one before.
+    if (repeat == kLzssMaxMatch) {
+      const int sameShape = std::min(next, runEnd - kLzssMaxMatch + 1);
+      for (; v < sameShape; ++v) state.previous[v & kRingMask] = v - 1;
+      state.head[hash] = v - 1;
+      state.latestRepeat[data[u]][kLzssMaxMatch] = v - 1;
+    }
+    for (; v < next; ++v) {
+      Look(v);
+      Add(v);
+    }
+  }
+
  private:
   LzssState& state;
   const uint8_t* data;
@@ -199,10 +218,7 @@ int LzssEncode(LzssState& state, const uint8_t* input, std::size_t inputSize,
     }
     if (!groups.ok) break;
     finder.Add(u);
-    for (int k = 1; k < length; ++k) {
-      finder.Look(u + k);
-      finder.Add(u + k);
-    }
+    finder.AddCovered(u, u + length);
     u += length;
   }
   if (!groups.ok || !groups.Flush()) {
