@@ -14,6 +14,7 @@ constexpr int kFirstWritePosition = kLzssRingSize - kLzssMaxMatch;
 constexpr int kLead = kLzssMaxMatch;
 // Zero bytes after the copy, so the word compares near the end stay inside it.
 constexpr int kTail = 24;
+constexpr int32_t kNoPosition = -(1 << 30);
 
 uint64_t Load64(const uint8_t* bytes) {
   uint64_t value;
@@ -83,9 +84,9 @@ class GroupWriter {
 class MatchFinder {
  public:
   MatchFinder(LzssState& state, const uint8_t* data, int end) : state(state), data(data), end(end) {
-    std::fill(std::begin(state.head), std::end(state.head), kLzssNoPosition);
+    std::fill(std::begin(state.head), std::end(state.head), kNoPosition);
     for (auto& latest : state.latestRepeat)
-      std::fill(std::begin(latest), std::end(latest), kLzssNoPosition);
+      std::fill(std::begin(latest), std::end(latest), kNoPosition);
   }
 
   // Works out the shape of the string at `u`; call before Search and Add.

@@ -19,16 +19,15 @@ inline constexpr std::size_t kLzssEncodedLimit = 929330;
 inline constexpr std::size_t kLzssInputLimit = std::size_t{1} << 28;
 
 inline constexpr int kLzssHashBits = 15;
-inline constexpr int kLzssNoPosition = -(1 << 30);
 
 // The work area of one encode or decode call; large, so callers keep it on the heap.
 struct LzssState {
   // The decoder's ring.
   uint8_t ring[kLzssRingSize];
   // The encoder's match finder: chains of earlier positions whose strings have the same shape,
-  // by hash. A shape is the first byte, how often it repeats (up to a full match), and the byte
-  // after the repeat, so a stretch of zeros with one value in it meets only places with as many
-  // zeros before the same value.
+  // by hash. A shape is the first byte, how often it repeats (up to a full match) and the byte
+  // after the repeat (two after a single byte), so a stretch of zeros with one value in it
+  // meets only places with as many zeros before the same value.
   int32_t head[1 << kLzssHashBits];
   // The position before each one in its chain, indexed by position modulo the ring.
   int32_t previous[kLzssRingSize];
@@ -39,7 +38,8 @@ struct LzssState {
 
 // 0 with the stream in `output`; 1 with `output` empty when the input is empty or longer than
 // kLzssInputLimit, or the stream would be longer than kLzssEncodedLimit. Each item is the longest
-// match the finder sees (up to kLzssMaxMatch bytes) or a literal, taken greedily.
+// match in the window (up to kLzssMaxMatch bytes) or a literal, taken greedily, so the stream's
+// length depends on the input alone; where equally long matches lie is the finder's choice.
 int LzssEncode(LzssState& state, const uint8_t* input, std::size_t inputSize,
                std::vector<uint8_t>& output);
 // Produces exactly `outputSize` bytes: 0. 1 when `outputSize` is 0 or the stream ends first
