@@ -160,7 +160,8 @@ TEST_F(Lzss, SameItemsAsTheTreeSearchingEncoder) {
   }
   // The decoder's fuzz corpus, as raw bytes and as what its streams decode to.
   const std::filesystem::path corpus =
-      std::filesystem::path(KUV_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus" / "lzss_decode";
+      std::filesystem::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "fuzz" / "corpus" /
+      "lzss_decode";
   int corpusFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::ifstream in(entry.path(), std::ios::binary);
