@@ -78,13 +78,16 @@ class GroupWriter {
   uint8_t mask;
 };
 
-// Finds, for each position of the encoder's copy, the longest earlier match in the window: all
-// strings that match further than the first byte's repeat share its shape. Positions are
-// looked at and added in order, each searched (when it starts an item) before it is added.
+// Finds, for each position of the encoder's copy, the longest earlier match in the window: the
+// strings that match further than the first byte's repeat (than three bytes, after a single
+// byte) share its shape, and shorter matches are found by their repeat or first three bytes.
+// Positions are looked at and added in order, each searched (when it starts an item) before it
+// is added.
 class MatchFinder {
  public:
   MatchFinder(LzssState& state, const uint8_t* data, int end) : state(state), data(data), end(end) {
     std::fill(std::begin(state.head), std::end(state.head), kNoPosition);
+    std::fill(std::begin(state.head3), std::end(state.head3), kNoPosition);
     for (auto& latest : state.latestRepeat)
       std::fill(std::begin(latest), std::end(latest), kNoPosition);
   }
@@ -98,11 +101,16 @@ class MatchFinder {
       while (runEnd < end && data[runEnd] == data[u]) ++runEnd;
     }
     repeat = std::min(runEnd - u, kLzssMaxMatch);
-    // A match longer than the repeat needs the same repeat and the same byte after it; a
-    // single byte needs the next one too, as two-byte matches are not sent.
+    // A match longer than the repeat needs the same repeat and the same byte after it. After a
+    // single byte the shape takes three: matches of two are not sent, and matches of three
+    // have their own chain.
     uint32_t key = data[u] | static_cast<uint32_t>(repeat) << 8;
     if (repeat < kLzssMaxMatch) key |= data[u + repeat] << 13;
-    if (repeat == 1) key |= data[u + 2] << 21;
+    if (repeat == 1) {
+      key |= data[u + 2] << 21;
+      hash3 = (key * 2654435761u) >> (32 - kLzssHashBits);
+      key = key * 2654435761u ^ data[u + 3];
+    }
     hash = (key * 2654435761u) >> (32 - kLzssHashBits);
   }
 
@@ -115,6 +123,14 @@ class MatchFinder {
       // The chain may hold strings of another shape with the same hash; the compare sorts them.
       Consider(candidate, u, limit, best, at);
       if (best == limit) return FarthestInLead(u, best, at);
+    }
+    // Any string with the same first three bytes is as good as another.
+    if (repeat == 1 && best <= kLzssThreshold) {
+      for (int32_t candidate = state.head3[hash3]; u - candidate <= kLzssWindow;
+           candidate = state.previous3[candidate & kRingMask]) {
+        Consider(candidate, u, limit, best, at);
+        if (best > kLzssThreshold) break;
+      }
     }
     // No string of this shape matches: a repeat of the same byte at least as long matches the
     // whole repeat, else the longest shorter one matches itself.
@@ -157,6 +173,10 @@ class MatchFinder {
   void Add(int u) {
     state.previous[u & kRingMask] = state.head[hash];
     state.head[hash] = u;
+    if (repeat == 1) {
+      state.previous3[u & kRingMask] = state.head3[hash3];
+      state.head3[hash3] = u;
+    }
     state.latestRepeat[data[u]][repeat] = u;
   }
 
@@ -184,6 +204,7 @@ class MatchFinder {
   int runEnd = 0;
   int repeat = 0;
   uint32_t hash = 0;
+  uint32_t hash3 = 0;
 };
 
 }  // namespace

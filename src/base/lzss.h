@@ -26,11 +26,15 @@ struct LzssState {
   uint8_t ring[kLzssRingSize];
   // The encoder's match finder: chains of earlier positions whose strings have the same shape,
   // by hash. A shape is the first byte, how often it repeats (up to a full match) and the byte
-  // after the repeat (two after a single byte), so a stretch of zeros with one value in it
+  // after the repeat (three after a single byte), so a stretch of zeros with one value in it
   // meets only places with as many zeros before the same value.
   int32_t head[1 << kLzssHashBits];
   // The position before each one in its chain, indexed by position modulo the ring.
   int32_t previous[kLzssRingSize];
+  // Strings that start with a single byte also chain by their first three bytes, for matches
+  // of exactly three.
+  int32_t head3[1 << kLzssHashBits];
+  int32_t previous3[kLzssRingSize];
   // The latest position where each byte value starts a repeat of each length (the last entry:
   // a full match or longer), for strings whose own shape has no earlier match.
   int32_t latestRepeat[256][kLzssMaxMatch + 1];
