@@ -1,5 +1,7 @@
 #include "base/lzss.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -7,12 +9,32 @@ namespace {
 constexpr int kRingMask = kLzssRingSize - 1;
 // The write position starts here, so the first string's match search covers the zero bytes.
 constexpr int kFirstWritePosition = kLzssRingSize - kLzssMaxMatch;
+// The encoder's copy of the input follows this many zero bytes: the ring positions just before
+// the first write position, which the first strings may match.
+constexpr int kLead = kLzssMaxMatch;
+// Zero bytes after the copy, so the word compares near the end stay inside it.
+constexpr int kTail = 24;
+constexpr int32_t kNoPosition = -(1 << 30);
 
-void InitTrees(LzssState& state) {
-  for (int i = kLzssRingSize + 1; i <= kLzssRingSize + 256; ++i)
-    state.rightChild[i] = kLzssTreeNone;
-  for (int& p : state.parent) p = kLzssTreeNone;
+uint64_t Load64(const uint8_t* bytes) {
+  uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
 }
+
+// How many bytes of `a` and `b` are equal, at most `limit`; both have 24 readable bytes.
+int MatchLength(const uint8_t* a, const uint8_t* b, int limit) {
+  for (int at = 0; at < limit; at += 8) {
+    const uint64_t diff = Load64(a + at) ^ Load64(b + at);
+    if (diff != 0) {
+      const int zeros = std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                                   : std::countl_zero(diff);
+      return std::min(at + zeros / 8, limit);
+    }
+  }
+  return limit;
+}
+static_assert(kLzssMaxMatch <= kTail, "word compares read up to three words");
 
 // One flag byte and up to eight items of two bytes.
 class GroupWriter {
@@ -56,129 +78,170 @@ class GroupWriter {
   uint8_t mask;
 };
 
+// Finds, for each position of the encoder's copy, the longest earlier match in the window: the
+// strings that match further than the first byte's repeat (than three bytes, after a single
+// byte) share its shape, and shorter matches are found by their repeat or first three bytes.
+// Positions are looked at and added in order, each searched (when it starts an item) before it
+// is added.
+class MatchFinder {
+ public:
+  MatchFinder(LzssState& state, const uint8_t* data, int end) : state(state), data(data), end(end) {
+    std::fill(std::begin(state.head), std::end(state.head), kNoPosition);
+    std::fill(std::begin(state.head3), std::end(state.head3), kNoPosition);
+    for (auto& latest : state.latestRepeat)
+      std::fill(std::begin(latest), std::end(latest), kNoPosition);
+  }
+
+  // Works out the shape of the string at `u`; call before Search and Add.
+  void Look(int u) {
+    if (u >= runEnd) {
+      runEnd = u + 1;
+      const uint64_t fill = data[u] * 0x0101010101010101ull;
+      while (runEnd + 8 <= end && Load64(data + runEnd) == fill) runEnd += 8;
+      while (runEnd < end && data[runEnd] == data[u]) ++runEnd;
+    }
+    repeat = std::min(runEnd - u, kLzssMaxMatch);
+    // A match longer than the repeat needs the same repeat and the same byte after it. After a
+    // single byte the shape takes three: matches of two are not sent, and matches of three
+    // have their own chain.
+    uint32_t key = data[u] | static_cast<uint32_t>(repeat) << 8;
+    if (repeat < kLzssMaxMatch) key |= data[u + repeat] << 13;
+    if (repeat == 1) {
+      key |= data[u + 2] << 21;
+      hash3 = (key * 2654435761u) >> (32 - kLzssHashBits);
+      key = key * 2654435761u ^ data[u + 3];
+    }
+    hash = (key * 2654435761u) >> (32 - kLzssHashBits);
+  }
+
+  // The longest match for `u` of at most `limit` bytes: its length, and its start in `at`.
+  int Search(int u, int limit, int& at) const {
+    int best = 0;
+    // Chains run from the latest position back, so the walk ends at the window's edge.
+    for (int32_t candidate = state.head[hash]; u - candidate <= kLzssWindow;
+         candidate = state.previous[candidate & kRingMask]) {
+      // The chain may hold strings of another shape with the same hash; the compare sorts them.
+      Consider(candidate, u, limit, best, at);
+      if (best == limit) return FarthestInLead(u, best, at);
+    }
+    // Any string with the same first three bytes is as good as another.
+    if (repeat == 1 && best <= kLzssThreshold) {
+      for (int32_t candidate = state.head3[hash3]; u - candidate <= kLzssWindow;
+           candidate = state.previous3[candidate & kRingMask]) {
+        Consider(candidate, u, limit, best, at);
+        if (best > kLzssThreshold) break;
+      }
+    }
+    // No string of this shape matches: a repeat of the same byte at least as long matches the
+    // whole repeat, else the longest shorter one matches itself.
+    if (best < repeat && repeat > kLzssThreshold) {
+      const int32_t* latest = state.latestRepeat[data[u]];
+      for (int length = repeat; length <= kLzssMaxMatch && best < repeat; ++length) {
+        if (u - latest[length] <= kLzssWindow) Consider(latest[length], u, limit, best, at);
+      }
+      for (int length = repeat - 1; length > std::max(best, kLzssThreshold); --length) {
+        if (u - latest[length] <= kLzssWindow) {
+          Consider(latest[length], u, limit, best, at);
+          break;
+        }
+      }
+    }
+    return FarthestInLead(u, best, at);
+  }
+
+  void Consider(int candidate, int u, int limit, int& best, int& at) const {
+    const int length = MatchLength(data + candidate, data + u, limit);
+    if (length > best) {
+      best = length;
+      at = candidate;
+    }
+  }
+
+  // A match into the zero bytes before the copy starts as far back as it can, so a first
+  // string of zeros refers to ring position 4060.
+  int FarthestInLead(int u, int best, int& at) const {
+    if (best <= kLzssThreshold || at >= kLead) return best;
+    for (int v = std::max(0, u - kLzssWindow); v < at; ++v) {
+      if (MatchLength(data + v, data + u, best) == best) {
+        at = v;
+        break;
+      }
+    }
+    return best;
+  }
+
+  void Add(int u) {
+    state.previous[u & kRingMask] = state.head[hash];
+    state.head[hash] = u;
+    if (repeat == 1) {
+      state.previous3[u & kRingMask] = state.head3[hash3];
+      state.head3[hash3] = u;
+    }
+    state.latestRepeat[data[u]][repeat] = u;
+  }
+
+  // Adds the positions after `u` (the one last added) up to `next`.
+  void AddCovered(int u, int next) {
+    int v = u + 1;
+    // Inside a long repeat the positions share u's shape, so each one's chain goes on at the
+    // one before.
+    if (repeat == kLzssMaxMatch) {
+      const int sameShape = std::min(next, runEnd - kLzssMaxMatch + 1);
+      for (; v < sameShape; ++v) state.previous[v & kRingMask] = v - 1;
+      state.head[hash] = v - 1;
+      state.latestRepeat[data[u]][kLzssMaxMatch] = v - 1;
+    }
+    for (; v < next; ++v) {
+      Look(v);
+      Add(v);
+    }
+  }
+
+ private:
+  LzssState& state;
+  const uint8_t* data;
+  const int end;
+  int runEnd = 0;
+  int repeat = 0;
+  uint32_t hash = 0;
+  uint32_t hash3 = 0;
+};
+
 }  // namespace
-
-void LzssInsertNode(LzssState& state, int r) {
-  const uint8_t* key = &state.ring[r];
-  int cmp = 1;
-  int p = kLzssRingSize + 1 + key[0];
-  state.rightChild[r] = state.leftChild[r] = kLzssTreeNone;
-  state.matchLength = 0;
-  for (;;) {
-    if (cmp >= 0) {
-      if (state.rightChild[p] == kLzssTreeNone) {
-        state.rightChild[p] = r;
-        state.parent[r] = p;
-        return;
-      }
-      p = state.rightChild[p];
-    } else {
-      if (state.leftChild[p] == kLzssTreeNone) {
-        state.leftChild[p] = r;
-        state.parent[r] = p;
-        return;
-      }
-      p = state.leftChild[p];
-    }
-    int i = 1;
-    for (; i < kLzssMaxMatch; ++i) {
-      cmp = key[i] - state.ring[p + i];
-      if (cmp != 0) break;
-    }
-    // Only a strictly longer match replaces the best, so ties keep the node found first.
-    if (i > state.matchLength) {
-      state.matchPosition = p;
-      state.matchLength = i;
-      if (i >= kLzssMaxMatch) break;
-    }
-  }
-  // A full match: r takes p's place in the tree.
-  state.parent[r] = state.parent[p];
-  state.leftChild[r] = state.leftChild[p];
-  state.rightChild[r] = state.rightChild[p];
-  state.parent[state.leftChild[p]] = r;
-  state.parent[state.rightChild[p]] = r;
-  if (state.rightChild[state.parent[p]] == p) {
-    state.rightChild[state.parent[p]] = r;
-  } else {
-    state.leftChild[state.parent[p]] = r;
-  }
-  state.parent[p] = kLzssTreeNone;
-}
-
-void LzssDeleteNode(LzssState& state, int p) {
-  if (state.parent[p] == kLzssTreeNone) return;
-  int q;
-  if (state.rightChild[p] == kLzssTreeNone) {
-    q = state.leftChild[p];
-  } else if (state.leftChild[p] == kLzssTreeNone) {
-    q = state.rightChild[p];
-  } else {
-    q = state.leftChild[p];
-    if (state.rightChild[q] != kLzssTreeNone) {
-      do {
-        q = state.rightChild[q];
-      } while (state.rightChild[q] != kLzssTreeNone);
-      state.rightChild[state.parent[q]] = state.leftChild[q];
-      state.parent[state.leftChild[q]] = state.parent[q];
-      state.leftChild[q] = state.leftChild[p];
-      state.parent[state.leftChild[p]] = q;
-    }
-    state.rightChild[q] = state.rightChild[p];
-    state.parent[state.rightChild[p]] = q;
-  }
-  state.parent[q] = state.parent[p];
-  if (state.rightChild[state.parent[p]] == p) {
-    state.rightChild[state.parent[p]] = q;
-  } else {
-    state.leftChild[state.parent[p]] = q;
-  }
-  state.parent[p] = kLzssTreeNone;
-}
 
 int LzssEncode(LzssState& state, const uint8_t* input, std::size_t inputSize,
                std::vector<uint8_t>& output) {
   output.clear();
-  if (inputSize == 0) return 1;
-  InitTrees(state);
-  // The whole ring starts as zeros: the stream's meaning depends on it.
-  std::memset(state.ring, 0, sizeof state.ring);
+  if (inputSize == 0 || inputSize > kLzssInputLimit) return 1;
+  std::vector<uint8_t> copy(kLead + inputSize + kTail, 0);
+  std::memcpy(copy.data() + kLead, input, inputSize);
+  const uint8_t* data = copy.data();
+  const int end = kLead + static_cast<int>(inputSize);
 
-  std::size_t in = 0;
-  int s = 0;
-  int r = kFirstWritePosition;
-  int len = 0;
-  while (len < kLzssMaxMatch && in < inputSize) state.ring[r + len++] = input[in++];
-  for (int i = 1; i <= kLzssMaxMatch; ++i) LzssInsertNode(state, r - i);
-  LzssInsertNode(state, r);
-
+  MatchFinder finder(state, data, end);
+  for (int u = 0; u < kLead; ++u) {
+    finder.Look(u);
+    finder.Add(u);
+  }
+  output.reserve(inputSize / 8);
   GroupWriter groups(output);
-  while (len > 0) {
-    if (state.matchLength > len) state.matchLength = len;
-    if (state.matchLength <= kLzssThreshold) {
-      state.matchLength = 1;
-      groups.Literal(state.ring[r]);
+  int u = kLead;
+  while (u < end) {
+    const int limit = std::min(end - u, kLzssMaxMatch);
+    finder.Look(u);
+    int at = 0;
+    int length = finder.Search(u, limit, at);
+    if (length <= kLzssThreshold) {
+      length = 1;
+      groups.Literal(data[u]);
     } else {
-      groups.Reference(state.matchPosition, state.matchLength);
+      // Byte v of the copy sits in the ring kLead positions before the first write position.
+      groups.Reference((kFirstWritePosition - kLead + at) & kRingMask, length);
     }
     if (!groups.ok) break;
-    const int taken = state.matchLength;
-    int i = 0;
-    for (; i < taken && in < inputSize; ++i) {
-      LzssDeleteNode(state, s);
-      const uint8_t c = input[in++];
-      state.ring[s] = c;
-      if (s < kLzssMaxMatch - 1) state.ring[s + kLzssRingSize] = c;
-      s = (s + 1) & kRingMask;
-      r = (r + 1) & kRingMask;
-      LzssInsertNode(state, r);
-    }
-    for (; i < taken; ++i) {
-      LzssDeleteNode(state, s);
-      s = (s + 1) & kRingMask;
-      r = (r + 1) & kRingMask;
-      if (--len != 0) LzssInsertNode(state, r);
-    }
+    finder.Add(u);
+    finder.AddCovered(u, u + length);
+    u += length;
   }
   if (!groups.ok || !groups.Flush()) {
     output.clear();

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/lzss_reference.h"
 #include "base/rand.h"
 
 namespace {
@@ -32,6 +36,50 @@ class Lzss : public ::testing::Test {
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
+}
+
+// The length of every item of a stream, 1 for a literal: with the literals' bytes this is all
+// of the stream but the positions of references.
+std::vector<int> ItemLengths(const std::vector<uint8_t>& stream) {
+  std::vector<int> lengths;
+  std::size_t at = 0;
+  while (at < stream.size()) {
+    const int flags = stream[at++];
+    for (int bit = 0; bit < 8 && at < stream.size(); ++bit) {
+      const bool literal = (flags >> bit) & 1;
+      lengths.push_back(literal ? 1 : (stream[at + 1] & 0x0F) + kLzssThreshold + 1);
+      at += literal ? 1 : 2;
+    }
+  }
+  return lengths;
+}
+
+// A save record's shape: zeros almost everywhere, layer records with file names and a few
+// numbers, a block of small counters, the message and speaker texts, and a noisy stretch.
+std::vector<uint8_t> SaveShapedRecord() {
+  std::vector<uint8_t> record(kLzssRecordSize, 0);
+  CRand rand;
+  auto put = [&](std::size_t at, const std::string& text) {
+    std::memcpy(&record[at], text.data(), text.size());
+  };
+  put(0, "2026/12/13 08:00:00");
+  for (int layer = 0; layer < 40; ++layer) {
+    const std::size_t at = 55467 + layer * 3154;
+    put(at + 1, "image\\bg\\layer_" + std::to_string(layer * 37) + ".png");
+    for (int field = 0; field < 24; ++field) {
+      const uint32_t value = rand.Next() % 1280;
+      std::memcpy(&record[at + 257 + field * 4], &value, sizeof value);
+    }
+    const float scale = 1.0f + layer / 64.0f;
+    std::memcpy(&record[at + 585], &scale, sizeof scale);
+  }
+  for (std::size_t at = 11103; at < 11103 + 480; at += 4) record[at] = rand.Next() % 50;
+  for (int i = 0; i < 3000; ++i) record[468619 + rand.Next() % 424400] = rand.Next() & 0xFF;
+  for (std::size_t at = 536; at < 5656; at += 96) {
+    put(at, "\xE3\x81\x82The rain had not stopped since morning, line " + std::to_string(at));
+  }
+  for (std::size_t at = 900000; at < 904000; ++at) record[at] = rand.Next() & 0xFF;
+  return record;
 }
 
 TEST_F(Lzss, LeadingZerosAreOneReferenceIntoTheZeroRing) {
@@ -84,6 +132,61 @@ TEST_F(Lzss, RecordRoundTrip) {
   std::vector<uint8_t> out;
   ASSERT_EQ(Decode(stream, out, record.size()), 0);
   EXPECT_TRUE(out == record);
+}
+
+TEST_F(Lzss, SameItemsAsTheTreeSearchingEncoder) {
+  // Both take the longest match greedily, so they agree on every item and on the stream's
+  // length; only which of several equally long matches a reference names may differ.
+  std::vector<std::vector<uint8_t>> inputs = {SaveShapedRecord(), std::vector<uint8_t>(70000, 0)};
+  std::string json = "{\"saveTitle\":\"Chapter 3\",\"Variable\":[";
+  CRand rand;
+  for (int i = 0; json.size() < 30000; ++i) {
+    json += "{\"name\":\"VAR_" + std::to_string(i) +
+            "\",\"value\":" + std::to_string(rand.Next() % 1000) + ",\"str\":\"" +
+            (i % 5 ? "" : "text " + std::to_string(i)) + "\"},";
+  }
+  inputs.push_back(Bytes(json));
+  // Runs, few symbols, copied stretches and noise, in many mixtures.
+  for (int i = 0; i < 60; ++i) {
+    std::vector<uint8_t> mixed(1 + rand.Next() % 9000);
+    const uint32_t symbols = 1 + rand.Next() % 8;
+    const uint32_t zeroPercent = rand.Next() % 100;
+    for (uint8_t& b : mixed) b = rand.Next() % 100 < zeroPercent ? 0 : rand.Next() % symbols;
+    for (std::size_t at = 0; at + 40 < mixed.size(); at += 1 + rand.Next() % 400) {
+      const std::size_t from = rand.Next() % (at + 1);
+      for (int k = 0; k < 40; ++k) mixed[at + k] = mixed[from + k];
+    }
+    inputs.push_back(mixed);
+  }
+  // The decoder's fuzz corpus, as raw bytes and as what its streams decode to.
+  const std::filesystem::path corpus =
+      std::filesystem::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "fuzz" / "corpus" /
+      "lzss_decode";
+  int corpusFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    inputs.push_back(file);
+    ++corpusFiles;
+    if (file.size() < 3) continue;
+    std::vector<uint8_t> decoded((file[0] | file[1] << 8 | file[2] << 16) % (1024 * 1024 + 1));
+    if (LzssDecode(*state, file.data() + 3, file.size() - 3, decoded.data(), decoded.size()) == 0)
+      inputs.push_back(decoded);
+  }
+  EXPECT_GE(corpusFiles, 5);
+
+  auto reference = std::make_unique<lzss_reference::LzssState>();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<uint8_t>& input = inputs[i];
+    std::vector<uint8_t> expected;
+    ASSERT_EQ(lzss_reference::Encode(*reference, input.data(), input.size(), expected), 0);
+    const std::vector<uint8_t> stream = Encode(input);
+    EXPECT_EQ(ItemLengths(stream), ItemLengths(expected));
+    std::vector<uint8_t> out;
+    ASSERT_EQ(Decode(stream, out, input.size()), 0);
+    EXPECT_TRUE(out == input);
+  }
 }
 
 TEST_F(Lzss, EncodingFailsOnEmptyInputAndWhenTheStreamOutgrowsTheLimit) {
