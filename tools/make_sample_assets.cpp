@@ -3,9 +3,11 @@
 // writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
 // the title card, title_card.h), the story's message window, name box, plates and prompt
 // (story_window.h, name_plates.h), its background and Mina's picture into <game folder>/data/bg
-// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and default options (story_settings.h),
-// the title theme and the click and hover sounds the story uses into <game folder>/data/title
-// (title_sounds.h), and links the system's Japanese face as the game's ImGui font when the game
+// and <game folder>/data/chara (rooftop_background.h, mina_figure.h), the design settings and
+// default options (story_settings.h), the title theme and the click and hover sounds the story
+// uses into <game folder>/data/title (title_sounds.h), the title picture and the pinwheel's
+// skeleton beside them (title_skeleton.h), the opening movie into <game folder>/data/movie
+// (opening_movie.h), and links the system's Japanese face as the game's ImGui font when the game
 // has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +17,12 @@
 #include "kit/system_fonts.h"
 #include "mina_figure.h"
 #include "name_plates.h"
+#include "opening_movie.h"
 #include "rooftop_background.h"
 #include "story_settings.h"
 #include "story_window.h"
 #include "title_card.h"
+#include "title_skeleton.h"
 #include "title_sounds.h"
 
 namespace {
@@ -118,7 +122,9 @@ int main(int argc, char** argv) {
   if (!story_window::WriteStoryWindow(data, titleError) ||
       !name_plates::WriteNamePlates(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
-      !mina_figure::WriteFigure(data, titleError)) {
+      !mina_figure::WriteFigure(data, titleError) ||
+      !title_skeleton::WriteTitle(data, titleError) ||
+      !opening_movie::WriteOpeningMovie(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }
