@@ -8,9 +8,10 @@
 // and Mina's picture into <game folder>/data/bg and <game folder>/data/chara
 // (rooftop_background.h, mina_figure.h), the design settings and default options
 // (story_settings.h), the title theme and the click and hover sounds the story uses into
-// <game folder>/data/title (title_sounds.h), the rain and Mina's voice (story_sounds.h), and
-// links the system's Japanese face as the game's ImGui font when the game has none (the
-// repository holds no font files).
+// <game folder>/data/title (title_sounds.h), the title picture and the pinwheel's skeleton beside
+// them (title_skeleton.h), the opening movie into <game folder>/data/movie (opening_movie.h), the
+// rain and Mina's voice (story_sounds.h), and links the system's Japanese face as the game's
+// ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,11 +23,13 @@
 #include "menu_design.h"
 #include "mina_figure.h"
 #include "name_plates.h"
+#include "opening_movie.h"
 #include "rooftop_background.h"
 #include "story_settings.h"
 #include "story_sounds.h"
 #include "story_window.h"
 #include "title_card.h"
+#include "title_skeleton.h"
 #include "title_sounds.h"
 
 namespace {
@@ -130,7 +133,9 @@ int main(int argc, char** argv) {
       !mina_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||
-      !menu_design::WriteMenus(data, titleError)) {
+      !menu_design::WriteMenus(data, titleError) ||
+      !title_skeleton::WriteTitle(data, titleError) ||
+      !opening_movie::WriteOpeningMovie(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

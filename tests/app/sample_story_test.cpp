@@ -23,6 +23,8 @@
 #include "app/main_object.h"
 #include "base/files/folders.h"
 #include "display/curve_table.h"
+#include "display/spine/spine_object.h"
+#include "display/sprite.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
 #include "kit/input.h"
@@ -185,10 +187,26 @@ class SampleStory : public ::testing::Test {
     if (!root_.empty()) fs::remove_all(root_);
   }
 
-  // The host as the program's run makes it: the system table, the tables and the scripts.
+  // The host as the program's run makes it: the system table, the tables and the scripts; the
+  // opening is played through unless the test watches it.
   void StartHost() {
     main_->script = new CAdvScript();
     main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
+    if (playThroughOpening_) PlayThroughOpening();
+  }
+  // The opening's layers: the movie, then the title picture and the pinwheel's skeleton.
+  static constexpr int kMovieLayer = 20, kTitleLayer = 10, kPinwheelLayer = 11;
+  // A click cuts the movie short; the title takes no click for its first 30 frames, then one
+  // click lets the title fade away and the story begin. Returns as its first line shows.
+  void PlayThroughOpening() {
+    Frames(1);
+    ASSERT_NE(Layer(kMovieLayer), nullptr) << "the opening movie plays";
+    Click();
+    ASSERT_NE(Layer(kPinwheelLayer), nullptr) << "the title shows";
+    Frames(40);
+    Click();
+    for (int i = 0; i < 60 && !ShowsLine(0); ++i) Frames(1);
+    ASSERT_TRUE(ShowsLine(0)) << Text();
   }
   // The player starts the game again: the main object and its host go (the host keeping what
   // was read), and new ones load the story over the same user folder.
@@ -297,6 +315,7 @@ class SampleStory : public ::testing::Test {
   std::unique_ptr<CGlobalConfig> options_;
   int screen_ = -1;
   CMain* main_ = nullptr;
+  bool playThroughOpening_ = true;
 };
 
 TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
@@ -548,6 +567,62 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
   EXPECT_EQ(g_gameData->gameSaveRecord->seState[0].inUse, 0);
   Frames(130);
   EXPECT_EQ(main_->se[0].factor, 0.0f);
+}
+
+// The opening watched as it plays: the fixture leaves it to the test.
+class SampleOpening : public SampleStory {
+ protected:
+  SampleOpening() { playThroughOpening_ = false; }
+};
+
+TEST_F(SampleOpening, TheMoviePlaysThenTheTitleShowsThePinwheelSkeleton) {
+  Frames(1);
+  const CAdvLayer* movie = Layer(kMovieLayer);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(movie->sprite, nullptr);
+  ASSERT_NE(movie->sprite->sources[0], nullptr);
+  EXPECT_TRUE(movie->sprite->sources[0]->movie);
+  EXPECT_TRUE(movie->sprite->IsPlaying());
+  // The movie covers the screen at twice its size; its pinwheel turns on the right.
+  const Area wheel{760, 320, 960, 520};
+  const auto picture = [&] {
+    std::vector<int> dots;
+    for (int y = wheel.top; y < wheel.bottom; y += 4) {
+      for (int x = wheel.left; x < wheel.right; x += 4) {
+        const KitPixel p = Pixel(x, y);
+        dots.push_back(p.r << 16 | p.g << 8 | p.b);
+      }
+    }
+    return dots;
+  };
+  Frames(5);
+  const std::vector<int> early = picture();
+  Frames(30);
+  EXPECT_NE(picture(), early) << "the movie's picture moves on";
+  EXPECT_EQ(Layer(kMovieLayer), movie) << "still playing";
+
+  // A click ends the movie; the title and the pinwheel's skeleton fade in.
+  Click();
+  EXPECT_EQ(Layer(kMovieLayer), nullptr);
+  ASSERT_NE(Layer(kTitleLayer), nullptr);
+  const CAdvLayer* pinwheel = Layer(kPinwheelLayer);
+  ASSERT_NE(pinwheel, nullptr);
+  ASSERT_NE(pinwheel->sprite, nullptr);
+  EXPECT_EQ(pinwheel->sprite->kind, kSpriteSkeleton);
+  ASSERT_NE(pinwheel->sprite->spine, nullptr);
+  EXPECT_NE(pinwheel->sprite->spine->skeletonData->FindAnimation("spin"), nullptr);
+  Frames(40);
+  // The skeleton stands with its foot 400, 280 from the middle: the wheel's cream hub 220 above.
+  constexpr int kHubX = sw::kScreenWidth / 2 + 400, kHubY = sw::kScreenHeight / 2 + 280 - 220;
+  EXPECT_TRUE(Near(kHubX, kHubY, Rgb(night_scene::kCream), 8));
+  EXPECT_TRUE(Near(kHubX + 60, kHubY + 60, Rgb(night_scene::kCoral), 40)) << "the coral vane";
+
+  // A click lets the title fade away into the story.
+  Click();
+  for (int i = 0; i < 60 && !ShowsLine(0); ++i) Frames(1);
+  EXPECT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(Layer(kTitleLayer), nullptr);
+  EXPECT_EQ(Layer(kPinwheelLayer), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ void RunMovieDecodeThread(MovieShared& s) {
   int64_t seekAttempt = 0;
   int64_t seekBackoff = 0;
   bool checkSeek = false;
+  // The lap began at a seek into the movie rather than at its start: finding no frame there says
+  // nothing of the rest of the movie.
+  bool lapFromSeek = false;
   const size_t frameBytes =
       static_cast<size_t>(s.decoder->Width()) * s.decoder->Height() * sizeof(uint32_t);
   while (!s.quit) {
@@ -67,6 +70,7 @@ void RunMovieDecodeThread(MovieShared& s) {
       seekAttempt = s.seekTarget;
       seekBackoff = kFirstSeekBackoff;
       checkSeek = true;
+      lapFromSeek = seekAttempt > 0;
       lock.unlock();
       s.decoder->Seek(seekAttempt);
       lock.lock();
@@ -114,10 +118,13 @@ void RunMovieDecodeThread(MovieShared& s) {
       case MovieDecoder::Step::kNothing:
         continue;
       case MovieDecoder::Step::kEnd:
-        // A lap without a single frame would loop forever without showing anything: it ends.
-        if (s.loop && s.lapLastTime >= 0) {
-          s.lapStart += s.lapLastTime + s.frameDuration;
+        // A lap without a single frame would loop forever without showing anything: it ends,
+        // unless it began at a seek; then the next lap starts from the top where play stands.
+        if (s.loop && (s.lapLastTime >= 0 || lapFromSeek)) {
+          s.lapStart = s.lapLastTime >= 0 ? s.lapStart + s.lapLastTime + s.frameDuration
+                                          : std::max<int64_t>(s.seekTarget, 0);
           s.lapLastTime = -1;
+          lapFromSeek = false;
           s.seekFloor = -1;
           lock.unlock();
           s.decoder->Seek(0);
