@@ -45,6 +45,9 @@ inline ElementSettings FontElement(int size, SettingsColor colour) {
 inline SystemDesignSettings SystemDesign() {
   SystemDesignSettings design;
   design.scenarioEncodeType = 1;
+  // The cover the menus' emergency button shows (menu_design.h draws it).
+  design.emergencyImage.enable = true;
+  design.emergencyImage.file = "kuv\\menu\\emergency.png";
   return design;
 }
 

@@ -119,7 +119,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   bool SaveGame(int32_t slot);
   // The automatic save, when the design and the option allow it, both menus are enabled and
   // neither a scene replay nor a scene skip runs. True only when it saved.
-  bool AutoSave();
+  bool AutoSave() override;
   // Reads the slot (a negative one reads nothing) before anything changes, then resets the host
   // and rebuilds the story from what was read. False, the game running on, when the slot
   // cannot be read.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/menus/adv_menu.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
@@ -304,6 +305,7 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
     Frames(2);
   }
   // A flick left is a cancel press in the next frame, or in a replay the question to leave it.
+  host_->backlogWindow->Close();
   host_->MessageWindow()->Close();
   Frames(40);
   Drag(-300, 0);

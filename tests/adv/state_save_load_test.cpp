@@ -113,15 +113,15 @@ TEST_F(StateSaveLoad, ALoadWithoutASlotRebuildsTheStoryAsItStandsAndKeepsTheBack
   host_->LoadLayer(3, false, false, "bg\\red.png");
   ASSERT_NE(host_->GetLayer(3), nullptr);
   ASSERT_TRUE(host_->SaveGame(1));
-  host_->backlogWindow->chatLog.entries.push_back(SmartPhoneChatEntry{});
+  host_->backlogWindow->AddPlainEntry(0xFFFFFF, "kept");
 
   EXPECT_TRUE(host_->LoadGame(-1));
-  EXPECT_EQ(host_->backlogWindow->chatLog.entries.size(), 1u);
+  EXPECT_EQ(host_->backlogWindow->entries.size(), 1u);
   ASSERT_NE(host_->GetLayer(3), nullptr);
   EXPECT_EQ(host_->GetLayer(3)->GetFileName(), "bg\\red.png");
 
   EXPECT_TRUE(host_->LoadGame(1));
-  EXPECT_TRUE(host_->backlogWindow->chatLog.entries.empty());
+  EXPECT_TRUE(host_->backlogWindow->entries.empty());
   EXPECT_NE(host_->GetLayer(3), nullptr);
   // A slot that is not there changes nothing.
   EXPECT_FALSE(host_->LoadGame(5));

@@ -16,7 +16,7 @@ class CExtrasHost {
   // opening plays on the system-sound channel; the state of the story is saved automatically.
   virtual void HideMessagePrompt() = 0;
   virtual void PlaySystemSound(const std::string& file) = 0;
-  virtual void AutoSave() = 0;
+  virtual bool AutoSave() = 0;
 
   // The player's global flags, which hold the gallery entries and the scene-replay list; null
   // without them.
