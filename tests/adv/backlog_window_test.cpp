@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -17,6 +19,7 @@
 #include "base/float_to_int.h"
 #include "base/task.h"
 #include "io/button_set.h"
+#include "kit/draw.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
@@ -115,6 +118,38 @@ TEST_F(BacklogTest, TheThousandAndFirstEntryDropsTheOldest) {
   // Every line is one line high: the list grew by what it lost.
   EXPECT_EQ(backlog_->entries.back().y, heightBefore - firstHeight);
   EXPECT_EQ(backlog_->runningHeight, heightBefore);
+}
+
+// A screen tall enough for two lines without scrolling.
+class TallBacklogTest : public BacklogTest {
+ protected:
+  TallBacklogTest() { height_ = 480; }
+};
+
+TEST_F(TallBacklogTest, EachLineIsDrawnInItsOwnColour) {
+  backlog_->AddEntry(GetColor(255, 0, 0), {}, "赤赤赤赤赤赤", "A");
+  backlog_->AddEntry(GetColor(0, 255, 0), {}, "緑緑緑緑緑緑", "B");
+  OpenFully();
+  Frames(2);
+  // Dots of a colour within the band of each entry.
+  const auto count = [this](int32_t top, int32_t bottom, int r, int g) {
+    int dots = 0;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, height_); ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const KitPixel p = KitTestReadPixel(screen_, x, y);
+        if (std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && p.b < 40) ++dots;
+      }
+    }
+    return dots;
+  };
+  ASSERT_EQ(TruncateToInt(backlog_->buttonSet->scrollY), 0);
+  const int32_t first = backlog_->entries[0].y, second = backlog_->entries[1].y;
+
+  const int32_t end = second + (second - first);
+  EXPECT_GT(count(first, second, 255, 0), 10);
+  EXPECT_EQ(count(first, second, 0, 255), 0);
+  EXPECT_GT(count(second, end, 0, 255), 10);
+  EXPECT_EQ(count(second, end, 255, 0), 0);
 }
 
 TEST_F(BacklogTest, TheNameBlockPushesMessageAndJumpMarkDown) {

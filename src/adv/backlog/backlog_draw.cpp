@@ -62,14 +62,15 @@ void CBacklogWindow::Draw() {
     const int32_t y = listY + slideY;
     if (y <= -kEntryReach || y >= height) continue;
     if (!entry.name.empty()) {
-      nameText.SetText(entry.name);
+      // The colour first: a text takes it into its runs when it is set.
       nameText.SetColor(entry.colour);
+      nameText.SetText(entry.name);
       nameText.DrawLines(static_cast<float>(entry.nameX + left),
                          static_cast<float>(entry.nameY + y), 9999, alpha, false);
     }
+    messageText.SetColor(entry.colour);
     messageText.SetText(entry.message);
     SilenceActions(messageText);
-    messageText.SetColor(entry.colour);
     messageText.Draw(static_cast<float>(messageX + entry.messageX + left),
                      static_cast<float>(entry.messageY + y), kWholeText, alpha);
     if (i > 0) {
