@@ -317,6 +317,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void FadeStoryLayer(int32_t n, bool in, float frames, int32_t delay) override;
   void SetStoryLayerAlpha(int32_t n, float alpha) override;
   void SetStoryLayerDrawMode(int32_t n, int32_t mode) override;
+  void SetStoryLayerAnimation(int32_t n, const std::string& name, bool once) override;
   void PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind, const std::string& file,
                          float alpha) override;
   void MoveStoryLayer(int32_t n, float frames, float x, float y) override;

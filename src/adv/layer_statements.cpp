@@ -88,6 +88,10 @@ void CAdvScript::SetStoryLayerDrawMode(int32_t n, int32_t mode) {
   if (CAdvLayer* layer = GetLayer(n)) layer->drawMode = mode;
 }
 
+void CAdvScript::SetStoryLayerAnimation(int32_t n, const std::string& name, bool once) {
+  if (CAdvLayer* layer = GetLayer(n)) layer->SetSpineAnimation(name, once);
+}
+
 void CAdvScript::PasteOnStoryLayer(int32_t n, int32_t x, int32_t y, int32_t kind,
                                    const std::string& file, float alpha) {
   if (CAdvLayer* layer = GetLayer(n)) layer->PasteImage(x, y, kind, file, alpha);

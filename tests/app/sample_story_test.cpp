@@ -615,7 +615,21 @@ TEST_F(SampleOpening, TheMoviePlaysThenTheTitleShowsThePinwheelSkeleton) {
   // The skeleton stands with its foot 400, 280 from the middle: the wheel's cream hub 220 above.
   constexpr int kHubX = sw::kScreenWidth / 2 + 400, kHubY = sw::kScreenHeight / 2 + 280 - 220;
   EXPECT_TRUE(Near(kHubX, kHubY, Rgb(night_scene::kCream), 8));
-  EXPECT_TRUE(Near(kHubX + 60, kHubY + 60, Rgb(night_scene::kCoral), 40)) << "the coral vane";
+  // The wheel turns: its vanes pass over the dots around the hub.
+  EXPECT_EQ(pinwheel->baseAnimation, "spin");
+  const auto vanes = [&] {
+    std::vector<int> dots;
+    for (int dy = -60; dy <= 60; dy += 12) {
+      for (int dx = -60; dx <= 60; dx += 12) {
+        const KitPixel p = Pixel(kHubX + dx, kHubY + dy);
+        dots.push_back(p.r << 16 | p.g << 8 | p.b);
+      }
+    }
+    return dots;
+  };
+  const std::vector<int> before = vanes();
+  Frames(10);
+  EXPECT_NE(vanes(), before);
 
   // A click lets the title fade away into the story.
   Click();

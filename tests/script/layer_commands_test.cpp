@@ -204,6 +204,22 @@ TEST_F(LayerStatements, PasteModesZeroToTwoAreKindsThreeToFiveOthersTheirOwn) {
   }
 }
 
+TEST_F(LayerStatements, LayerAnimationSetsTheAnimationAndReadsOnlyItsArguments) {
+  FillSlots();
+  Run("LAYERANIMATION 1, \"walk\"\nA = 1");
+  EXPECT_EQ(host_->GetLayer(1)->baseAnimation, "walk");
+  EXPECT_EQ(Var("A"), 1.0);
+  // Played once, the animation does not become the one the layer comes back to.
+  Run("LAYERANIMATION 1, \"jump\", 1\nA = 2");
+  EXPECT_EQ(host_->GetLayer(1)->baseAnimation, "walk");
+  EXPECT_EQ(Var("A"), 2.0);
+  // No name, or a slot without a layer: nothing changes and the next statement runs.
+  Run("LAYERANIMATION 1, 5\nA = 3");
+  Run("LAYERANIMATION 200, \"run\"\nLAYERANIMATION 9, \"run\"\nA = 4");
+  EXPECT_EQ(host_->GetLayer(1)->baseAnimation, "walk");
+  EXPECT_EQ(Var("A"), 4.0);
+}
+
 TEST_F(LayerStatements, MoveEasesFromWhereTheLayerIsToTheTarget) {
   host_->LoadLayer(2, false, false, "bg\\red.png");
   Layer(2)->SetPosition(100.0f, 50.0f);

@@ -116,6 +116,8 @@ class CScriptHost {
   virtual void FadeStoryLayer(int32_t, bool, float, int32_t) {}
   virtual void SetStoryLayerAlpha(int32_t, float) {}
   virtual void SetStoryLayerDrawMode(int32_t, int32_t) {}
+  // The skeleton animation the layer of slot n plays, from its start; once, or looping.
+  virtual void SetStoryLayerAnimation(int32_t, const std::string&, bool) {}
   // Pastes a picture onto the layer (x, y, paste kind, file, alpha 0..1); the picture counts as
   // seen whether or not the slot holds a layer.
   virtual void PasteOnStoryLayer(int32_t, int32_t, int32_t, int32_t, const std::string&, float) {}
