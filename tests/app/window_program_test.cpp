@@ -353,9 +353,10 @@ TEST_F(WindowProgram, AClickShowsTheStorysNextLineInTheTextPanel) {
   ASSERT_NE(x, nullptr);
   const Window window = FindWindow(x, "kuv sample");
   ASSERT_NE(window, 0u);
-  // The rows of the text panel, short of the prompt at its right.
-  const auto panel = [&] { return Dots(x, window, 120, 530, 1040, 130); };
-  // The first line has come out whole: white text that no longer changes.
+  // The rows of the text panel, left of the title's turning pinwheel and the prompt.
+  const auto panel = [&] { return Dots(x, window, 120, 530, 780, 130); };
+  // The first text has come out whole (the title's call to click, then the story's lines):
+  // white text that no longer changes.
   std::vector<unsigned long> first;
   const bool settled = WaitFor(
       [&] {
