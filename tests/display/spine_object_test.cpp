@@ -247,6 +247,32 @@ TEST_F(SpineObjectTest, ClippingCutsTheSlotsUpToItsEnd) {
   EXPECT_EQ(At(85, 54), kBlue);
 }
 
+TEST_F(SpineObjectTest, UnknownAnimationsAndMissingPagesAreLogged) {
+  CSprite sprite;
+  ASSERT_TRUE(sprite.Load(false, false, true, false, true, "s.atlas"));
+  CSpine& spine = *sprite.spine;
+  spine.SetAnimation("a", 0, true);
+  const SpineTrackEntry* entry = Track0(sprite);
+  spine.SetAnimation("walk", 0, true);
+  spine.QueueAnimation("run", false, 0, 0);
+  EXPECT_TRUE(log_.Has("s.atlas: the skeleton has no animation \"walk\""));
+  EXPECT_TRUE(log_.Has("s.atlas: the skeleton has no animation \"run\""));
+  EXPECT_EQ(Track0(sprite), entry);
+  EXPECT_EQ(entry->next, nullptr);
+  EXPECT_EQ(spine.currentName, "a");
+
+  // Without its page the skeleton loads, says why it shows nothing, and draws nothing.
+  std::string atlas = kAtlas;
+  atlas.replace(atlas.find("s.png"), 5, "gone.png");
+  folder_.Write("nopage.atlas", atlas);
+  folder_.Write("nopage.json", kSkeleton);
+  CSprite bare;
+  ASSERT_TRUE(bare.Load(false, false, true, false, true, "nopage.atlas"));
+  EXPECT_TRUE(log_.Has("gone.png: the atlas page could not be loaded")) << g_pendingLogText;
+  Show(bare);
+  EXPECT_EQ(At(50, 50), kEmpty);
+}
+
 TEST_F(SpineObjectTest, DamagedFilesFailTheLoadWithALog) {
   struct Case {
     const char* atlas;

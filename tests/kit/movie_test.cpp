@@ -1,6 +1,7 @@
 #include "kit/movie.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <string>
@@ -16,6 +17,21 @@ namespace {
 std::vector<std::string> g_lines;
 void CaptureLog(KitLogLevel, const char* message) {
   g_lines.push_back(message);
+}
+
+// A 2 x 2 PNG: a picture, not a movie, whatever its name says.
+std::string TinyPng() {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  const uint8_t dots[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, dots, 0, nullptr);
+  std::string bytes(size, '\0');
+  png_image_write_to_memory(&image, bytes.data(), &size, 0, dots, 0, nullptr);
+  return bytes;
 }
 
 class MovieTest : public KitFixture {
@@ -250,6 +266,7 @@ TEST_F(MovieTest, DamagedMoviesFailToLoadWithALoggedError) {
       {"empty.mpg", ""},
       {"text.mpg", "not a movie at all"},
       {"head.mpg", std::string(good.begin(), good.begin() + 40)},
+      {"picture.mpg", TinyPng()},
   };
   for (const Case& c : cases) {
     g_lines.clear();

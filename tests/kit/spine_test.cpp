@@ -88,6 +88,29 @@ TEST(SpineAtlas, RefusesDamagedAtlases) {
     EXPECT_FALSE(Atlas(text, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
+  // Regions beyond their 8 x 4 page (turned ones measured across), and binary junk where the
+  // page name belongs, name the fault without repeating the junk.
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"p.png\nr\nbounds:6,0,4,4\n", "outside its page"},
+      {"p.png\nr\nbounds:0,0,4,6\nrotate:90\n", nullptr},
+      {"p.png\nr\nbounds:0,0,6,2\nrotate:90\n", "outside its page"},
+      {"p.png\nr\nbounds:0,0,-1,4\n", "outside its page"},
+      {"\x89PNG\x1a\x01\nr\nbounds:0,0,4,4\n", "a page name that is no text"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto atlas = Atlas(c.text, &error);
+    if (!c.error) {
+      EXPECT_TRUE(atlas) << c.text << error;
+      continue;
+    }
+    EXPECT_FALSE(atlas) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1a'), std::string::npos);
+  }
 }
 
 TEST(SpineSkeleton, SetupPoseStandsOnTheScreenAndMirrors) {
@@ -241,6 +264,7 @@ TEST(SpineSkeletonJson, RefusesDamagedSkeletons) {
   } cases[] = {
       {R"({"bones":[]})", "no bones"},
       {R"({"bones":[{"name":"a","parent":"b"}]})", "unknown parent"},
+      {R"({"bones":[{"name":"a"},{"name":"b","parent":0}]})", "other than a name"},
       {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"x"}]})", "unknown bone"},
       {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a","color":"zz"}]})", "colour"},
       {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default",

@@ -27,9 +27,12 @@ const SpineTextureHooks& PageHooks() {
   static const SpineTextureHooks hooks{
       [](const std::string& path, int* width, int* height) -> void* {
         auto* surface = new CSurface();
-        surface->Load(false, false, false, path);
-        *width = surface->width;
-        *height = surface->height;
+        const bool loaded = surface->Load(false, false, false, path);
+        if (!loaded) {
+          LogError("%s: the atlas page could not be loaded; its regions stay empty", path.c_str());
+        }
+        *width = loaded ? surface->width : 0;
+        *height = loaded ? surface->height : 0;
         return surface;
       },
       [](void* texture) { delete static_cast<CSurface*>(texture); }};
@@ -85,6 +88,7 @@ void CSpine::Release() {
 
 bool CSpine::Load(const std::string& name, float scale) {
   Release();
+  fileName_ = name;
   std::string text;
   std::string error;
   if (ReadWholeFile(name, &text)) {
@@ -176,18 +180,28 @@ void CSpine::SetMixes() {
   if (!beforePreviousName.empty()) stateData->SetMix(beforePreviousName, currentName, kMixSeconds);
 }
 
+const SpineAnimation* CSpine::FindAnimation(const std::string& animation) const {
+  const SpineAnimation* found = skeletonData->FindAnimation(animation);
+  if (!found) LogError("%s: the skeleton has no animation \"%s\"", fileName_.c_str(), animation.c_str());
+  return found;
+}
+
 void CSpine::SetAnimation(const std::string& animation, int32_t track, bool loop) {
   if (!state || animation == currentName) return;
+  const SpineAnimation* found = FindAnimation(animation);
+  if (!found) return;
   ShiftNames(animation);
   if (!previousName.empty()) SetMixes();
-  state->SetAnimation(track, skeletonData->FindAnimation(animation), loop);
+  state->SetAnimation(track, found, loop);
 }
 
 void CSpine::QueueAnimation(const std::string& animation, bool once, int32_t track, float delay) {
   if (!state) return;
+  const SpineAnimation* found = FindAnimation(animation);
+  if (!found) return;
   ShiftNames(animation);
   if (!previousName.empty()) SetMixes();
-  state->AddAnimation(track, skeletonData->FindAnimation(animation), !once, delay);
+  state->AddAnimation(track, found, !once, delay);
 }
 
 bool CSpine::SetSkin(const std::string& skin) {

@@ -28,7 +28,8 @@ class CSpine {
   void Update(float delta);
   // alpha 0..1; every batch is drawn with the engine blend kind.
   void Draw(float alpha, int32_t blendKind);
-  // Replaces what plays on the track, unless `animation` is already the current one.
+  // Replaces what plays on the track, unless `animation` is already the current one. An
+  // animation the skeleton lacks is logged and changes nothing (nor does it in the queue).
   void SetAnimation(const std::string& animation, int32_t track, bool loop);
   // Queues `animation` on the track after `delay` seconds (0 or less: when the last one ends).
   void QueueAnimation(const std::string& animation, bool once, int32_t track, float delay);
@@ -56,11 +57,14 @@ class CSpine {
   int rootBone = -1;
 
  private:
+  // The animation of that name; null, logged, when the skeleton has none.
+  const SpineAnimation* FindAnimation(const std::string& animation) const;
   void ShiftNames(const std::string& animation);
   void SetMixes();
   void Flush(int32_t blendKind, int32_t alpha);
   void DrawSlot(const SpineSlot& slot, int32_t blendKind, int32_t alpha255);
 
+  std::string fileName_;               // the atlas, for error lines
   std::vector<VERTEX2D> vertices_;    // bones x 800
   std::vector<float> worldVertices_;  // 4000
   size_t used_ = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -82,6 +84,12 @@ AVCodecContext* OpenCodec(const AVStream* stream) {
     return nullptr;
   }
   return context;
+}
+
+// The readers FFmpeg keeps for single pictures and picture sequences.
+bool IsPictureFormat(const AVInputFormat* format) {
+  const std::string_view name = format && format->name ? format->name : "";
+  return name == "image2" || (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
 }
 
 }  // namespace
@@ -264,6 +272,11 @@ bool MovieDecoder::Open(std::vector<uint8_t> bytes, std::string& error) {
   if (result < 0) {
     s.format = nullptr;  // freed by the failed open
     return error = "not a movie (" + AvError(result) + ")", false;
+  }
+  // FFmpeg's still-picture readers open a PNG or JPEG as a one-frame "movie"; a picture given
+  // where a movie belongs is refused instead of flashing by unnoticed.
+  if (IsPictureFormat(s.format->iformat)) {
+    return error = std::string("a picture, not a movie (") + s.format->iformat->name + ")", false;
   }
   result = avformat_find_stream_info(s.format, nullptr);
   if (result < 0) return error = "no streams found (" + AvError(result) + ")", false;

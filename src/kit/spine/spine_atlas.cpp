@@ -72,6 +72,25 @@ bool ApplyRegionKey(SpineAtlasRegion& region, std::string_view key, std::string_
   return true;  // index, split, pad and unknown keys change nothing drawn here
 }
 
+// A page name is one line of printable text: control characters mean the file is no atlas.
+bool IsPageName(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
+
+// Whether the region's packed rectangle lies inside its page, when the page's size is known.
+bool FitsPage(const SpineAtlasRegion& region, const SpineAtlasPage& page) {
+  if (region.width < 0 || region.height < 0) return false;
+  if (page.width <= 0 || page.height <= 0) return true;
+  const int packedWidth = region.rotated ? region.height : region.width;
+  const int packedHeight = region.rotated ? region.width : region.height;
+  return region.x >= 0 && region.y >= 0 && region.x + packedWidth <= page.width &&
+         region.y + packedHeight <= page.height;
+}
+
 void FinishRegion(SpineAtlasRegion& region, const SpineAtlasPage& page) {
   if (region.originalWidth == 0 && region.originalHeight == 0) {
     region.originalWidth = region.width;
@@ -126,6 +145,7 @@ std::unique_ptr<SpineAtlas> SpineAtlas::Parse(const char* text, size_t size,
     if (colon == std::string_view::npos) {
       if (expectPage) {
         if (atlas->pages.size() >= kMaxAtlasPages) return fail("too many pages");
+        if (!IsPageName(line)) return fail("a page name that is no text");
         atlas->pages.push_back({std::string(line), 0, 0, nullptr});
         declaredSize.insert(declaredSize.end(), {0, 0});
         expectPage = false;
@@ -165,7 +185,12 @@ std::unique_ptr<SpineAtlas> SpineAtlas::Parse(const char* text, size_t size,
     page.height = page.texture && height > 0 ? height : declaredSize[i * 2 + 1];
   }
   for (SpineAtlasRegion& region : atlas->regions) {
-    FinishRegion(region, atlas->pages[region.page]);
+    const SpineAtlasPage& page = atlas->pages[region.page];
+    if (!FitsPage(region, page)) {
+      *error = "region \"" + region.name + "\" lies outside its page " + page.name;
+      return nullptr;
+    }
+    FinishRegion(region, page);
   }
   return atlas;
 }

@@ -125,6 +125,10 @@ class SkeletonReader {
     for (const Value& b : bones->GetArray()) {
       SpineBoneData bone;
       bone.name = Text(b, "name");
+      const Value* parentValue = Member(b, "parent");
+      if (parentValue && !parentValue->IsString()) {
+        throw ReadError{"bone " + bone.name + " names its parent by something other than a name"};
+      }
       const std::string parent = Text(b, "parent");
       if (!parent.empty()) {
         bone.parent = data_->FindBone(parent);
