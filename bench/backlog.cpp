@@ -1,6 +1,7 @@
-// Appending backlog lines with the backlog jump on: the time one line takes (both snapshot halves
-// compressed and kept), the bytes it keeps, and what a full backlog of 1,000 lines holds; beside
-// it the same line without the jump, and each snapshot half alone.
+// Appending backlog lines with the backlog jump on: the time one line takes (its changes against
+// the shared whole record found, the script data text built and compared), the bytes it keeps,
+// and what a full backlog of 1,000 lines holds; beside it the same line without the jump, each
+// half compressed whole as a line once did, and the rebuilding of a line's snapshot for a jump.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,11 +68,7 @@ const std::string kLine = "The rain had not stopped since morning, and the roof 
 
 // What the entries keep of their snapshots, in bytes.
 double KeptBytes(const CBacklogWindow& backlog) {
-  double total = 0;
-  for (const BacklogEntry& entry : backlog.entries) {
-    total += entry.snapshot.gameStateSize + entry.snapshot.scriptDataSize;
-  }
-  return total;
+  return static_cast<double>(backlog.KeptSnapshotBytes());
 }
 
 void AddLines(benchmark::State& state, bool jump) {
@@ -146,6 +143,24 @@ void BM_ScriptHalf(benchmark::State& state) {
   state.counters["bytes"] = size;
 }
 BENCHMARK(BM_ScriptHalf)->Unit(benchmark::kMicrosecond);
+
+// A jump's snapshot rebuilt from a line in the middle of a full backlog.
+void BM_RebuildForJump(benchmark::State& state) {
+  BacklogScene& scene = Scene();
+  scene.options->enableBacklogJump = true;
+  scene.backlog->ClearEntries();
+  for (int i = 0; i < 100; ++i) {
+    scene.game->gameSaveRecord->value320 = i;
+    scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
+  }
+  std::vector<uint8_t> record;
+  BacklogSnapshot view;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ViewKeptSnapshot(scene.backlog->entries[50].snapshot, record, view));
+  }
+  state.counters["record_block"] = view.gameStateSize;
+}
+BENCHMARK(BM_RebuildForJump)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

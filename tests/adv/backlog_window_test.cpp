@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/adv_main_links.h"
@@ -90,12 +91,8 @@ class BacklogTest : public MainFixture {
     });
     return found;
   }
-  static const GameSaveRecord* Expand(const BacklogSnapshot& snapshot, std::string& bytes) {
-    if (!ExpandLz4Block(snapshot.gameState, static_cast<size_t>(snapshot.gameStateSize),
-                        kGameSaveRecordSize, "test", bytes) ||
-        bytes.size() != kGameSaveRecordSize) {
-      return nullptr;
-    }
+  static const GameSaveRecord* Expand(const KeptSnapshot& snapshot, std::vector<uint8_t>& bytes) {
+    if (!ExpandKeptRecord(snapshot, bytes) || bytes.size() != kGameSaveRecordSize) return nullptr;
     return reinterpret_cast<const GameSaveRecord*>(bytes.data());
   }
 
@@ -216,22 +213,31 @@ TEST_F(BacklogTest, TheJumpMarkHandsTheSnapshotToTheDialogAndTheJumpCutsTheListB
   ASSERT_EQ(backlog_->entries.size(), 4u);
 
   // Each line keeps the game as it stood before it: the layer is there from B on.
-  std::string bytes;
+  std::vector<uint8_t> bytes;
   const GameSaveRecord* beforeA = Expand(backlog_->entries[1].snapshot, bytes);
   ASSERT_NE(beforeA, nullptr);
   EXPECT_EQ(beforeA->layers[20].inUse, 0);
   const GameSaveRecord* beforeB = Expand(backlog_->entries[2].snapshot, bytes);
   ASSERT_NE(beforeB, nullptr);
   EXPECT_EQ(beforeB->layers[20].inUse, 1);
-  EXPECT_GT(backlog_->entries[1].snapshot.scriptDataSize, 0);
+  EXPECT_TRUE(backlog_->entries[1].snapshot.Complete());
 
   OpenFully();
   const BacklogEntry& a = backlog_->entries[1];
   const int32_t aY = a.y;
   PointAt(a, a.jumpMarkX, a.jumpMarkY);
   Press(kKeyZ);
-  EXPECT_EQ(g_advMain.backlogJump->gameState, a.snapshot.gameState);
-  EXPECT_EQ(g_advMain.backlogJump->scriptDataSize, a.snapshot.scriptDataSize);
+  // The dialog is handed A's snapshot whole: its record as one block, its script data as kept.
+  std::string pending;
+  ASSERT_NE(g_advMain.backlogJump->gameState, nullptr);
+  ASSERT_TRUE(ExpandLz4Block(g_advMain.backlogJump->gameState,
+                             static_cast<size_t>(g_advMain.backlogJump->gameStateSize),
+                             kGameSaveRecordSize, "test", pending));
+  Expand(a.snapshot, bytes);
+  EXPECT_TRUE(pending.size() == bytes.size() &&
+              std::memcmp(pending.data(), bytes.data(), bytes.size()) == 0);
+  EXPECT_EQ(g_advMain.backlogJump->scriptData, a.snapshot.script->data());
+  EXPECT_EQ(g_advMain.backlogJump->scriptDataSize, static_cast<int32_t>(a.snapshot.script->size()));
   EXPECT_EQ(backlog_->jumpIndex, 1);
   CDialogManager* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
@@ -257,11 +263,11 @@ TEST_F(BacklogTest, ARecordThatDoesNotFitLeavesTheLineWithoutAJump) {
   for (size_t i = 0; i < kGameSaveRecordSize; ++i) bytes[i] = static_cast<uint8_t>(noise());
   g_gameData->recordSnapshotSize = 1234;
   backlog_->AddPlainEntry(0, "A");
-  const BacklogSnapshot& snapshot = backlog_->entries[0].snapshot;
-  EXPECT_EQ(snapshot.gameState, nullptr);
-  EXPECT_EQ(snapshot.gameStateSize, 0);
-  EXPECT_EQ(snapshot.scriptData, nullptr);
-  EXPECT_EQ(snapshot.scriptDataSize, 0);
+  const KeptSnapshot& snapshot = backlog_->entries[0].snapshot;
+  EXPECT_FALSE(snapshot.Complete());
+  EXPECT_EQ(snapshot.key, nullptr);
+  EXPECT_TRUE(snapshot.changes.empty());
+  EXPECT_EQ(snapshot.script, nullptr);
   EXPECT_EQ(g_gameData->recordSnapshotSize, 0);
 
   OpenFully();
@@ -270,6 +276,51 @@ TEST_F(BacklogTest, ARecordThatDoesNotFitLeavesTheLineWithoutAJump) {
   Press(kKeyZ);
   EXPECT_EQ(OpenDialog(), nullptr);
   EXPECT_EQ(g_advMain.backlogJump->gameState, nullptr);
+}
+
+TEST_F(BacklogTest, EachLineKeepsItsOwnGameStateAndAThousandTakeLittleMemory) {
+  options_->enableBacklogJump = true;
+  // A game well under way: values scattered over the record, so that a whole record compresses
+  // to a large block (about 100 KB).
+  std::mt19937 noise(11);
+  auto* bytes = reinterpret_cast<uint8_t*>(g_gameData->gameSaveRecord);
+  constexpr size_t kArea = 468619, kAreaSize = 425000;
+  for (int i = 0; i < 20000; ++i) bytes[kArea + noise() % kAreaSize] = uint8_t(noise());
+  struct Case {
+    const char* what;
+    size_t lines;
+    size_t rewritten;  // bytes each line writes at a place of its own, so the state drifts
+    size_t keptBound;
+  };
+  const Case cases[] = {
+      // A whole record for each of 1,000 lines would take about 100 MB.
+      {"small steps", 1000, 8, 5'000'000},
+      // Each line rewrites a large part of the record: new keys follow each other closely.
+      {"large rewrites", 12, 150'000, 12 * 400'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backlog_->ClearEntries();
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> samples;
+    for (size_t line = 0; line < c.lines; ++line) {
+      g_gameData->gameSaveRecord->value320 = static_cast<int32_t>(line);
+      for (size_t k = 0; k < c.rewritten; ++k) {
+        bytes[kArea + (line * 7919 + k) % kAreaSize] = uint8_t(noise());
+      }
+      backlog_->AddPlainEntry(0, "line");
+      if (line % (c.lines / 4) == 0 || line + 1 == c.lines) {
+        samples.emplace_back(line, std::vector<uint8_t>(bytes, bytes + kGameSaveRecordSize));
+      }
+    }
+    ASSERT_EQ(backlog_->entries.size(), c.lines);
+    EXPECT_LT(backlog_->KeptSnapshotBytes(), c.keptBound);
+    std::vector<uint8_t> expanded;
+    for (const auto& [line, record] : samples) {
+      ASSERT_TRUE(backlog_->entries[line].snapshot.Complete()) << line;
+      ASSERT_TRUE(ExpandKeptRecord(backlog_->entries[line].snapshot, expanded)) << line;
+      EXPECT_TRUE(expanded == record) << line;
+    }
+  }
 }
 
 TEST_F(BacklogTest, ResetHidesTheBacklogAtOnceAndClearsTheChat) {

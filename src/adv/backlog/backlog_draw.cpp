@@ -91,7 +91,7 @@ void CBacklogWindow::Draw() {
       CSprite& mark = over && voiceMarkOver.loaded ? voiceMarkOver : voiceMark;
       mark.Draw(0, entry.voiceMarkX + left, entry.voiceMarkY + y, alpha, 1.0f, 1.0f, 0.0f, 0);
     }
-    if (jumpOn && IsCompleteSnapshot(entry.snapshot)) {
+    if (jumpOn && entry.snapshot.Complete()) {
       const bool over = MarkHit(jumpMark, entry.jumpMarkX, entry.jumpMarkY, left, listY);
       CSprite& mark = over && jumpMarkOver.loaded ? jumpMarkOver : jumpMark;
       mark.Draw(0, entry.jumpMarkX + left, entry.jumpMarkY + y, alpha, 1.0f, 1.0f, 0.0f, 0);

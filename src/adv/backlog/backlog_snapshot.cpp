@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kRecordAcceleration = 1;
-constexpr int kScriptAcceleration = 5;
-
 // One work buffer for the run, as large as the largest capacity asked for: a snapshot is taken
 // for every line shown.
 uint8_t* WorkBuffer(std::size_t capacity) {
@@ -57,23 +54,6 @@ uint8_t* CompressSnapshotHalf(const void* data, std::size_t size, std::size_t in
   std::memcpy(kept, work, static_cast<std::size_t>(written));
   blockSize = written;
   return kept;
-}
-
-BacklogSnapshot TakeBacklogSnapshot() {
-  BacklogSnapshot snapshot;
-  if (!g_gameData || !g_gameData->gameSaveRecord) return snapshot;
-  snapshot.gameState = CompressSnapshotHalf(
-      g_gameData->gameSaveRecord, kGameSaveRecordSize, kGameSaveRecordSize, kSnapshotRecordCapacity,
-      kRecordAcceleration, "backlog game state", snapshot.gameStateSize);
-  const std::string text = BuildScriptSaveDataText(g_gameData->scriptSaveData);
-  if (!text.empty()) {
-    snapshot.scriptData = CompressSnapshotHalf(text.data(), text.size(), kScriptSaveDataLz4Bound,
-                                               kSnapshotScriptCapacity, kScriptAcceleration,
-                                               "backlog script data", snapshot.scriptDataSize);
-  }
-  g_gameData->recordSnapshotSize = snapshot.gameStateSize;
-  g_gameData->scriptSnapshotSize = snapshot.scriptDataSize;
-  return snapshot;
 }
 
 void ReleaseBacklogSnapshot(BacklogSnapshot& snapshot) {

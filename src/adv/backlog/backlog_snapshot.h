@@ -1,6 +1,6 @@
-// The state of the game as it was just before a backlog line was shown: the game-state record
-// and the script data, each as one raw LZ4 block. The backlog entry owns both buffers (kit
-// allocator); a half that could not be made is null with size 0.
+// The state of the game as it was just before a backlog line was shown, as the jump loads it: the
+// game-state record and the script data, each as one raw LZ4 block. The owner of the buffers is
+// whoever made the snapshot; a half that could not be made is null with size 0.
 #pragma once
 
 #include <cstddef>
@@ -17,20 +17,11 @@ struct BacklogSnapshot {
 inline constexpr std::size_t kSnapshotRecordCapacity = 512000;
 inline constexpr std::size_t kSnapshotScriptCapacity = 4096000;
 
-// Both halves of the running game (the game-state record and the script data as JSON text):
-// the record at acceleration 1, the script data at acceleration 5. The sizes are also written to
-// the game data's snapshot-size fields. Without game data the snapshot is empty.
-BacklogSnapshot TakeBacklogSnapshot();
 // The bytes as one LZ4 block in a buffer of exactly its size (kit allocator), when the block
 // fits `capacity`; null with size 0 otherwise (logged). Input longer than `inputLimit` is refused
 // too: a reader expands into that much and no more.
 uint8_t* CompressSnapshotHalf(const void* data, std::size_t size, std::size_t inputLimit,
                               std::size_t capacity, int acceleration, const char* what,
                               int32_t& blockSize);
-// A snapshot the jump can use: both halves there.
-inline bool IsCompleteSnapshot(const BacklogSnapshot& snapshot) {
-  return snapshot.gameState != nullptr && snapshot.gameStateSize > 0 &&
-         snapshot.scriptData != nullptr && snapshot.scriptDataSize > 0;
-}
-// Frees both buffers and empties the record.
+// Frees both buffers (kit allocator) and empties the record.
 void ReleaseBacklogSnapshot(BacklogSnapshot& snapshot);

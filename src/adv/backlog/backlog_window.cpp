@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "adv/adv_main_links.h"
@@ -19,6 +20,7 @@
 #include "io/sound_host.h"
 #include "script/interpreter/script_host.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
 #include "system/dialog_manager.h"
 
 namespace {
@@ -55,48 +57,11 @@ bool WentDown(const CInput* input, uint32_t bit) {
   return input && (input->buttons & bit) != 0 && (input->prevButtons & bit) == 0;
 }
 
-// The pending jump copies an entry's buffers without owning them: an entry that goes takes the
-// pending jump with it, so a later load never reads freed buffers.
-void ForgetPendingJumpInto(const BacklogEntry& entry) {
-  BacklogSnapshot* pending = g_advMain.backlogJump;
-  if (!pending || !entry.snapshot.gameState) return;
-  if (pending->gameState == entry.snapshot.gameState) *pending = BacklogSnapshot();
-}
-
 bool BacklogJumpEnabled() {
   return g_globalConfig && g_globalConfig->enableBacklogJump;
 }
 
 }  // namespace
-
-BacklogEntry::BacklogEntry(BacklogEntry&& other) noexcept {
-  *this = std::move(other);
-}
-
-BacklogEntry& BacklogEntry::operator=(BacklogEntry&& other) noexcept {
-  if (this == &other) return *this;
-  ReleaseBacklogSnapshot(snapshot);
-  voices = std::move(other.voices);
-  name = std::move(other.name);
-  message = std::move(other.message);
-  reserved = other.reserved;
-  y = other.y;
-  colour = other.colour;
-  snapshot = std::exchange(other.snapshot, BacklogSnapshot());
-  nameX = other.nameX;
-  nameY = other.nameY;
-  messageX = other.messageX;
-  messageY = other.messageY;
-  voiceMarkX = other.voiceMarkX;
-  voiceMarkY = other.voiceMarkY;
-  jumpMarkX = other.jumpMarkX;
-  jumpMarkY = other.jumpMarkY;
-  return *this;
-}
-
-BacklogEntry::~BacklogEntry() {
-  ReleaseBacklogSnapshot(snapshot);
-}
 
 CBacklogWindow::CBacklogWindow() : Task(kPriority) {
   kind = kKind;
@@ -117,7 +82,7 @@ CBacklogWindow::~CBacklogWindow() {
   // The set is a task of its own; once the task heap is gone, so is it.
   if (buttonSet && g_taskHeap) delete buttonSet;
   buttonSet = nullptr;
-  entries.clear();
+  ClearEntries();
 }
 
 void CBacklogWindow::Open() {
@@ -167,6 +132,7 @@ void CBacklogWindow::AddEntry(uint32_t colour, const std::vector<std::string>& v
   entry.message = message;
   entry.y = runningHeight;
   entry.colour = colour;
+  entry.serial = nextSerial++;
 
   int32_t nameHeight = 0;
   if (!name.empty()) {
@@ -197,21 +163,48 @@ void CBacklogWindow::AddEntry(uint32_t colour, const std::vector<std::string>& v
     const int32_t dropped = entries[1].y - entries[0].y;
     for (BacklogEntry& kept : entries) kept.y -= dropped;
     runningHeight -= dropped;
-    ForgetPendingJumpInto(entries.front());
+    ForgetPendingJumpFrom(entries.front());
     entries.erase(entries.begin());
   }
 }
 
 void CBacklogWindow::TakeSnapshot(BacklogEntry& entry) {
-  entry.snapshot = TakeBacklogSnapshot();
+  if (!g_gameData || !g_gameData->gameSaveRecord) return;
+  entry.snapshot =
+      snapshotKeeper.Take(reinterpret_cast<const uint8_t*>(g_gameData->gameSaveRecord),
+                          BuildScriptSaveDataText(g_gameData->scriptSaveData));
   // A jump needs both halves: one alone would restore half a game, so it is not kept.
-  if (!IsCompleteSnapshot(entry.snapshot)) ReleaseBacklogSnapshot(entry.snapshot);
+  if (!entry.snapshot.Complete()) entry.snapshot = KeptSnapshot();
+}
+
+void CBacklogWindow::ForgetPendingJumpFrom(const BacklogEntry& entry) {
+  if (entry.serial != jumpSerial) return;
+  BacklogSnapshot* pending = g_advMain.backlogJump;
+  if (pending && pending->gameState && pending->gameState == jumpRecord.data()) {
+    *pending = BacklogSnapshot();
+  }
+  jumpRecord = std::vector<uint8_t>();
+  jumpScript.reset();
+  jumpSerial = -1;
+}
+
+std::size_t CBacklogWindow::KeptSnapshotBytes() const {
+  std::set<const void*> counted;
+  std::size_t total = 0;
+  for (const BacklogEntry& entry : entries) {
+    total += entry.snapshot.changes.capacity();
+    for (const SharedBlock& block : {entry.snapshot.key, entry.snapshot.script}) {
+      if (block && counted.insert(block.get()).second) total += block->capacity();
+    }
+  }
+  return total;
 }
 
 void CBacklogWindow::ClearEntries() {
   chatLog.Clear();
-  for (const BacklogEntry& entry : entries) ForgetPendingJumpInto(entry);
+  for (const BacklogEntry& entry : entries) ForgetPendingJumpFrom(entry);
   entries.clear();
+  snapshotKeeper.Forget();
   runningHeight = kListTop;
 }
 
@@ -219,7 +212,7 @@ void CBacklogWindow::DropEntriesAfterJump() {
   if (jumpIndex < 0 || static_cast<size_t>(jumpIndex) >= entries.size()) return;
   runningHeight = entries[static_cast<size_t>(jumpIndex)].y;
   for (size_t i = static_cast<size_t>(jumpIndex); i < entries.size(); ++i) {
-    ForgetPendingJumpInto(entries[i]);
+    ForgetPendingJumpFrom(entries[i]);
   }
   entries.erase(entries.begin() + jumpIndex, entries.end());
   if (buttonSet) buttonSet->contentHeight = runningHeight;
@@ -249,7 +242,12 @@ void CBacklogWindow::ReplayVoices(const BacklogEntry& entry) {
 }
 
 void CBacklogWindow::StartJump(size_t index) {
-  if (g_advMain.backlogJump) *g_advMain.backlogJump = entries[index].snapshot;
+  const BacklogEntry& entry = entries[index];
+  BacklogSnapshot view;
+  if (!ViewKeptSnapshot(entry.snapshot, jumpRecord, view)) return;
+  jumpScript = entry.snapshot.script;
+  jumpSerial = entry.serial;
+  if (g_advMain.backlogJump) *g_advMain.backlogJump = view;
   jumpIndex = static_cast<int32_t>(index);
   // The dialog lives on its own and asks whether to go back; its yes does the load.
   new CDialogManager(kBacklogJumpDialog, 0, "");
@@ -298,7 +296,7 @@ void CBacklogWindow::Update() {
       if (g_buttonHost.mouseCursor) g_buttonHost.mouseCursor->Request(CMouseCursor::kHand);
       if (decide) ReplayVoices(entry);
     }
-    if (BacklogJumpEnabled() && IsCompleteSnapshot(entry.snapshot) &&
+    if (BacklogJumpEnabled() && entry.snapshot.Complete() &&
         MarkHit(jumpMark, entry.jumpMarkX, entry.jumpMarkY, left, y)) {
       if (g_buttonHost.mouseCursor) g_buttonHost.mouseCursor->Request(CMouseCursor::kHand);
       if (decide) {

@@ -4,12 +4,14 @@
 // smartphone chat's history, so clearing the backlog clears the chat too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "adv/backlog/backlog_snapshot.h"
 #include "adv/backlog/smartphone_chat_log.h"
+#include "adv/backlog/snapshot_keeper.h"
 #include "base/task.h"
 #include "display/sprite.h"
 #include "display/text/text.h"
@@ -22,10 +24,8 @@ struct BacklogEntry {
   BacklogEntry() = default;
   BacklogEntry(const BacklogEntry&) = delete;
   BacklogEntry& operator=(const BacklogEntry&) = delete;
-  BacklogEntry(BacklogEntry&& other) noexcept;
-  BacklogEntry& operator=(BacklogEntry&& other) noexcept;
-  // Releases the snapshot buffers.
-  ~BacklogEntry();
+  BacklogEntry(BacklogEntry&& other) noexcept = default;
+  BacklogEntry& operator=(BacklogEntry&& other) noexcept = default;
 
   std::vector<std::string> voices;
   std::string name;  // empty for a line without a speaker
@@ -33,7 +33,8 @@ struct BacklogEntry {
   int32_t reserved = 0;
   int32_t y = 0;
   uint32_t colour = 0;  // kit colour of the name and the message
-  BacklogSnapshot snapshot;
+  KeptSnapshot snapshot;
+  int64_t serial = 0;  // counts the entries made; names the entry a pending jump came from
   int32_t nameX = 0, nameY = 0;
   int32_t messageX = 0, messageY = 0;  // messageY: the name block's height
   int32_t voiceMarkX = 0, voiceMarkY = 0;
@@ -79,6 +80,8 @@ class CBacklogWindow : public Task {
   // Removes the entry of the last jump and every later one; the next line takes its place.
   void DropEntriesAfterJump();
   bool IsVisible() const { return visible != 0; }
+  // The bytes the entries keep for their jumps, a block shared by several counted once.
+  std::size_t KeptSnapshotBytes() const;
 
   SmartPhoneChatLog chatLog;
   uint32_t separatorColour = 0;
@@ -113,11 +116,19 @@ class CBacklogWindow : public Task {
   int32_t jumpIndex = 0;
   int32_t messageX = 0;
   CSpriteButtonCtrl* buttonSet = nullptr;
+  BacklogSnapshotKeeper snapshotKeeper;
+  // The pending jump's record, rebuilt whole from its entry, and the entry's script block.
+  std::vector<uint8_t> jumpRecord;
+  SharedBlock jumpScript;
+  int64_t jumpSerial = -1;
+  int64_t nextSerial = 0;
 
  private:
   void ApplyDesignFonts(float messageScale);
-  // Snapshot halves of the game as it stands, for an entry.
+  // The game as it stands, kept for an entry.
   void TakeSnapshot(BacklogEntry& entry);
+  // An entry that goes takes the pending jump made from it along.
+  void ForgetPendingJumpFrom(const BacklogEntry& entry);
   // The mark of an entry the pointer is strictly inside, at the entry's list y.
   bool MarkHit(const CSprite& mark, int32_t markX, int32_t markY, int32_t left, int32_t y) const;
   void ReplayVoices(const BacklogEntry& entry);

@@ -1,0 +1,179 @@
+// The quick save and quick load as the player does them: F5 and F6 on the story screen open the
+// menu's question, a click on its "Yes" carries it out, and the game is started anew between
+// the two. The menu's voice repeat then speaks the loaded line again.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "adv/menus/adv_menu.h"
+#include "adv/window/message_window.h"
+#include "io/imgui_backend.h"
+#include "io/sound_channels.h"
+#include "kit/input.h"
+#include "kit/sound.h"
+#include "settings/global_config.h"
+#include "state_fixture.h"
+#include "system/dialog_manager.h"
+
+namespace {
+
+constexpr char kStory[] =
+    "LAYER.LOAD(0, \"bg\\red.png\", 0, 0)\n"
+    "LAYER.LOAD(10, \"bg\\blue.png\", 0, 0)\n"
+    "BGM.PLAY(\"music\\theme.ogg\")\n"
+    "VOICE.BACKGROUND.PLAY(3, \"crowd\")\n"
+    "\n＠Aki,b02\nHello there.\n\n"
+    "SELECT.TEXT(0, \"Stay\", \"\")\n"
+    "SELECT.TEXT(1, \"Leave\", \"\")\n"
+    "R = SELECT.WAIT()\n"
+    "DONE = 1\n"
+    "END\n";
+
+// The top menu: quick save, quick load and voice repeat along the top edge of the screen, well
+// right of where the tests click through the story.
+constexpr int kMenuY = 5;
+constexpr int kVoiceRepeatX = 1000;
+constexpr int kMenuAreaBottom = 40;
+
+bool Plays(const CSound& sound) {
+  return sound.handle != -1 && CheckSoundMem(sound.handle) == 1;
+}
+
+class QuickSaveByKeys : public StateFixture {
+ protected:
+  QuickSaveByKeys() {
+    width_ = 1280;
+    height_ = 720;
+  }
+  void SetUp() override {
+    StateFixture::SetUp();
+    std::filesystem::create_directories(folder_ / "data/kuv/menu");
+    WritePng((folder_ / "data/kuv/menu/b.png").string(), 20, 20, {200, 200, 200, 255});
+    settings_->menuFile = "kuv\\menu\\menu.xml";
+    settings_->menuFolder = "kuv\\menu\\";
+    std::ofstream(folder_ / "data/kuv/menu/menu.xml")
+        << "<advtopmenu><position x=\"0\" y=\"0\" height=\"40\" hiddenx=\"0\" hiddeny=\"-40\""
+        << " time=\"5\"/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\""
+        << kMenuAreaBottom << "\"/><button>" << Button("quicksave", 900)
+        << Button("quickload", 950) << Button("voicerepeat", kVoiceRepeatX)
+        << "</button></advtopmenu>";
+    // The question is asked through ImGui, as the program sets it up.
+    ImGui::CreateContext();
+    ImGuiBackendSetKeyMap();
+    ImGui::GetIO().IniFilename = nullptr;
+  }
+  void TearDown() override {
+    ImGuiBackendRelease();
+    ImGui::DestroyContext();
+    StateFixture::TearDown();
+  }
+
+  static std::string Button(const char* name, int x) {
+    return "<" + std::string(name) + " x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(kMenuY) + "\" normal=\"b.png\" over=\"b.png\"/>";
+  }
+
+  void Key(int key) {
+    KitTestKeyDown(key);
+    Frames(1);
+    KitTestKeyUp(key);
+    Frames(1);
+  }
+  CDialogManager* Dialog() {
+    CDialogManager* found = nullptr;
+    WalkTasks([&found](Task* task) {
+      if (task->kind == CDialogManager::kKind) found = static_cast<CDialogManager*>(task);
+    });
+    return found;
+  }
+  // The question's "Yes", found where ImGui itself sees the pointer over it, then clicked.
+  void ClickYes(const char* popup) {
+    Frames(2);
+    ImGuiWindow* window = ImGui::FindWindowByName(popup);
+    ASSERT_NE(window, nullptr) << popup;
+    const ImGuiID yes = window->GetIDNoKeepAlive("Yes");
+    const ImVec2 top = window->Pos;
+    const ImVec2 size = window->Size;
+    for (float y = top.y; y < top.y + size.y; y += 4.0f) {
+      for (float x = top.x; x < top.x + size.x; x += 100.0f) {
+        KitTestSetMousePoint(static_cast<int>(x), static_cast<int>(y));
+        Frames(1);
+        if (ImGui::GetCurrentContext()->HoveredId == yes) {
+          ClickAt(static_cast<int>(x), static_cast<int>(y));
+          return;
+        }
+      }
+    }
+    FAIL() << "no Yes under the pointer in " << popup;
+  }
+};
+
+TEST_F(QuickSaveByKeys, F5SavesTheWaitingChoiceAndF6AfterARestartBringsItAllBack) {
+  // The mixer moves only when the test mixes: a voice plays until the test hears it through.
+  KitTestSetManualMixer(true);
+  settings_->configDesign.gameData.maxSize = 4;
+  MakeHost({{"a.txt", kStory}});
+  ASSERT_NE(host_->TopMenu(), nullptr);
+  Frames(3);
+  for (int press = 0; press < 2; ++press) {
+    Frames(40);
+    ClickAt(5, 400);
+  }
+  ASSERT_NE(host_->choiceButtons, nullptr);
+
+  Key(kKeyF5);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kQuickSave);
+  EXPECT_EQ(Dialog()->number, 3);
+  EXPECT_FALSE(SlotExists(3)) << "nothing is saved before the answer";
+  ClickYes("QUICK SAVE");
+  EXPECT_EQ(Dialog(), nullptr);
+  ASSERT_TRUE(SlotExists(3));
+  EXPECT_EQ(options_->lastSaveNo, 3);
+
+  Restart();
+  MakeHost({{"a.txt", kStory}});
+  Frames(3);
+  Key(kKeyF6);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kQuickLoad);
+  ClickYes("QUICK LOAD");
+  EXPECT_EQ(Dialog(), nullptr);
+  Frames(3);
+
+  ASSERT_NE(host_->GetLayer(0), nullptr);
+  ASSERT_NE(host_->GetLayer(10), nullptr);
+  EXPECT_EQ(host_->GetLayer(0)->GetFileName(), "bg\\red.png");
+  EXPECT_EQ(host_->GetLayer(10)->GetFileName(), "bg\\blue.png");
+  EXPECT_TRUE(Plays(main_->bgm.Current()));
+  EXPECT_TRUE(Plays(main_->voice[3].background));
+  ASSERT_NE(host_->MessageWindow(), nullptr);
+  EXPECT_EQ(host_->MessageWindow()->currentText, "Hello there.");
+  ASSERT_NE(host_->choiceButtons, nullptr);
+  EXPECT_NE(host_->choiceButtons->GetButton(0), nullptr);
+  EXPECT_NE(host_->choiceButtons->GetButton(1), nullptr);
+
+  // The loaded line is shown without its voice; the menu's voice-repeat action speaks it.
+  main_->voice[0].Stop();
+  ASSERT_FALSE(Plays(main_->voice[0].voice));
+  host_->TopMenu()->pendingAction = CAdvMenu::kVoiceRepeat;
+  Frames(1);
+  EXPECT_TRUE(Plays(main_->voice[0].voice));
+  EXPECT_EQ(main_->voice[0].fileName, "B02.OGG");
+  const std::vector<float> mix = KitTestMixSamples(4800);
+  EXPECT_TRUE(std::any_of(mix.begin(), mix.end(), [](float s) { return s != 0.0f; }));
+  EXPECT_TRUE(Plays(main_->voice[3].background)) << "the background voice plays on";
+
+  Frames(40);
+  ClickAt(160, 140);
+  EXPECT_EQ(Var("R"), 1.0);
+  EXPECT_EQ(Var("DONE"), 1.0);
+  EXPECT_EQ(options_->lastSaveNo, 3);
+}
+
+}  // namespace
