@@ -12,16 +12,9 @@
 #include <system_error>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include "asset_drawing.h"
 #include "kit/graph.h"
+#include "movie_encoder.h"
 #include "night_scene.h"
 #include "title_card.h"
 
@@ -166,30 +159,6 @@ inline std::vector<int16_t> MakeSound() {
 
 namespace detail {
 
-inline bool Drain(AVFormatContext* format, AVCodecContext* codec, AVStream* stream,
-                  AVPacket* packet) {
-  for (;;) {
-    const int got = avcodec_receive_packet(codec, packet);
-    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-    if (got < 0) return false;
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(format, packet) < 0) return false;
-  }
-}
-
-// The encoder named `name`, set up by `setUp` and opened; null when it is missing or refuses.
-template <typename SetUp>
-inline AVCodecContext* OpenEncoder(const char* name, SetUp setUp) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(name);
-  if (!codec) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (!context) return nullptr;
-  setUp(context);
-  if (avcodec_open2(context, codec, nullptr) < 0) avcodec_free_context(&context);
-  return context;
-}
-
 // The graph's colours as straight RGB, row after row.
 inline void ReadRgb(int graph, std::vector<uint8_t>& rgb) {
   for (int y = 0; y < kHeight; ++y) {
@@ -206,129 +175,34 @@ inline void ReadRgb(int graph, std::vector<uint8_t>& rgb) {
 
 // Encodes the movie into memory; empty, with the cause in `error`, on failure.
 inline std::vector<uint8_t> Encode(std::string& error) {
-  std::vector<uint8_t> result;
-  AVFormatContext* format = nullptr;
-  if (avformat_alloc_output_context2(&format, nullptr, "mpeg", nullptr) < 0 || !format) {
-    error = "the MPEG program stream muxer is missing";
-    return result;
-  }
-  AVCodecContext* video = OpenEncoder("mpeg1video", [](AVCodecContext* c) {
-    c->width = kWidth;
-    c->height = kHeight;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational{1, kFps};
-    c->framerate = AVRational{kFps, 1};
-    c->gop_size = 15;
-    c->max_b_frames = 2;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 3;
-  });
-  AVCodecContext* audio = OpenEncoder("mp2", [](AVCodecContext* c) {
-    c->sample_rate = kSampleRate;
-    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    av_channel_layout_copy(&c->ch_layout, &stereo);
-    c->sample_fmt = AV_SAMPLE_FMT_S16;
-    c->bit_rate = 192000;
-    c->time_base = AVRational{1, kSampleRate};
-  });
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  AVStream* videoStream = nullptr;
-  AVStream* audioStream = nullptr;
-  bool ok = video && audio && packet && frame;
-  if (!ok) error = "FFmpeg's MPEG-1 video or MP2 audio encoder is missing";
-  if (ok) {
-    videoStream = avformat_new_stream(format, nullptr);
-    audioStream = avformat_new_stream(format, nullptr);
-    ok = videoStream && audioStream &&
-         avcodec_parameters_from_context(videoStream->codecpar, video) >= 0 &&
-         avcodec_parameters_from_context(audioStream->codecpar, audio) >= 0;
-    if (ok) {
-      videoStream->time_base = video->time_base;
-      audioStream->time_base = audio->time_base;
-      // Packets leave the muxer at this rate, above the largest frame's, so none waits.
-      av_opt_set_int(format->priv_data, "muxrate", 40000000, 0);
-      ok = avio_open_dyn_buf(&format->pb) >= 0 && avformat_write_header(format, nullptr) >= 0;
-    }
-    if (!ok) error = "the movie's streams cannot be set up";
-  }
-
   const std::vector<int16_t> sound = MakeSound();
-  const int64_t soundFrames = static_cast<int64_t>(sound.size() / 2);
-  int64_t soundDone = 0;
-  Parts parts;
-  int screen = -1;
-  if (ok) {
-    parts = MakeParts();
-    screen = MakeScreen(kWidth, kHeight, false);
-  }
-  SwsContext* scaler = sws_getContext(kWidth, kHeight, AV_PIX_FMT_RGB24, kWidth, kHeight,
-                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-  for (int i = 0; ok && i < kFrames; ++i) {
-    // The sound up to this frame's end goes first, so that the two streams interleave.
-    const int64_t soundUntil = std::min(soundFrames, int64_t{kSampleRate} * (i + 1) / kFps);
-    while (ok && soundDone < soundUntil) {
-      av_frame_unref(frame);
-      frame->format = AV_SAMPLE_FMT_S16;
-      frame->nb_samples = audio->frame_size;
-      frame->sample_rate = kSampleRate;
-      av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
-      if (av_frame_get_buffer(frame, 0) < 0) {
-        ok = false;
-        break;
-      }
-      auto* out = reinterpret_cast<int16_t*>(frame->data[0]);
-      for (int n = 0; n < audio->frame_size * 2; ++n) {
-        const int64_t at = soundDone * 2 + n;
-        out[n] = at < static_cast<int64_t>(sound.size()) ? sound[static_cast<size_t>(at)] : 0;
-      }
-      frame->pts = soundDone;
-      soundDone += audio->frame_size;
-      ok = avcodec_send_frame(audio, frame) >= 0 && Drain(format, audio, audioStream, packet);
-    }
-    DrawFrame(parts, screen, i);
+  const Parts parts = MakeParts();
+  const int screen = MakeScreen(kWidth, kHeight, false);
+  MovieEncoding encoding;
+  encoding.audio = "mp2";
+  encoding.width = kWidth;
+  encoding.height = kHeight;
+  encoding.fps = kFps;
+  encoding.frames = kFrames;
+  encoding.gopSize = 15;
+  encoding.maxBFrames = 2;
+  encoding.quality = 3;
+  encoding.audioBitRate = 192000;
+  // Packets leave the muxer at this rate, above the largest frame's, so none waits.
+  encoding.muxRate = 40000000;
+  encoding.scaleFlags = SWS_BILINEAR;
+  encoding.paint = [&](int index, std::vector<uint8_t>& rgb) {
+    DrawFrame(parts, screen, index);
     ReadRgb(screen, rgb);
-    av_frame_unref(frame);
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = kWidth;
-    frame->height = kHeight;
-    if (!ok || !scaler || av_frame_get_buffer(frame, 0) < 0) {
-      ok = false;
-      break;
-    }
-    const uint8_t* planes[1] = {rgb.data()};
-    const int strides[1] = {kWidth * 3};
-    sws_scale(scaler, planes, strides, 0, kHeight, frame->data, frame->linesize);
-    frame->pts = i;
-    ok = avcodec_send_frame(video, frame) >= 0 && Drain(format, video, videoStream, packet);
-  }
-  if (ok) {
-    ok = avcodec_send_frame(video, nullptr) >= 0 && Drain(format, video, videoStream, packet) &&
-         avcodec_send_frame(audio, nullptr) >= 0 && Drain(format, audio, audioStream, packet) &&
-         av_write_trailer(format) >= 0;
-    if (!ok) error = "the movie cannot be encoded";
-  } else if (error.empty()) {
-    error = "the movie cannot be encoded";
-  }
-  if (format->pb) {
-    uint8_t* bytes = nullptr;
-    const int size = avio_close_dyn_buf(format->pb, &bytes);
-    if (ok && size > 0) result.assign(bytes, bytes + size);
-    av_free(bytes);
-    format->pb = nullptr;
-  }
-  if (screen >= 0) {
-    DeleteGraph(screen);
-    DeleteParts(parts);
-  }
-  sws_freeContext(scaler);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&video);
-  avcodec_free_context(&audio);
-  avformat_free_context(format);
-  return result;
+  };
+  encoding.sampleFrames = static_cast<int64_t>(sound.size() / 2);
+  encoding.sound = [&](int64_t from, int count, int16_t* out) {
+    std::copy_n(sound.begin() + from * 2, count * 2, out);
+  };
+  std::vector<uint8_t> movie = EncodeMovie(encoding, error);
+  DeleteGraph(screen);
+  DeleteParts(parts);
+  return movie;
 }
 
 }  // namespace detail

@@ -15,7 +15,7 @@
 #include "io/input.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
-#include "script/commands/extras/smart_phone_chat_mode.h"
+#include "settings/save/smart_phone_chat_mode.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"

@@ -8,6 +8,7 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "settings/save/smart_phone_chat_mode.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ bool AllZero(const char (&bytes)[256]) {
     any |= word;
   }
   return any == 0;
-}
-
-bool SmartPhoneChatMode() {
-  return g_gameData && g_gameData->gameSaveRecord &&
-         g_gameData->gameSaveRecord->smartPhoneChatMode != 0;
 }
 
 }  // namespace
@@ -321,7 +317,7 @@ bool CInput::IsCancelPressed() const {
 }
 
 bool CInput::IsAdvancePressed() const {
-  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !SmartPhoneChatMode());
+  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !IsSmartPhoneChatMode());
 }
 
 void CInput::BlockInput(int32_t frames) {

@@ -7,7 +7,7 @@
 
 #include "adv/backlog/backlog_window.h"
 #include "interpreter_fixture.h"
-#include "script/commands/extras/smart_phone_chat_mode.h"
+#include "settings/save/smart_phone_chat_mode.h"
 #include "widgets/smart_phone.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "adv/window/message_window.h"
 #include "io/sound.h"
 #include "script/commands/extras/button_sets.h"
-#include "script/commands/extras/smart_phone_chat_mode.h"
+#include "settings/save/smart_phone_chat_mode.h"
 #include "system/gallery_system.h"
 #include "system/gallery_system2.h"
 #include "system/scene_system2.h"

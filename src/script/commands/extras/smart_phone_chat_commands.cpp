@@ -7,7 +7,7 @@
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/extras_host.h"
 #include "script/commands/extras/gallery_statements.h"
-#include "script/commands/extras/smart_phone_chat_mode.h"
+#include "settings/save/smart_phone_chat_mode.h"
 #include "script/interpreter/script_thread.h"
 #include "script/interpreter/script_token.h"
 
