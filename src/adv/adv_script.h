@@ -428,4 +428,22 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   int32_t galleryCounter = 0;
   std::string lastGalleryPartKey;
   // ---- end of script buttons, galleries, scene lists, extras and the smartphone chat ----
+
+  // --- pictures, characters and the screen (src/adv/legacy/) ---
+  void CloseWindowForPicture(bool cg) override;
+  void ShowPicture(bool cg, const std::string& file, const PicturePlacement& place) override;
+  void ShowCharacter(int32_t c, const std::string& file, const PicturePlacement& place) override;
+  void RemoveCharacters() override;
+  void ShowEffectPicture(const std::string& file, bool enabled,
+                         const PicturePlacement& place) override;
+  // Effects show at once: a forced or fastest skip, a black screen or effects turned low.
+  bool ShouldSkipEffects();
+  void FlashScreen(float speed) override;
+  void SetScreenShake(int32_t frames, int32_t power) override;
+  void SetScreenPosition(float x, float y) override;
+  void SetCameraCenter(int32_t x, int32_t y) override;
+  void SetScreenPath(ScreenPath path, int32_t kind, const std::vector<PathKey>& keys,
+                     bool loop) override;
+  void ShakeCamera(int32_t total, int32_t step, int32_t ax, int32_t ay, bool loop) override;
+  // --- end of pictures, characters and the screen ---
 };

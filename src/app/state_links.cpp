@@ -1,5 +1,6 @@
 #include "app/state_links.h"
 
+#include "adv/legacy/screen_links.h"
 #include "adv/state/state_main_links.h"
 #include "app/main_object.h"
 #include "kit/sound.h"
@@ -41,8 +42,16 @@ void LinkAdventureState(CMain& main) {
     CSound& current = g_main->bgm.Current();
     if (current.loaded && current.handle != -1) StopSoundMem(current.handle);
   };
+  // The screen statements' reach into the screen transform.
+  g_advScreen.screenX = &main.screenX.base;
+  g_advScreen.screenY = &main.screenY.base;
+  g_advScreen.screenZoomX = &main.screenZoomX.base;
+  g_advScreen.screenZoomY = &main.screenZoomY.base;
+  g_advScreen.screenPathX = &main.screenX.curve;
+  g_advScreen.screenPathY = &main.screenY.curve;
 }
 
 void UnlinkAdventureState() {
   g_advState = AdvStateLinks();
+  g_advScreen = AdvScreenLinks();
 }

@@ -226,6 +226,51 @@ class CScriptHost {
   // What the expressions read at each place of the text computed, checked the same way.
   ScriptExpressionMemo expressionMemo;
 
+  // --- pictures, characters and the screen ---
+  // Where a picture statement puts its picture: at (x, y) when positioned, scaled (1 = 100 %)
+  // when scaled, turned by the angle (degrees) when turned.
+  struct PicturePlacement {
+    bool positioned = false;
+    float x = 0.0f, y = 0.0f;
+    bool scaled = false;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    bool turned = false;
+    float angle = 0.0f;
+  };
+  // The CG (or the background) picture of its layer. The message window closes first when the
+  // host is set to. A new picture replaces the old one, which fades out above it over the
+  // effect frames (at once while fast-forwarded, on a black screen or with effects low).
+  virtual void CloseWindowForPicture(bool) {}
+  virtual void ShowPicture(bool, const std::string&, const PicturePlacement&) {}
+  // Character c shows the file (its path built from the character's record), or leaves for an
+  // empty one; then every character is centred on its share of the screen width, the others
+  // gliding to their new places. A number outside 0..127 is an empty slot.
+  virtual void ShowCharacter(int32_t, const std::string&, const PicturePlacement&) {}
+  // Every character leaves.
+  virtual void RemoveCharacters() {}
+  // The effect picture: the old one fades out and the file, when given and enabled, fades in
+  // drawn additively, fitted to the screen unless positioned.
+  virtual void ShowEffectPicture(const std::string&, bool, const PicturePlacement&) {}
+  // The screen: white at once and clearing by a speed a frame; the quake; the screen offset;
+  // the camera centre.
+  virtual void FlashScreen(float) {}
+  virtual void SetScreenShake(int32_t, int32_t) {}
+  virtual void SetScreenPosition(float, float) {}
+  virtual void SetCameraCenter(int32_t, int32_t) {}
+  // Keyframe paths over the screen offset or scale, or the camera position, zoom or angle:
+  // each key holds its frames and one value per track (the angle path uses the first only).
+  enum class ScreenPath { kScreenMove, kScreenZoom, kCameraMove, kCameraZoom, kCameraAngle };
+  struct PathKey {
+    float frames = 0.0f;
+    float first = 0.0f;
+    float second = 0.0f;
+  };
+  virtual void SetScreenPath(ScreenPath, int32_t, const std::vector<PathKey>&, bool) {}
+  // A random shake of the camera in steps over the total frames: decaying with a zoom pulse,
+  // or (looping) an endless sway of its position.
+  virtual void ShakeCamera(int32_t, int32_t, int32_t, int32_t, bool) {}
+  // --- end of pictures, characters and the screen ---
+
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);
   // What a lookup gets once the table is full; the script has stopped by then.

@@ -130,6 +130,44 @@ class CGameData {
   std::string scriptExtension;
   std::string scriptExtensionDot;
 
+  // --- pictures and characters ---
+  // The layers the CG, background and effect pictures show in, and their frames: the old
+  // picture's fade-out and the wait after a new one. Characters fade and glide by frames that
+  // no statement changes.
+  int32_t GetCgLayer() const { return gameSaveRecord->cgLayer; }
+  void SetCgLayer(int32_t n) { gameSaveRecord->cgLayer = n; }
+  int32_t GetBgLayer() const { return gameSaveRecord->bgLayer; }
+  void SetBgLayer(int32_t n) { gameSaveRecord->bgLayer = n; }
+  int32_t GetEffectLayer() const { return gameSaveRecord->effectLayer; }
+  void SetEffectLayer(int32_t n) { gameSaveRecord->effectLayer = n; }
+  int32_t GetCgEffectTime() const { return gameSaveRecord->cgEffectTime; }
+  void SetCgEffectTime(int32_t frames) { gameSaveRecord->cgEffectTime = frames; }
+  int32_t GetCgWaitTime() const { return gameSaveRecord->cgWaitTime; }
+  void SetCgWaitTime(int32_t frames) { gameSaveRecord->cgWaitTime = frames; }
+  int32_t GetBgEffectTime() const { return gameSaveRecord->bgEffectTime; }
+  void SetBgEffectTime(int32_t frames) { gameSaveRecord->bgEffectTime = frames; }
+  int32_t GetBgWaitTime() const { return gameSaveRecord->bgWaitTime; }
+  void SetBgWaitTime(int32_t frames) { gameSaveRecord->bgWaitTime = frames; }
+  float GetCharaScale() const { return gameSaveRecord->charaFadeTime; }
+  int32_t GetCharaSetting() const { return gameSaveRecord->charaGlideTime; }
+  // Character records 0..127: folder, name, size and clothes (at most 63 bytes each, cut at a
+  // whole character) and the offset the character is placed by. Another number writes nothing
+  // and reads empty.
+  void SetCharaFolder(int32_t c, const std::string& text);
+  void SetCharaName(int32_t c, const std::string& text);
+  void SetCharaSize(int32_t c, const std::string& text);
+  void SetCharaClothes(int32_t c, const std::string& text);
+  std::string GetCharaFolder(int32_t c) const;
+  std::string GetCharaName(int32_t c) const;
+  std::string GetCharaSize(int32_t c) const;
+  std::string GetCharaClothes(int32_t c) const;
+  void SetCharaValues(int32_t c, int32_t x, int32_t y);
+  int32_t GetCharaValue1(int32_t c) const;
+  int32_t GetCharaValue2(int32_t c) const;
+  // The tint every layer is drawn with (1 unchanged).
+  void SetScreenColor(float r, float g, float b);
+  // --- end of pictures and characters ---
+
  private:
   bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }
   bool EncodeScriptDataFile(std::vector<uint8_t>& block);

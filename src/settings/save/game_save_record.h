@@ -376,17 +376,19 @@ struct GameSaveRecord {
   int32_t value55371;
   uint8_t area55375[32];
   int32_t value55407;
-  float value55411;
-  int32_t value55415;
-  int32_t value55419;
-  int32_t value55423;
-  int32_t value55427;
-  int32_t value55431;
+  // The picture statements' settings: the CG, background and effect layers, their fade and
+  // wait frames, and the characters' fade and glide frames.
+  float charaFadeTime;
+  int32_t cgEffectTime;
+  int32_t cgWaitTime;
+  int32_t bgEffectTime;
+  int32_t bgWaitTime;
+  int32_t effectLayer;
   int32_t value55435;
   int32_t cgLayer;
-  int32_t value55443;
+  int32_t bgLayer;
   int32_t value55447;
-  int32_t value55451;
+  int32_t charaGlideTime;
   float values55455[3];
   AdvLayerSaveRecord layers[128];
   BgmSaveRecord bgmState;
@@ -449,9 +451,15 @@ static_assert(offsetof(GameSaveRecord, lifeBars) == 52727);
 static_assert(offsetof(GameSaveRecord, shopBuyMode) == 55367);
 static_assert(offsetof(GameSaveRecord, value55371) == 55371);
 static_assert(offsetof(GameSaveRecord, value55407) == 55407);
-static_assert(offsetof(GameSaveRecord, value55411) == 55411);
+static_assert(offsetof(GameSaveRecord, charaFadeTime) == 55411);
+static_assert(offsetof(GameSaveRecord, cgEffectTime) == 55415);
+static_assert(offsetof(GameSaveRecord, cgWaitTime) == 55419);
+static_assert(offsetof(GameSaveRecord, bgEffectTime) == 55423);
+static_assert(offsetof(GameSaveRecord, bgWaitTime) == 55427);
+static_assert(offsetof(GameSaveRecord, effectLayer) == 55431);
 static_assert(offsetof(GameSaveRecord, cgLayer) == 55439);
-static_assert(offsetof(GameSaveRecord, value55451) == 55451);
+static_assert(offsetof(GameSaveRecord, bgLayer) == 55443);
+static_assert(offsetof(GameSaveRecord, charaGlideTime) == 55451);
 static_assert(offsetof(GameSaveRecord, values55455) == 55455);
 static_assert(offsetof(GameSaveRecord, layers) == 55467);
 static_assert(offsetof(GameSaveRecord, bgmState) == 459179);
@@ -507,13 +515,13 @@ inline void InitGameSaveRecord(GameSaveRecord& record) {
   }
   record.value500 = 3;
   record.value55407 = 1;
-  record.value55411 = 30.0f;
-  record.value55415 = 60;
-  record.value55419 = 90;
-  record.value55423 = 60;
-  record.value55427 = 60;
-  record.value55431 = 30;
-  record.value55451 = 30;
+  record.charaFadeTime = 30.0f;
+  record.cgEffectTime = 60;
+  record.cgWaitTime = 90;
+  record.bgEffectTime = 60;
+  record.bgWaitTime = 60;
+  record.effectLayer = 30;
+  record.charaGlideTime = 30;
   for (int i = 0; i < 3; ++i) record.values55455[i] = 1.0f;
   record.value894332 = 2;
 }

@@ -1,0 +1,206 @@
+// The single-word picture statements over a host with real layers on a 1280-wide screen: the
+// CG and background waits, characters laid out and gliding, the character records, the effect
+// picture and the transition.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adv/layers/adv_layer.h"
+#include "base/task.h"
+#include "display/curve_table.h"
+#include "display/transition/transition.h"
+#include "interpreter_fixture.h"
+#include "kit/draw.h"
+#include "settings/save/game_save_record.h"
+#include "support/game_globals.h"
+#include "support/pixels.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class LegacyPictureStatements : public Interpreter {
+ protected:
+  LegacyPictureStatements() {
+    width_ = 1280;
+    height_ = 720;
+  }
+  void SetUp() override {
+    Interpreter::SetUp();
+    std::filesystem::create_directories(game_.Path() / "data/bg");
+    WritePng(game_ / "data/bg/red.png", 4, 4, KitPixel{255, 0, 0, 255});
+    WritePng(game_ / "data/a.png", 4, 8, KitPixel{0, 0, 255, 255});
+    CreateCurveTable();
+  }
+  void TearDown() override {
+    ShutdownTaskSystem();
+    DestroyCurveTable();
+    Interpreter::TearDown();
+  }
+  // Loads the lines with "N = 1" after them; the first frame runs.
+  void Start(const std::string& lines) {
+    Load("N = 0\n" + lines + "\nN = 1\nEND\n");
+    Frame();
+  }
+  CAdvLayer* Layer(int n) { return host_->GetLayer(n); }
+
+  TempFolder game_{"legacy_picture", true};
+  DataFolders folders_{"data"};
+};
+
+TEST_F(LegacyPictureStatements, PicturesHoldTheThreadForTheirWaitLessOneFrame) {
+  struct Case {
+    const char* lines;
+    int frames;  // the frame, counted from 1, in which the next line runs
+  };
+  const Case cases[] = {
+      {"SETCGWAITTIME 5\nCG \"bg\\red.png\"", 5},
+      {"SETCGWAITTIME 5\nCG", 5},  // no picture, the same wait
+      {"SETBGWAITTIME 3\nBG \"bg\\red.png\", 10, 20", 3},
+      {"CGFAST \"bg\\red.png\"", 1},  // the counter a finished wait leaves
+      {"CHARA 1, \"a.png\"\nBGFAST \"bg\\red.png\"", 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Start(c.lines);
+    for (int frame = 1; frame < c.frames; ++frame) {
+      ASSERT_EQ(Var("N"), 0.0) << "frame " << frame;
+      Frame();
+    }
+    EXPECT_EQ(Var("N"), 1.0);
+  }
+  // The background went to its layer at its place.
+  ASSERT_NE(Layer(0), nullptr);
+  EXPECT_EQ(Layer(0)->GetFileName(), "bg\\red.png");
+}
+
+TEST_F(LegacyPictureStatements, ANewPictureTakesTheSlotWhileTheOldFadesAboveIt) {
+  Start("SETCGLAYER 7\nSETCGEFFECTTIME 20\nCGFAST \"bg\\red.png\"");
+  CAdvLayer* old = Layer(7);
+  ASSERT_NE(old, nullptr);
+  Start("CGFAST \"a.png\", 30, 40, 200, 50");
+  CAdvLayer* fresh = Layer(7);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old);
+  EXPECT_FLOAT_EQ(fresh->positionX, 30.0f);
+  EXPECT_FLOAT_EQ(fresh->scaleX, 2.0f);
+  EXPECT_FLOAT_EQ(fresh->scaleY, 0.5f);
+  EXPECT_FLOAT_EQ(old->fadeLength, 20.0f) << "the old picture fades over the effect frames";
+  EXPECT_GT(old->GetPriority(), fresh->GetPriority());
+  EXPECT_EQ(+Record().cgLayer, 7);
+
+  // Fast-forwarded, the old picture goes at once and nothing waits.
+  host_->skipping = true;
+  g_globalConfig->skipSpeed = 100;
+  Start("CG \"bg\\red.png\"");
+  EXPECT_EQ(Var("N"), 1.0);
+}
+
+TEST_F(LegacyPictureStatements, CharactersShareTheWidthAndTheOthersGlideWhenOneLeaves) {
+  Start("CHARA 1, \"a.png\"\nCHARA 2, \"a.png\"\nCHARA 3, \"a.png\"");
+  ASSERT_EQ(Var("N"), 1.0);
+  for (int c = 1; c <= 3; ++c) {
+    ASSERT_NE(Layer(c), nullptr);
+    EXPECT_EQ(Layer(c)->anchorMode, 1);
+  }
+  Frames(40);
+  EXPECT_FLOAT_EQ(Layer(1)->positionX + Layer(1)->moveOffsetX, 320.0f);
+  EXPECT_FLOAT_EQ(Layer(2)->positionX + Layer(2)->moveOffsetX, 640.0f);
+  EXPECT_FLOAT_EQ(Layer(3)->positionX + Layer(3)->moveOffsetX, 960.0f);
+
+  CAdvLayer* leaving = Layer(2);
+  Start("CHARA 2, \"\"");
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(Layer(2), nullptr);
+  EXPECT_EQ(Record().layers[2].inUse, 0);
+  EXPECT_FLOAT_EQ(leaving->fadeTo, 0.0f) << "the leaving character fades out";
+  // Each stays where it stood and glides to its new centre (an integer step of 426).
+  EXPECT_FLOAT_EQ(Layer(1)->positionX, 426.0f);
+  EXPECT_FLOAT_EQ(Layer(3)->positionX, 852.0f);
+  EXPECT_NEAR(Layer(1)->positionX + Layer(1)->moveOffsetX, 320.0f, 8.0f);
+  Frames(31);
+  EXPECT_FLOAT_EQ(Layer(1)->moveOffsetX, 0.0f);
+  EXPECT_FLOAT_EQ(Layer(3)->moveOffsetX, 0.0f);
+
+  Start("CHARAOFF");
+  EXPECT_EQ(Layer(1), nullptr);
+  EXPECT_EQ(Layer(3), nullptr);
+  EXPECT_EQ(Var("N"), 1.0);
+}
+
+TEST_F(LegacyPictureStatements, TheRecordBuildsThePathAndTheBaseOffset) {
+  Start(
+      "CHARA_FOLDER 4, \"Chara\"\nCHARA_NAME 4, \"Ann\"\nCHARA_SIZE 4, \"L\", 10, -20\n"
+      "CHARA 4, \"Smile.png\", 5, 5, 50, 50, 15");
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_STREQ(Record().commandTexts[4].text[0], "Chara");
+  EXPECT_STREQ(Record().commandTexts[4].text[1], "Ann");
+  EXPECT_STREQ(Record().commandTexts[4].text[2], "L");
+  ASSERT_NE(Layer(4), nullptr);
+  EXPECT_EQ(Layer(4)->GetFileName(), "chara\\ann\\l\\smile.png");
+  EXPECT_FLOAT_EQ(Layer(4)->baseX, 15.0f);
+  EXPECT_FLOAT_EQ(Layer(4)->baseY, -15.0f);
+  EXPECT_FLOAT_EQ(Layer(4)->scaleX, 0.5f);
+  EXPECT_FLOAT_EQ(Layer(4)->angle, 15.0f);
+}
+
+TEST_F(LegacyPictureStatements, CharactersOutsideTheSlotsWriteNothing) {
+  struct Case {
+    const char* line;
+    const char* report;  // "" when nothing is reported
+  };
+  const Case cases[] = {
+      {"CHARA_NAME 128, \"x\"", ""},
+      {"CHARA_FOLDER -1, \"x\"", ""},
+      {"CHARA_CLOTHES 500, \"x\"", ""},
+      {"CHARA_SIZE 128, \"x\", 1, 2", ""},
+      {"CHARA 131, \"a.png\"", "レイヤ総数を超えています"},
+      {"CHARA -1, \"a.png\"", ""},
+  };
+  const std::vector<uint8_t> before(
+      reinterpret_cast<const uint8_t*>(&Record()),
+      reinterpret_cast<const uint8_t*>(&Record()) + sizeof(GameSaveRecord));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    g_pendingLogText.clear();
+    host_->scriptsRunning = 1;
+    Start(c.line);
+    if (*c.report) {
+      EXPECT_NE(Log().find(c.report), std::string::npos) << Log();
+    } else {
+      EXPECT_EQ(Var("N"), 1.0) << "the next line still runs";
+    }
+    EXPECT_EQ(std::memcmp(before.data(), &Record(), sizeof(GameSaveRecord)), 0);
+  }
+  // The message window's slot is untouched.
+  EXPECT_NE(host_->taskSlots[131], nullptr);
+}
+
+TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
+  Start("EFFECT \"bg\\red.png\"");
+  ASSERT_NE(Layer(30), nullptr);
+  EXPECT_EQ(Layer(30)->drawMode, 1);
+  EXPECT_FLOAT_EQ(Layer(30)->fadeFrom, 0.0f);
+  EXPECT_FLOAT_EQ(Layer(30)->scaleX, 320.0f) << "fitted to the screen";
+  CAdvLayer* old = Layer(30);
+  Start("EFFECT \"\"");
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(Layer(30), nullptr);
+  EXPECT_EQ(Record().layers[30].inUse, 0);
+  EXPECT_FLOAT_EQ(old->fadeLength, 60.0f);
+}
+
+TEST_F(LegacyPictureStatements, ATransitionStartsUnlessFastForwarded) {
+  Start("TRANSITION \"\", 30");
+  EXPECT_TRUE(HasTaskOfKind(kTransitionKind));
+  EXPECT_EQ(Var("N"), 1.0);
+  host_->skipping = true;
+  g_globalConfig->skipSpeed = 100;
+  Start("TRANSITION \"\", 30, 128");
+  EXPECT_FALSE(HasTaskOfKind(kTransitionKind)) << "the running one ended, none started";
+  EXPECT_EQ(Var("N"), 1.0);
+}
+
+}  // namespace
