@@ -428,4 +428,12 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   int32_t galleryCounter = 0;
   std::string lastGalleryPartKey;
   // ---- end of script buttons, galleries, scene lists, extras and the smartphone chat ----
+
+  // --- legacy handler: faces, layers, movies and sub-image blocks ---
+  void SetLegacyFace(const std::string& file, const LegacyPlacement& place) override;
+  void LoadLegacyLayer(int32_t n, const std::string& file, const LegacyPlacement& place) override;
+  void PlayLegacyMovie(int32_t n, const std::string& file, const LegacyPlacement& place) override;
+  void LoadLayerSubBlock(int32_t n, const std::string& file, bool overlap) override;
+  void RunLayerSubCall(int32_t n, const LayerSubCall& call) override;
+  // --- end of the legacy handler ---
 };
