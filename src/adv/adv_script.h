@@ -446,4 +446,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
                      bool loop) override;
   void ShakeCamera(int32_t total, int32_t step, int32_t ax, int32_t ay, bool loop) override;
   // --- end of pictures, characters and the screen ---
+  // --- legacy handler: faces, layers, movies and sub-image blocks ---
+  void SetLegacyFace(const std::string& file, const PicturePlacement& place) override;
+  void LoadLegacyLayer(int32_t n, const std::string& file, const PicturePlacement& place) override;
+  void PlayLegacyMovie(int32_t n, const std::string& file, const PicturePlacement& place) override;
+  void LoadLayerSubBlock(int32_t n, const std::string& file, bool overlap) override;
+  void RunLayerSubCall(int32_t n, const LayerSubCall& call) override;
+  // --- end of the legacy handler ---
 };

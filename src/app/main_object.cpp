@@ -96,6 +96,12 @@ void LinkLabelPass() {
     if (g_main) g_main->OpenLoadScreen();
   };
   g_scriptMain.openBgmPlayer = [] { new CSystemBGMMode(); };
+  // --- legacy handler ---
+  g_scriptMain.setScreenFadeSpeed = [](float speed, float target) {
+    if (!g_main) return;
+    g_main->fadeSpeed = speed;
+    g_main->fadeSpeedTarget = target;
+  };
 }
 
 // The adventure host's start-up settings, global flags and new-game resets reach the main

@@ -117,18 +117,12 @@ TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
       "ExecuteScreenCommand",       "ExecuteSeCommand",        "ExecuteVoiceCommand",
       "ExecuteBgmCommand",          "ExecuteSystemCommand",    "ExecuteWaitCommand",
       "ExecuteWindowCommand",       "ExecuteFaceCommand",      "ExecuteStaffRollCommand",
-      "ExecuteButtonCommand",       "ExecuteSmartPhoneChatCommand", "ExecuteGalleryCommand"};
+      "ExecuteButtonCommand",       "ExecuteSmartPhoneChatCommand", "ExecuteGalleryCommand",
+      "ExecuteLegacyCommand"};
   std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   for (const CommandSlot& slot : CommandSlots()) {
     if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;
-    for (const CommandCodeRange& range : slot.codes) {
-      // The legacy handler's window, gallery, scene-data and button statements read their line.
-      if (range.first == 4099 || range.first == 4109 || range.first == 4117 ||
-          range.first == 4153 || range.first == 4157) {
-        continue;
-      }
-      codes.push_back(range.first);
-    }
+    for (const CommandCodeRange& range : slot.codes) codes.push_back(range.first);
   }
   CScriptHost host;
   CScriptThread thread(host);

@@ -1,5 +1,6 @@
 #include "script/commands/legacy_arguments.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "base/files/path_utils.h"
@@ -40,6 +41,22 @@ LegacyValueList ReadLegacyValueList(CScriptThread& thread) {
 
 bool IsLayerSlot(int32_t slot) {
   return slot >= 0 && slot < kLayerSlotCount;
+}
+
+float PercentToFactor(double percent) {
+  const double factor = percent / 100.0;
+  if (!(factor == factor)) return 0.0f;
+  if (factor > FLT_MAX) return FLT_MAX;
+  if (factor < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(factor);
+}
+
+double ReadLegacyLiteral(CScriptThread& thread, double fallback) {
+  thread.NextToken();
+  if (thread.token != kTokenNumber) return fallback;
+  const double value = thread.tokenNumber;
+  thread.NextToken();
+  return value;
 }
 
 int32_t MillisecondsToFrames(double milliseconds) {

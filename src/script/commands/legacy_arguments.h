@@ -32,6 +32,12 @@ struct LegacyValueList {
 LegacyValueList ReadLegacyValueList(CScriptThread& thread);
 
 bool IsLayerSlot(int32_t slot);
+// A percentage as a factor (100 % gives 1.0), held within the float range; NaN gives 0.
+float PercentToFactor(double percent);
+// The optional number some statements take right after the keyword: when the next token is a
+// number literal (not an expression) it is read and the token after it becomes current;
+// otherwise the token after the keyword becomes current and `fallback` is returned.
+double ReadLegacyLiteral(CScriptThread& thread, double fallback);
 // Waits written in milliseconds run in frames of 15 ms, truncated (1000 ms: 66 frames).
 int32_t MillisecondsToFrames(double milliseconds);
 // Effect files ("efk") are loaded only at the highest effect mode.

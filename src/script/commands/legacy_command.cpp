@@ -1,9 +1,10 @@
 // The legacy handler: the single-word statements that the dispatcher offers last, after every
-// dotted group. The window statements are here and the gallery, scene-data and button ones in
-// their own files; the face, sound, layer, fade, wait and path statements come with their own
-// files and return false until then, so their keywords are skipped.
+// dotted group. The window statements are here; the gallery, scene-data and button ones and
+// each theme of the others (faces and sound, layers and the movie, fades and waits, sub-image
+// blocks) have their own files.
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/gallery_statements.h"
+#include "script/commands/legacy/legacy_parts.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
@@ -44,6 +45,12 @@ bool ExecuteLegacyCommand(CScriptThread& thread) {
     case 4157:
       return ExecuteLegacyButtonCommand(thread);
     default:
-      return false;
+      break;
   }
+  bool stops = false;
+  if (RunLegacyFaceSoundCommand(thread, stops) || RunLegacyLayerMovieCommand(thread, stops) ||
+      RunLegacyFadeWaitCommand(thread, stops) || RunLegacyLayerSubCommand(thread, stops)) {
+    return stops;
+  }
+  return false;
 }

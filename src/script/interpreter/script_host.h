@@ -227,9 +227,11 @@ class CScriptHost {
   ScriptExpressionMemo expressionMemo;
 
   // --- pictures, characters and the screen ---
-  // Where a picture statement puts its picture: at (x, y) when positioned, scaled (1 = 100 %)
-  // when scaled, turned by the angle (degrees) when turned.
+  // Where a picture, layer or face statement puts its picture: at (x, y) when positioned,
+  // scaled (1 = 100 %) when scaled, turned by the angle (degrees) when turned; each part only
+  // when the line gives it.
   struct PicturePlacement {
+    bool fileEnabled = true;  // false for an effect file while effects are turned low
     bool positioned = false;
     float x = 0.0f, y = 0.0f;
     bool scaled = false;
@@ -270,6 +272,54 @@ class CScriptHost {
   // or (looping) an endless sway of its position.
   virtual void ShakeCamera(int32_t, int32_t, int32_t, int32_t, bool) {}
   // --- end of pictures, characters and the screen ---
+  // --- legacy handler: faces, layers, movies and sub-image blocks ---
+  // What a sub-image statement does to the block of a layer. Families: 0 move, 1 scale.
+  enum class LayerSubOp : int32_t {
+    kLoadImage,      // image slot `k` from `file`
+    kPaste,          // `file` composed at (x, y) with compose kind `value`
+    kFadeOut,        // the picture fades away over the layer, whose base image goes
+    kBasePosition,   // (x, y)
+    kLink,           // link layer = value
+    kFollowMouse,    // switch = value != 0
+    kPathSpeed,      // path speed = x
+    kPathMode,       // path k of the family: mode = value
+    kPathPush,       // path k queued in front with mode value
+    kPathAdd,        // a point (x, y) lasting `time` frames on path k
+    kPathKind,       // interpolation kind = value
+    kPathStop,       // path k: mode 0 and no points
+    kPathEmpty,      // path k: no points, the mode stays
+    kAnimationState,     // list k: state = value
+    kAnimationPush,      // list k queued in front with state value
+    kAnimationAdd,       // a frame of image `value` lasting `time` frames on list k
+    kAnimationEmpty,     // list k: no frames, the state stays
+    kAnimationVoiceSync, // list k: voice sync = value != 0
+  };
+  struct LayerSubCall {
+    LayerSubOp op = LayerSubOp::kBasePosition;
+    int32_t family = 0;
+    int32_t k = 0;
+    int32_t value = 0;
+    float time = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::string file;
+  };
+  // The face beside the message window (an empty name removes it), recorded for a restored game.
+  virtual void SetLegacyFace(const std::string&, const LegacyPlacement&) {}
+  // Replaces the layer of slot n by the file (the same skeleton already there keeps running; a
+  // file switched off loads nothing) at full alpha and places it; a large picture from the CG
+  // folder is fitted to the screen height while the 4:3 mode is on.
+  virtual void LoadLegacyLayer(int32_t, const std::string&, const LegacyPlacement&) {}
+  // The CG layer's picture or movie: the old one cross-fades away above it (or goes at once
+  // while fast skipping or under a black screen); without a scale it fits the screen.
+  virtual void PlayLegacyMovie(int32_t, const std::string&, const LegacyPlacement&) {}
+  // The slot's layer gets a new sub-image block from the file, or a layer is made for it; the
+  // overlap fades the old picture away over the new one.
+  virtual void LoadLayerSubBlock(int32_t, const std::string&, bool) {}
+  // One operation on the block of slot n's layer; nothing for an empty slot or a layer without
+  // a block.
+  virtual void RunLayerSubCall(int32_t, const LayerSubCall&) {}
+  // --- end of the legacy handler ---
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);
@@ -310,6 +360,9 @@ struct ScriptMainLinks {
   // The save and load screens of the configured design, over the story.
   void (*openSaveScreen)() = nullptr;
   void (*openLoadScreen)() = nullptr;
+  // --- legacy handler ---
+  // The screen fade moving toward the target by `speed` a frame.
+  void (*setScreenFadeSpeed)(float speed, float target) = nullptr;
 };
 
 extern ScriptMainLinks g_scriptMain;

@@ -1,0 +1,141 @@
+// The legacy handler's screen fades, waits, ADV menu switches and staff roll on a headless game:
+// how many frames each fade and wait takes, and what ends a wait early.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/task.h"
+#include "interpreter_fixture.h"
+#include "kit/input.h"
+#include "kit/testing.h"
+#include "system/staff_roll.h"
+
+namespace {
+
+class LegacyFadeWait : public Interpreter {
+ protected:
+  void TearDown() override {
+    ShutdownTaskSystem();
+    Interpreter::TearDown();
+  }
+  // The lines, run from the top with DONE at 0.
+  void Start(const std::string& lines) {
+    SetScriptVariable("DONE", 0.0);
+    Load(lines + "\nDONE = 1\nEND\n");
+  }
+  bool Done() { return Var("DONE") == 1.0; }
+  // The frame in which the statement after the lines ran; limit + 1 when it never did.
+  int FramesUntilDone(int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Frame();
+      if (Done()) return frame;
+    }
+    return limit + 1;
+  }
+  // The script sees input from the frame after it was read.
+  void PressKey(int key) {
+    KitTestKeyDown(key);
+    Frame();
+    KitTestKeyUp(key);
+    Frame();
+  }
+  void Click(int button) {
+    KitTestSetMouseButtons(button);
+    Frame();
+    KitTestSetMouseButtons(0);
+    Frame();
+  }
+};
+
+TEST_F(LegacyFadeWait, CountedWaitsHoldOneFrameLessThanTheirFrames) {
+  struct Case {
+    const char* lines;
+    bool fastSkipping;
+    int frame;  // the frame in which the next statement runs
+  };
+  const Case cases[] = {
+      {"WAITMS 1000", false, 66},
+      {"WAITMS 15", false, 1},
+      {"WAITMS 1000", true, 1},
+      {"KWAITMS 150", false, 10},
+      // Fast skipping shortens neither key wait.
+      {"KWAIT 120", true, 120},
+      {"KWAIT2 30", true, 30},
+      {"KWAIT 0", false, 1},
+      // Two waits on two lines: each takes its own frames.
+      {"WAITMS 150\nKWAIT 5", false, 14},
+  };
+  for (const Case& c : cases) {
+    host_->skipping = c.fastSkipping;
+    options_->skipSpeed = c.fastSkipping ? 100 : 50;
+    Start(c.lines);
+    EXPECT_EQ(FramesUntilDone(200), c.frame) << c.lines << " skipping " << c.fastSkipping;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LegacyFadeWait, KeyWaitsEndOnCancelAndTheSecondAlsoOnAnAdvance) {
+  for (const char* line : {"KWAIT 120", "KWAIT2 120"}) {
+    SCOPED_TRACE(line);
+    Start(line);
+    Frames(3);
+    PressKey(kKeyEscape);
+    EXPECT_TRUE(Done());
+    // A right click is a cancel press too.
+    Start(line);
+    Frames(3);
+    Click(InputMouseRight);
+    EXPECT_TRUE(Done());
+  }
+  Start("KWAIT 120");
+  Frames(3);
+  host_->advances = 1;
+  Frame();
+  EXPECT_FALSE(Done()) << "KWAIT does not end on an advance";
+  Start("KWAIT2 120");
+  Frames(3);
+  host_->advances = 1;
+  Frame();
+  EXPECT_TRUE(Done());
+}
+
+TEST_F(LegacyFadeWait, LayerAndMusicWaitsWithNothingToWaitForEndAtOnce) {
+  for (const char* line : {"WAITLAYERDONE -1", "WAITLAYERDONE 3", "WAITLAYERDONE 128, 4",
+                           "WAITLAYERDONE -7", "WAITBGM", "BGMWAIT"}) {
+    Start(line);
+    EXPECT_EQ(FramesUntilDone(5), 1) << line;
+  }
+}
+
+TEST_F(LegacyFadeWait, MenusSwitchAndTheStaffRollFills) {
+  Start("ADVMENUOFF");
+  Frame();
+  EXPECT_FALSE(host_->IsMenuEnabled());
+  Start("ADVMENUON");
+  Frame();
+  EXPECT_TRUE(host_->IsMenuEnabled());
+
+  Start(
+      "ADDSTAFFROLLNAME \"solo\"\nADDSTAFFROLLNAME \"role\", \"name\"\n"
+      "ADDSTAFFROLLSPACER 30\nADDSTAFFROLLCATEGORYNAME \"cat\"");
+  Frame();
+  ASSERT_TRUE(Done());
+  const CStaffRoll* roll = host_->StaffRoll();
+  ASSERT_NE(roll, nullptr);
+  ASSERT_EQ(roll->items.size(), 4u);
+  EXPECT_EQ(roll->items[0].text, "solo");
+  EXPECT_EQ(roll->items[0].x, CStaffRoll::kNameX);
+  EXPECT_EQ(roll->items[1].text, "name");
+  EXPECT_EQ(roll->items[1].x, CStaffRoll::kNameX);
+  EXPECT_EQ(roll->items[2].text, "role");
+  EXPECT_EQ(roll->items[2].x, CStaffRoll::kRoleX);
+  EXPECT_EQ(roll->items[3].x, CStaffRoll::kCentred);
+  EXPECT_EQ(roll->items[3].startFrame, 150);
+  EXPECT_EQ(roll->startCursor, 210);
+  Start("CLOSESTAFFROLLSYSTEM");
+  Frame();
+  EXPECT_EQ(host_->StaffRoll(), nullptr);
+  EXPECT_TRUE(Done());
+}
+
+}  // namespace
