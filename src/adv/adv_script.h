@@ -19,7 +19,12 @@
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
+class CAdvCalendar;
 class CAdvEffectControler;
+class CAdvEffectSSGItem;
+class CDate;
+class CMedalSystem;
+class CSchedule;
 class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
 class CAdvMenu;
@@ -453,4 +458,52 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void LoadLayerSubBlock(int32_t n, const std::string& file, bool overlap) override;
   void RunLayerSubCall(int32_t n, const LayerSubCall& call) override;
   // --- end of the legacy handler ---
+  // --- calendar, medal and mission statements (src/adv/legacy/) ---
+  // The calendar in slot 135: closing deletes one already sliding out or gone at once, else it
+  // slides out and deletes itself; the slot forgets it either way.
+  void OpenAdvCalendar(int32_t first, int32_t second, const std::string& image) override;
+  void CloseAdvCalendar() override;
+  void SetAdvCalendarTimeImage(const std::string& image, int32_t x, int32_t y) override;
+  void ShowAdvCalendar() override;
+  void HideAdvCalendar() override;
+  CAdvCalendar* AdvCalendar() const;
+  // The date display, one at most; closing lets it go and forgets it.
+  void OpenDate() override;
+  void CloseDate() override;
+  void AddDateDays(int32_t days) override;
+  // The month calendar in slot 136, built on the saved date with today's cell marked.
+  void OpenMonthCalendar() override;
+  void CloseMonthCalendar() override;
+  bool HasSchedule() const override { return schedule != nullptr; }
+  void OpenSchedule(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override;
+  bool IsScheduleFinished() const override;
+  void CloseSchedule() override;
+  bool SetFaceSkin(const std::string& skin) override;
+  void SetFaceAnimation(const std::string& name, bool once) override;
+  void AddFaceAnimation(const std::string& name, int32_t track, float delay) override;
+  // The popup for medal n when the medal table has it; any other n shows nothing.
+  void ShowMedalGet(int32_t n) override;
+  void OpenInformationDisplay(int32_t frames, const std::string& text) override;
+  bool IsInSceneReplay() const override { return inSceneReplay != 0; }
+  void LeaveSceneReplay() override { EndSceneReplay(); }
+  void EndPlay() override { ClearUiVisible(); }
+  // Open always makes a new medal list and forgets the one before; close deletes it.
+  void OpenMedalSystem();
+  void CloseMedalSystem();
+  void StartGlass(float priority) override;
+  void EndGlass() override;
+  void SetGlassColour(int32_t r, int32_t g, int32_t b) override;
+  void SetGlassStrength(float strength) override;
+  // Open always makes a new panel and forgets the one before.
+  void OpenSsgItemPanel() override;
+  void CloseSsgItemPanel() override;
+  void ShowSsgItemNotice(const std::string& item, bool second) override;
+  ChoiceSteps GetChoiceSteps() const override;
+  // The reset's part: the date, the schedule, the SSG item panel and the medal list go.
+  void ResetCalendarWidgets();
+  CDate* date = nullptr;
+  CSchedule* schedule = nullptr;
+  CAdvEffectSSGItem* ssgItem = nullptr;
+  CMedalSystem* medalList = nullptr;
+  // --- end of calendar, medal and mission statements ---
 };

@@ -172,3 +172,11 @@ void CGlobalFlag::AddSceneReplayRecord(const std::string& label, const std::stri
 void CGlobalFlag::ClearSceneReplayRecords() {
   sceneReplayRecords.clear();
 }
+
+int32_t CGlobalFlag::GetMedalNumber() const {
+  int32_t count = 0;
+  for (const auto& [number, medal] : medals) {
+    if (medal.have) ++count;
+  }
+  return count;
+}

@@ -131,6 +131,9 @@ class CGlobalFlag {
                             int32_t y);
   void ClearSceneReplayRecords();
 
+  // The medals the player has got.
+  int32_t GetMedalNumber() const;
+
   std::unordered_map<int32_t, double> globalFlags;
   SeenNameMap seenPictures;
   SeenNameMap seenScenes;

@@ -320,6 +320,58 @@ class CScriptHost {
   // a block.
   virtual void RunLayerSubCall(int32_t, const LayerSubCall&) {}
   // --- end of the legacy handler ---
+  // --- calendar, medal and mission statements ---
+  // The calendar picture (with its two values) and the time picture on it; the time picture,
+  // show and hide change nothing while no calendar is open.
+  virtual void OpenAdvCalendar(int32_t, int32_t, const std::string&) {}
+  virtual void CloseAdvCalendar() {}
+  virtual void SetAdvCalendarTimeImage(const std::string&, int32_t, int32_t) {}
+  virtual void ShowAdvCalendar() {}
+  virtual void HideAdvCalendar() {}
+  // The date display, opened unless open; AddDateDays opens it and moves the saved date on.
+  virtual void OpenDate() {}
+  virtual void CloseDate() {}
+  virtual void AddDateDays(int32_t) {}
+  virtual void OpenMonthCalendar() {}
+  virtual void CloseMonthCalendar() {}
+  // The schedule planner with its five commands. Without a planner there is nothing to wait
+  // for: IsScheduleFinished is then true.
+  virtual bool HasSchedule() const { return false; }
+  virtual void OpenSchedule(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+  virtual bool IsScheduleFinished() const { return true; }
+  virtual void CloseSchedule() {}
+  // The message window's face: a skin (true when it took it, or there is no face), the
+  // animation it plays from now (kept with the save), an animation added on a track.
+  virtual bool SetFaceSkin(const std::string&) { return true; }
+  virtual void SetFaceAnimation(const std::string&, bool) {}
+  virtual void AddFaceAnimation(const std::string&, int32_t, float) {}
+  // The medal-get popup of medal n, and the information popup showing a text for some frames.
+  virtual void ShowMedalGet(int32_t) {}
+  virtual void OpenInformationDisplay(int32_t, const std::string&) {}
+  // A scene replay runs; leaving it returns to the replay list.
+  virtual bool IsInSceneReplay() const { return false; }
+  virtual void LeaveSceneReplay() {}
+  // The end of play: no thread runs any more and the window and menus go still.
+  virtual void EndPlay() { scriptActive = 0; }
+  // The glass effect, made anew among the layers at a priority; its colour and strength.
+  virtual void StartGlass(float) {}
+  virtual void EndGlass() {}
+  virtual void SetGlassColour(int32_t, int32_t, int32_t) {}
+  virtual void SetGlassStrength(float) {}
+  // The SSG item panel, and an item-get notice of the first or second form.
+  virtual void OpenSsgItemPanel() {}
+  virtual void CloseSsgItemPanel() {}
+  virtual void ShowSsgItemNotice(const std::string&, bool) {}
+  // Where a choice entry without a place goes: the layout's base plus its text offset, and the
+  // step the choice position moves by after each entry.
+  struct ChoiceSteps {
+    int32_t textX = 0;
+    int32_t textY = 0;
+    int32_t stepX = 0;
+    int32_t stepY = 0;
+  };
+  virtual ChoiceSteps GetChoiceSteps() const { return {}; }
+  // --- end of calendar, medal and mission statements ---
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

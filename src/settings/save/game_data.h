@@ -167,6 +167,42 @@ class CGameData {
   // The tint every layer is drawn with (1 unchanged).
   void SetScreenColor(float r, float g, float b);
   // --- end of pictures and characters ---
+  // --- calendar, medal and mission statements ---
+  // The date display's switch and the saved date; the setters leave the weekday alone.
+  void SetDateShown(uint8_t shown);
+  int32_t GetDateDay() const;
+  int32_t GetDateWeekday() const;
+  int32_t GetDateYear() const;
+  int32_t GetDateMonth() const;
+  void SetDateDay(int32_t day);
+  void SetDateMonth(int32_t month);
+  void SetDateYear(int32_t year);
+  // The calendar picture (first) and its time picture (second), each a name of at most 255
+  // bytes with two values.
+  void SetCalendarImage(const std::string& image);
+  void SetCalendarValues(int32_t a, int32_t b);
+  void SetCalendarTimeImage(const std::string& image);
+  void SetCalendarTimeValues(int32_t a, int32_t b);
+  // Command n (0..4) of the plan the schedule planner left; 0 for any other n.
+  int32_t GetScheduleCommand(int32_t n) const;
+  // The items the SSG item panel lists, by name: held (count above 0), enabled, with the label
+  // it jumps to. Add holds the item (reusing its record or taking the first free one; nothing
+  // when all 128 are taken); Remove frees its record. Names and labels keep at most 127 bytes.
+  void AddSsgItem(const std::string& name);
+  void RemoveSsgItem(const std::string& name);
+  bool HasSsgItem(const std::string& name) const;
+  void ClearSsgItems();
+  void SetSsgItemLabel(const std::string& name, const std::string& label);
+  void SetSsgDefaultLabel(const std::string& label);
+  void SetSsgItemEnabled(const std::string& name, uint8_t enabled);
+  // The title of the scene now playing; the save screens show it.
+  void SetSceneTitle(const std::string& title) { sceneTitle = title; }
+  std::string sceneTitle;
+  // The face's skin and animation as the script last set them, kept with the save.
+  std::string faceSkinName;
+  std::string faceAnimationName;
+  uint8_t faceAnimationOnce = 0;
+  // --- end of calendar, medal and mission statements ---
 
  private:
   bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }

@@ -227,6 +227,15 @@ struct NameReplacementEntry {
 };
 static_assert(sizeof(NameReplacementEntry) == 128);
 
+// The story's date; the weekday (0 Sunday) is kept as the script set it, not derived.
+struct DateState {
+  int32_t day;
+  int32_t weekday;
+  int32_t year;
+  int32_t month;
+};
+static_assert(sizeof(DateState) == 16);
+
 // One item of the smartphone's item panel; `count` above 0 means the player holds it.
 struct SmartPhoneItemEntry {
   uint8_t used;
@@ -362,8 +371,8 @@ struct GameSaveRecord {
   uint8_t area504[4];
   int32_t values508[5];
   StoryStateRecord story;  // 528..11067
-  uint8_t byte11068;
-  uint8_t area11069[16];
+  uint8_t byte11068;  // 1 while the date display is on screen
+  DateState date;
   uint8_t byte11085;
   uint8_t byte11086;
   MoneyState moneyState;
@@ -374,7 +383,8 @@ struct GameSaveRecord {
   LifeBarState lifeBars[16];
   int32_t shopBuyMode;
   int32_t value55371;
-  uint8_t area55375[32];
+  int32_t scheduleCommands[5];  // the plan the schedule planner left
+  uint8_t area55395[12];
   int32_t value55407;
   // The picture statements' settings: the CG, background and effect layers, their fade and
   // wait frames, and the characters' fade and glide frames.
@@ -403,7 +413,12 @@ struct GameSaveRecord {
   // Where the legacy text choices place their next entry.
   int32_t choiceX;
   int32_t choiceY;
-  uint8_t area893027[784];
+  // The calendar picture and the time picture drawn on it, each with its two values.
+  char calendarImage[256];
+  int32_t calendarValues[2];
+  char calendarTimeImage[256];
+  int32_t calendarTimeValues[2];
+  uint8_t area893555[256];
   int32_t vibeButtonValue0;  // the vibe level the story state saves
   int32_t vibeButtonValue1;
   char widgetText893819[256];
@@ -417,8 +432,8 @@ struct GameSaveRecord {
   uint8_t area894352[16];
   NameReplacementEntry nameReplacements[10];
   SmartPhoneItemEntry smartPhoneItems[128];
-  uint8_t byte929184;
-  uint8_t area929185[148];
+  char ssgDefaultLabel[128];  // where the SSG item panel jumps for an item without a label
+  uint8_t area929312[21];
   uint8_t ssgItemShown;      // 1 while the SSG item panel is on screen
   uint8_t smartPhoneChatMode;  // set by the chat's START, cleared by its END and a new game
   uint8_t area929335[4];
@@ -441,6 +456,7 @@ static_assert(offsetof(GameSaveRecord, value500) == 500);
 static_assert(offsetof(GameSaveRecord, values508) == 508);
 static_assert(offsetof(GameSaveRecord, byte11068) == 11068);
 static_assert(offsetof(GameSaveRecord, byte11085) == 11085);
+static_assert(offsetof(GameSaveRecord, date) == 11069);
 static_assert(offsetof(GameSaveRecord, byte11086) == 11086);
 static_assert(offsetof(GameSaveRecord, moneyState) == 11087);
 static_assert(offsetof(GameSaveRecord, ownedItems) == 11103);
@@ -450,6 +466,7 @@ static_assert(offsetof(GameSaveRecord, commandTexts) == 18807);
 static_assert(offsetof(GameSaveRecord, lifeBars) == 52727);
 static_assert(offsetof(GameSaveRecord, shopBuyMode) == 55367);
 static_assert(offsetof(GameSaveRecord, value55371) == 55371);
+static_assert(offsetof(GameSaveRecord, scheduleCommands) == 55375);
 static_assert(offsetof(GameSaveRecord, value55407) == 55407);
 static_assert(offsetof(GameSaveRecord, charaFadeTime) == 55411);
 static_assert(offsetof(GameSaveRecord, cgEffectTime) == 55415);
@@ -473,7 +490,11 @@ static_assert(offsetof(GameSaveRecord, reserved468615) == 468615);
 static_assert(offsetof(GameSaveRecord, scriptButtons) == 468619);
 static_assert(offsetof(GameSaveRecord, choiceX) == 893019);
 static_assert(offsetof(GameSaveRecord, choiceY) == 893023);
-static_assert(offsetof(GameSaveRecord, area893027) == 893027);
+static_assert(offsetof(GameSaveRecord, calendarImage) == 893027);
+static_assert(offsetof(GameSaveRecord, calendarValues) == 893283);
+static_assert(offsetof(GameSaveRecord, calendarTimeImage) == 893291);
+static_assert(offsetof(GameSaveRecord, calendarTimeValues) == 893547);
+static_assert(offsetof(GameSaveRecord, area893555) == 893555);
 static_assert(offsetof(GameSaveRecord, vibeButtonValue0) == 893811);
 static_assert(offsetof(GameSaveRecord, vibeButtonValue1) == 893815);
 static_assert(offsetof(GameSaveRecord, widgetText893819) == 893819);
@@ -486,7 +507,7 @@ static_assert(offsetof(GameSaveRecord, forDepth) == 894344);
 static_assert(offsetof(GameSaveRecord, macroDepth) == 894348);
 static_assert(offsetof(GameSaveRecord, nameReplacements) == 894368);
 static_assert(offsetof(GameSaveRecord, smartPhoneItems) == 895648);
-static_assert(offsetof(GameSaveRecord, byte929184) == 929184);
+static_assert(offsetof(GameSaveRecord, ssgDefaultLabel) == 929184);
 static_assert(offsetof(GameSaveRecord, ssgItemShown) == 929333);
 static_assert(offsetof(GameSaveRecord, smartPhoneChatMode) == 929334);
 

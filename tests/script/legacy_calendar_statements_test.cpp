@@ -1,0 +1,188 @@
+// The calendar, date and schedule statements the executor runs itself, on the real adventure
+// host: the saved date and its variables, the calendar widgets in their slots, and the schedule
+// planner the thread waits on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "interpreter_fixture.h"
+#include "settings/global_config.h"
+#include "widgets/adv_calendar.h"
+#include "widgets/date_display.h"
+#include "widgets/month_calendar.h"
+#include "widgets/schedule_planner.h"
+
+namespace {
+
+class LegacyCalendarStatements : public Interpreter {
+ protected:
+  // Runs the lines; N is 1 when the statement after them ran.
+  void Run(const std::string& lines) {
+    Load("N = 0\n" + lines + "\nN = 1\nEND\n");
+    Frame();
+  }
+  void SetDate(int32_t year, int32_t month, int32_t day, int32_t weekday) {
+    Record().date = DateState{day, weekday, year, month};
+  }
+  CAdvCalendar* Calendar() { return static_cast<CAdvCalendar*>(host_->taskSlots[kCalendarSlot]); }
+};
+
+TEST_F(LegacyCalendarStatements, DateStatementsKeepTheSavedDateAndItsVariables) {
+  struct Case {
+    std::array<int32_t, 4> before;  // year, month, day, weekday
+    const char* line;
+    std::array<int32_t, 4> after;
+  };
+  const Case cases[] = {
+      // Stored as given, the weekday left as it was.
+      {{2000, 1, 1, 5}, "DATE_SET 2024, 2, 30", {2024, 2, 30, 5}},
+      {{2023, 12, 31, 0}, "DATE_ADD 1", {2024, 1, 1, 1}},
+      {{2024, 3, 1, 5}, "DATE_ADD -1", {2024, 2, 29, 4}},
+      {{2023, 3, 1, 3}, "DATE_ADD -1", {2023, 2, 28, 2}},
+      {{2024, 1, 31, 3}, "DATE_ADD 30", {2024, 3, 1, 5}},
+      // A day past its month is carried into the next first.
+      {{2024, 2, 30, 5}, "DATE_ADD 3", {2024, 3, 4, 1}},
+      {{2024, 6, 1, 6}, "DATE_ADD 2147483647", {5881634, 12, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetDate(c.before[0], c.before[1], c.before[2], c.before[3]);
+    Run(c.line);
+    const DateState date = Record().date;
+    EXPECT_EQ(date.year, c.after[0]);
+    EXPECT_EQ(date.month, c.after[1]);
+    EXPECT_EQ(date.day, c.after[2]);
+    EXPECT_EQ(date.weekday, c.after[3]);
+    EXPECT_EQ(Var("_YEAR"), c.after[0]);
+    EXPECT_EQ(Var("_MONTH"), c.after[1]);
+    EXPECT_EQ(Var("_DAY"), c.after[2]);
+    EXPECT_EQ(Var("_WEEK"), c.after[3]);
+    EXPECT_EQ(Var("N"), 1.0);
+    EXPECT_EQ(Log(), "");
+  }
+}
+
+TEST_F(LegacyCalendarStatements, DateDisplayTitlesTheSceneWithTheDay) {
+  Run("DATE_SET 2024, 4, 3\nDATE_OPEN");
+  ASSERT_NE(host_->date, nullptr);
+  EXPECT_EQ(g_gameData->sceneTitle, "4月3日");
+  EXPECT_EQ(Record().byte11068, 1);
+  CDate* shown = host_->date;
+  Run("DATE_OPEN");
+  EXPECT_EQ(host_->date, shown);
+
+  Run("DATE_CLOSE");
+  EXPECT_EQ(host_->date, nullptr);
+  EXPECT_EQ(g_gameData->sceneTitle, "");
+  EXPECT_EQ(Record().byte11068, 0);
+  EXPECT_EQ(Var("N"), 1.0);
+
+  Run("DATE_SET 2024 4, 3");
+  EXPECT_NE(Log().find("','がありません"), std::string::npos) << Log();
+}
+
+TEST_F(LegacyCalendarStatements, CalendarPicturesLiveInTheirSlotAndTheRecord) {
+  Run("CALENDAR \"cal.png\", 10, 20\nCALENDARTIME \"noon.png\", 3, 4");
+  ASSERT_NE(Calendar(), nullptr);
+  EXPECT_EQ(Calendar()->image, "cal.png");
+  EXPECT_EQ(Calendar()->first, 10);
+  EXPECT_EQ(Calendar()->second, 20);
+  EXPECT_EQ(Calendar()->timeImage, "noon.png");
+  EXPECT_EQ(Calendar()->timeX, 3);
+  EXPECT_STREQ(Record().calendarImage, "cal.png");
+  EXPECT_EQ(int32_t{Record().calendarValues[1]}, 20);
+  EXPECT_STREQ(Record().calendarTimeImage, "noon.png");
+  EXPECT_EQ(int32_t{Record().calendarTimeValues[0]}, 3);
+  EXPECT_EQ(Var("N"), 1.0);
+
+  Run("CALENDARHIDE");
+  EXPECT_EQ(Calendar()->state, 3);
+  Run("CALENDARSHOW");
+  EXPECT_EQ(Calendar()->state, 0);
+
+  // An empty time picture closes the whole calendar; a time picture without one is still kept.
+  Run("CALENDARTIME \"\", 0, 0");
+  EXPECT_EQ(Calendar(), nullptr);
+  EXPECT_STREQ(Record().calendarTimeImage, "");
+  EXPECT_STREQ(Record().calendarImage, "cal.png");
+  Run("CALENDARTIME \"dusk.png\", 7, 8\nCALENDARSHOW\nCALENDARHIDE");
+  EXPECT_EQ(Calendar(), nullptr);
+  EXPECT_STREQ(Record().calendarTimeImage, "dusk.png");
+  // A first argument that is no string changes nothing; the line is stepped over.
+  Run("CALENDAR 5, 6, 7");
+  EXPECT_EQ(Calendar(), nullptr);
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LegacyCalendarStatements, MonthCalendarMarksTodaysCell) {
+  struct Case {
+    const char* date;
+    int32_t markerX, markerY;
+  };
+  const Case cases[] = {
+      {"DATE_SET 2024, 4, 3", 528, 246},    // 1 April 2024 was a Monday
+      {"DATE_SET 2024, 3, 31", 231, 571},   // 1 March a Friday: the 31st opens row six
+      {"DATE_SET 2023, 10, 1", 231, 246},   // a Sunday
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    Run(std::string(c.date) + "\nCALENDAR_OPEN");
+    auto* calendar = static_cast<CCalender2*>(host_->taskSlots[kMonthCalendarSlot]);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->markerX, c.markerX);
+    EXPECT_EQ(calendar->markerY, c.markerY);
+    EXPECT_EQ(calendar->active, 1);
+  }
+  Run("CALENDAR_SET 1, 2, 3\nCALENDAR_CLOSE");
+  EXPECT_EQ(host_->taskSlots[kMonthCalendarSlot], nullptr);
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(WeekdayOfFirstDay(2000, 1), 6);
+  EXPECT_EQ(WeekdayOfFirstDay(1900, 3), 4);
+}
+
+TEST_F(LegacyCalendarStatements, ScheduleHoldsTheThreadUntilThePlanIsFinished) {
+  g_globalConfig->ContinueSkipmodeAfterChoice = 1;
+  host_->skipMode = 1;
+  Run("SCHEDULE 1, 2, 3, 4, 5");
+  ASSERT_NE(host_->schedule, nullptr);
+  EXPECT_EQ(host_->schedule->commands, (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(host_->skipMode, 0);
+  EXPECT_EQ(host_->scriptActive, 0);
+  Frames(3);
+  EXPECT_EQ(Var("N"), 0.0);
+
+  host_->schedule->Finish({50, 40, 30, 20, 10});
+  EXPECT_EQ(int32_t{Record().scheduleCommands[4]}, 10);
+  Frame();
+  EXPECT_EQ(host_->schedule, nullptr);
+  EXPECT_EQ(host_->scriptActive, 1);
+  EXPECT_EQ(Var("_SCHEDULE_COMMAND(0)"), 50.0);
+  EXPECT_EQ(Var("_SCHEDULE_COMMAND(4)"), 10.0);
+  EXPECT_EQ(host_->skipMode, 1);
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(LegacyCalendarStatements, ScheduleWaitWithoutAPlannerEndsAtOnce) {
+  Record().scheduleCommands[2] = 7;
+  Run("SCHEDULE2");
+  EXPECT_EQ(Var("_SCHEDULE_COMMAND(2)"), 7.0);
+  EXPECT_EQ(Var("N"), 1.0);
+
+  // A second SCHEDULE while one is open waits for that one instead of opening another.
+  Run("SCHEDULE 1, 2, 3, 4, 5");
+  CSchedule* first = host_->schedule;
+  host_->scriptActive = 1;
+  Run("SCHEDULE 9, 9, 9, 9, 9");
+  EXPECT_EQ(host_->schedule, first);
+  EXPECT_EQ(Var("N"), 0.0);
+  first->Finish({1, 1, 1, 1, 1});
+  Frame();
+  EXPECT_EQ(host_->schedule, nullptr);
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_EQ(Log(), "");
+}
+
+}  // namespace
