@@ -25,6 +25,9 @@ class CAdvLayer;
 class CAdvMenu;
 class CAdvText;
 class CBacklogWindow;
+class CClickMap;
+class CIconSelect;
+class CMedalSystem;
 class CGallerySystem2;
 class CSceneSystem2;
 class CSpriteButtonCtrl;
@@ -428,4 +431,32 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   int32_t galleryCounter = 0;
   std::string lastGalleryPartKey;
   // ---- end of script buttons, galleries, scene lists, extras and the smartphone chat ----
+
+  // ---- system screens and choices of the single-word statements (src/adv/legacy/) ----
+  ChoicePlaces GetChoicePlaces() const override;
+  bool LoadStorySlot(int32_t slot) override { return LoadGame(slot); }
+  bool AutoSaveStory() override { return AutoSave(); }
+  void ReturnStoryToTitle(const std::string& label) override { ReturnToTitle(label); }
+  void OpenConfigScreen(const std::string& page) override;
+  bool ShowsSceneTitles() const override { return chapter.sceneDisplay != 0; }
+  // A popup of the chapter table's looks; nothing without a task heap.
+  void OpenInformationDisplay(int32_t frames, const std::string& text) override;
+  // Open always makes a new list and forgets the one before; Close deletes it.
+  void OpenMedalSystem() override;
+  void CloseMedalSystem() override;
+  // The icon selector of slot 130: made (its entries emptied) unless one is open.
+  void OpenIconSelect() override;
+  void ResetIconSelect() override;
+  void AddSelectIcon(int32_t n, const std::string& image, const std::string& text) override;
+  bool SelectedIcon(int32_t& icon) const override;
+  CIconSelect* IconSelect() const;
+  // The click map of slot 129: made empty unless one is open; deleted by Close.
+  void OpenClickMap() override;
+  void LoadClickMap(const std::string& file, int32_t x, int32_t y) override;
+  int32_t ClickMapRegion(int32_t x, int32_t y) const override;
+  void CloseClickMap() override;
+  CClickMap* ClickMap() const;
+  int32_t HitLayerAt(int32_t x, int32_t y) const override;
+  CMedalSystem* medalList = nullptr;
+  // ---- end of system screens and choices of the single-word statements ----
 };

@@ -130,6 +130,33 @@ class CGameData {
   std::string scriptExtension;
   std::string scriptExtensionDot;
 
+  // --- scene title, name replacements and the choice table's buttons ---
+  // The title of the scene being played, for the save screens.
+  void SetSceneTitle(const std::string& title) { sceneTitle = title; }
+  std::string sceneTitle;
+  // The first free pair of the ten takes the target and its text (each cut to 63 bytes at a
+  // whole character); false, nothing kept, when all ten are used or the target is empty.
+  bool AddNameReplacement(const std::string& target, const std::string& text);
+  // Empties the first pair whose target is the text; false when none is.
+  bool RemoveNameReplacement(const std::string& target);
+  // The place of the next text choice moves on by a step.
+  void AdvanceChoicePosition(int32_t stepX, int32_t stepY);
+  // Entry n (0..199) of the choice table; each is false, nothing written, for another n. Texts
+  // longer than their 255-byte fields are cut at a whole character.
+  bool SetButtonPosition(int32_t n, int32_t x, int32_t y);
+  // 0 for another n.
+  int32_t GetButtonX(int32_t n) const;
+  int32_t GetButtonY(int32_t n) const;
+  // A divided image button: kind 3, clickable, the image of `divisions` equal cells.
+  bool SetImageButton(int32_t n, int32_t x, int32_t y, int32_t divisions,
+                      const std::string& image);
+  bool SetButtonTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescription(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescriptionTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescriptionBack(int32_t n, int32_t x, int32_t y, const std::string& image);
+  bool SetButtonMark(int32_t n, int32_t x, int32_t y, const std::string& image);
+  // --- end of scene title, name replacements and the choice table's buttons ---
+
  private:
   bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }
   bool EncodeScriptDataFile(std::vector<uint8_t>& block);
