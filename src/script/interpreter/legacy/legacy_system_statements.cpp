@@ -162,8 +162,11 @@ ScriptTurn SceneReplaySystem(CScriptThread& thread) {
   return ScriptTurn::kStop;
 }
 
-ScriptTurn Quit(CScriptThread&) {
+// The frame loop ends after this frame. The thread steps past the statement all the same, so
+// that one running off the end of the scripts (where the loader puts a quit) rests there.
+ScriptTurn Quit(CScriptThread& thread) {
   if (g_dialogMain.quitRequested) *g_dialogMain.quitRequested = 1;
+  thread.NextToken();
   return ScriptTurn::kStop;
 }
 
