@@ -30,6 +30,9 @@ class CAdvLayer;
 class CAdvMenu;
 class CAdvText;
 class CBacklogWindow;
+class CClickMap;
+class CIconSelect;
+class CMedalSystem;
 class CGallerySystem2;
 class CSceneSystem2;
 class CSpriteButtonCtrl;
@@ -483,13 +486,9 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void AddFaceAnimation(const std::string& name, int32_t track, float delay) override;
   // The popup for medal n when the medal table has it; any other n shows nothing.
   void ShowMedalGet(int32_t n) override;
-  void OpenInformationDisplay(int32_t frames, const std::string& text) override;
   bool IsInSceneReplay() const override { return inSceneReplay != 0; }
   void LeaveSceneReplay() override { EndSceneReplay(); }
   void EndPlay() override { ClearUiVisible(); }
-  // Open always makes a new medal list and forgets the one before; close deletes it.
-  void OpenMedalSystem();
-  void CloseMedalSystem();
   void StartGlass(float priority) override;
   void EndGlass() override;
   void SetGlassColour(int32_t r, int32_t g, int32_t b) override;
@@ -498,12 +497,37 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void OpenSsgItemPanel() override;
   void CloseSsgItemPanel() override;
   void ShowSsgItemNotice(const std::string& item, bool second) override;
-  ChoiceSteps GetChoiceSteps() const override;
   // The reset's part: the date, the schedule, the SSG item panel and the medal list go.
   void ResetCalendarWidgets();
   CDate* date = nullptr;
   CSchedule* schedule = nullptr;
   CAdvEffectSSGItem* ssgItem = nullptr;
-  CMedalSystem* medalList = nullptr;
   // --- end of calendar, medal and mission statements ---
+  // ---- system screens and choices of the single-word statements (src/adv/legacy/) ----
+  ChoicePlaces GetChoicePlaces() const override;
+  bool LoadStorySlot(int32_t slot) override { return LoadGame(slot); }
+  bool AutoSaveStory() override { return AutoSave(); }
+  void ReturnStoryToTitle(const std::string& label) override { ReturnToTitle(label); }
+  void OpenConfigScreen(const std::string& page) override;
+  bool ShowsSceneTitles() const override { return chapter.sceneDisplay != 0; }
+  // A popup of the chapter table's looks; nothing without a task heap.
+  void OpenInformationDisplay(int32_t frames, const std::string& text) override;
+  // Open always makes a new list and forgets the one before; Close deletes it.
+  void OpenMedalSystem() override;
+  void CloseMedalSystem() override;
+  // The icon selector of slot 130: made (its entries emptied) unless one is open.
+  void OpenIconSelect() override;
+  void ResetIconSelect() override;
+  void AddSelectIcon(int32_t n, const std::string& image, const std::string& text) override;
+  bool SelectedIcon(int32_t& icon) const override;
+  CIconSelect* IconSelect() const;
+  // The click map of slot 129: made empty unless one is open; deleted by Close.
+  void OpenClickMap() override;
+  void LoadClickMap(const std::string& file, int32_t x, int32_t y) override;
+  int32_t ClickMapRegion(int32_t x, int32_t y) const override;
+  void CloseClickMap() override;
+  CClickMap* ClickMap() const;
+  int32_t HitLayerAt(int32_t x, int32_t y) const override;
+  CMedalSystem* medalList = nullptr;
+  // ---- end of system screens and choices of the single-word statements ----
 };

@@ -1,5 +1,5 @@
 // The least the script needs of the medal list until the real one exists: a screen that draws
-// nothing and goes once it is closed.
+// nothing and is deleted by the host that opened it.
 #pragma once
 
 #include "base/task.h"
@@ -10,11 +10,6 @@ class CMedalSystem : public Task {
   CMedalSystem(const CMedalSystem&) = delete;
   CMedalSystem& operator=(const CMedalSystem&) = delete;
 
-  void Update() override {
-    if (closing) delete this;
-  }
+  void Update() override {}
   void Draw() override {}
-  void Close() { closing = true; }
-
-  bool closing = false;
 };

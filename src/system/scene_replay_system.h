@@ -1,5 +1,5 @@
-// The least the script needs of the scene replay list until the real one exists: a screen that
-// keeps the line it was opened with, draws nothing and goes once it is closed.
+// The least the script needs of the older scene replay list until the real one exists: it keeps
+// the line a replay returns to, draws nothing and goes once it is closed.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 class CSceneReplaySystem : public Task {
  public:
-  explicit CSceneReplaySystem(int32_t line) : line(line) {}
+  explicit CSceneReplaySystem(int32_t returnLine) : returnLine(returnLine) {}
   CSceneReplaySystem(const CSceneReplaySystem&) = delete;
   CSceneReplaySystem& operator=(const CSceneReplaySystem&) = delete;
 
@@ -18,6 +18,6 @@ class CSceneReplaySystem : public Task {
   void Draw() override {}
   void Close() { closing = true; }
 
-  int32_t line;
+  int32_t returnLine = 0;
   bool closing = false;
 };

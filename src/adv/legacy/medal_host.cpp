@@ -1,13 +1,10 @@
-// The host's side of the medal statements: the medal-get popup, the information popup and the
-// medal list.
+// The host's side of the medal statements: the medal-get popup.
 #include <string>
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "settings/global_flag.h"
-#include "system/medal_system.h"
 #include "widgets/get_medal.h"
-#include "widgets/information_display.h"
 
 // The popup records the medal as got (2) in the player's flags.
 void CAdvScript::ShowMedalGet(int32_t n) {
@@ -16,18 +13,4 @@ void CAdvScript::ShowMedalGet(int32_t n) {
   if (!medal.present) return;
   new CGetMedal(n, medal.file, "「" + medal.title + "」を手に入れました");
   if (CGlobalFlag* flags = g_advMain.globalFlag) flags->medals[n].have = 2;
-}
-
-void CAdvScript::OpenInformationDisplay(int32_t frames, const std::string& text) {
-  new CInformationDisplay(frames, chapter.image, text, chapter.x, chapter.y, chapter.textX,
-                          chapter.textY, chapter.textSize, chapter.textColour);
-}
-
-void CAdvScript::OpenMedalSystem() {
-  medalList = new CMedalSystem();
-}
-
-void CAdvScript::CloseMedalSystem() {
-  delete medalList;
-  medalList = nullptr;
 }

@@ -57,8 +57,3 @@ void CAdvScript::ShowSsgItemNotice(const std::string& item, bool second) {
   }
   if (notice) notice->SetPriority(kNoticePriority);
 }
-
-CScriptHost::ChoiceSteps CAdvScript::GetChoiceSteps() const {
-  return {choiceLayout.baseX + choiceLayout.textX, choiceLayout.baseY + choiceLayout.textY,
-          choiceLayout.stepX, choiceLayout.stepY};
-}

@@ -345,9 +345,8 @@ class CScriptHost {
   virtual bool SetFaceSkin(const std::string&) { return true; }
   virtual void SetFaceAnimation(const std::string&, bool) {}
   virtual void AddFaceAnimation(const std::string&, int32_t, float) {}
-  // The medal-get popup of medal n, and the information popup showing a text for some frames.
+  // The medal-get popup of medal n.
   virtual void ShowMedalGet(int32_t) {}
-  virtual void OpenInformationDisplay(int32_t, const std::string&) {}
   // A scene replay runs; leaving it returns to the replay list.
   virtual bool IsInSceneReplay() const { return false; }
   virtual void LeaveSceneReplay() {}
@@ -362,16 +361,51 @@ class CScriptHost {
   virtual void OpenSsgItemPanel() {}
   virtual void CloseSsgItemPanel() {}
   virtual void ShowSsgItemNotice(const std::string&, bool) {}
-  // Where a choice entry without a place goes: the layout's base plus its text offset, and the
-  // step the choice position moves by after each entry.
-  struct ChoiceSteps {
-    int32_t textX = 0;
-    int32_t textY = 0;
+  // --- end of calendar, medal and mission statements ---
+  // --- system screens and choices of the single-word statements ---
+  // Where the text choices go: the first at (top x, top y), each next one a step on; a text with
+  // a second text at (base x + text x, base y + text y).
+  struct ChoicePlaces {
+    int32_t topX = 0;
+    int32_t topY = 0;
     int32_t stepX = 0;
     int32_t stepY = 0;
+    int32_t baseX = 0;
+    int32_t baseY = 0;
+    int32_t textX = 0;
+    int32_t textY = 0;
   };
-  virtual ChoiceSteps GetChoiceSteps() const { return {}; }
-  // --- end of calendar, medal and mission statements ---
+  virtual ChoicePlaces GetChoicePlaces() const { return {}; }
+  // Loads a save slot; false, the story going on, when it cannot be read.
+  virtual bool LoadStorySlot(int32_t) { return false; }
+  // The automatic save when the player's options allow it; true when it saved.
+  virtual bool AutoSaveStory() { return false; }
+  // The start snapshot and the main thread at the label.
+  virtual void ReturnStoryToTitle(const std::string&) {}
+  // The configuration screen of the configured design at the page.
+  virtual void OpenConfigScreen(const std::string&) {}
+  // Whether scene titles show a popup (the chapter table's switch).
+  virtual bool ShowsSceneTitles() const { return false; }
+  // A caption popup that stays the frames.
+  virtual void OpenInformationDisplay(int32_t, const std::string&) {}
+  // The medal list: opened anew, closed.
+  virtual void OpenMedalSystem() {}
+  virtual void CloseMedalSystem() {}
+  // The icon selector, made unless open; its entries emptied; icon n (0..15) set with its image
+  // and tooltip. SelectedIcon is false without a selector, else gives the icon clicked (-1 none).
+  virtual void OpenIconSelect() {}
+  virtual void ResetIconSelect() {}
+  virtual void AddSelectIcon(int32_t, const std::string&, const std::string&) {}
+  virtual bool SelectedIcon(int32_t&) const { return false; }
+  // The click map, made unless open; its picture with the origin; the region number (the red
+  // value of the picture) at a screen point, 0 without a map or picture; and its closing.
+  virtual void OpenClickMap() {}
+  virtual void LoadClickMap(const std::string&, int32_t, int32_t) {}
+  virtual int32_t ClickMapRegion(int32_t, int32_t) const { return 0; }
+  virtual void CloseClickMap() {}
+  // The highest layer slot 127..1 whose sub-image block is opaque at the point; 0 when none is.
+  virtual int32_t HitLayerAt(int32_t, int32_t) const { return 0; }
+  // --- end of system screens and choices ---
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

@@ -195,14 +195,37 @@ class CGameData {
   void SetSsgItemLabel(const std::string& name, const std::string& label);
   void SetSsgDefaultLabel(const std::string& label);
   void SetSsgItemEnabled(const std::string& name, uint8_t enabled);
-  // The title of the scene now playing; the save screens show it.
-  void SetSceneTitle(const std::string& title) { sceneTitle = title; }
-  std::string sceneTitle;
   // The face's skin and animation as the script last set them, kept with the save.
   std::string faceSkinName;
   std::string faceAnimationName;
   uint8_t faceAnimationOnce = 0;
   // --- end of calendar, medal and mission statements ---
+  // --- scene title, name replacements and the choice table's buttons ---
+  // The title of the scene being played, for the save screens.
+  void SetSceneTitle(const std::string& title) { sceneTitle = title; }
+  std::string sceneTitle;
+  // The first free pair of the ten takes the target and its text (each cut to 63 bytes at a
+  // whole character); false, nothing kept, when all ten are used or the target is empty.
+  bool AddNameReplacement(const std::string& target, const std::string& text);
+  // Empties the first pair whose target is the text; false when none is.
+  bool RemoveNameReplacement(const std::string& target);
+  // The place of the next text choice moves on by a step.
+  void AdvanceChoicePosition(int32_t stepX, int32_t stepY);
+  // Entry n (0..199) of the choice table; each is false, nothing written, for another n. Texts
+  // longer than their 255-byte fields are cut at a whole character.
+  bool SetButtonPosition(int32_t n, int32_t x, int32_t y);
+  // 0 for another n.
+  int32_t GetButtonX(int32_t n) const;
+  int32_t GetButtonY(int32_t n) const;
+  // A divided image button: kind 3, clickable, the image of `divisions` equal cells.
+  bool SetImageButton(int32_t n, int32_t x, int32_t y, int32_t divisions,
+                      const std::string& image);
+  bool SetButtonTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescription(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescriptionTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
+  bool SetButtonDescriptionBack(int32_t n, int32_t x, int32_t y, const std::string& image);
+  bool SetButtonMark(int32_t n, int32_t x, int32_t y, const std::string& image);
+  // --- end of scene title, name replacements and the choice table's buttons ---
 
  private:
   bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }

@@ -103,20 +103,20 @@ void AddSsgSelect(CScriptThread& thread) {
   const bool valid = ValidId(thread, id);
   const std::string text1 = ReadText(thread);
   GameSaveRecord* record = Record();
-  const CScriptHost::ChoiceSteps steps = thread.host.GetChoiceSteps();
+  const CScriptHost::ChoicePlaces places = thread.host.GetChoicePlaces();
   if (thread.token == ',') {
     const std::string text2 = ReadText(thread);
     if (valid && record) {
-      SetChoiceEntry(*record, id, kArcButtonKind, kShownState, text1, text2, steps.textX,
-                     steps.textY, 0);
+      SetChoiceEntry(*record, id, kArcButtonKind, kShownState, text1, text2,
+                     places.baseX + places.textX, places.baseY + places.textY, 0);
     }
   } else if (valid && record) {
     SetChoiceEntry(*record, id, kArcButtonKind, kShownState, text1, "", record->choiceX,
                    record->choiceY, 0);
   }
   if (record) {
-    record->choiceX = AddClamped(record->choiceX, steps.stepX);
-    record->choiceY = AddClamped(record->choiceY, steps.stepY);
+    record->choiceX = AddClamped(record->choiceX, places.stepX);
+    record->choiceY = AddClamped(record->choiceY, places.stepY);
   }
 }
 
