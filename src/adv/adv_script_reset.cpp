@@ -60,6 +60,7 @@ void CAdvScript::Reset() {
        {kCalendarSlot, kMonthCalendarSlot, kVibeButtonSlot, kIconSelectSlot, kClickMapSlot}) {
     DeleteSlot(taskSlots[slot]);
   }
+  DeleteMoneyAndGauges();
   for (int32_t kind : kKindsEndedByReset) DeleteTasksOfKind(kind);
   if (g_advState.resetCamera) {
     ResetCameraAndTracks();
