@@ -25,6 +25,11 @@ class CAdvEffectSSGItem;
 class CDate;
 class CMedalSystem;
 class CSchedule;
+class CAdvOtokogiMeter;
+class CLifeBar;
+class CMiniMoney;
+class CMoney;
+class CShopWindow;
 class CAdvEffectSynesthesiaGlass;
 class CAdvLayer;
 class CAdvMenu;
@@ -530,4 +535,47 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   int32_t HitLayerAt(int32_t x, int32_t y) const override;
   CMedalSystem* medalList = nullptr;
   // ---- end of system screens and choices of the single-word statements ----
+  // --- money, gauges and life bars (src/adv/legacy/money_host.cpp, gauge_host.cpp) ---
+  // Each Open makes its widget unless one is open; each Close lets it slide away (it deletes
+  // itself) and forgets it. The display bytes of the record follow the money displays.
+  void OpenMoney() override;
+  void CloseMoney() override;
+  void OpenMiniMoney() override;
+  void CloseMiniMoney() override;
+  bool ChangeMoneyOnDisplay(bool mini, int64_t amount) override;
+  bool ChangeRepaymentOnDisplay(int64_t amount) override;
+  void OpenShopWindow(int32_t mode) override;
+  void OpenVibeButton() override;
+  void VibeButton(VibeButtonOp op, int32_t n, const std::string& label) override;
+  // The slot forgets the vibe button, which lives on until it has closed.
+  void DetachVibeButton() { taskSlots[kVibeButtonSlot] = nullptr; }
+  bool HasOtokogiMeter() const override { return otokogiMeter != nullptr; }
+  void OpenOtokogiMeter(bool show) override;
+  void CloseOtokogiMeter() override;
+  void HideOtokogiMeter() override;
+  void SetOtokogiMeterLevel(float level) override;
+  // With the message window: the meter slides in again, unless it is shown or on its way.
+  void ShowOtokogiMeter();
+  void OpenLifeBar(int32_t n, const std::string& image) override;
+  void SetLifeBarPosition(int32_t n, int32_t x, int32_t y) override;
+  void SetLifeBarValue(int32_t n, int32_t value) override;
+  void SetLifeBarValueNow(int32_t n, int32_t value) override;
+  void ChangeLifeBarTo(int32_t n, int32_t value) override;
+  void AddLifeBarValue(int32_t n, int64_t amount) override;
+  void SetLifeBarMax(int32_t n, int32_t maximum) override;
+  void SetLifeBarLevel(int32_t n, int32_t level) override;
+  void ShowLifeBar(int32_t n) override;
+  void HideLifeBar(int32_t n) override;
+  void SetLifeBarSubFigure(int32_t n, bool on) override;
+  void SetLifeBarSound(int32_t n, bool on) override;
+  // Life bar n, null for a number outside 0..15 or a bar not loaded.
+  CLifeBar* LifeBar(int32_t n) const;
+  // The reset's part: the money displays, the meter and the life bars deleted and forgotten.
+  void DeleteMoneyAndGauges();
+  CMoney* money = nullptr;
+  CMiniMoney* miniMoney = nullptr;
+  CShopWindow* shopWindow = nullptr;
+  CAdvOtokogiMeter* otokogiMeter = nullptr;
+  std::array<CLifeBar*, 16> lifeBars{};
+  // --- end of money, gauges and life bars ---
 };

@@ -61,6 +61,7 @@ void CAdvScript::Reset() {
     DeleteSlot(taskSlots[slot]);
   }
   ResetCalendarWidgets();
+  DeleteMoneyAndGauges();
   for (int32_t kind : kKindsEndedByReset) DeleteTasksOfKind(kind);
   if (g_advState.resetCamera) {
     ResetCameraAndTracks();

@@ -15,6 +15,8 @@ CAdvText* CAdvScript::CreateMessageWindow(const std::string& settingsName) {
   links.lineWasRead = &lineWasRead;
   links.isSkippingIgnoringRead = [this] { return IsSkippingIgnoringRead(); };
   links.openCloseTextWindow = [this] { OpenCloseTextWindow(); };
+  links.showOtokogiMeter = [this] { ShowOtokogiMeter(); };
+  links.hideOtokogiMeter = [this] { HideOtokogiMeter(); };
   links.redisplaySavedLine = [this] { RedisplaySavedLine(); };
   links.saveFields = []() -> MessageWindowSaveFields* {
     if (!g_gameData || !g_gameData->gameSaveRecord) return nullptr;

@@ -97,7 +97,7 @@ TEST_F(GameSaveRecordTest, ResetRestoresThePerGamePartsOnly) {
   record.ownedItems[593] = 77;
   record.shop[127] = ItemShopEntry{5, 1, 0.5f};
   record.iconSelect[15].inUse = 1;
-  record.lifeBars[15].open = 1;
+  record.lifeBars[15].present = 1;
   record.shopBuyMode = 3;
   record.value55371 = 4;
   record.seState[0].inUse = 1;

@@ -406,6 +406,62 @@ class CScriptHost {
   // The highest layer slot 127..1 whose sub-image block is opaque at the point; 0 when none is.
   virtual int32_t HitLayerAt(int32_t, int32_t) const { return 0; }
   // --- end of system screens and choices ---
+  // --- money, gauges and life bars ---
+  // The money displays: the large one (money and repayment) and the small one (money only).
+  // Open makes the display unless one is open and opens it; Close lets it slide away.
+  virtual void OpenMoney() {}
+  virtual void CloseMoney() {}
+  virtual void OpenMiniMoney() {}
+  virtual void CloseMiniMoney() {}
+  // A change by a signed amount through the open display (the small one when `mini`), which
+  // shows it counting with a popup; false, changing nothing, when that display is not open.
+  virtual bool ChangeMoneyOnDisplay(bool, int64_t) { return false; }
+  virtual bool ChangeRepaymentOnDisplay(int64_t) { return false; }
+  // The shop window, made unless one is open, in its mode: 0 the owned items, 1 buying,
+  // 2 selling.
+  virtual void OpenShopWindow(int32_t) {}
+  // The vibe button: made from the system table's settings unless one is open; the operations
+  // below act on the one open and do nothing without one. Close lets it slide away and forgets
+  // it; the labels take a label number and name.
+  enum class VibeButtonOp {
+    kMotion,
+    kClose,
+    kEnable,
+    kDisable,
+    kOn,
+    kOff,
+    kLow,
+    kMid,
+    kHigh,
+    kGotoLabel,
+    kGosubLabel
+  };
+  virtual void OpenVibeButton() {}
+  virtual void VibeButton(VibeButtonOp, int32_t, const std::string&) {}
+  // The otokogi meter: made unless one is open, and shown (appearing again) when `show`; closed
+  // (it slides out) and forgotten; hidden; its level 0..2.
+  virtual bool HasOtokogiMeter() const { return false; }
+  virtual void OpenOtokogiMeter(bool) {}
+  virtual void CloseOtokogiMeter() {}
+  virtual void HideOtokogiMeter() {}
+  virtual void SetOtokogiMeterLevel(float) {}
+  // Life bars 0..15; another number does nothing, and so does every operation but the load on
+  // a bar not loaded. The load makes the bar anew over its saved record with the image.
+  virtual void OpenLifeBar(int32_t, const std::string&) {}
+  virtual void SetLifeBarPosition(int32_t, int32_t, int32_t) {}
+  // The value lowered to the maximum: counting to it, or at once.
+  virtual void SetLifeBarValue(int32_t, int32_t) {}
+  virtual void SetLifeBarValueNow(int32_t, int32_t) {}
+  // Towards the value clamped to 0..maximum, by an add or a subtract with its popup.
+  virtual void ChangeLifeBarTo(int32_t, int32_t) {}
+  virtual void AddLifeBarValue(int32_t, int64_t) {}
+  virtual void SetLifeBarMax(int32_t, int32_t) {}
+  virtual void SetLifeBarLevel(int32_t, int32_t) {}
+  virtual void ShowLifeBar(int32_t) {}
+  virtual void HideLifeBar(int32_t) {}
+  virtual void SetLifeBarSubFigure(int32_t, bool) {}
+  virtual void SetLifeBarSound(int32_t, bool) {}
+  // --- end of money, gauges and life bars ---
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);

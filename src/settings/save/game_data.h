@@ -100,6 +100,29 @@ class CGameData {
   std::string ScriptDataFileName(int32_t slot) const;
   static std::string CardFileName(int32_t slot);
 
+  // ---- Money and items (game_data_money.cpp) ----
+  // Money and repayment: Set stores the amount as it is; Add changes it by a signed amount,
+  // summed in 64 bits, then lowered to the maximum and raised to 0.
+  int32_t GetMoney() const;
+  void SetMoney(int32_t money);
+  void AddMoney(int64_t amount);
+  int32_t GetRepayment() const;
+  void SetRepayment(int32_t repayment);
+  void AddRepayment(int64_t amount);
+  // The bytes that reopen the money displays after a load.
+  void SetMoneyShown(uint8_t shown);
+  void SetMiniMoneyShown(uint8_t shown);
+  // The owned items stay packed at the front: the first empty slot takes the id (nothing when
+  // every slot holds one); removing a position 0..593 moves the later ones down.
+  void AddOwnedItem(int32_t id);
+  void RemoveOwnedItemAt(int32_t position);
+  // The shop's state of an item: its entry, else the first free one (nothing when all hold other
+  // items). An item without an entry is not sold out and has the price factor 1.0.
+  void SetItemSoldOut(int32_t id, bool soldOut);
+  void SetItemPriceFactor(int32_t id, float factor);
+  float GetItemPriceFactor(int32_t id) const;
+  // ---- end of money and items ----
+
   int32_t recordSnapshotSize = 0;
   int32_t scriptSnapshotSize = 0;
   GameSaveRecord* gameSaveRecord = nullptr;  // owned, 16-byte aligned

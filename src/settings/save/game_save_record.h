@@ -37,11 +37,31 @@ struct CommandTextEntry {
 };
 static_assert(sizeof(CommandTextEntry) == 265);
 
+// One life bar's saved state; the bar of the same number is rebuilt from it after a load.
 struct LifeBarState {
-  uint8_t open;
-  uint8_t state[164];
+  uint8_t present;      // 1 once a bar image was loaded for the slot
+  char imageName[128];  // zero-terminated
+  uint8_t opened;       // shown or sliding
+  uint8_t hiding;       // sliding out
+  uint8_t soundMode;    // the change sound plays
+  int32_t maximum;      // 1..9999 in use
+  int32_t value;
+  uint8_t reserved140[8];
+  int32_t level;      // 0..99
+  uint8_t levelMode;  // the level figure is drawn
+  uint8_t reserved153[4];
+  int32_t x;
+  int32_t y;
 };
 static_assert(sizeof(LifeBarState) == 165);
+static_assert(offsetof(LifeBarState, imageName) == 1);
+static_assert(offsetof(LifeBarState, opened) == 129);
+static_assert(offsetof(LifeBarState, maximum) == 132);
+static_assert(offsetof(LifeBarState, value) == 136);
+static_assert(offsetof(LifeBarState, level) == 148);
+static_assert(offsetof(LifeBarState, levelMode) == 152);
+static_assert(offsetof(LifeBarState, x) == 157);
+static_assert(offsetof(LifeBarState, y) == 161);
 
 // One number display of a saved layer. The roll switch and bounds are stored but never read
 // back: a restored counter does not roll.
@@ -556,7 +576,7 @@ inline void ResetGameSaveRecord(GameSaveRecord& record) {
   std::memset(record.ownedItems, 0, sizeof record.ownedItems);
   for (ItemShopEntry& entry : record.shop) entry = ItemShopEntry{0, 0, 1.0f};
   for (IconSelectEntry& entry : record.iconSelect) entry.inUse = 0;
-  for (LifeBarState& bar : record.lifeBars) bar.open = 0;
+  for (LifeBarState& bar : record.lifeBars) bar.present = 0;
   record.shopBuyMode = 0;
   record.value55371 = 0;
   record.seState[0].inUse = 0;
