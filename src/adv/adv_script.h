@@ -578,4 +578,21 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   CAdvOtokogiMeter* otokogiMeter = nullptr;
   std::array<CLifeBar*, 16> lifeBars{};
   // --- end of money, gauges and life bars ---
+  // --- legacy layer statements (src/adv/legacy/layer_host.cpp) ---
+  bool HasStoryLayer(int32_t n) override;
+  void ChangeStoryLayer(int32_t n, const std::string& file) override;
+  // The cross-fade onto the slot's layer, or the load with its fade-in when the file may load.
+  void ChangeStoryLayerImage(int32_t n, const std::string& file, bool fileEnabled);
+  void SetStoryLayerValue(int32_t n, LayerValue what, double value) override;
+  void SetStoryLayerPair(int32_t n, LayerPair what, double a, double b) override;
+  void TweenStoryLayer(int32_t n, LayerTrack track, float a, float b, int32_t frames,
+                       int32_t kind) override;
+  void SetStoryLayerPath(int32_t n, const LayerPath& path) override;
+  void FadeStoryLayerAbove(int32_t n, bool in, float frames) override;
+  void SetStoryLayerSkin(int32_t n, const std::string& skin) override;
+  void AddStoryLayerAnimation(int32_t n, const std::string& name, int32_t track,
+                              float delay) override;
+  void MakeStoryLayer(int32_t n) override;
+  void PositionStoryLayer(int32_t n, float x, float y, bool withDepth, float z) override;
+  // --- end of legacy layer statements ---
 };

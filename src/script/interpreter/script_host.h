@@ -462,6 +462,57 @@ class CScriptHost {
   virtual void SetLifeBarSubFigure(int32_t, bool) {}
   virtual void SetLifeBarSound(int32_t, bool) {}
   // --- end of money, gauges and life bars ---
+  // --- legacy layer statements ---
+  // What the single-word layer statements do to the layer of slot n. A slot outside 0..127 is
+  // an empty slot: nothing changes and nothing is written.
+  enum class LayerTrack { kPosition, kScale, kRotation, kAlpha };
+  enum class LayerValue {
+    kAnchor,     // 0 normal, 1 centred on the image horizontally, 2 follows the mouse
+    kLoop,       // 1 loops the movie (unless it never loops), 0 stops the looping
+    kParent,     // the layer of that slot (none for an empty one); a cycle is refused
+    kMotion,     // the motion index, from its first frame
+    kPlaySpeed,  // 1 = normal speed
+    kAngle,      // degrees
+    kPriority,   // the drawing order
+    kCamera,     // 1: the camera's scroll, zoom and angle apply
+    kScreenTransform,  // 1: the screen offset and scale apply
+    kDepth,            // 1: projected through the camera by its depth
+  };
+  enum class LayerPair { kPosition, kScale, kPivot, kShake };
+  // A keyframe path: keys of frames after the key before, and one value (angle, alpha) or two
+  // (x and y, or scale x and y); the first key stands for what the layer shows now.
+  struct LayerPathKey {
+    float frames = 0.0f;
+    float a = 0.0f;
+    float b = 0.0f;
+  };
+  struct LayerPath {
+    LayerTrack track = LayerTrack::kPosition;
+    int32_t kind = 0;  // the curve's interpolation
+    bool loop = false;
+    std::vector<LayerPathKey> keys;
+  };
+  virtual bool HasStoryLayer(int32_t) { return false; }
+  // A new picture: cross-faded on the slot's layer, else loaded and faded in over 30 frames.
+  virtual void ChangeStoryLayer(int32_t, const std::string&) {}
+  virtual void SetStoryLayerValue(int32_t, LayerValue, double) {}
+  virtual void SetStoryLayerPair(int32_t, LayerPair, double, double) {}
+  // Eases position (x, y), scale (x, y) or angle (a) to the values over the frames by the tween
+  // kind.
+  virtual void TweenStoryLayer(int32_t, LayerTrack, float, float, int32_t, int32_t) {}
+  virtual void SetStoryLayerPath(int32_t, const LayerPath&) {}
+  // Fades the layer in over the frames above the layers of its priority; or out of its slot and
+  // record, at once while effects are skipped or below two frames.
+  virtual void FadeStoryLayerAbove(int32_t, bool, float) {}
+  // The skin, as the player's skin mode turns it, remembered for the slot when it fits.
+  virtual void SetStoryLayerSkin(int32_t, const std::string&) {}
+  // Queues the skeleton animation once on the track after the delay.
+  virtual void AddStoryLayerAnimation(int32_t, const std::string&, int32_t, float) {}
+  // An empty layer in an empty slot.
+  virtual void MakeStoryLayer(int32_t) {}
+  // Puts the layer at (x, y), and at depth z when given; a running move stops.
+  virtual void PositionStoryLayer(int32_t, float, float, bool, float) {}
+  // --- end of legacy layer statements ---
 
  private:
   ScriptSymbol& Entry(const std::string& upper, CScriptThread* asking);
