@@ -96,7 +96,7 @@ CAdvMenu::CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* e
     ApplySetSwitches();
     return;
   }
-  slideY = static_cast<float>(-height);
+  slideY = -static_cast<float>(height);
   if (buttonSet) buttonSet->SetOffset(menuX, menuY + slideY);
   if (hiddenX == 0 && hiddenY == 0) state = kOpening;
 }

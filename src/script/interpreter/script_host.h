@@ -305,14 +305,14 @@ class CScriptHost {
     std::string file;
   };
   // The face beside the message window (an empty name removes it), recorded for a restored game.
-  virtual void SetLegacyFace(const std::string&, const LegacyPlacement&) {}
+  virtual void SetLegacyFace(const std::string&, const PicturePlacement&) {}
   // Replaces the layer of slot n by the file (the same skeleton already there keeps running; a
   // file switched off loads nothing) at full alpha and places it; a large picture from the CG
   // folder is fitted to the screen height while the 4:3 mode is on.
-  virtual void LoadLegacyLayer(int32_t, const std::string&, const LegacyPlacement&) {}
+  virtual void LoadLegacyLayer(int32_t, const std::string&, const PicturePlacement&) {}
   // The CG layer's picture or movie: the old one cross-fades away above it (or goes at once
   // while fast skipping or under a black screen); without a scale it fits the screen.
-  virtual void PlayLegacyMovie(int32_t, const std::string&, const LegacyPlacement&) {}
+  virtual void PlayLegacyMovie(int32_t, const std::string&, const PicturePlacement&) {}
   // The slot's layer gets a new sub-image block from the file, or a layer is made for it; the
   // overlap fades the old picture away over the new one.
   virtual void LoadLayerSubBlock(int32_t, const std::string&, bool) {}
