@@ -12,6 +12,7 @@
 #include "adv/backlog/backlog_window.h"
 #include "base/log.h"
 #include "base/task.h"
+#include "game_in_progress.h"
 #include "kit/graph.h"
 #include "settings/global_config.h"
 #include "settings/lz4_block.h"
@@ -31,25 +32,7 @@ struct BacklogScene {
     game = std::make_unique<CGameData>();
     g_gameData = game.get();
     uint32_t seed = 99;
-    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    GameSaveRecord& record = *game->gameSaveRecord;
-    for (int i = 0; i < 40; ++i) {
-      MarkLayerSaveRecord(i, "image\\bg\\layer_" + std::to_string(i * 37) + ".png");
-      uint8_t* layerBytes = reinterpret_cast<uint8_t*>(&record.layers[i]);
-      for (int b = 300; b < 700; ++b) layerBytes[b] = uint8_t(next() >> 28);
-    }
-    auto* bytes = reinterpret_cast<uint8_t*>(&record);
-    for (int i = 0; i < 20000; ++i) bytes[468619 + next() % 425000] = uint8_t(next() >> 24);
-    ScriptSaveData& script = game->scriptSaveData;
-    for (int i = 0; i < 1200; ++i) {
-      script.script.Variable.Insert("KEYWORD_" + std::to_string(i),
-                                    ScriptSymbol{1, 300 + i, 0.0, ""});
-    }
-    for (int i = 0; i < 800; ++i) {
-      ScriptSymbol& v = script.script.Variable.LookUp("VAR_" + std::to_string(i));
-      v.value = double(next() % 1000);
-      if (i % 5 == 0) v.strValue = "text " + std::to_string(i);
-    }
+    FillGameInProgress(*game, seed);
     backlog = new CBacklogWindow();
   }
 

@@ -27,6 +27,7 @@
 #include "kit/image_save.h"
 #include "settings/lz4_block.h"
 #include "display/curve_table.h"
+#include "game_in_progress.h"
 #include "headless_game.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_thread.h"
@@ -61,28 +62,13 @@ struct SaveScene {
 
     game = std::make_unique<CGameData>();
     g_gameData = game.get();
+    FillGameInProgress(*game, seed);
     GameSaveRecord& record = *game->gameSaveRecord;
-    for (int i = 0; i < 40; ++i) {
-      MarkLayerSaveRecord(i, "image\\bg\\layer_" + std::to_string(i * 37) + ".png");
-      uint8_t* layerBytes = reinterpret_cast<uint8_t*>(&record.layers[i]);
-      for (int b = 300; b < 700; ++b) layerBytes[b] = uint8_t(next() >> 28);
-    }
     for (int i = 0; i < 120; ++i) record.ownedItems[i] = int32_t(next() % 500);
-    auto* bytes = reinterpret_cast<uint8_t*>(&record);
-    for (int i = 0; i < 20000; ++i) bytes[468619 + next() % 425000] = uint8_t(next() >> 24);
 
     ScriptSaveData& script = game->scriptSaveData;
     script.saveTitle = "Chapter 3";
     script.saveMessage = "The rain had not stopped since morning.";
-    for (int i = 0; i < 1200; ++i) {
-      script.script.Variable.Insert("KEYWORD_" + std::to_string(i),
-                                    ScriptSymbol{1, 300 + i, 0.0, ""});
-    }
-    for (int i = 0; i < 800; ++i) {
-      ScriptSymbol& v = script.script.Variable.LookUp("VAR_" + std::to_string(i));
-      v.value = double(next() % 1000);
-      if (i % 5 == 0) v.strValue = "text " + std::to_string(i);
-    }
     ScriptButtonGroup& group = script.selectGroupInfo.group["main"];
     for (int i = 0; i < 20; ++i) {
       ScriptButtonItem& item = group.item[i];

@@ -6,7 +6,7 @@
 
 #include "script/interpreter/script_thread.h"
 
-// Every family in turn; false when none owns the token (the executor then skips it).
+// The family that owns the token runs it; false when none does (the executor then skips it).
 bool RunLegacyStatement(CScriptThread& thread, ScriptTurn& turn);
 
 // System screens, the quick and auto-save loads, scene titles, medals and the cursor.
