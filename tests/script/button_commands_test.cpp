@@ -144,4 +144,22 @@ TEST_F(ButtonStatements, SetButtonWritesAChoiceEntryAndRefusesAnIdOutsideTheTabl
   EXPECT_NE(Log().find("ボタンIDにその値は指定できません"), std::string::npos);
 }
 
+TEST_F(ButtonStatements, AClipOfNoSizeIsRefusedAndTheButtonsShowUnclipped) {
+  for (const char* clip :
+       {"BUTTON.CLIP(0, 0, -100, -100)", "BUTTON.CLIP(0, 0, 0, 10)", "BUTTON.CLIP(0, 0, 10, 0)"}) {
+    SCOPED_TRACE(clip);
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.selectGroupInfo.group.clear();
+    CScriptThread& thread = Load(std::string(clip) +
+                                 "\nBUTTON.IMAGE(3, 20, 20, \"btn/a.png\", \"btn/a.png\")\n"
+                                 "V = BUTTON.GET()\nEND\n");
+    Frame();
+    EXPECT_EQ(g_gameData->scriptSaveData.selectGroupInfo.group["main"].clipArea, ClipAreaRecord{});
+    ASSERT_EQ(thread.buttonSets.size(), 1u);
+    EXPECT_FALSE(thread.buttonSets.front()->clip);
+    EXPECT_NE(thread.buttonSets.front()->GetButton(3), nullptr);
+    EXPECT_NE(Log().find("BUTTON.CLIP: a clip of"), std::string::npos) << Log();
+  }
+}
+
 }  // namespace

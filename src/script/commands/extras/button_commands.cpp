@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/log.h"
 #include "io/button_set.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/button_sets.h"
@@ -92,6 +93,20 @@ void DefineImage(const ItemList& list) {
   item->over.filename = list.Text(4);
 }
 
+// A clip of no size would hide every button: it is refused and the buttons stay unclipped.
+void SetClipArea(const ItemList& list) {
+  const int32_t width = list.Integer(2);
+  const int32_t height = list.Integer(3);
+  if (width < 1 || height < 1) {
+    LogError("BUTTON.CLIP: a clip of %d x %d shows nothing; the statement is ignored", width,
+             height);
+    return;
+  }
+  if (ScriptButtonGroup* group = ActiveGroup()) {
+    group->clipArea = ClipAreaRecord{1, list.Integer(0), list.Integer(1), width, height};
+  }
+}
+
 void DefineSlider(const ItemList& list) {
   ScriptButtonGroup* group = ActiveGroup();
   if (!group) return;
@@ -158,10 +173,7 @@ bool ExecuteButtonCommand(CScriptThread& thread) {
       }
       break;
     case kClipCode:
-      if (ScriptButtonGroup* group = ActiveGroup()) {
-        group->clipArea =
-            ClipAreaRecord{1, list.Integer(0), list.Integer(1), list.Integer(2), list.Integer(3)};
-      }
+      SetClipArea(list);
       break;
     case kSliderCode:
       DefineSlider(list);
