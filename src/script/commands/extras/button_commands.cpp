@@ -36,7 +36,14 @@ ScriptButtonGroup* ActiveGroup() {
   return &info.group[info.activeGroup];
 }
 
-ScriptButtonItem* Item(int32_t id) {
+// The item `id` of the active group, made when missing; null (logged) for an id no button slot
+// holds, so that the save keeps only buttons a set can show.
+ScriptButtonItem* Item(int32_t id, const char* statement) {
+  if (id < 0 || id >= CSpriteButtonCtrl::kSlotCount) {
+    LogError("%s: button %d is outside 0-%d; the statement is ignored", statement, id,
+             CSpriteButtonCtrl::kSlotCount - 1);
+    return nullptr;
+  }
   ScriptButtonGroup* group = ActiveGroup();
   return group ? &group->item[id] : nullptr;
 }
@@ -83,7 +90,7 @@ bool GetButton(CScriptThread& thread) {
 }
 
 void DefineImage(const ItemList& list) {
-  ScriptButtonItem* item = Item(list.Integer(0));
+  ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.IMAGE");
   if (!item) return;
   *item = ScriptButtonItem{};
   item->id = list.Integer(0);
@@ -162,13 +169,15 @@ bool ExecuteButtonCommand(CScriptThread& thread) {
       DefineImage(list);
       break;
     case kOffCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) item->off = 1;
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.OFF")) item->off = 1;
       break;
     case kFixedCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) item->fixed = list.Number(1) == 1.0;
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.FIXED")) {
+        item->fixed = list.Number(1) == 1.0;
+      }
       break;
     case kMarkCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) {
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.MARK")) {
         SetImage(item->mark, list.Text(3), list.Integer(1), list.Integer(2));
       }
       break;
