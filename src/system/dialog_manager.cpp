@@ -14,6 +14,7 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "script/interpreter/script_host.h"
+#include "settings/save/game_data.h"
 
 DialogMainLinks g_dialogMain;
 
@@ -116,6 +117,8 @@ CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::st
 
 CDialogManager::~CDialogManager() {
   SetSystemScreen(savedSystemScreen);
+  // The quick save's picture was taken for this dialog alone: a later save takes its own.
+  if (dialogKind == kQuickSave && g_gameData) g_gameData->thumbnailCaptured = 0;
 }
 
 void CDialogManager::SetInputText(const std::string& initial) {

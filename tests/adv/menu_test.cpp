@@ -16,6 +16,7 @@
 #include "adv/menus/adv_menu.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
+#include "base/log.h"
 #include "base/task.h"
 #include "io/button.h"
 #include "io/button_set.h"
@@ -394,6 +395,27 @@ TEST_F(MenuTest, AnUnreadableMenuFileLeavesAMenuThatDoesNothing) {
   Key(kKeyF5);
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_EQ(Menu()->state, CAdvMenu::kHidden);
+}
+
+TEST_F(MenuTest, ACutOffMenuFileIsReportedOnceForBothMenus) {
+  std::ofstream(folder_ / "data/kuv/menu/menu.xml", std::ios::trunc)
+      << "<advtopmenu><position x=\"0\" y=";
+  // The lines gather in the pending text, with no window to take them.
+  g_logSink = nullptr;
+  g_pendingLogText.clear();
+  host_->RecreateAdvMenus();
+  EXPECT_EQ(host_->TopMenu()->unusable, 1);
+  EXPECT_EQ(host_->BottomMenu()->unusable, 1);
+  const auto count = [](const std::string& part) {
+    size_t found = 0;
+    for (size_t at = g_pendingLogText.find(part); at != std::string::npos;
+         at = g_pendingLogText.find(part, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("XML error"), 1u) << g_pendingLogText;
+  EXPECT_EQ(count("読み込みに失敗しました"), 1u) << g_pendingLogText;
 }
 
 }  // namespace

@@ -176,4 +176,31 @@ TEST_F(QuickSaveByKeys, F5SavesTheWaitingChoiceAndF6AfterARestartBringsItAllBack
   EXPECT_EQ(options_->lastSaveNo, 3);
 }
 
+TEST_F(QuickSaveByKeys, TheQuickSavePictureIsTheStoryAsTheQuestionOpens) {
+  std::filesystem::create_directories(folder_ / "data/wall");
+  WritePng((folder_ / "data/wall/blue.png").string(), 1280, 720, {0, 0, 255, 255});
+  WritePng((folder_ / "data/wall/red.png").string(), 1280, 720, {255, 0, 0, 255});
+  settings_->configDesign.gameData.maxSize = 4;
+  MakeHost({{"a.txt",
+             "LAYER.LOAD(0, \"wall\\blue.png\", 0, 0)\n\n＠\nBlue.\n\n"
+             "LAYER.LOAD(0, \"wall\\red.png\", 0, 0)\n\n＠\nRed.\n\nEND\n"}});
+  Frames(40);
+  // An earlier picture, as an automatic save takes one, of the blue wall.
+  g_gameData->CaptureThumbnail();
+  ClickAt(5, 400);
+  Frames(40);
+  ASSERT_EQ(host_->MessageWindow()->currentText, "Red.");
+
+  Key(kKeyF5);
+  ClickYes("QUICK SAVE");
+  ASSERT_EQ(Dialog(), nullptr);
+  EXPECT_EQ(g_gameData->thumbnailCaptured, 0) << "the next save takes its own picture";
+  const int picture = LoadGraph((g_saveDataFolder + "slot003.jpg").c_str());
+  ASSERT_NE(picture, -1);
+  const KitPixel pixel = KitTestReadPixel(picture, 80, 20);
+  EXPECT_GT(pixel.r, 200);
+  EXPECT_LT(pixel.g, 50);
+  EXPECT_LT(pixel.b, 50);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -145,18 +146,24 @@ TEST_F(FileAccess, WriteWholeFileReportsFailureAndKeepsWhatWasThere) {
   struct Case {
     const char* name;
     const char* path;
+    int reason;  // the errno whose text the line ends with; 0: none
   };
   const Case cases[] = {
-      {"parent is a regular file", "blocker\\slot.dat"},
-      {"target is a folder", "save\\slot.dat"},
-      {"parent folder missing", "nowhere\\slot.dat"},
-      {"empty name", ""},
+      {"parent is a regular file", "blocker\\slot.dat", ENOTDIR},
+      {"target is a folder", "save\\slot.dat", EISDIR},
+      {"parent folder missing", "nowhere\\slot.dat", ENOENT},
+      {"empty name", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_pendingLogText.clear();
     EXPECT_TRUE(WriteWholeFile(c.path, "data", 4));
     EXPECT_NE(g_pendingLogText.find("File Write Error."), std::string::npos);
+    if (c.reason != 0) {
+      EXPECT_NE(g_pendingLogText.find(std::string("File Write Error. ") + std::strerror(c.reason)),
+                std::string::npos)
+          << g_pendingLogText;
+    }
   }
   EXPECT_EQ(Contents("blocker"), "a file, not a folder");
   EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() / "save" / "slot.dat"));

@@ -144,4 +144,67 @@ TEST_F(ButtonStatements, SetButtonWritesAChoiceEntryAndRefusesAnIdOutsideTheTabl
   EXPECT_NE(Log().find("ボタンIDにその値は指定できません"), std::string::npos);
 }
 
+TEST_F(ButtonStatements, ASetWithNothingToPressEndsTheWaitAtOnceWithMinusOne) {
+  struct Case {
+    const char* definitions;
+    const char* logged;  // the refusal that explains the -1
+  };
+  const Case cases[] = {
+      {"BUTTON.IMAGE(-1, 20, 20, \"btn/a.png\", \"btn/a.png\")\n", "BUTTON.IMAGE: button -1"},
+      {"BUTTON.IMAGE(500, 20, 20, \"btn/a.png\", \"btn/a.png\")\n", "BUTTON.IMAGE: button 500"},
+      {"BUTTON.IMAGE(3, 20, 20, \"btn/a.png\", \"btn/a.png\")\nBUTTON.OFF(3)\n",
+       "BUTTON.GET: the button group has no button that can be pressed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definitions);
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.selectGroupInfo.group.clear();
+    CScriptThread& thread =
+        Load(std::string(c.definitions) + "V = 5\nV = BUTTON.GET()\nDONE = 1\nEND\n");
+    Frame();
+    EXPECT_EQ(Var("V"), -1.0);
+    EXPECT_EQ(Var("DONE"), 1.0);
+    EXPECT_TRUE(thread.buttonSets.empty());
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    EXPECT_NE(Log().find("; the result is -1"), std::string::npos);
+    Load("DONE = 0\nEND\n");
+    Frame();
+  }
+}
+
+TEST_F(ButtonStatements, ItemIdsOutsideTheButtonSlotsAreRefusedAndNotSaved) {
+  Load(
+      "BUTTON.OFF(-2147483647)\n"
+      "BUTTON.FIXED(12345, 1)\n"
+      "BUTTON.MARK(-1, 5, 6, \"mark.png\")\n"
+      "BUTTON.IMAGE(499, 1, 2, \"btn/a.png\", \"\")\n"
+      "END\n");
+  Frame();
+  const ScriptButtonGroup& group = g_gameData->scriptSaveData.selectGroupInfo.group["main"];
+  ASSERT_EQ(group.item.size(), 1u);
+  EXPECT_EQ(group.item.begin()->first, 499);
+  for (const char* refused :
+       {"BUTTON.OFF: button -2147483647", "BUTTON.FIXED: button 12345", "BUTTON.MARK: button -1"}) {
+    EXPECT_NE(Log().find(refused), std::string::npos) << refused;
+  }
+}
+
+TEST_F(ButtonStatements, AClipOfNoSizeIsRefusedAndTheButtonsShowUnclipped) {
+  for (const char* clip :
+       {"BUTTON.CLIP(0, 0, -100, -100)", "BUTTON.CLIP(0, 0, 0, 10)", "BUTTON.CLIP(0, 0, 10, 0)"}) {
+    SCOPED_TRACE(clip);
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.selectGroupInfo.group.clear();
+    CScriptThread& thread = Load(std::string(clip) +
+                                 "\nBUTTON.IMAGE(3, 20, 20, \"btn/a.png\", \"btn/a.png\")\n"
+                                 "V = BUTTON.GET()\nEND\n");
+    Frame();
+    EXPECT_EQ(g_gameData->scriptSaveData.selectGroupInfo.group["main"].clipArea, ClipAreaRecord{});
+    ASSERT_EQ(thread.buttonSets.size(), 1u);
+    EXPECT_FALSE(thread.buttonSets.front()->clip);
+    EXPECT_NE(thread.buttonSets.front()->GetButton(3), nullptr);
+    EXPECT_NE(Log().find("BUTTON.CLIP: a clip of"), std::string::npos) << Log();
+  }
+}
+
 }  // namespace

@@ -379,6 +379,22 @@ TEST_F(SaveSlots, AFileMissingOrBrokenFailsTheLoadAndChangesNothing) {
   }
 }
 
+TEST_F(SaveSlots, AFolderInPlaceOfAFileOfTheSlotFailsTheLoadAndSaysSo) {
+  CardDatabase cards;
+  SetCardServices(&cards, nullptr);
+  for (const char* name : {"slot005.tss", "slot005.tss2", "player_5.json"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(game_->SaveSlot(5));
+    fs::remove(dir_ / name);
+    fs::create_directory(dir_ / name);
+    g_pendingLogText.clear();
+    EXPECT_FALSE(game_->LoadSlot(5));
+    EXPECT_NE(g_pendingLogText.find(std::string(name) + ": is not a file"), std::string::npos)
+        << g_pendingLogText;
+    fs::remove(dir_ / name);
+  }
+}
+
 TEST_F(SaveSlots, ReadScriptDataFileKeepsTheRecordWhenTheFileIsBad) {
   game_->scriptSaveData.saveTitle = "kept";
   EXPECT_FALSE(game_->ReadScriptDataFile(Path("none.tss2")));

@@ -75,7 +75,8 @@ constexpr GenericButton kGenericButtons[] = {
 
 }  // namespace
 
-CAdvMenu::CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* enabledFlag)
+CAdvMenu::CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* enabledFlag,
+                   bool readFile)
     : Task(kPriority), host_(host) {
   kind = kKind;
   if (enabledFlag) enabled_ = enabledFlag;
@@ -91,7 +92,7 @@ CAdvMenu::CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* e
     set->keyboardEnabled = false;
     set->closeOnSelect = false;
   }
-  if (!ReadSettings(settingsName)) {
+  if (!readFile || !ReadSettings(settingsName)) {
     unusable = 1;
     ApplySetSwitches();
     return;

@@ -66,7 +66,10 @@ class CAdvMenu : public Task {
   // Builds the menu from the element `settingsName` of the menu file the engine configuration
   // names. `enabledFlag` is where the host keeps whether this menu may show itself (the MENU
   // statements switch it); null keeps the flag in the menu. A new menu is enabled.
-  CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* enabledFlag = nullptr);
+  // `readFile` false: the menu file is known not to read (the other menu reported it), so the
+  // menu is unusable at once.
+  CAdvMenu(CAdvScript* host, const std::string& settingsName, uint8_t* enabledFlag = nullptr,
+           bool readFile = true);
   ~CAdvMenu() override;
   CAdvMenu(const CAdvMenu&) = delete;
   CAdvMenu& operator=(const CAdvMenu&) = delete;

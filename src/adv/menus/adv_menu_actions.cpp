@@ -194,6 +194,8 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       if (g_scriptMain.openSaveScreen) g_scriptMain.openSaveScreen();
       return false;
     case kQuickSave:
+      // The picture is taken before the dialog covers the story; the dialog's end lets it go.
+      if (g_gameData) g_gameData->CaptureThumbnail();
       OpenDialog(kDialogQuickSave, QuickSaveSlot());
       return false;
     case kBookmarkSave:

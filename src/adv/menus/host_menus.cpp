@@ -6,10 +6,10 @@
 namespace {
 
 void ReplaceMenu(CAdvScript& host, size_t slot, const std::string& settingsName,
-                 uint8_t* enabledFlag) {
+                 uint8_t* enabledFlag, bool readFile = true) {
   if (settingsName.empty()) return;
   delete host.taskSlots[slot];
-  host.taskSlots[slot] = new CAdvMenu(&host, settingsName, enabledFlag);
+  host.taskSlots[slot] = new CAdvMenu(&host, settingsName, enabledFlag, readFile);
 }
 
 }  // namespace
@@ -24,7 +24,9 @@ void CAdvScript::RecreateBottomMenu(const std::string& settingsName) {
 
 void CAdvScript::RecreateAdvMenus() {
   RecreateBottomMenu("advbottommenu");
-  RecreateTopMenu("advtopmenu");
+  // Both menus come from the same file: one that does not read is reported once.
+  const CAdvMenu* bottom = BottomMenu();
+  ReplaceMenu(*this, kTopMenuSlot, "advtopmenu", &topMenuEnabled, !bottom || !bottom->unusable);
 }
 
 bool CAdvScript::IsMenuEnabled() const {

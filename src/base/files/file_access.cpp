@@ -1,6 +1,8 @@
 #include "base/files/file_access.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -105,7 +107,7 @@ bool WriteWholeFile(const std::string& name, const void* data, size_t size) {
     return true;
   }
   if (!KitWriteFileReplacing(ResolveDiskPath(name.c_str()).c_str(), data, size)) {
-    LogError("%s File Write Error.", name.c_str());
+    LogError("%s File Write Error. %s", name.c_str(), std::strerror(errno));
     return true;
   }
   return false;

@@ -24,6 +24,7 @@ bool WriteAll(int fd, const void* data, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;
     if (written <= 0) return false;
     bytes += written;
     size -= static_cast<size_t>(written);
@@ -33,16 +34,26 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+// On failure errno tells why: the first failing step's, not the clean-up's.
 bool KitWriteFileReplacing(const char* path, const void* data, size_t size) {
-  if (!path || !*path || (!data && size > 0)) return false;
+  if (!path || !*path || (!data && size > 0)) {
+    errno = EINVAL;
+    return false;
+  }
   const std::string temporary = std::string(path) + ".tmp";
   const int fd = CreateTemporary(temporary);
   if (fd < 0) return false;
-  bool failed = !WriteAll(fd, data, size);
+  int error = 0;
+  const auto note = [&error](bool ok) {
+    if (!ok && error == 0) error = errno;
+  };
+  note(WriteAll(fd, data, size));
   // The bytes must be on disk before the rename makes them the file.
-  failed = fsync(fd) != 0 || failed;
-  failed = close(fd) != 0 || failed;
-  failed = failed || std::rename(temporary.c_str(), path) != 0;
-  if (failed) unlink(temporary.c_str());
-  return !failed;
+  note(fsync(fd) == 0);
+  note(close(fd) == 0);
+  if (error == 0) note(std::rename(temporary.c_str(), path) == 0);
+  if (error == 0) return true;
+  unlink(temporary.c_str());
+  errno = error;
+  return false;
 }

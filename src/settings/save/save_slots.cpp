@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/files/file_access.h"
@@ -101,7 +103,16 @@ enum class PlayerFileRead { kRead, kMissing, kTooLong, kUnreadable };
 PlayerFileRead ReadPlayerFile(const std::string& path, int64_t limit, const char* what,
                               CFile& file) {
   const int64_t size = FileRead_size(path.c_str());
-  if (size < 0) return PlayerFileRead::kMissing;
+  if (size < 0) {
+    // A folder (or another thing that is no file) under the name is damage, not a missing file.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      LogError("%s: is not a file; %s cannot be read from it", path.c_str(), what);
+      return PlayerFileRead::kUnreadable;
+    }
+    return PlayerFileRead::kMissing;
+  }
   if (size > limit) {
     LogError("%s: %lld bytes is too long for %s", path.c_str(), static_cast<long long>(size), what);
     return PlayerFileRead::kTooLong;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/log.h"
 #include "io/button_set.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/button_sets.h"
@@ -35,7 +36,14 @@ ScriptButtonGroup* ActiveGroup() {
   return &info.group[info.activeGroup];
 }
 
-ScriptButtonItem* Item(int32_t id) {
+// The item `id` of the active group, made when missing; null (logged) for an id no button slot
+// holds, so that the save keeps only buttons a set can show.
+ScriptButtonItem* Item(int32_t id, const char* statement) {
+  if (id < 0 || id >= CSpriteButtonCtrl::kSlotCount) {
+    LogError("%s: button %d is outside 0-%d; the statement is ignored", statement, id,
+             CSpriteButtonCtrl::kSlotCount - 1);
+    return nullptr;
+  }
   ScriptButtonGroup* group = ActiveGroup();
   return group ? &group->item[id] : nullptr;
 }
@@ -82,7 +90,7 @@ bool GetButton(CScriptThread& thread) {
 }
 
 void DefineImage(const ItemList& list) {
-  ScriptButtonItem* item = Item(list.Integer(0));
+  ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.IMAGE");
   if (!item) return;
   *item = ScriptButtonItem{};
   item->id = list.Integer(0);
@@ -90,6 +98,20 @@ void DefineImage(const ItemList& list) {
   item->base.x = list.Integer(1);
   item->base.y = list.Integer(2);
   item->over.filename = list.Text(4);
+}
+
+// A clip of no size would hide every button: it is refused and the buttons stay unclipped.
+void SetClipArea(const ItemList& list) {
+  const int32_t width = list.Integer(2);
+  const int32_t height = list.Integer(3);
+  if (width < 1 || height < 1) {
+    LogError("BUTTON.CLIP: a clip of %d x %d shows nothing; the statement is ignored", width,
+             height);
+    return;
+  }
+  if (ScriptButtonGroup* group = ActiveGroup()) {
+    group->clipArea = ClipAreaRecord{1, list.Integer(0), list.Integer(1), width, height};
+  }
 }
 
 void DefineSlider(const ItemList& list) {
@@ -147,21 +169,20 @@ bool ExecuteButtonCommand(CScriptThread& thread) {
       DefineImage(list);
       break;
     case kOffCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) item->off = 1;
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.OFF")) item->off = 1;
       break;
     case kFixedCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) item->fixed = list.Number(1) == 1.0;
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.FIXED")) {
+        item->fixed = list.Number(1) == 1.0;
+      }
       break;
     case kMarkCode:
-      if (ScriptButtonItem* item = Item(list.Integer(0))) {
+      if (ScriptButtonItem* item = Item(list.Integer(0), "BUTTON.MARK")) {
         SetImage(item->mark, list.Text(3), list.Integer(1), list.Integer(2));
       }
       break;
     case kClipCode:
-      if (ScriptButtonGroup* group = ActiveGroup()) {
-        group->clipArea =
-            ClipAreaRecord{1, list.Integer(0), list.Integer(1), list.Integer(2), list.Integer(3)};
-      }
+      SetClipArea(list);
       break;
     case kSliderCode:
       DefineSlider(list);

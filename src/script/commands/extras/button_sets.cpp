@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/log.h"
 #include "io/button_set.h"
 #include "script/commands/extras/extras_host.h"
 #include "script/interpreter/script_host.h"
@@ -53,6 +54,13 @@ void FillSet(CSpriteButtonCtrl& set, const ScriptButtonGroup& group) {
   }
 }
 
+bool HasPressableButton(const CSpriteButtonCtrl& set) {
+  for (const CButton* button : set.buttons) {
+    if (button && button->clickable) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void DeleteButtonSets(CScriptThread& thread) {
@@ -69,6 +77,7 @@ void ShowButtonSets(CScriptThread& thread) {
     host->PlaySystemSound(g_defaultSettings->buttonSounds.seOpen);
   }
   const size_t groups = g_gameData ? g_gameData->scriptSaveData.selectGroupInfo.group.size() : 0;
+  if (groups == 0) LogError("BUTTON.GET: no button is defined; the result is -1");
   for (size_t i = 0; i < groups; ++i) {
     // Every set shows the active group: no statement picks another.
     const ScriptButtonGroup* group = ActiveGroup();
@@ -86,6 +95,13 @@ void ShowButtonSets(CScriptThread& thread) {
     set->closeOnSelect = false;
     const ScriptButtonGroup copy = *group;
     FillSet(*set, copy);
+    // A set nothing can be pressed in would wait for ever: BUTTON.GET reads -1 at once instead.
+    if (!HasPressableButton(*set)) {
+      LogError("BUTTON.GET: the button group has no button that can be pressed; the result is -1");
+      set->Destroy();
+      thread.buttonSets.pop_back();
+      break;
+    }
   }
   if (host) host->AutoSave();
 }
