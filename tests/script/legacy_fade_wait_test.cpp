@@ -114,6 +114,10 @@ TEST_F(LegacyFadeWait, SpeedFadesReachTheirLevelInTheirFramesWithoutHoldingTheTh
       {"BLACKIN 10", 0.0f, 10},
       {"WHITEIN 10", 0.0f, 10},
       {"BLACK", -1.0f, 1},
+      // Only a number literal sets the speed: an expression keeps the default and the script
+      // goes on.
+      {"N = 5\nBLACKOUT N", -1.0f, 50},
+      {"N = 5\nBLACKOUT N * 2", -1.0f, 50},
       // A speed fade or a set level takes over from a timed fade still running.
       {"SCREENWHITEOUT 30\nBLACKOUT 10", -1.0f, 10},
       {"SCREENBLACKOUT 30\nWHITEIN 10", 0.0f, 10},
@@ -133,6 +137,7 @@ TEST_F(LegacyFadeWait, SpeedFadesReachTheirLevelInTheirFramesWithoutHoldingTheTh
     }
     EXPECT_EQ(reached, c.frames);
   }
+  EXPECT_EQ(Log(), "");
 }
 
 // Timed fades of the whole screen, and WHITEOUT, which only closes the window.
@@ -152,6 +157,7 @@ TEST_F(LegacyFadeWait, ScreenFadesReachTheirLevelsAndWhiteOutKeepsTheFade) {
       {"SCREENWHITEOUT 30\nKWAIT 10\nSCREENBLACKOUT 30", 0.0f, 10, 1.0f - 2.0f / 30.0f},
       {"WHITEOUT", -1.0f, 30, -1.0f},
       {"WHITEOUT 5", 0.0f, 30, 0.0f},
+      {"N = 5\nWHITEOUT N", 0.0f, 30, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
