@@ -173,8 +173,20 @@ TEST_F(LegacyFadeWait, KeyWaitEndsOnAClickOrAKeyAndNeverByItself) {
   Start("KEYWAIT");
   Frames(200);
   EXPECT_FALSE(Done());
+  // A left click decides as it is released, and the script reads the input of the frame
+  // before its own.
   Click(InputMouseLeft);
   Frame();
+  EXPECT_TRUE(Done());
+  // A click pressed and released between two frames counts too.
+  Start("KEYWAIT");
+  Frames(3);
+  KitInputMouseButtonEvent(InputMouseLeft, true);
+  KitInputMouseButtonEvent(InputMouseLeft, false);
+  for (int frame = 0; frame < 3; ++frame) {
+    Frame();
+    KitInputStartPoll();
+  }
   EXPECT_TRUE(Done());
   for (int key : {kKeyReturn, kKeyEscape, kKeyP}) {
     SCOPED_TRACE(key);
