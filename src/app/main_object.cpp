@@ -84,7 +84,7 @@ void LinkLabelPass() {
     if (g_main) g_main->FadeTo(level, frames);
   };
   g_scriptMain.setScreenFade = [](float level) {
-    if (g_main) g_main->fadeLevel = g_main->fadeSpeedTarget = level;
+    if (g_main) g_main->SetFadeLevel(level);
   };
   g_scriptMain.stopSoundsForMovie = [] {
     if (g_main) g_main->StopAllSoundsForMovie();
@@ -97,10 +97,10 @@ void LinkLabelPass() {
   };
   g_scriptMain.openBgmPlayer = [] { new CSystemBGMMode(); };
   // --- legacy handler ---
+  // A speed fade takes over from a timed one still running, which would otherwise move the
+  // level on and then overwrite the speed fade's target.
   g_scriptMain.setScreenFadeSpeed = [](float speed, float target) {
-    if (!g_main) return;
-    g_main->fadeSpeed = speed;
-    g_main->fadeSpeedTarget = target;
+    if (g_main) g_main->StartSpeedFade(target, speed);
   };
 }
 
@@ -424,6 +424,11 @@ void CMain::StopAllSoundsForMovie() {
 
 void CMain::SetFadeBlack() {
   fadeLevel = fadeSpeedTarget = -1.0f;
+}
+
+void CMain::SetFadeLevel(float level) {
+  fadeFramesLeft = 0;
+  fadeLevel = fadeSpeedTarget = level;
 }
 
 void CMain::StartTimedFade(float target, int32_t frames) {

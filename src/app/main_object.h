@@ -112,6 +112,8 @@ class CMain {
   void StopAllSoundsForMovie();
 
   void SetFadeBlack();
+  // The level at once and held there: a running timed fade is dropped, not finished.
+  void SetFadeLevel(float level);
   // A timed fade from the current level to `target` over `frames` frames.
   void StartTimedFade(float target, int32_t frames);
   // Completes a running timed fade, then starts one to `target` (at once for 0 frames).

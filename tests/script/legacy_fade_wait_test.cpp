@@ -2,6 +2,7 @@
 // how many frames each fade and wait takes, and what ends a wait early.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/task.h"
@@ -97,6 +98,104 @@ TEST_F(LegacyFadeWait, KeyWaitsEndOnCancelAndTheSecondAlsoOnAnAdvance) {
   host_->advances = 1;
   Frame();
   EXPECT_TRUE(Done());
+}
+
+// Speed fades move the level a share of the whole way each frame and hold nothing: the next line
+// runs in the first frame.
+TEST_F(LegacyFadeWait, SpeedFadesReachTheirLevelInTheirFramesWithoutHoldingTheThread) {
+  struct Case {
+    const char* lines;
+    float target;
+    int frames;  // the frame in which the level reaches the target
+  };
+  const Case cases[] = {
+      {"BLACKOUT", -1.0f, 50},
+      {"BLACKOUT 5", -1.0f, 20},
+      {"BLACKIN 10", 0.0f, 10},
+      {"WHITEIN 10", 0.0f, 10},
+      {"BLACK", -1.0f, 1},
+      // Only a number literal sets the speed: an expression keeps the default and the script
+      // goes on.
+      {"N = 5\nBLACKOUT N", -1.0f, 50},
+      {"N = 5\nBLACKOUT N * 2", -1.0f, 50},
+      // A speed fade or a set level takes over from a timed fade still running.
+      {"SCREENWHITEOUT 30\nBLACKOUT 10", -1.0f, 10},
+      {"SCREENBLACKOUT 30\nWHITEIN 10", 0.0f, 10},
+      {"SCREENWHITEOUT 30\nBLACK", -1.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    main_->FadeTo(0.0f, 0);
+    Start(c.lines);
+    int reached = 0;
+    for (int frame = 1; frame <= 100 && reached == 0; ++frame) {
+      Frame();
+      if (frame == 1) {
+        EXPECT_TRUE(Done());
+      }
+      if (std::fabs(main_->fadeLevel - c.target) < 1e-4f) reached = frame;
+    }
+    EXPECT_EQ(reached, c.frames);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// Timed fades of the whole screen, and WHITEOUT, which only closes the window.
+TEST_F(LegacyFadeWait, ScreenFadesReachTheirLevelsAndWhiteOutKeepsTheFade) {
+  struct Case {
+    const char* lines;
+    float startLevel;
+    int frames;
+    float level;
+  };
+  const Case cases[] = {
+      {"SCREENBLACKOUT 0", 0.0f, 1, -1.0f},
+      {"SCREENWHITEOUT 30", 0.0f, 15, 0.5f},
+      {"SCREENBLACKIN 20", -1.0f, 10, -0.5f},
+      {"SCREENWHITEIN 0", 1.0f, 1, 0.0f},
+      // A fade to black during a white one first finishes the white.
+      {"SCREENWHITEOUT 30\nKWAIT 10\nSCREENBLACKOUT 30", 0.0f, 10, 1.0f - 2.0f / 30.0f},
+      {"WHITEOUT", -1.0f, 30, -1.0f},
+      {"WHITEOUT 5", 0.0f, 30, 0.0f},
+      {"N = 5\nWHITEOUT N", 0.0f, 30, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    main_->FadeTo(c.startLevel, 0);
+    Start(c.lines);
+    Frames(c.frames);
+    EXPECT_TRUE(Done());
+    EXPECT_NEAR(main_->fadeLevel, c.level, 1e-4f);
+  }
+}
+
+TEST_F(LegacyFadeWait, KeyWaitEndsOnAClickOrAKeyAndNeverByItself) {
+  Start("KEYWAIT");
+  Frames(200);
+  EXPECT_FALSE(Done());
+  // A left click decides as it is released, and the script reads the input of the frame
+  // before its own.
+  Click(InputMouseLeft);
+  Frame();
+  EXPECT_TRUE(Done());
+  // A click pressed and released between two frames counts too.
+  Start("KEYWAIT");
+  Frames(3);
+  KitInputMouseButtonEvent(InputMouseLeft, true);
+  KitInputMouseButtonEvent(InputMouseLeft, false);
+  for (int frame = 0; frame < 3; ++frame) {
+    Frame();
+    KitInputStartPoll();
+  }
+  EXPECT_TRUE(Done());
+  for (int key : {kKeyReturn, kKeyEscape, kKeyP}) {
+    SCOPED_TRACE(key);
+    Start("KEYWAIT");
+    Frames(3);
+    PressKey(key);
+    Frame();
+    EXPECT_TRUE(Done());
+  }
 }
 
 TEST_F(LegacyFadeWait, LayerAndMusicWaitsWithNothingToWaitForEndAtOnce) {

@@ -6,6 +6,7 @@
 #include "base/files/path_utils.h"
 #include "base/float_to_int.h"
 #include "script/interpreter/script_thread.h"
+#include "script/interpreter/script_token.h"
 #include "settings/global_config.h"
 
 double ReadLegacyNumber(CScriptThread& thread) {
@@ -53,7 +54,13 @@ float PercentToFactor(double percent) {
 
 double ReadLegacyLiteral(CScriptThread& thread, double fallback) {
   thread.NextToken();
-  if (thread.token != kTokenNumber) return fallback;
+  if (thread.token == kTokenNewline || thread.token == kTokenEnd) return fallback;
+  if (thread.token != kTokenNumber) {
+    // An expression in its place is read past and counts for nothing: left as the current
+    // token, a name would be run as the start of an assignment and stop the script.
+    thread.EvalExpression();
+    return fallback;
+  }
   const double value = thread.tokenNumber;
   thread.NextToken();
   return value;

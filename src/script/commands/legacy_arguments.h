@@ -35,8 +35,9 @@ bool IsLayerSlot(int32_t slot);
 // A percentage as a factor (100 % gives 1.0), held within the float range; NaN gives 0.
 float PercentToFactor(double percent);
 // The optional number some statements take right after the keyword: when the next token is a
-// number literal (not an expression) it is read and the token after it becomes current;
-// otherwise the token after the keyword becomes current and `fallback` is returned.
+// number literal (not an expression) it is read and the token after it becomes current; an
+// expression there is read past without effect; either way `fallback` is returned when no
+// literal was given.
 double ReadLegacyLiteral(CScriptThread& thread, double fallback);
 // Waits written in milliseconds run in frames of 15 ms, truncated (1000 ms: 66 frames).
 int32_t MillisecondsToFrames(double milliseconds);
