@@ -5,8 +5,8 @@
 // (story_window.h, name_plates.h), the backlog's pictures into <game folder>/data/kuv/backlog
 // (backlog_design.h), the quick menus' bars, buttons and emergency cover into
 // <game folder>/data/kuv/menu (menu_design.h), the choice bars (choice_bars.h), its background
-// and Mina's picture into <game folder>/data/bg and <game folder>/data/chara
-// (rooftop_background.h, mina_figure.h), the design settings and default options
+// and Mina's and Sota's pictures into <game folder>/data/bg and <game folder>/data/chara
+// (rooftop_background.h, mina_figure.h, sota_figure.h), the design settings and default options
 // (story_settings.h), the title theme and the click and hover sounds the story uses into
 // <game folder>/data/title (title_sounds.h), the title picture and the pinwheel's skeleton beside
 // them (title_skeleton.h), the opening movie into <game folder>/data/movie (opening_movie.h), the
@@ -25,6 +25,7 @@
 #include "name_plates.h"
 #include "opening_movie.h"
 #include "rooftop_background.h"
+#include "sota_figure.h"
 #include "story_settings.h"
 #include "story_sounds.h"
 #include "story_window.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
       !backlog_design::WriteBacklog(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
       !mina_figure::WriteFigure(data, titleError) ||
+      !sota_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||
       !menu_design::WriteMenus(data, titleError) ||

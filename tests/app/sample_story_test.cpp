@@ -63,6 +63,11 @@ constexpr int kLineCount = static_cast<int>(std::size(kLines));
 constexpr int kChoiceLine = 4;
 constexpr Line kHomeLines[] = {{"ソウタ", "今夜はもう帰ろうか"}, {"ミナ", "やだ。あと少しだけ"}};
 constexpr int kMidnightLine = 7;
+// The next evening's chapter after the night's last line: two lines before its choice, the line
+// of each answer, and the closing line, read as the screen goes black into the next night.
+constexpr Line kChapterLines[] = {{"", "次の日の夕方も"}, {"ソウタ", "やっぱり、ここにいた"}};
+constexpr Line kChapterAnswers[] = {{"ミナ", "うん。雨の音"}, {"ミナ", "うん。給水塔の下"}};
+constexpr Line kChapterEnd = {"", "雨の音の向こうで"};
 // The choice's two bars, top to bottom: select.xml stacks them `kStep` apart around its middle.
 constexpr int kBarTops[] = {cb::kMiddle - cb::kStep, cb::kMiddle};
 
@@ -255,6 +260,32 @@ class SampleStory : public ::testing::Test {
   }
   void Key(int key) {
     Press([key](bool down) { down ? KitTestKeyDown(key) : KitTestKeyUp(key); });
+  }
+  // From the night's last line a click leads into the chapter: its picture's wait passes before
+  // its first line shows.
+  void EnterChapter() {
+    Whole();
+    Click();
+    for (int i = 0; i < 200 && !Shows(kChapterLines[0]); ++i) Frames(1);
+  }
+  // From the night's last line through the next evening's chapter, where bar `bar` is picked,
+  // to the next night's first line. The chapter's choice opens after its second line; its wait
+  // of a second passes before the answer's line.
+  void PlayThroughChapter(int bar) {
+    EnterChapter();
+    ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
+    NextLine();
+    ASSERT_TRUE(Shows(kChapterLines[1])) << Text();
+    Whole();
+    Click();
+    ASSERT_TRUE(ChoiceOpen());
+    Choose(bar);
+    for (int i = 0; i < 120 && !Shows(kChapterAnswers[bar]); ++i) Frames(1);
+    ASSERT_TRUE(Shows(kChapterAnswers[bar])) << Text();
+    NextLine();
+    ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+    Frames(120);  // the screen goes black
+    NextLine();
   }
   // A click when the line is still typing: it comes out whole.
   void Whole() {
@@ -463,7 +494,7 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
   Whole();
   const int unread = Whitest(kTextArea);
   EXPECT_GT(unread, 220);
-  for (int line = 1; line <= kLineCount; ++line) {
+  for (int line = 1; line < kLineCount; ++line) {
     NextLine();
     if (line == 4) {
       EXPECT_NE(Text().find("これで1回目の夜"), std::string::npos) << Text();
@@ -477,6 +508,7 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
                 sw::kScreenWidth * sw::kScreenHeight);
     }
   }
+  PlayThroughChapter(0);
   // Back at the top: Mina gone, the rooftop fading in from black, the first line again, dimmed,
   // and the second night counted.
   ASSERT_TRUE(ShowsLine(0)) << Text();
@@ -567,6 +599,63 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
   EXPECT_EQ(g_gameData->gameSaveRecord->seState[0].inUse, 0);
   Frames(130);
   EXPECT_EQ(main_->se[0].factor, 0.0f);
+}
+
+TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheThemeAgain) {
+  KitTestSetManualMixer(true);
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  EnterChapter();
+  ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
+  const GameSaveRecord& record = *g_gameData->gameSaveRecord;
+  // The rooftop is back on its layer with the rain on the background channel; Mina stands in
+  // the middle of the screen.
+  ASSERT_NE(Layer(kBackgroundLayer), nullptr);
+  EXPECT_EQ(Layer(kBackgroundLayer)->GetFileName(), "bg\\night.png");
+  EXPECT_EQ(record.backgroundSeState.playing, 1);
+  EXPECT_STREQ(record.backgroundSeState.name, "se\\rain.ogg");
+  EXPECT_EQ(record.bgmState.playing, 0) << "the theme fades away as the night ends";
+  CAdvLayer* mina = Layer(kMinaLayer);
+  ASSERT_NE(mina, nullptr);
+  Frames(40);
+  EXPECT_FLOAT_EQ(mina->positionX + mina->moveOffsetX, sw::kScreenWidth / 2.0f);
+
+  // Sota comes up beside her and both glide aside to share the screen.
+  NextLine();
+  ASSERT_TRUE(Shows(kChapterLines[1])) << Text();
+  CAdvLayer* sota = Layer(kMinaLayer + 1);
+  ASSERT_NE(sota, nullptr);
+  EXPECT_EQ(sota->GetFileName(), "chara\\sota.png");
+  EXPECT_NE(mina->moveOffsetX, 0.0f) << "Mina glides from the middle";
+  Frames(40);
+  EXPECT_FLOAT_EQ(mina->positionX + mina->moveOffsetX, sw::kScreenWidth / 3);
+  EXPECT_FLOAT_EQ(sota->positionX + sota->moveOffsetX, sw::kScreenWidth / 3 * 2);
+
+  // The choice's second answer; the theme plays again and the scene title is set.
+  Whole();
+  Click();
+  ASSERT_TRUE(ChoiceOpen());
+  Choose(1);
+  EXPECT_FALSE(ChoiceOpen());
+  const ScriptSymbol* where = g_gameData->scriptSaveData.script.Variable.Find("WHERE");
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(where->value, 1.0);
+  EXPECT_TRUE(Plays(main_->bgm.Current()));
+  EXPECT_EQ(record.bgmState.playing, 1);
+  EXPECT_STREQ(record.bgmState.name, "title\\theme.ogg");
+  for (int i = 0; i < 120 && !Shows(kChapterAnswers[1]); ++i) Frames(1);
+  ASSERT_TRUE(Shows(kChapterAnswers[1])) << Text();
+  EXPECT_EQ(g_gameData->sceneTitle, "二日目の夕方");
+
+  // The rain stops as the chapter closes; the next night starts without either of them.
+  NextLine();
+  ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  EXPECT_EQ(record.backgroundSeState.playing, 0);
+  Frames(120);
+  NextLine();
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(Layer(kMinaLayer), nullptr);
+  EXPECT_EQ(Layer(kMinaLayer + 1), nullptr);
 }
 
 // The opening watched as it plays: the fixture leaves it to the test.
