@@ -1,32 +1,9 @@
-// The least the story needs of the second item-get notice until the real one exists: the item,
-// its picture, colour and place, shown for a while without drawing; then it goes by itself.
+// The second item-get notice.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "widgets/ssg_item_notice.h"
 
-#include "base/task.h"
-
-class CAdvEffectSSGItemView2 : public Task {
+class CAdvEffectSSGItemView2 : public CSsgItemNotice {
  public:
-  static constexpr int32_t kShowFrames = 180;
-
-  CAdvEffectSSGItemView2(const std::string& item, const std::string& image, int32_t r, int32_t g,
-                         int32_t b, float x, float y, int32_t slide, int32_t fade, int32_t size)
-      : item(item), image(image), r(r), g(g), b(b), x(x), y(y), slide(slide), fade(fade),
-        size(size) {}
-  CAdvEffectSSGItemView2(const CAdvEffectSSGItemView2&) = delete;
-  CAdvEffectSSGItemView2& operator=(const CAdvEffectSSGItemView2&) = delete;
-
-  void Update() override {
-    if (++counter >= kShowFrames) delete this;
-  }
-  void Draw() override {}
-
-  std::string item;
-  std::string image;
-  int32_t r, g, b;
-  float x, y;
-  int32_t slide, fade, size;
-  int32_t counter = 0;
+  using CSsgItemNotice::CSsgItemNotice;
 };

@@ -7,6 +7,7 @@
 #include "base/float_to_int.h"
 #include "script/interpreter/script_thread.h"
 #include "script/interpreter/script_token.h"
+#include "settings/save/game_data.h"
 #include "settings/global_config.h"
 
 double ReadLegacyNumber(CScriptThread& thread) {
@@ -18,9 +19,13 @@ int32_t ReadLegacyInteger(CScriptThread& thread) {
   return TruncateToInt(ReadLegacyNumber(thread));
 }
 
+float ReadLegacyFloat(CScriptThread& thread) {
+  return static_cast<float>(ReadLegacyNumber(thread));
+}
+
 std::string ReadLegacyString(CScriptThread& thread, const char* missing) {
   thread.NextToken();
-  if (thread.token != kTokenString) thread.Error(missing);
+  if (missing && thread.token != kTokenString) thread.Error(missing);
   std::string text = thread.tokenText;
   thread.NextToken();
   return text;
@@ -28,6 +33,24 @@ std::string ReadLegacyString(CScriptThread& thread, const char* missing) {
 
 void CheckLegacyComma(CScriptThread& thread) {
   if (thread.token != ',') thread.Error("','がありません");
+}
+
+int32_t ReadLegacyIntegerAfterComma(CScriptThread& thread) {
+  CheckLegacyComma(thread);
+  return ReadLegacyInteger(thread);
+}
+
+double ReadLegacyOptional(CScriptThread& thread, double fallback) {
+  return thread.token == ',' ? ReadLegacyNumber(thread) : fallback;
+}
+
+std::string ReadLegacyVariableName(CScriptThread& thread) {
+  thread.NextToken();
+  return thread.ParseVariableName();
+}
+
+GameSaveRecord* LegacySaveRecord() {
+  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
 }
 
 LegacyValueList ReadLegacyValueList(CScriptThread& thread) {

@@ -8,6 +8,7 @@
 #include <string>
 
 class CScriptThread;
+struct GameSaveRecord;
 
 inline constexpr int32_t kLegacyValueListSize = 20;
 inline constexpr int32_t kLayerSlotCount = 128;
@@ -17,11 +18,22 @@ inline constexpr int32_t kLayerSlotCount = 128;
 double ReadLegacyNumber(CScriptThread& thread);
 // The same, truncated toward zero.
 int32_t ReadLegacyInteger(CScriptThread& thread);
-// The text of the token after the current one, which must be a string (else `missing` is
-// reported and the token's text is taken as it is); the token after it becomes current.
-std::string ReadLegacyString(CScriptThread& thread, const char* missing);
+float ReadLegacyFloat(CScriptThread& thread);
+// The text of the token after the current one, which should be a string: else `missing` is
+// reported (when one is given) and the token's text is taken as it is. The token after it
+// becomes current.
+std::string ReadLegacyString(CScriptThread& thread, const char* missing = nullptr);
 // A tested comma: reports "','がありません" when the current token is not ",". Reading goes on.
 void CheckLegacyComma(CScriptThread& thread);
+// A tested comma, then the integer after it (read whether the comma was there or not).
+int32_t ReadLegacyIntegerAfterComma(CScriptThread& thread);
+// An optional number after ",": read when the current token is ",", else `fallback`.
+double ReadLegacyOptional(CScriptThread& thread, double fallback);
+// The name of the variable that starts at the token after the current one; the token after
+// the name becomes current.
+std::string ReadLegacyVariableName(CScriptThread& thread);
+// The story's save record, or null while no game data is loaded.
+GameSaveRecord* LegacySaveRecord();
 
 // One value, then more while a "," follows; the first 20 are kept, the rest read past.
 struct LegacyValueList {

@@ -49,8 +49,8 @@ void Face(CScriptThread& thread) {
   CScriptHost::PicturePlacement place;
   if (thread.token == ',') {
     place.positioned = true;
-    place.x = static_cast<float>(ReadLegacyNumber(thread));
-    place.y = static_cast<float>(ReadLegacyNumber(thread));
+    place.x = ReadLegacyFloat(thread);
+    place.y = ReadLegacyFloat(thread);
     if (thread.token == ',') {
       place.scaled = true;
       place.scaleX = PercentToFactor(ReadLegacyNumber(thread));
@@ -88,16 +88,11 @@ void Voice(CScriptThread& thread, bool background) {
   }
 }
 
-// An optional value after ",": read when the current token is ",", else `fallback`.
-double ReadOptional(CScriptThread& thread, double fallback) {
-  return thread.token == ',' ? ReadLegacyNumber(thread) : fallback;
-}
-
 // SE name [, channel [, count]]: a count of 0 loops; an empty name stops the channel.
 void Se(CScriptThread& thread) {
   const std::string file = ReadLegacyString(thread, "SE命令にファイル名の指定がありません");
-  const int32_t channel = TruncateToInt(ReadOptional(thread, 0.0));
-  const int32_t count = TruncateToInt(ReadOptional(thread, 1.0));
+  const int32_t channel = TruncateToInt(ReadLegacyOptional(thread, 0.0));
+  const int32_t count = TruncateToInt(ReadLegacyOptional(thread, 1.0));
   CSE* sound = SeChannel(channel);
   if (!sound) return;
   if (file.empty()) {
@@ -139,8 +134,8 @@ void Bgm(CScriptThread& thread, bool once) {
   int32_t loopStart = 0;
   int32_t loopEnd = 0;
   if (!once) {
-    loopStart = TruncateToInt(ReadOptional(thread, 0.0));
-    loopEnd = TruncateToInt(ReadOptional(thread, 0.0));
+    loopStart = TruncateToInt(ReadLegacyOptional(thread, 0.0));
+    loopEnd = TruncateToInt(ReadLegacyOptional(thread, 0.0));
   }
   if (file.empty()) {
     FadeOutScriptBgm(kBgmFadeOutFrames);

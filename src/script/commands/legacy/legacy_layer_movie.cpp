@@ -36,15 +36,15 @@ Placement ReadPlacement(CScriptThread& thread, bool angle) {
   Placement place;
   if (thread.token != ',') return place;
   place.positioned = true;
-  place.x = static_cast<float>(ReadLegacyNumber(thread));
-  place.y = static_cast<float>(ReadLegacyNumber(thread));
+  place.x = ReadLegacyFloat(thread);
+  place.y = ReadLegacyFloat(thread);
   if (thread.token != ',') return place;
   place.scaled = true;
   place.scaleX = PercentToFactor(ReadLegacyNumber(thread));
   place.scaleY = PercentToFactor(ReadLegacyNumber(thread));
   if (!angle || thread.token != ',') return place;
   place.turned = true;
-  place.angle = static_cast<float>(ReadLegacyNumber(thread));
+  place.angle = ReadLegacyFloat(thread);
   return place;
 }
 

@@ -47,9 +47,6 @@ double Next(CScriptThread& thread) {
   CheckLegacyComma(thread);
   return ReadLegacyNumber(thread);
 }
-int32_t NextInteger(CScriptThread& thread) {
-  return TruncateToInt(Next(thread));
-}
 std::string NextString(CScriptThread& thread) {
   CheckLegacyComma(thread);
   return ReadLegacyString(thread, kMissingFile);
@@ -66,15 +63,15 @@ float Position(double value) {
 Call PathCall(CScriptThread& thread, int32_t family, int32_t step) {
   Call call;
   call.family = family;
-  call.k = NextInteger(thread);
+  call.k = ReadLegacyIntegerAfterComma(thread);
   switch (step) {
     case 0:
       call.op = Op::kPathMode;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case 1:
       call.op = Op::kPathPush;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case 2: {
       call.op = Op::kPathAdd;
@@ -88,7 +85,7 @@ Call PathCall(CScriptThread& thread, int32_t family, int32_t step) {
     }
     case 3:
       call.op = Op::kPathKind;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case 4:
       // The move family's INIT also stops the path; the scale family's keeps its mode.
@@ -103,20 +100,20 @@ Call PathCall(CScriptThread& thread, int32_t family, int32_t step) {
 
 Call AnimationCall(CScriptThread& thread, int32_t code) {
   Call call;
-  call.k = NextInteger(thread);
+  call.k = ReadLegacyIntegerAfterComma(thread);
   switch (code) {
     case kAnimePlay:
       call.op = Op::kAnimationState;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case kAnimePush:
       call.op = Op::kAnimationPush;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case kAnimeAdd:
       call.op = Op::kAnimationAdd;
       call.time = Frames(Next(thread));
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case kAnimeLipSync:
       call.op = Op::kAnimationVoiceSync;
@@ -153,7 +150,7 @@ bool RunLegacyLayerSubCommand(CScriptThread& thread, bool& stops) {
     }
     case kLoadParts:
       call.op = Op::kLoadImage;
-      call.k = NextInteger(thread);
+      call.k = ReadLegacyIntegerAfterComma(thread);
       call.file = NextString(thread);
       break;
     case kLoadPaste:
@@ -174,7 +171,7 @@ bool RunLegacyLayerSubCommand(CScriptThread& thread, bool& stops) {
       break;
     case kReference:
       call.op = Op::kLink;
-      call.value = NextInteger(thread);
+      call.value = ReadLegacyIntegerAfterComma(thread);
       break;
     case kLockMouse:
       call.op = Op::kFollowMouse;
@@ -183,7 +180,7 @@ bool RunLegacyLayerSubCommand(CScriptThread& thread, bool& stops) {
     case kPathSpeed:
       // Whole percents only: 150.9 runs as 150.
       call.op = Op::kPathSpeed;
-      call.x = static_cast<float>(NextInteger(thread)) / 100.0f;
+      call.x = static_cast<float>(ReadLegacyIntegerAfterComma(thread)) / 100.0f;
       break;
     default:
       if (code >= kMoveFirst && code <= kScaleLast) {

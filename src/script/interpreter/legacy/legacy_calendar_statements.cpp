@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/float_to_int.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
@@ -35,29 +35,9 @@ constexpr int32_t kFaceAddAnimation = 4350;
 constexpr int32_t kFaceSkin = 4351;
 constexpr int kScheduleCommands = 5;
 
-bool HasRecord() {
-  return g_gameData && g_gameData->gameSaveRecord;
-}
-
-// The number that starts at the next token; the token after it becomes current.
-double ReadNumber(CScriptThread& thread) {
-  thread.NextToken();
-  return thread.EvalExpression();
-}
-
-int32_t ReadInt(CScriptThread& thread) {
-  return TruncateToInt(ReadNumber(thread));
-}
-
-// A number whose separator before it must be ",".
-int32_t ReadIntAfterComma(CScriptThread& thread) {
-  if (thread.token != ',') thread.Error("','がありません");
-  return ReadInt(thread);
-}
-
 // "_YEAR", "_MONTH", "_DAY" and "_WEEK" from the saved date.
 void PublishDate() {
-  if (!HasRecord()) return;
+  if (!LegacySaveRecord()) return;
   SetScriptVariable("_YEAR", g_gameData->GetDateYear());
   SetScriptVariable("_MONTH", g_gameData->GetDateMonth());
   SetScriptVariable("_DAY", g_gameData->GetDateDay());
@@ -71,19 +51,19 @@ void Calendar(CScriptThread& thread, bool time) {
   if (thread.token != kTokenString) return;
   const std::string image = thread.tokenText;
   thread.NextToken();
-  const int32_t a = ReadInt(thread);
-  const int32_t b = ReadInt(thread);
+  const int32_t a = ReadLegacyInteger(thread);
+  const int32_t b = ReadLegacyInteger(thread);
   CScriptHost& host = thread.host;
   if (image.empty()) {
     host.CloseAdvCalendar();
-    if (HasRecord()) {
+    if (LegacySaveRecord()) {
       time ? g_gameData->SetCalendarTimeImage("") : g_gameData->SetCalendarImage("");
     }
     return;
   }
   if (time) {
     host.SetAdvCalendarTimeImage(image, a, b);
-    if (HasRecord()) {
+    if (LegacySaveRecord()) {
       g_gameData->SetCalendarTimeImage(image);
       g_gameData->SetCalendarTimeValues(a, b);
     }
@@ -91,17 +71,17 @@ void Calendar(CScriptThread& thread, bool time) {
   }
   host.CloseAdvCalendar();
   host.OpenAdvCalendar(a, b, image);
-  if (HasRecord()) {
+  if (LegacySaveRecord()) {
     g_gameData->SetCalendarImage(image);
     g_gameData->SetCalendarValues(a, b);
   }
 }
 
 void DateSet(CScriptThread& thread) {
-  const int32_t year = ReadInt(thread);
-  const int32_t month = ReadIntAfterComma(thread);
-  const int32_t day = ReadIntAfterComma(thread);
-  if (!HasRecord()) return;
+  const int32_t year = ReadLegacyInteger(thread);
+  const int32_t month = ReadLegacyIntegerAfterComma(thread);
+  const int32_t day = ReadLegacyIntegerAfterComma(thread);
+  if (!LegacySaveRecord()) return;
   g_gameData->SetDateYear(year);
   g_gameData->SetDateMonth(month);
   g_gameData->SetDateDay(day);
@@ -111,7 +91,7 @@ void DateSet(CScriptThread& thread) {
 void DateOpen(CScriptThread& thread) {
   thread.NextToken();
   thread.host.OpenDate();
-  if (!HasRecord()) return;
+  if (!LegacySaveRecord()) return;
   g_gameData->SetDateShown(1);
   char title[48];
   std::snprintf(title, sizeof title, "%d月%d日", g_gameData->GetDateMonth(),
@@ -122,13 +102,13 @@ void DateOpen(CScriptThread& thread) {
 void DateClose(CScriptThread& thread) {
   thread.NextToken();
   thread.host.CloseDate();
-  if (!HasRecord()) return;
+  if (!LegacySaveRecord()) return;
   g_gameData->SetDateShown(0);
   g_gameData->SetSceneTitle("");
 }
 
 void DateAdd(CScriptThread& thread) {
-  const int32_t days = ReadInt(thread);
+  const int32_t days = ReadLegacyInteger(thread);
   thread.host.AddDateDays(days);
   PublishDate();
 }
@@ -141,7 +121,7 @@ CChoiceHost* ChoiceHostOf(CScriptThread& thread) {
 // the modes back as after a choice.
 void FinishSchedule(CScriptThread& thread) {
   for (int i = 0; i < kScheduleCommands; ++i) {
-    const int32_t command = HasRecord() ? g_gameData->GetScheduleCommand(i) : 0;
+    const int32_t command = LegacySaveRecord() ? g_gameData->GetScheduleCommand(i) : 0;
     char name[40];
     std::snprintf(name, sizeof name, "_SCHEDULE_COMMAND(%d)", i);
     SetScriptVariable(name, static_cast<double>(static_cast<float>(command)));
@@ -177,8 +157,8 @@ ScriptTurn Schedule(CScriptThread& thread) {
   }
   if (CChoiceHost* choice = ChoiceHostOf(thread)) choice->SuspendModesForChoice();
   int32_t commands[kScheduleCommands];
-  commands[0] = ReadInt(thread);
-  for (int i = 1; i < kScheduleCommands; ++i) commands[i] = ReadIntAfterComma(thread);
+  commands[0] = ReadLegacyInteger(thread);
+  for (int i = 1; i < kScheduleCommands; ++i) commands[i] = ReadLegacyIntegerAfterComma(thread);
   host.OpenSchedule(commands[0], commands[1], commands[2], commands[3], commands[4]);
   thread.savedToken = thread.token;
   thread.token = kScheduleWait;
@@ -213,8 +193,8 @@ void FaceAnimation(CScriptThread& thread, bool add) {
   bool flag = true;
   float delay = 0.0f;
   if (thread.token == ',') {
-    flag = ReadNumber(thread) == 1.0;
-    if (add && thread.token == ',') delay = static_cast<float>(ReadNumber(thread));
+    flag = ReadLegacyNumber(thread) == 1.0;
+    if (add && thread.token == ',') delay = ReadLegacyFloat(thread);
   }
   if (add) {
     thread.host.AddFaceAnimation(name, flag ? 1 : 0, delay);

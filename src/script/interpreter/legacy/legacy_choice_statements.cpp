@@ -8,6 +8,7 @@
 #include "base/float_to_int.h"
 #include "io/button_set.h"
 #include "io/input.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
@@ -51,10 +52,6 @@ constexpr char kReplaceMissing[] = "置き換え文字列の指定がありま�
 constexpr char kFileMissing[] = "ファイル名の指定がありません";
 constexpr char kBadButtonId[] = "ボタンIDにその値は指定できません";
 
-GameSaveRecord* Record() {
-  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
-}
-
 CChoiceHost* ChoiceHostOf(CScriptThread& thread) {
   return dynamic_cast<CChoiceHost*>(&thread.host);
 }
@@ -82,31 +79,6 @@ void ResumeModes(CScriptThread& thread) {
   if (CChoiceHost* host = ChoiceHostOf(thread)) host->ResumeModesAfterChoice();
 }
 
-int32_t ReadInt(CScriptThread& thread) {
-  thread.NextToken();
-  return TruncateToInt(thread.EvalExpression());
-}
-
-// The string after a separator; a token that is no string is reported (when a message is
-// given) and its text used all the same. The token after it becomes current.
-std::string ReadText(CScriptThread& thread, const char* missing = nullptr) {
-  thread.NextToken();
-  if (missing && thread.token != kTokenString) thread.Error(missing);
-  std::string text = thread.tokenText;
-  thread.NextToken();
-  return text;
-}
-
-void ExpectComma(CScriptThread& thread) {
-  if (thread.token != ',') thread.Error("','がありません");
-}
-
-// The name of the variable that starts at the next token; the token after it becomes current.
-std::string ReadVariableName(CScriptThread& thread) {
-  thread.NextToken();
-  return thread.ParseVariableName();
-}
-
 // A button ID outside the table is reported; the statement then writes nothing.
 bool CheckButtonId(CScriptThread& thread, int32_t id) {
   if (id >= 0 && id < kScriptButtonEntries) return true;
@@ -120,14 +92,14 @@ void AdvanceChoicePosition(CScriptThread& thread) {
 }
 
 void SetReplaceText(CScriptThread& thread) {
-  const std::string target = ReadText(thread, kReplaceMissing);
-  ExpectComma(thread);
-  const std::string text = ReadText(thread, kReplaceMissing);
+  const std::string target = ReadLegacyString(thread, kReplaceMissing);
+  CheckLegacyComma(thread);
+  const std::string text = ReadLegacyString(thread, kReplaceMissing);
   if (g_gameData) g_gameData->AddNameReplacement(target, text);
 }
 
 void RemoveReplaceText(CScriptThread& thread) {
-  const std::string target = ReadText(thread, kReplaceMissing);
+  const std::string target = ReadLegacyString(thread, kReplaceMissing);
   if (g_gameData) g_gameData->RemoveNameReplacement(target);
 }
 
@@ -142,10 +114,10 @@ void EnterChoiceWait(CScriptThread& thread, const std::string& variable) {
 void Select(CScriptThread& thread) {
   thread.messagePos = thread.readPos;
   SuspendModes(thread);
-  const std::string variable = ReadVariableName(thread);
-  ExpectComma(thread);
+  const std::string variable = ReadLegacyVariableName(thread);
+  CheckLegacyComma(thread);
   thread.NextToken();
-  GameSaveRecord* record = Record();
+  GameSaveRecord* record = LegacySaveRecord();
   int32_t entry = 0;
   while (thread.token == kTokenString) {
     if (record && entry < kScriptButtonEntries) {
@@ -168,7 +140,7 @@ void Select(CScriptThread& thread) {
 ScriptTurn ChoiceWait(CScriptThread& thread) {
   CChoiceHost* host = ChoiceHostOf(thread);
   CSpriteButtonCtrl* buttons = host ? host->ChoiceButtons() : nullptr;
-  GameSaveRecord* record = Record();
+  GameSaveRecord* record = LegacySaveRecord();
   int32_t result = -1;
   if (buttons) {
     if (record && CountChoiceEntries(*record) > 0) {
@@ -189,7 +161,7 @@ ScriptTurn ChoiceWait(CScriptThread& thread) {
 
 void ButtonSelect(CScriptThread& thread) {
   SuspendModes(thread);
-  EnterChoiceWait(thread, ReadVariableName(thread));
+  EnterChoiceWait(thread, ReadLegacyVariableName(thread));
 }
 
 void GetSelect(CScriptThread& thread) {
@@ -202,47 +174,47 @@ void GetSelect(CScriptThread& thread) {
 void GetButtonSelect(CScriptThread& thread) {
   SuspendModes(thread);
   thread.host.CloseMessageWindow();
-  const std::string variable = ReadVariableName(thread);
+  const std::string variable = ReadLegacyVariableName(thread);
   SetScriptVariable(variable, ChoiceResult(thread));
 }
 
 void GetButtonRealTime(CScriptThread& thread) {
-  const std::string variable = ReadVariableName(thread);
+  const std::string variable = ReadLegacyVariableName(thread);
   SetScriptVariable(variable, ChoiceResult(thread));
 }
 
 void SetButtonPosition(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const int32_t x = ReadInt(thread);
-  const int32_t y = ReadInt(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyInteger(thread);
+  const int32_t y = ReadLegacyInteger(thread);
   if (CheckButtonId(thread, id) && g_gameData) g_gameData->SetButtonPosition(id, x, y);
 }
 
 void GetButtonPosition(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const std::string variableX = ReadVariableName(thread);
-  const std::string variableY = ReadVariableName(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const std::string variableX = ReadLegacyVariableName(thread);
+  const std::string variableY = ReadLegacyVariableName(thread);
   SetScriptVariable(variableX, g_gameData ? g_gameData->GetButtonX(id) : 0);
   SetScriptVariable(variableY, g_gameData ? g_gameData->GetButtonY(id) : 0);
 }
 
 void AddDivButton(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const int32_t x = ReadInt(thread);
-  const int32_t y = ReadInt(thread);
-  const int32_t divisions = ReadInt(thread);
-  const std::string image = ReadText(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyInteger(thread);
+  const int32_t y = ReadLegacyInteger(thread);
+  const int32_t divisions = ReadLegacyInteger(thread);
+  const std::string image = ReadLegacyString(thread);
   if (CheckButtonId(thread, id) && g_gameData)
     g_gameData->SetImageButton(id, x, y, divisions, image);
 }
 
 void AddDisableButton(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const int32_t x = ReadInt(thread);
-  const int32_t y = ReadInt(thread);
-  const std::string image = ReadText(thread);
-  const std::string over = thread.token == ',' ? ReadText(thread) : std::string();
-  GameSaveRecord* record = Record();
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyInteger(thread);
+  const int32_t y = ReadLegacyInteger(thread);
+  const std::string image = ReadLegacyString(thread);
+  const std::string over = thread.token == ',' ? ReadLegacyString(thread) : std::string();
+  GameSaveRecord* record = LegacySaveRecord();
   if (CheckButtonId(thread, id) && record) {
     SetChoiceEntry(*record, id, kImageKind, kShownOnlyState, image, over, x, y, 0);
   }
@@ -251,11 +223,11 @@ void AddDisableButton(CScriptThread& thread) {
 // With a second text the entry sits at the layout's fixed text place; without one at the
 // choice position. Either way the choice position moves on.
 void AddTextSelect(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const std::string text1 = ReadText(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const std::string text1 = ReadLegacyString(thread);
   const bool second = thread.token == ',';
-  const std::string text2 = second ? ReadText(thread) : std::string();
-  GameSaveRecord* record = Record();
+  const std::string text2 = second ? ReadLegacyString(thread) : std::string();
+  GameSaveRecord* record = LegacySaveRecord();
   if (!CheckButtonId(thread, id) || !record) return;
   const CScriptHost::ChoicePlaces places = thread.host.GetChoicePlaces();
   const int32_t x =
@@ -268,10 +240,10 @@ void AddTextSelect(CScriptThread& thread) {
 
 // ADDBUTTONTITLE and its kin: button ID, x, y and a text for one decoration of the entry.
 void AddButtonText(CScriptThread& thread, int32_t code) {
-  const int32_t id = ReadInt(thread);
-  const int32_t x = ReadInt(thread);
-  const int32_t y = ReadInt(thread);
-  const std::string text = ReadText(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyInteger(thread);
+  const int32_t y = ReadLegacyInteger(thread);
+  const std::string text = ReadLegacyString(thread);
   if (!CheckButtonId(thread, id) || !g_gameData) return;
   switch (code) {
     case kAddButtonDesc:
@@ -293,11 +265,11 @@ void AddButtonText(CScriptThread& thread, int32_t code) {
 }
 
 void IconAdd(CScriptThread& thread) {
-  const int32_t n = ReadInt(thread);
-  ExpectComma(thread);
-  const std::string image = ReadText(thread, kFileMissing);
-  ExpectComma(thread);
-  const std::string text = ReadText(thread, kFileMissing);
+  const int32_t n = ReadLegacyInteger(thread);
+  CheckLegacyComma(thread);
+  const std::string image = ReadLegacyString(thread, kFileMissing);
+  CheckLegacyComma(thread);
+  const std::string text = ReadLegacyString(thread, kFileMissing);
   thread.host.OpenIconSelect();
   thread.host.AddSelectIcon(n, image, text);
 }
@@ -310,10 +282,8 @@ void MouseClick(CScriptThread& thread) {
   if (thread.token == kTokenString) {
     const std::string image = thread.tokenText;
     thread.NextToken();
-    ExpectComma(thread);
-    const int32_t x = ReadInt(thread);
-    ExpectComma(thread);
-    const int32_t y = ReadInt(thread);
+    const int32_t x = ReadLegacyIntegerAfterComma(thread);
+    const int32_t y = ReadLegacyIntegerAfterComma(thread);
     thread.NextToken();
     thread.host.LoadClickMap(image, x, y);
   }
@@ -412,7 +382,7 @@ bool RunLegacyChoiceStatement(CScriptThread& thread, ScriptTurn& turn) {
       AddButtonText(thread, thread.token);
       break;
     case kClearButton:
-      if (GameSaveRecord* record = Record()) ClearScriptButtons(*record);
+      if (GameSaveRecord* record = LegacySaveRecord()) ClearScriptButtons(*record);
       thread.NextToken();
       break;
     default:

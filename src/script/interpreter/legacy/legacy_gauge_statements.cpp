@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/float_to_int.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_token.h"
@@ -44,19 +44,6 @@ constexpr int32_t kLifeBarClose = 4234;
 constexpr int32_t kLifeBarLevelMode = 4235;
 constexpr int32_t kLifeBarSoundMode = 4236;
 
-// The number that starts at the next token; the token after it becomes current.
-int32_t ReadInt(CScriptThread& thread) {
-  thread.NextToken();
-  return TruncateToInt(thread.EvalExpression());
-}
-
-// A further argument after a "," that must be there; a missing one is reported and the number
-// read all the same.
-int32_t ReadIntAfterComma(CScriptThread& thread) {
-  if (thread.token != ',') thread.Error("','がありません");
-  return ReadInt(thread);
-}
-
 // The vibe button statements without arguments.
 bool VibeOpOf(int32_t code, VibeOp& op) {
   switch (code) {
@@ -92,7 +79,7 @@ bool VibeOpOf(int32_t code, VibeOp& op) {
 // DVSGOTO and DVSGOSUB n, label: the separator after n is stepped over whatever it is, and the
 // label is the text of the token after it.
 void VibeLabel(CScriptThread& thread, VibeOp op) {
-  const int32_t n = ReadInt(thread);
+  const int32_t n = ReadLegacyInteger(thread);
   thread.NextToken();
   const std::string label = thread.tokenText;
   thread.NextToken();
@@ -108,7 +95,7 @@ void OtokogiLevel(CScriptThread& thread) {
 }
 
 void LifeBarLoad(CScriptThread& thread) {
-  const int32_t n = ReadInt(thread);
+  const int32_t n = ReadLegacyInteger(thread);
   if (thread.token != ',') thread.Error("','がありません");
   thread.NextToken();
   if (thread.token != kTokenString) thread.Error("ファイル名の指定がありません");
@@ -120,8 +107,8 @@ void LifeBarLoad(CScriptThread& thread) {
 // The life-bar statements of a bar number and one value.
 void LifeBarValue(CScriptThread& thread, int32_t code) {
   CScriptHost& host = thread.host;
-  const int32_t n = ReadInt(thread);
-  const int32_t value = ReadIntAfterComma(thread);
+  const int32_t n = ReadLegacyInteger(thread);
+  const int32_t value = ReadLegacyIntegerAfterComma(thread);
   switch (code) {
     case kLifeBarSet:
       host.SetLifeBarValue(n, value);
@@ -157,9 +144,9 @@ void LifeBarValue(CScriptThread& thread, int32_t code) {
 }
 
 void LifeBarPosition(CScriptThread& thread) {
-  const int32_t n = ReadInt(thread);
-  const int32_t x = ReadIntAfterComma(thread);
-  const int32_t y = ReadIntAfterComma(thread);
+  const int32_t n = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyIntegerAfterComma(thread);
+  const int32_t y = ReadLegacyIntegerAfterComma(thread);
   thread.host.SetLifeBarPosition(n, x, y);
 }
 
@@ -177,7 +164,7 @@ bool RunLegacyGaugeStatement(CScriptThread& thread, ScriptTurn& turn) {
   }
   switch (code) {
     case kVibeMotion: {
-      const int32_t motion = ReadInt(thread);
+      const int32_t motion = ReadLegacyInteger(thread);
       host.VibeButton(VibeOp::kMotion, motion, std::string());
       break;
     }
@@ -228,10 +215,10 @@ bool RunLegacyGaugeStatement(CScriptThread& thread, ScriptTurn& turn) {
       LifeBarValue(thread, code);
       break;
     case kLifeBarOpen:
-      host.ShowLifeBar(ReadInt(thread));
+      host.ShowLifeBar(ReadLegacyInteger(thread));
       break;
     case kLifeBarClose:
-      host.HideLifeBar(ReadInt(thread));
+      host.HideLifeBar(ReadLegacyInteger(thread));
       break;
     default:
       return false;

@@ -8,6 +8,7 @@
 
 #include "base/float_to_int.h"
 #include "script/commands/extras/extras_host.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
@@ -32,12 +33,6 @@ CGlobalFlag* FlagsOf(CScriptThread& thread) {
   return extras ? extras->GlobalFlags() : nullptr;
 }
 
-// The variable named at the next token; the token after its name becomes current.
-std::string ReadVariableName(CScriptThread& thread) {
-  thread.NextToken();
-  return thread.ParseVariableName();
-}
-
 // MEDAL n[, further values]: the values after n are read and dropped.
 void Medal(CScriptThread& thread) {
   thread.NextToken();
@@ -50,7 +45,7 @@ void Medal(CScriptThread& thread) {
 }
 
 void GetMedalNumber(CScriptThread& thread) {
-  const std::string name = ReadVariableName(thread);
+  const std::string name = ReadLegacyVariableName(thread);
   const CGlobalFlag* flags = FlagsOf(thread);
   SetScriptVariable(name, flags ? flags->GetMedalNumber() : 0);
 }
@@ -84,7 +79,7 @@ ScriptTurn SceneEnd(CScriptThread& thread) {
 }
 
 void GetSceneReplay(CScriptThread& thread) {
-  const std::string name = ReadVariableName(thread);
+  const std::string name = ReadLegacyVariableName(thread);
   SetScriptVariable(name, thread.host.IsInSceneReplay() ? 1.0 : 0.0);
 }
 
@@ -92,7 +87,7 @@ void GetSceneReplay(CScriptThread& thread) {
 // takes one.
 void DebugVariables(CScriptThread& thread, bool list) {
   do {
-    thread.FindSymbol(ReadVariableName(thread), 1);
+    thread.FindSymbol(ReadLegacyVariableName(thread), 1);
   } while (list && thread.token == ',');
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/float_to_int.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_token.h"
@@ -43,23 +44,6 @@ constexpr int32_t kDisabledState = 7;
 constexpr size_t kMaxListValues = 20;
 constexpr float kLayerPriorityBase = 3000.0f;
 
-GameSaveRecord* Record() {
-  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
-}
-
-int32_t ReadInt(CScriptThread& thread) {
-  thread.NextToken();
-  return TruncateToInt(thread.EvalExpression());
-}
-
-// The text of the next token, whatever it is; the token after it becomes current.
-std::string ReadText(CScriptThread& thread) {
-  thread.NextToken();
-  std::string text = thread.tokenText;
-  thread.NextToken();
-  return text;
-}
-
 // Values separated by ","; the first 20 are kept, the rest read and dropped.
 std::vector<double> ReadValueList(CScriptThread& thread) {
   std::vector<double> values;
@@ -85,13 +69,13 @@ bool ValidId(CScriptThread& thread, int32_t id) {
 
 // ADDMISSION and ADDDISABLEMISSION id, x, y, image, text: a mission card, clickable or not.
 void AddMission(CScriptThread& thread, int32_t state) {
-  const int32_t id = ReadInt(thread);
-  const int32_t x = ReadInt(thread);
-  const int32_t y = ReadInt(thread);
-  const std::string image = ReadText(thread);
-  const std::string text = ReadText(thread);
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t x = ReadLegacyInteger(thread);
+  const int32_t y = ReadLegacyInteger(thread);
+  const std::string image = ReadLegacyString(thread);
+  const std::string text = ReadLegacyString(thread);
   if (!ValidId(thread, id)) return;
-  if (GameSaveRecord* record = Record()) {
+  if (GameSaveRecord* record = LegacySaveRecord()) {
     SetChoiceEntry(*record, id, kMissionCardKind, state, image, text, x, y, 0);
   }
 }
@@ -99,13 +83,13 @@ void AddMission(CScriptThread& thread, int32_t state) {
 // ADDSSGSELECT id, text 1[, text 2]: an arc button at the layout's text place when it has a
 // second text, else at the choice position; the choice position then steps on.
 void AddSsgSelect(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
+  const int32_t id = ReadLegacyInteger(thread);
   const bool valid = ValidId(thread, id);
-  const std::string text1 = ReadText(thread);
-  GameSaveRecord* record = Record();
+  const std::string text1 = ReadLegacyString(thread);
+  GameSaveRecord* record = LegacySaveRecord();
   const CScriptHost::ChoicePlaces places = thread.host.GetChoicePlaces();
   if (thread.token == ',') {
-    const std::string text2 = ReadText(thread);
+    const std::string text2 = ReadLegacyString(thread);
     if (valid && record) {
       SetChoiceEntry(*record, id, kArcButtonKind, kShownState, text1, text2,
                      places.baseX + places.textX, places.baseY + places.textY, 0);
@@ -140,17 +124,17 @@ void GlassAlpha(CScriptThread& thread) {
 
 // SSGITEMADD and SSGITEMADD2 item: an item not held yet is held and announced.
 void ItemAdd(CScriptThread& thread, bool second) {
-  const std::string item = ReadText(thread);
-  if (!Record() || g_gameData->HasSsgItem(item)) return;
+  const std::string item = ReadLegacyString(thread);
+  if (!LegacySaveRecord() || g_gameData->HasSsgItem(item)) return;
   g_gameData->AddSsgItem(item);
   thread.host.ShowSsgItemNotice(item, second);
 }
 
 // The statements that take one item name (and a label) and change its record.
 void ItemRecord(CScriptThread& thread, int32_t code) {
-  const std::string first = ReadText(thread);
-  const std::string label = code == kItemGoto ? ReadText(thread) : std::string();
-  if (!Record()) return;
+  const std::string first = ReadLegacyString(thread);
+  const std::string label = code == kItemGoto ? ReadLegacyString(thread) : std::string();
+  if (!LegacySaveRecord()) return;
   switch (code) {
     case kItemRemove:
       g_gameData->RemoveSsgItem(first);
@@ -215,7 +199,7 @@ bool RunLegacyMissionStatement(CScriptThread& thread, ScriptTurn& turn) {
       break;
     case kItemReset:
       thread.NextToken();
-      if (Record()) g_gameData->ClearSsgItems();
+      if (LegacySaveRecord()) g_gameData->ClearSsgItems();
       break;
     case kItemRemove:
     case kItemGoto:

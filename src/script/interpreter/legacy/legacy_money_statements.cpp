@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/float_to_int.h"
 #include "base/task.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "settings/save/game_data.h"
@@ -43,51 +43,34 @@ constexpr int32_t kShopSellMode = 2;
 constexpr int32_t kItemListMode = 0;
 constexpr float kMaxPriceFactor = 2000000000.0f;
 
-bool HasRecord() {
-  return g_gameData && g_gameData->gameSaveRecord;
-}
-
-// The number that starts at the next token; the token after it becomes current.
-int32_t ReadInt(CScriptThread& thread) {
-  thread.NextToken();
-  return TruncateToInt(thread.EvalExpression());
-}
-
-// A second argument after a "," that must be there; a missing one is reported and the number
-// read all the same.
-int32_t ReadIntAfterComma(CScriptThread& thread) {
-  if (thread.token != ',') thread.Error("','がありません");
-  return ReadInt(thread);
-}
-
 void PublishMoney() {
-  if (HasRecord()) SetScriptVariable("_MONEY", g_gameData->GetMoney());
+  if (LegacySaveRecord()) SetScriptVariable("_MONEY", g_gameData->GetMoney());
 }
 
 void PublishRepayment() {
-  if (HasRecord()) SetScriptVariable("_REPAYMENT", g_gameData->GetRepayment());
+  if (LegacySaveRecord()) SetScriptVariable("_REPAYMENT", g_gameData->GetRepayment());
 }
 
 // The money by a signed amount: through the open display (the small one when `mini`), else in
 // the record.
 void ChangeMoney(CScriptThread& thread, int64_t amount, bool mini) {
-  if (!thread.host.ChangeMoneyOnDisplay(mini, amount) && HasRecord()) {
+  if (!thread.host.ChangeMoneyOnDisplay(mini, amount) && LegacySaveRecord()) {
     g_gameData->AddMoney(amount);
   }
   PublishMoney();
 }
 
 void ChangeRepayment(CScriptThread& thread, int64_t amount) {
-  if (!thread.host.ChangeRepaymentOnDisplay(amount) && HasRecord()) {
+  if (!thread.host.ChangeRepaymentOnDisplay(amount) && LegacySaveRecord()) {
     g_gameData->AddRepayment(amount);
   }
   PublishRepayment();
 }
 
 void MoneySet(CScriptThread& thread) {
-  const int32_t money = ReadInt(thread);
-  const int32_t repayment = ReadIntAfterComma(thread);
-  if (!HasRecord()) return;
+  const int32_t money = ReadLegacyInteger(thread);
+  const int32_t repayment = ReadLegacyIntegerAfterComma(thread);
+  if (!LegacySaveRecord()) return;
   g_gameData->SetMoney(money);
   g_gameData->SetRepayment(repayment);
   PublishMoney();
@@ -95,21 +78,21 @@ void MoneySet(CScriptThread& thread) {
 }
 
 void ItemSoldOut(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  const int32_t flag = ReadIntAfterComma(thread);
-  if (HasRecord()) g_gameData->SetItemSoldOut(id, flag != 0);
+  const int32_t id = ReadLegacyInteger(thread);
+  const int32_t flag = ReadLegacyIntegerAfterComma(thread);
+  if (LegacySaveRecord()) g_gameData->SetItemSoldOut(id, flag != 0);
 }
 
 void ItemPriceUp(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  if (!HasRecord()) return;
+  const int32_t id = ReadLegacyInteger(thread);
+  if (!LegacySaveRecord()) return;
   const float doubled = 2.0f * g_gameData->GetItemPriceFactor(id);
   g_gameData->SetItemPriceFactor(id, std::min(doubled, kMaxPriceFactor));
 }
 
 void ItemGet(CScriptThread& thread) {
-  const int32_t id = ReadInt(thread);
-  if (!HasRecord()) return;
+  const int32_t id = ReadLegacyInteger(thread);
+  if (!LegacySaveRecord()) return;
   g_gameData->AddOwnedItem(id);
   SetScriptVariable("_ITEM(" + std::to_string(id) + ")", 1.0);
 }
@@ -147,22 +130,22 @@ bool RunLegacyMoneyStatement(CScriptThread& thread, ScriptTurn& turn) {
       MoneySet(thread);
       break;
     case kMoneyAdd:
-      ChangeMoney(thread, ReadInt(thread), false);
+      ChangeMoney(thread, ReadLegacyInteger(thread), false);
       break;
     case kMoneySub:
-      ChangeMoney(thread, -int64_t{ReadInt(thread)}, false);
+      ChangeMoney(thread, -int64_t{ReadLegacyInteger(thread)}, false);
       break;
     case kMiniMoneyAdd:
-      ChangeMoney(thread, ReadInt(thread), true);
+      ChangeMoney(thread, ReadLegacyInteger(thread), true);
       break;
     case kMiniMoneySub:
-      ChangeMoney(thread, -int64_t{ReadInt(thread)}, true);
+      ChangeMoney(thread, -int64_t{ReadLegacyInteger(thread)}, true);
       break;
     case kRepaymentAdd:
-      ChangeRepayment(thread, ReadInt(thread));
+      ChangeRepayment(thread, ReadLegacyInteger(thread));
       break;
     case kRepaymentSub:
-      ChangeRepayment(thread, -int64_t{ReadInt(thread)});
+      ChangeRepayment(thread, -int64_t{ReadLegacyInteger(thread)});
       break;
     case kShopBuy:
     case kShopSell:
@@ -189,8 +172,8 @@ bool RunLegacyMoneyStatement(CScriptThread& thread, ScriptTurn& turn) {
       ItemGet(thread);
       break;
     case kItemDelete: {
-      const int32_t position = ReadInt(thread);
-      if (HasRecord()) g_gameData->RemoveOwnedItemAt(position);
+      const int32_t position = ReadLegacyInteger(thread);
+      if (LegacySaveRecord()) g_gameData->RemoveOwnedItemAt(position);
       break;
     }
     default:

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/float_to_int.h"
 #include "base/task.h"
 #include "display/transition/transition.h"
 #include "script/commands/legacy_arguments.h"
@@ -45,35 +44,21 @@ constexpr int32_t kLastCharacter = 127;
 
 using Placement = CScriptHost::PicturePlacement;
 
-// The number that starts at the next token; the token after it becomes current.
-double ReadNumber(CScriptThread& thread) {
-  thread.NextToken();
-  return thread.EvalExpression();
-}
-
-int32_t ReadInt(CScriptThread& thread) {
-  return TruncateToInt(ReadNumber(thread));
-}
-
-float ReadFloat(CScriptThread& thread) {
-  return static_cast<float>(ReadNumber(thread));
-}
-
 // The x, y pair and the scale pair (percent) that may follow a picture's file, each read while
 // the current token is ","; the token after the last value read stays current.
 Placement ReadPlacement(CScriptThread& thread, bool withAngle) {
   Placement place;
   if (thread.token != ',') return place;
   place.positioned = true;
-  place.x = ReadFloat(thread);
-  place.y = ReadFloat(thread);
+  place.x = ReadLegacyFloat(thread);
+  place.y = ReadLegacyFloat(thread);
   if (thread.token != ',') return place;
   place.scaled = true;
-  place.scaleX = ReadFloat(thread) / 100.0f;
-  place.scaleY = ReadFloat(thread) / 100.0f;
+  place.scaleX = ReadLegacyFloat(thread) / 100.0f;
+  place.scaleY = ReadLegacyFloat(thread) / 100.0f;
   if (!withAngle || thread.token != ',') return place;
   place.turned = true;
-  place.angle = ReadFloat(thread);
+  place.angle = ReadLegacyFloat(thread);
   return place;
 }
 
@@ -107,7 +92,7 @@ ScriptTurn PictureWait(CScriptThread& thread) {
 }
 
 void SetSetting(CScriptThread& thread, void (CGameData::*set)(int32_t)) {
-  const int32_t value = ReadInt(thread);
+  const int32_t value = ReadLegacyInteger(thread);
   if (g_gameData) (g_gameData->*set)(value);
 }
 
@@ -115,7 +100,7 @@ void SetSetting(CScriptThread& thread, void (CGameData::*set)(int32_t)) {
 // then acts as an empty slot. A missing file ends the statement without a layout.
 void Chara(CScriptThread& thread) {
   thread.waitCount = kCharaWaitCount;
-  const int32_t c = ReadInt(thread);
+  const int32_t c = ReadLegacyInteger(thread);
   if (c > kLastCharacter) thread.Error("レイヤ総数を超えています");
   if (thread.token != ',') thread.Error("','がありません");
   thread.NextToken();
@@ -137,7 +122,7 @@ std::string ReadRecordText(CScriptThread& thread) {
 
 // CHARA_FOLDER, _NAME, _CLOTHES: one text of record c. A record outside 0..127 is not written.
 void CharaText(CScriptThread& thread, void (CGameData::*set)(int32_t, const std::string&)) {
-  const int32_t c = ReadInt(thread);
+  const int32_t c = ReadLegacyInteger(thread);
   const std::string text = ReadRecordText(thread);
   if (g_gameData) (g_gameData->*set)(c, text);
   thread.NextToken();
@@ -145,13 +130,13 @@ void CharaText(CScriptThread& thread, void (CGameData::*set)(int32_t, const std:
 
 // CHARA_SIZE c, size, offset x, offset y.
 void CharaSize(CScriptThread& thread) {
-  const int32_t c = ReadInt(thread);
+  const int32_t c = ReadLegacyInteger(thread);
   const std::string size = ReadRecordText(thread);
   thread.NextToken();
   if (thread.token != ',') thread.Error("','がありません");
-  const int32_t x = ReadInt(thread);
+  const int32_t x = ReadLegacyInteger(thread);
   if (thread.token != ',') thread.Error("','がありません");
-  const int32_t y = ReadInt(thread);
+  const int32_t y = ReadLegacyInteger(thread);
   if (g_gameData) {
     g_gameData->SetCharaSize(c, size);
     g_gameData->SetCharaValues(c, x, y);
@@ -191,8 +176,8 @@ void Transition(CScriptThread& thread) {
   int32_t frames = 120;
   int32_t border = 255;
   if (thread.token == ',') {
-    frames = ReadInt(thread);
-    if (thread.token == ',') border = ReadInt(thread);
+    frames = ReadLegacyInteger(thread);
+    if (thread.token == ',') border = ReadLegacyInteger(thread);
   }
   new CTransition(frames, border, false, rule);
 }

@@ -12,6 +12,7 @@
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_token.h"
@@ -25,29 +26,12 @@ constexpr int32_t kBackgroundHse = 4242;
 constexpr int32_t kVoiceTable = 4245;
 constexpr size_t kMaxVoiceTableNames = 64;
 
-// The string argument after the keyword; a token that is no string is reported and its text
-// used all the same. The token after it becomes current.
-std::string ReadFileName(CScriptThread& thread, const char* missing) {
-  thread.NextToken();
-  if (thread.token != kTokenString) thread.Error(missing);
-  std::string name = thread.tokenText;
-  thread.NextToken();
-  return name;
-}
-
-// An optional argument after ",": read when the current token is ",", else `fallback`.
-double ReadOptional(CScriptThread& thread, double fallback) {
-  if (thread.token != ',') return fallback;
-  thread.NextToken();
-  return thread.EvalExpression();
-}
-
 void StopChannel(CSound* sound) {
   if (sound && sound->loaded && sound->handle != -1) StopSoundMem(sound->handle);
 }
 
 void LoopSe(CScriptThread& thread) {
-  const std::string file = ReadFileName(thread, "SE命令にファイル名の指定がありません");
+  const std::string file = ReadLegacyString(thread, "SE命令にファイル名の指定がありません");
   if (file.empty()) {
     StopChannel(SeChannel(0));
     return;
@@ -59,7 +43,7 @@ void LoopSe(CScriptThread& thread) {
 }
 
 void BackgroundSound(CScriptThread& thread, bool second) {
-  const std::string file = ReadFileName(
+  const std::string file = ReadLegacyString(
       thread, second ? "BGHSE命令にファイル名の指定がありません" : "BGSE命令にファイル名の指定がありません");
   CScriptHost& host = thread.host;
   if (file.empty()) {
@@ -70,9 +54,9 @@ void BackgroundSound(CScriptThread& thread, bool second) {
 }
 
 void Hse(CScriptThread& thread) {
-  const std::string file = ReadFileName(thread, "SE命令にファイル名の指定がありません");
-  const int32_t channel = TruncateToInt(ReadOptional(thread, 0.0));
-  const int32_t count = TruncateToInt(ReadOptional(thread, 1.0));
+  const std::string file = ReadLegacyString(thread, "SE命令にファイル名の指定がありません");
+  const int32_t channel = TruncateToInt(ReadLegacyOptional(thread, 0.0));
+  const int32_t count = TruncateToInt(ReadLegacyOptional(thread, 1.0));
   CHSE* sound = HseChannel(channel);
   if (file.empty()) {
     StopChannel(sound);

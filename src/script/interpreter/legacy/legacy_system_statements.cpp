@@ -10,6 +10,7 @@
 #include "base/float_to_int.h"
 #include "base/task.h"
 #include "display/particle/graphic_mouse_cursor.h"
+#include "script/commands/legacy_arguments.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_token.h"
@@ -45,25 +46,6 @@ constexpr char kConfigPage[] = "mainconfig";
 
 // The line the scene replay list returns to: fixed by the first SCENEREPLAYSYSTEM of the run.
 std::optional<int32_t> g_sceneReplayLine;
-
-// The string after the keyword or a separator; a token that is no string is reported (when a
-// message is given) and its text used all the same. The token after it becomes current.
-std::string ReadText(CScriptThread& thread, const char* missing) {
-  thread.NextToken();
-  if (missing && thread.token != kTokenString) thread.Error(missing);
-  std::string text = thread.tokenText;
-  thread.NextToken();
-  return text;
-}
-
-double ReadNumber(CScriptThread& thread) {
-  thread.NextToken();
-  return thread.EvalExpression();
-}
-
-void ExpectComma(CScriptThread& thread) {
-  if (thread.token != ',') thread.Error("','がありません");
-}
 
 void OpenScreen(CScriptThread& thread, int32_t code) {
   thread.host.EndSceneSkip();
@@ -122,8 +104,8 @@ void Www(CScriptThread& thread) {
 }
 
 void InformationDisplay(CScriptThread& thread) {
-  const std::string text = ReadText(thread, nullptr);
-  const int32_t frames = TruncateToInt(ReadNumber(thread));
+  const std::string text = ReadLegacyString(thread, nullptr);
+  const int32_t frames = TruncateToInt(ReadLegacyNumber(thread));
   thread.host.OpenInformationDisplay(frames, text);
 }
 
@@ -145,11 +127,11 @@ void GetUserConfig(CScriptThread& thread) {
 }
 
 void MouseCursorSet(CScriptThread& thread) {
-  const std::string image = ReadText(thread, "ファイル名の指定がありません");
-  ExpectComma(thread);
-  const auto x = static_cast<float>(ReadNumber(thread));
-  ExpectComma(thread);
-  const auto y = static_cast<float>(ReadNumber(thread));
+  const std::string image = ReadLegacyString(thread, "ファイル名の指定がありません");
+  CheckLegacyComma(thread);
+  const auto x = ReadLegacyFloat(thread);
+  CheckLegacyComma(thread);
+  const auto y = ReadLegacyFloat(thread);
   DeleteTasksOfKind(kGraphicMouseCursorKind);
   // The image's point (x, y) sits on the mouse.
   new CAdvGraphicMouseCursor(image, -x, -y);
