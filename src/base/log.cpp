@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/log_format.h"
 #include "kit/system.h"
 
 std::string g_pendingLogText;
@@ -71,11 +72,19 @@ const char* LevelPrefix(KitLogLevel level) {
 }
 
 std::string FormatLine(KitLogLevel level, const char* format, va_list args) {
-  char message[kLogMessageCapacity];
-  std::vsnprintf(message, sizeof message, format, args);
+  std::string message = FormatLogMessage(format, args);
+  if (message.size() >= kLogMessageCapacity) message.resize(kLogMessageCapacity - 1);
   std::string line = LevelPrefix(level);
   line += message;
   line += '\n';
+  return line;
+}
+
+std::string FormatLine(KitLogLevel level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = FormatLine(level, format, args);
+  va_end(args);
   return line;
 }
 
@@ -87,8 +96,7 @@ void WriteLogLine(KitLogLevel level, const char* format, va_list args) {
 
 void KitLogToEngine(KitLogLevel level, const char* message) {
   if (std::this_thread::get_id() != g_logThread) {
-    std::string line = LevelPrefix(level);
-    line.append(message).append("\n");
+    const std::string line = FormatLine(level, "%s", message);
     EchoToStandardError(level, line);
     std::lock_guard<std::mutex> lock(g_kitThreadLogMutex);
     g_kitThreadLogText += line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -59,6 +60,28 @@ TEST_F(Log, TextIsNeverTakenAsAFormat) {
   EXPECT_EQ(Shown(), "file%d.png\nError:a%db\nInfo : \n");
 }
 
+TEST_F(Log, ControlBytesFromArgumentsAreEscapedAndTheFormatsOwnLineBreaksKept) {
+  // A file name from a damaged save trying to forge a line of its own.
+  LogError("%s: cannot be loaded", "slot\nError:forged\r\x01\x7f\tname");
+  LogError("%s(%d行目)\r\n-->%s", "a.txt\n", 3, "x\ty");
+  LogWarning("%c%c", 'a', '\x1b');
+  EXPECT_EQ(g_pendingLogText,
+            "Error:slot\\x0aError:forged\\x0d\\x01\\x7f\tname: cannot be loaded\n"
+            "Error:a.txt\\x0a(3行目)\r\n-->x\ty\n"
+            "Warning:a\\x1b\n");
+}
+
+TEST_F(Log, ConversionsFormatAsPrintfDoes) {
+  const long long big = 1LL << 40;
+  const size_t size = 9;
+  const char* const format = "%5.2f|%-4d|%03x|%lld|%zu|%.3s|%*d|%.*s|%c|%%|%u|%e";
+  char expected[256];
+  std::snprintf(expected, sizeof expected, format, 1.5, -7, 10u, big, size, "abcdef", 4, 2, 2,
+                "xyz", 'q', 4000000000u, 0.25);
+  LogInfo(format, 1.5, -7, 10u, big, size, "abcdef", 4, 2, 2, "xyz", 'q', 4000000000u, 0.25);
+  EXPECT_EQ(g_pendingLogText, std::string("Info : ") + expected + "\n");
+}
+
 TEST_F(Log, MessagesAreCutAt1023Bytes) {
   LogWarning("%s", std::string(2000, 'x').c_str());
   EXPECT_EQ(g_pendingLogText, "Warning:" + std::string(1023, 'x') + "\n");
@@ -70,10 +93,10 @@ TEST_F(Log, KitFailuresReachTheEngineLog) {
   EXPECT_EQ(g_pendingLogText, "Warning:kit 3\n");
 
   // A line from a kit thread waits until the main thread logs again.
-  std::thread([] { KitLog(kKitLogError, "from a loader"); }).join();
+  std::thread([] { KitLog(kKitLogError, "from a loader %s", "a\nb"); }).join();
   EXPECT_EQ(g_pendingLogText, "Warning:kit 3\n");
   LogInfo("main");
-  EXPECT_EQ(g_pendingLogText, "Warning:kit 3\nError:from a loader\nInfo : main\n");
+  EXPECT_EQ(g_pendingLogText, "Warning:kit 3\nError:from a loader a\\x0ab\nInfo : main\n");
 }
 
 TEST_F(Log, ErrorsAndWarningsReachStandardErrorAndInformationOnlyOnRequest) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kMaxReportBytes = 4095;
 constexpr size_t kMaxLineTextBytes = 512;
 
 }  // namespace
@@ -37,10 +36,9 @@ void CScriptHost::ReportError(const char* message, int32_t position) {
     while (cut > 0 && (static_cast<uint8_t>(lineText[cut]) & 0xC0) == 0x80) --cut;
     lineText.resize(cut);
   }
-  std::string report = location.file + "(" + std::to_string(location.line) + "行目)\r\n-->" +
-                       lineText + "\r\n" + message + "\r\nエラーのためスクリプトを停止しました";
-  if (report.size() > kMaxReportBytes) report.resize(kMaxReportBytes);
-  LogError("%s", report.c_str());
+  // The report's own line breaks are in the format; the log escapes any that the pieces bring.
+  LogError("%s(%d行目)\r\n-->%s\r\n%s\r\nエラーのためスクリプトを停止しました",
+           location.file.c_str(), location.line, lineText.c_str(), message);
   scriptsRunning = 0;
 }
 
