@@ -132,6 +132,15 @@ void LogError(const char* format, ...) {
   if (g_logSink != nullptr) g_logSink->ShowLog();
 }
 
+void LogErrorLines(const std::string& text) {
+  std::string line = LevelPrefix(kKitLogError);
+  line.append(text, 0, std::min<size_t>(text.size(), kLogMessageCapacity - 1));
+  line += '\n';
+  EchoToStandardError(kKitLogError, line);
+  RecordAfterKitThreadLines(line);
+  if (g_logSink != nullptr) g_logSink->ShowLog();
+}
+
 void LogWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);

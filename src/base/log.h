@@ -26,6 +26,9 @@ void WriteLog(const char* text);
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// An error line of text kept as it is, line breaks included: text from data in it is escaped
+// first (EscapeLogText). Cut as the formatted lines are.
+void LogErrorLines(const std::string& text);
 
 // Shows a fatal problem to the player; returns once the box is closed.
 void ShowErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

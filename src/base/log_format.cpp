@@ -15,11 +15,11 @@ bool IsControl(unsigned char c) {
   return (c < 0x20 && c != '\t') || c == 0x7f;
 }
 
-void AppendEscaped(std::string& out, const std::string& text) {
+void AppendEscaped(std::string& out, const std::string& text, bool keepLineBreaks = false) {
   static const char kHex[] = "0123456789abcdef";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (!IsControl(c)) {
+    if (!IsControl(c) || (keepLineBreaks && (c == '\r' || c == '\n'))) {
       out += ch;
       continue;
     }
@@ -184,4 +184,10 @@ std::string FormatLogMessage(const char* format, va_list args) {
   }
   va_end(rest);
   return message;
+}
+
+std::string EscapeLogText(const std::string& text, bool keepLineBreaks) {
+  std::string escaped;
+  AppendEscaped(escaped, text, keepLineBreaks);
+  return escaped;
 }

@@ -160,6 +160,9 @@ TEST_F(Executor, ErrorsAreReportedOnTheStatementsLineAndStopEveryThread) {
     const char* report;
   };
   const Case cases[] = {
+      // The file's name and line come from the game's data: their control bytes are shown, the
+      // report's own line breaks are kept.
+      {{{"a\x1b.txt", "A\x01 1\n"}}, "a\\x1b.txt(0行目)\r\n-->A\\x01 1\r\n'='がありません"},
       {{{"a.txt", "A = 1\n"}, {"b.txt", "B = )\n"}}, "b.txt(0行目)\r\n-->B = )\r\n文法が違います"},
       {{{"a.txt", "A = 1\nB = (1 + 2\nC = 1\n"}},
        "a.txt(1行目)\r\n-->B = (1 + 2\r\n')'が足りません"},

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/log_format.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 
 namespace {
 
+constexpr size_t kMaxReportBytes = 4095;
 constexpr size_t kMaxLineTextBytes = 512;
 
 }  // namespace
@@ -36,9 +38,13 @@ void CScriptHost::ReportError(const char* message, int32_t position) {
     while (cut > 0 && (static_cast<uint8_t>(lineText[cut]) & 0xC0) == 0x80) --cut;
     lineText.resize(cut);
   }
-  // The report's own line breaks are in the format; the log escapes any that the pieces bring.
-  LogError("%s(%d行目)\r\n-->%s\r\n%s\r\nエラーのためスクリプトを停止しました",
-           location.file.c_str(), location.line, lineText.c_str(), message);
+  // The message's line breaks are the engine's own and stay; the file name and the line's text
+  // come from the game's data and so does any other control byte.
+  std::string report = EscapeLogText(location.file) + "(" + std::to_string(location.line) +
+                       "行目)\r\n-->" + EscapeLogText(lineText) + "\r\n" +
+                       EscapeLogText(message, true) + "\r\nエラーのためスクリプトを停止しました";
+  if (report.size() > kMaxReportBytes) report.resize(kMaxReportBytes);
+  LogErrorLines(report);
   scriptsRunning = 0;
 }
 
