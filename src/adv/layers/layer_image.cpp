@@ -148,7 +148,11 @@ bool CAdvLayer::SetSpineSkin(const std::string& name) {
 
 void CAdvLayer::SetSpineAnimation(const std::string& name, bool once) {
   if (!sprite) return;
-  if (IsSpine() && sprite->spine) sprite->spine->SetAnimation(name, 0, !once);
+  if (IsSpine() && sprite->spine) {
+    sprite->spine->SetAnimation(name, 0, !once);
+    // A name the skeleton lacks (logged) leaves the animation the layer comes back to.
+    if (!sprite->spine->HasAnimation(name)) return;
+  }
   if (!once) baseAnimation = name;
 }
 

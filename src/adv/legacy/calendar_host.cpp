@@ -9,6 +9,7 @@
 
 #include "adv/adv_script.h"
 #include "adv/window/message_window.h"
+#include "display/spine/spine_object.h"
 #include "display/sprite.h"
 #include "settings/save/game_data.h"
 #include "widgets/adv_calendar.h"
@@ -131,21 +132,29 @@ void CAdvScript::CloseSchedule() {
   schedule = nullptr;
 }
 
+// The skin and animation the face wears are kept in the game data only once the face has taken
+// them; a name its skeleton lacks leaves both the face and the kept name as they were.
 bool CAdvScript::SetFaceSkin(const std::string& skin) {
   CAdvText* window = MessageWindow();
   if (!window || !window->faceSprite) return true;
+  if (!window->faceSprite->SetSpineSkin(skin)) return false;
   if (g_gameData) g_gameData->faceSkinName = skin;
-  return window->faceSprite->SetSpineSkin(skin);
+  return true;
 }
 
+// Replaces what plays on the face's first track at once; the same name again does not restart it.
 void CAdvScript::SetFaceAnimation(const std::string& name, bool once) {
   CAdvText* window = MessageWindow();
   if (!window || !window->faceSprite) return;
+  CSprite& face = *window->faceSprite;
+  if (face.kind == kSpriteSkeleton && face.spine) {
+    face.spine->SetAnimation(name, 0, !once);
+    if (!face.spine->HasAnimation(name)) return;
+  }
   if (g_gameData) {
     g_gameData->faceAnimationName = name;
     g_gameData->faceAnimationOnce = once ? 1 : 0;
   }
-  window->faceSprite->SetSpineAnimation(name, once, 0, 0.0f);
 }
 
 void CAdvScript::AddFaceAnimation(const std::string& name, int32_t track, float delay) {

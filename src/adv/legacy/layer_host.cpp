@@ -9,6 +9,7 @@
 #include "adv/layers/layer_host.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
+#include "display/spine/spine_object.h"
 #include "display/sprite.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
@@ -222,6 +223,9 @@ void CAdvScript::FadeStoryLayerAbove(int32_t n, bool in, float frames) {
   layer->FadeOut(frames, 0);
 }
 
+// The costume of the player's skin mode is worn in place of the requested skin; a skeleton that
+// lacks it wears the bare skin, and last the requested one. The skin worn is remembered for the
+// slot, so that loading the same skeleton there again dresses it alike.
 void CAdvScript::SetStoryLayerSkin(int32_t n, const std::string& skin) {
   CAdvLayer* layer = GetLayer(n);
   if (!layer) return;
@@ -233,6 +237,9 @@ void CAdvScript::SetStoryLayerSkin(int32_t n, const std::string& skin) {
     layerSkins[static_cast<size_t>(n)] = {worn, layer->fileName};
   } else if (layer->SetSpineSkin(skin)) {
     layerSkins[static_cast<size_t>(n)] = {skin, layer->fileName};
+  } else {
+    LogWarning("LAYERSKIN: %s has no skin \"%s\"; the layer keeps its skin",
+               layer->fileName.c_str(), skin.c_str());
   }
 }
 
@@ -241,6 +248,10 @@ void CAdvScript::AddStoryLayerAnimation(int32_t n, const std::string& name, int3
   CAdvLayer* layer = GetLayer(n);
   if (!layer || !layer->sprite) return;
   layer->sprite->SetSpineAnimation(name, true, track, delay);
+  // A name the skeleton lacks (logged) queues nothing and leaves the base animation.
+  if (layer->IsSpine() && layer->sprite->spine && !layer->sprite->spine->HasAnimation(name)) {
+    return;
+  }
   if (track != 0) layer->baseAnimation = name;
 }
 

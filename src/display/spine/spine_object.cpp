@@ -186,6 +186,10 @@ const SpineAnimation* CSpine::FindAnimation(const std::string& animation) const 
   return found;
 }
 
+bool CSpine::HasAnimation(const std::string& animation) const {
+  return skeletonData && skeletonData->FindAnimation(animation);
+}
+
 void CSpine::SetAnimation(const std::string& animation, int32_t track, bool loop) {
   if (!state || animation == currentName) return;
   const SpineAnimation* found = FindAnimation(animation);

@@ -35,6 +35,8 @@ class CSpine {
   void QueueAnimation(const std::string& animation, bool once, int32_t track, float delay);
   // False, nothing changed, for a skin the skeleton lacks.
   bool SetSkin(const std::string& skin);
+  // The skeleton data has an animation of that name (nothing is logged).
+  bool HasAnimation(const std::string& animation) const;
   void Release();
 
   float timeScale = 1.0f;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/log.h"
 #include "script/commands/legacy_arguments.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/legacy/legacy_statements.h"
@@ -180,7 +181,9 @@ void FaceSkin(CScriptThread& thread) {
   if (mode == 3) skin = "ボンデージ";
   CScriptHost& host = thread.host;
   if (mode > 1 && !host.SetFaceSkin(skin)) skin = "裸";
-  if (!host.SetFaceSkin(skin)) host.SetFaceSkin(requested);
+  if (!host.SetFaceSkin(skin) && !host.SetFaceSkin(requested)) {
+    LogWarning("FACESKIN: the face has no skin \"%s\"; it keeps its skin", requested.c_str());
+  }
 }
 
 // FACEANIMATION name[, v] and FACEADDANIMATION name[, v[, delay]]: v absent or 1 means once
