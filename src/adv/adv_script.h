@@ -578,6 +578,14 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   CAdvOtokogiMeter* otokogiMeter = nullptr;
   std::array<CLifeBar*, 16> lifeBars{};
   // --- end of money, gauges and life bars ---
+  // ---- widgets rebuilt after a load (src/adv/state/widget_restore.cpp) ----
+  // The calendar, vibe button, meter, life bars, money displays and date the record shows,
+  // each made again and opened as the record says; the SSG item panel made anew when shown.
+  void RestoreWidgets();
+  void RestoreSsgItemPanel();
+  // Life bar n (0..15) made again over its saved record.
+  void RestoreLifeBar(int32_t n);
+  // ---- end of widgets rebuilt after a load ----
   // --- legacy layer statements (src/adv/legacy/layer_host.cpp) ---
   bool HasStoryLayer(int32_t n) override;
   void ChangeStoryLayer(int32_t n, const std::string& file) override;

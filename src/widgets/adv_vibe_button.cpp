@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adv/state/record_text.h"
+#include "base/log.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -122,6 +124,44 @@ void CAdvVibeButton::SetLabel(int32_t n, const std::string& label, uint8_t asGos
   selectedLabel = 0;
   gosub = asGosub;
   if (n >= 0 && n < 2) labels[static_cast<size_t>(n)] = label.substr(0, kLabelBytes - 1);
+  choiceButtons = !labels[0].empty() && !labels[1].empty();
+  StoreLabels();
+}
+
+void CAdvVibeButton::Restore() {
+  const GameSaveRecord* record = Record();
+  if (!record) return;
+  // Read before the level is applied: disabling empties the saved labels.
+  const std::array<std::string, 2> saved = {RecordText(record->widgetText893819),
+                                            RecordText(record->widgetText894075)};
+  const int32_t picked = record->vibeButtonValue1;
+  const uint8_t savedGosub = record->vibeButtonFlag;
+  const int32_t level = record->vibeButtonValue0;
+  switch (level) {
+    case 1:
+      break;
+    case 2:
+      Enable();
+      break;
+    case 3:
+      Disable();
+      break;
+    case 4:
+      SetLow();
+      break;
+    case 5:
+      SetMid();
+      break;
+    case 6:
+      SetHigh();
+      break;
+    default:
+      LogWarning("vibe button: saved level %d is not known; the button stays as opened", level);
+      break;
+  }
+  for (size_t n = 0; n < labels.size(); ++n) labels[n] = saved[n].substr(0, kLabelBytes - 1);
+  selectedLabel = picked == 1 ? 1 : 0;
+  gosub = savedGosub != 0 ? 1 : 0;
   choiceButtons = !labels[0].empty() && !labels[1].empty();
   StoreLabels();
 }

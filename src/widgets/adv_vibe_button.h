@@ -36,6 +36,10 @@ class CAdvVibeButton : public Task {
   // Label n (0 or 1; another n stores nothing) becomes a GOTO or GOSUB target, for both labels.
   void SetGotoLabel(int32_t n, const std::string& label);
   void SetGosubLabel(int32_t n, const std::string& label);
+  // After a load, on a button just made and opened: the saved level (2 enabled, 3 disabled,
+  // 4 low, 5 middle, 6 high; 1 stays as opened; another is logged and left as opened), then the
+  // saved labels, the picked one and the GOTO or GOSUB switch.
+  void Restore();
 
   std::string baseImage;
   std::string effectImage;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "adv/state/record_text.h"
 
 namespace {
 
 constexpr int32_t kMaximumLimit = 9999;
+constexpr int32_t kLevelLimit = 99;
 
 }  // namespace
 
@@ -72,4 +76,16 @@ void CLifeBar::CountTo(int32_t value) {
 void CLifeBar::JumpTo(int32_t value) {
   shownValue = value;
   countDifference = 0;
+}
+
+void CLifeBar::Restore(LifeBarState& saved) {
+  record = &saved;
+  LoadImage(RecordText(saved.imageName));
+  const int32_t maximum = std::min(+saved.maximum, kMaximumLimit);
+  saved.maximum = maximum;
+  saved.value = std::min(+saved.value, maximum);
+  saved.level = std::min(+saved.level, kLevelLimit);
+  levelText = std::to_string(saved.level);
+  CountTo(saved.value);
+  if (saved.opened && !saved.hiding) Open();
 }

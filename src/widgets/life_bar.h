@@ -31,6 +31,11 @@ class CLifeBar : public Task {
   // The value figure counts from what it shows to the value, or jumps to it.
   void CountTo(int32_t value);
   void JumpTo(int32_t value);
+  // After a load: bound to the saved record as it stands (made over a scratch record, so the
+  // saved one is not started over), the picture loaded again by its saved name, the figures
+  // counting from the new bar's to the saved maximum, value and level, and opened again when it
+  // was shown. A maximum, value or level past the bar's limits is lowered to them.
+  void Restore(LifeBarState& saved);
 
   LifeBarState* record;
   // The value figure: its value and what is left to count (shown = value + difference).

@@ -186,4 +186,20 @@ TEST_F(LegacyGaugeStatements, TheVibeButton) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(LegacyGaugeStatements, ANewGameEndsTheDisplaysTheGaugesAndTheLifeBars) {
+  Run("MONEY_OPEN\nMINIMONEY_OPEN\nOTOKOGIOPEN\nDVSOPEN\nLIFEBAR_LOAD 2, \"a.png\"");
+  EXPECT_EQ(CountTasksOfKind(56), 3);
+  EXPECT_EQ(CountTasksOfKind(57), 2);
+  host_->Reset();
+  EXPECT_EQ(host_->money, nullptr);
+  EXPECT_EQ(host_->miniMoney, nullptr);
+  EXPECT_EQ(host_->otokogiMeter, nullptr);
+  EXPECT_EQ(host_->lifeBars[2], nullptr);
+  EXPECT_EQ(Button(), nullptr);
+  EXPECT_EQ(CountTasksOfKind(56), 0);
+  EXPECT_EQ(CountTasksOfKind(57), 0);
+  EXPECT_EQ(Record().lifeBars[2].present, 0);
+  EXPECT_EQ(Record().byte11085, 0);
+}
+
 }  // namespace

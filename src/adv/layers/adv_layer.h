@@ -116,6 +116,10 @@ class CAdvLayer : public Task {
   bool LoadSprite(bool loop, bool rightHalfAlpha, int32_t loopFrame, bool resetPivot,
                   const std::string& file);
   bool ChangeImage(int32_t newDisplayMode, const std::string& file);
+  // Looping off, or on: a movie that never loops (loop frame -1) stays off; one the player does
+  // not loop itself returns to its first frame at every end; one that returns to a frame of its
+  // own keeps that frame. The script's loop switch and a restored layer both go through here.
+  void SetLooping(bool on);
   void FitToScreen();
   bool SetSpineSkin(const std::string& name);
   void SetSpineAnimation(const std::string& name, bool once);

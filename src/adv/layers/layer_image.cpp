@@ -92,6 +92,11 @@ bool CAdvLayer::LoadSprite(bool loopArgument, bool rightHalf, int32_t frame, boo
   return true;
 }
 
+void CAdvLayer::SetLooping(bool on) {
+  loop = on && loopFrame != -1;
+  if (loop && loopFrame == 0) loopFrame = 1;
+}
+
 bool CAdvLayer::ChangeImage(int32_t newDisplayMode, const std::string& file) {
   std::string lower = file;
   StringToLower(lower);

@@ -121,9 +121,8 @@ void CAdvLayer::LoadFromRecord(AdvLayerSaveRecord& record) {
   SetPriority(Finite(record.priority, kLayerBasePriority));
 
   // The loop frame comes from the name, which the layer was made from: a "(lN)" movie keeps
-  // returning to frame N after a restore.
-  loop = record.loop != 0;
-  if (loop && loopFrame < 0) loopFrame = 0;
+  // returning to frame N after a restore, and one the script set looping loops again.
+  SetLooping(record.loop != 0);
 
   reservedFlag = record.reservedFlag;
   rightHalfAlpha = record.rightHalfAlpha != 0;

@@ -192,3 +192,13 @@ void CAdvScript::DeleteMoneyAndGauges() {
     bar = nullptr;
   }
 }
+
+void CAdvScript::RestoreLifeBar(int32_t n) {
+  if (n < 0 || n >= kLifeBarCount || !g_gameData || !g_gameData->gameSaveRecord) return;
+  CLifeBar*& bar = lifeBars[static_cast<size_t>(n)];
+  delete bar;
+  // A new bar starts its record over: it is made over a scratch one and then bound.
+  LifeBarState scratch{};
+  bar = new CLifeBar(scratch);
+  if (bar) bar->Restore(g_gameData->gameSaveRecord->lifeBars[n]);
+}

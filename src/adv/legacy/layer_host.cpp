@@ -37,17 +37,6 @@ void FadeIn(CAdvLayer& layer, float frames) {
   layer.fadeDelay = 0.0f;
 }
 
-// Looping on: a movie that never loops stays off; one the player does not loop itself returns
-// to its first frame at every end. A movie that returns to a frame of its own keeps that frame.
-void SetLoop(CAdvLayer& layer, bool on) {
-  if (!on) {
-    layer.loop = false;
-    return;
-  }
-  layer.loop = layer.loopFrame != -1;
-  if (layer.loop && layer.loopFrame == 0) layer.loopFrame = 1;
-}
-
 const char* SkinOfMode(int mode) {
   switch (mode) {
     case 1:
@@ -88,7 +77,7 @@ void CAdvScript::SetStoryLayerValue(int32_t n, LayerValue what, double value) {
       layer->anchorMode = TruncateToInt(value);
       break;
     case LayerValue::kLoop:
-      SetLoop(*layer, value != 0.0);
+      layer->SetLooping(value != 0.0);
       break;
     case LayerValue::kParent:
       // The layer's own slot, or any layer below it, would close a cycle: refused, logged.

@@ -1,6 +1,7 @@
 // What a new game, a load or a replay clears of the widgets the calendar, medal and mission
 // statements open.
 #include "adv/adv_script.h"
+#include "settings/save/game_data.h"
 #include "system/medal_system.h"
 #include "widgets/date_display.h"
 #include "widgets/schedule_planner.h"
@@ -15,4 +16,11 @@ void CAdvScript::ResetCalendarWidgets() {
   ssgItem = nullptr;
   delete medalList;
   medalList = nullptr;
+  // The calendar pictures and the SSG item panel go with the new game: the record no longer
+  // shows them, so a save made before they open again does not bring them back.
+  if (g_gameData && g_gameData->gameSaveRecord) {
+    g_gameData->SetCalendarImage("");
+    g_gameData->SetCalendarTimeImage("");
+    g_gameData->gameSaveRecord->ssgItemShown = 0;
+  }
 }

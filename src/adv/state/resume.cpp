@@ -1,5 +1,6 @@
 // The live story rebuilt from the game record after a reset: the main thread's line, layers,
-// sounds, the glass, the message window with its line, the camera and a fade in from black.
+// sounds, the widgets, the glass, the message window with its line, the quick menus, the scene
+// title, the camera and a fade in from black.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ bool CAdvScript::ResumeFromSaveData() {
 
   RestoreLayers();
   RestoreSounds();
+  RestoreWidgets();
 
   GlassSaveBlock glass{};
   std::memcpy(&glass, story.glass, sizeof glass);
@@ -76,11 +78,17 @@ bool CAdvScript::ResumeFromSaveData() {
     // The glass that went cleared the mark; the record still holds a glass.
     record.story.glass[offsetof(GlassSaveBlock, present)] = 1;
   }
+  RestoreSsgItemPanel();
 
   if (g_globalConfig && g_globalConfig->AutomaticWindowSwitching) {
     RecreateMessageWindow(g_gameData->windowDesignName, false);
   }
   if (CAdvText* window = MessageWindow()) window->RestoreFromSaveData();
+  if (g_globalConfig && g_globalConfig->AutomaticWindowSwitching) {
+    RecreateTopMenu(g_gameData->topMenuDesignName);
+    RecreateBottomMenu(g_gameData->bottomMenuDesignName);
+  }
+  g_gameData->SetSceneTitle(RecordText(story.sceneTitle));
 
   PublishGlobalFlags();
   RestoreCamera(story);

@@ -13,8 +13,13 @@
 #include "base/float_to_int.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
+#include "widgets/adv_otokogi_meter.h"
+#include "widgets/adv_vibe_button.h"
 
 namespace {
+
+// The meter's state while it is not on screen.
+constexpr int32_t kMeterAbsent = 2;
 
 // The line the main thread stands on: its message when it shows one, else where it reads.
 int32_t MainThreadPosition(const CAdvScript& host) {
@@ -33,6 +38,30 @@ void StoreGlass(StoryStateRecord& story, const CAdvEffectSynesthesiaGlass& glass
   block.colourG = glass.targetG;
   block.priority = glass.GetPriority();
   std::memcpy(story.glass, &block, sizeof block);
+}
+
+// The vibe level a button's state is saved as: 0 without a button or while it goes, 1 opened
+// or idle (also for the passing states the level does not name, so the button comes back),
+// 2 enabled, 3 disabled, 4 low, 5 middle, 6 high.
+int32_t VibeLevelOf(const CAdvVibeButton* button) {
+  if (!button) return 0;
+  switch (button->state) {
+    case 3:
+      return 0;
+    case 4:
+    case 5:
+      return 2;
+    case 6:
+      return 3;
+    case 9:
+      return 6;
+    case 10:
+      return 5;
+    case 11:
+      return 4;
+    default:
+      return 1;
+  }
 }
 
 void StoreCamera(StoryStateRecord& story) {
@@ -54,15 +83,21 @@ void CAdvScript::StoreStateToSaveData() {
 
   const int32_t line = LineOfPosition(MainThreadPosition(*this));
   story.lineIndex = line;
-  // No vibe button or meter is on screen in this engine's story: the states say so, and the
-  // meter's level stays as it was.
-  record.vibeButtonValue0 = 0;
-  record.value894332 = 2;
+  record.vibeButtonValue0 =
+      VibeLevelOf(static_cast<const CAdvVibeButton*>(taskSlots[kVibeButtonSlot]));
+  // Without a meter its level stays as it was.
+  if (otokogiMeter) {
+    record.value894332 = otokogiMeter->state;
+    ::SetOtokogiMeterLevel(record, otokogiMeter->level);
+  } else {
+    record.value894332 = kMeterAbsent;
+  }
   if (glassEffect) StoreGlass(story, *glassEffect);
 
   StoreRecordText(story.lastSpeaker, lastMessageName);
   StoreRecordText(story.lastText, lastMessageText);
   StoreRecordText(story.lastVoice, lastMessageVoice);
+  StoreRecordText(story.sceneTitle, g_gameData->sceneTitle);
 
   if (CAdvText* window = MessageWindow()) {
     story.windowState = window->state;
