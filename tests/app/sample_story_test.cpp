@@ -617,8 +617,12 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   EXPECT_EQ(record.bgmState.playing, 0) << "the theme fades away as the night ends";
   CAdvLayer* mina = Layer(kMinaLayer);
   ASSERT_NE(mina, nullptr);
+  // The screen column the middle of a character's picture is drawn at.
+  auto centre = [](const CAdvLayer* layer) {
+    return layer->GetScreenX(false, false) + layer->GetImageWidth() / 2;
+  };
   Frames(40);
-  EXPECT_FLOAT_EQ(mina->positionX + mina->moveOffsetX, sw::kScreenWidth / 2.0f);
+  EXPECT_EQ(centre(mina), sw::kScreenWidth / 2);
 
   // Sota comes up beside her and both glide aside to share the screen.
   NextLine();
@@ -628,8 +632,8 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   EXPECT_EQ(sota->GetFileName(), "chara\\sota.png");
   EXPECT_NE(mina->moveOffsetX, 0.0f) << "Mina glides from the middle";
   Frames(40);
-  EXPECT_FLOAT_EQ(mina->positionX + mina->moveOffsetX, sw::kScreenWidth / 3);
-  EXPECT_FLOAT_EQ(sota->positionX + sota->moveOffsetX, sw::kScreenWidth / 3 * 2);
+  EXPECT_EQ(centre(mina), sw::kScreenWidth / 3);
+  EXPECT_EQ(centre(sota), sw::kScreenWidth / 3 * 2);
 
   // The choice's second answer; the theme plays again and the scene title is set.
   Whole();

@@ -45,6 +45,8 @@ class LegacyPictureStatements : public Interpreter {
     Frame();
   }
   CAdvLayer* Layer(int n) { return host_->GetLayer(n); }
+  // The screen column the middle of layer n's picture is drawn at.
+  int Centre(int n) { return Layer(n)->GetScreenX(false, false) + Layer(n)->GetImageWidth() / 2; }
 
   TempFolder game_{"legacy_picture", true};
   DataFolders folders_{"data"};
@@ -106,9 +108,9 @@ TEST_F(LegacyPictureStatements, CharactersShareTheWidthAndTheOthersGlideWhenOneL
     EXPECT_EQ(Layer(c)->anchorMode, 1);
   }
   Frames(40);
-  EXPECT_FLOAT_EQ(Layer(1)->positionX + Layer(1)->moveOffsetX, 320.0f);
-  EXPECT_FLOAT_EQ(Layer(2)->positionX + Layer(2)->moveOffsetX, 640.0f);
-  EXPECT_FLOAT_EQ(Layer(3)->positionX + Layer(3)->moveOffsetX, 960.0f);
+  EXPECT_EQ(Centre(1), 320);
+  EXPECT_EQ(Centre(2), 640);
+  EXPECT_EQ(Centre(3), 960);
 
   CAdvLayer* leaving = Layer(2);
   Start("CHARA 2, \"\"");
@@ -117,12 +119,13 @@ TEST_F(LegacyPictureStatements, CharactersShareTheWidthAndTheOthersGlideWhenOneL
   EXPECT_EQ(Record().layers[2].inUse, 0);
   EXPECT_FLOAT_EQ(leaving->fadeTo, 0.0f) << "the leaving character fades out";
   // Each stays where it stood and glides to its new centre (an integer step of 426).
-  EXPECT_FLOAT_EQ(Layer(1)->positionX, 426.0f);
-  EXPECT_FLOAT_EQ(Layer(3)->positionX, 852.0f);
-  EXPECT_NEAR(Layer(1)->positionX + Layer(1)->moveOffsetX, 320.0f, 8.0f);
+  EXPECT_NEAR(Centre(1), 320, 8);
+  EXPECT_NEAR(Centre(3), 960, 8);
   Frames(31);
   EXPECT_FLOAT_EQ(Layer(1)->moveOffsetX, 0.0f);
   EXPECT_FLOAT_EQ(Layer(3)->moveOffsetX, 0.0f);
+  EXPECT_EQ(Centre(1), 426);
+  EXPECT_EQ(Centre(3), 852);
 
   Start("CHARAOFF");
   EXPECT_EQ(Layer(1), nullptr);
@@ -146,32 +149,22 @@ TEST_F(LegacyPictureStatements, TheRecordBuildsThePathAndTheBaseOffset) {
   EXPECT_FLOAT_EQ(Layer(4)->angle, 15.0f);
 }
 
-TEST_F(LegacyPictureStatements, CharactersOutsideTheSlotsWriteNothing) {
-  struct Case {
-    const char* line;
-    const char* report;  // "" when nothing is reported
-  };
-  const Case cases[] = {
-      {"CHARA_NAME 128, \"x\"", ""},
-      {"CHARA_FOLDER -1, \"x\"", ""},
-      {"CHARA_CLOTHES 500, \"x\"", ""},
-      {"CHARA_SIZE 128, \"x\", 1, 2", ""},
-      {"CHARA 131, \"a.png\"", "レイヤ総数を超えています"},
-      {"CHARA -1, \"a.png\"", ""},
+TEST_F(LegacyPictureStatements, CharactersOutsideTheSlotsAreReportedAndWriteNothing) {
+  const char* lines[] = {
+      "CHARA_NAME 128, \"x\"",        "CHARA_FOLDER -1, \"x\"", "CHARA_CLOTHES 500, \"x\"",
+      "CHARA_SIZE 128, \"x\", 1, 2",  "CHARA 131, \"a.png\"",   "CHARA 200, \"a.png\"",
+      "CHARA 99999999999, \"a.png\"", "CHARA -1, \"a.png\"",
   };
   const std::vector<uint8_t> before(
       reinterpret_cast<const uint8_t*>(&Record()),
       reinterpret_cast<const uint8_t*>(&Record()) + sizeof(GameSaveRecord));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
     g_pendingLogText.clear();
-    host_->scriptsRunning = 1;
-    Start(c.line);
-    if (*c.report) {
-      EXPECT_NE(Log().find(c.report), std::string::npos) << Log();
-    } else {
-      EXPECT_EQ(Var("N"), 1.0) << "the next line still runs";
-    }
+    Start(line);
+    EXPECT_NE(Log().find("レイヤ総数を超えています"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("停止"), std::string::npos) << Log();
+    EXPECT_EQ(Var("N"), 1.0) << "the next line still runs";
     EXPECT_EQ(std::memcmp(before.data(), &Record(), sizeof(GameSaveRecord)), 0);
   }
   // The message window's slot is untouched.

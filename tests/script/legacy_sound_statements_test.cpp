@@ -39,6 +39,7 @@ TEST_F(LegacySoundStatements, VoiceTablePicksByTheRemainderAndPlaysNothingWithou
       {"VOICETABLE 1, \"a\", \"b\", \"c\"", "B.OGG"},
       {"VOICETABLE -1, \"a\", \"b\", \"c\"", "C.OGG"},
       {"VOICETABLE 4,", ""},
+      {"VOICETABLE 5", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -77,9 +78,23 @@ TEST_F(LegacySoundStatements, EffectsPlayAndStopOnTheirChannels) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(LegacySoundStatements, ANumberForTheFileIsReported) {
-  Run("LOOPSE 5");
-  EXPECT_NE(Log().find("SE命令にファイル名の指定がありません"), std::string::npos) << Log();
+TEST_F(LegacySoundStatements, MalformedArgumentsAreReported) {
+  struct Case {
+    const char* line;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"LOOPSE 5", "SE命令にファイル名の指定がありません"},
+      {"VOICETABLE 5 \"a\"", "','がありません"},  // a name without its ","
+      {"VOICETABLE", "文法が違います"},           // the number is not optional
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    g_pendingLogText.clear();
+    host_->scriptsRunning = 1;
+    Run(c.line);
+    EXPECT_NE(Log().find(c.report), std::string::npos) << Log();
+  }
 }
 
 }  // namespace

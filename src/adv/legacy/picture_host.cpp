@@ -1,5 +1,6 @@
 // The host's side of the picture statements: the CG and background pictures, the standing
 // characters with their automatic layout, and the additive effect picture.
+#include <cmath>
 #include <string>
 
 #include "adv/adv_main_links.h"
@@ -77,6 +78,19 @@ void GlideHome(CAdvLayer* layer, int32_t frames) {
 void Place(CAdvLayer* layer, const CScriptHost::PicturePlacement& place) {
   if (place.positioned) layer->SetPosition(place.x, place.y);
   if (place.scaled) layer->SetScale(place.scaleX, place.scaleY);
+}
+
+// Where on the screen, counted from its left edge, the centre of a character's picture lands
+// while the layer's x is 0 and the camera rests: the camera centre, the anchor's half width, the
+// pivot (when pictures are placed by it) and the picture's own half width as drawn. The layout
+// thinks in screen columns and turns them into the layer's x through it.
+float RestingCentre(const CAdvLayer& layer) {
+  const int32_t width = layer.GetImageWidth();
+  const float scale = layer.scaleX + layer.scaleOffsetX;
+  float centre = layer.cameraEnabled ? static_cast<float>(CurrentScreenCamera().centreX) : 0.0f;
+  if (layer.anchorMode == kCharacterAnchor) centre -= static_cast<float>(width / 2);
+  if (ScreenAxisMode()) centre -= std::trunc(layer.pivotX) * scale;
+  return centre + static_cast<float>(width) * scale / 2.0f;
 }
 
 // A character's file under its record's folder, name, size and clothes, in lower case.
@@ -164,8 +178,9 @@ void CAdvScript::ShowCharacter(int32_t c, const std::string& file, const Picture
     }
   }
 
-  // Every character is centred on its share of the screen width; the others keep their place
-  // on screen and glide to their new centre.
+  // Every character's picture is centred on its share of the screen width, whatever the camera
+  // centre and the placing by pivots; the others keep their place on screen and glide to their
+  // new centre.
   int32_t count = 0;
   for (int32_t i = 0; i < kLayerSlotCount; ++i) {
     const CAdvLayer* layer = GetLayer(i);
@@ -182,9 +197,10 @@ void CAdvScript::ShowCharacter(int32_t c, const std::string& file, const Picture
     CAdvLayer* layer = GetLayer(i);
     if (!layer || layer->anchorMode != kCharacterAnchor) continue;
     const float old = static_cast<float>(layer->GetX()) + layer->moveOffsetX;
-    layer->SetPosition(p, layer->positionY);
+    const float x = p - RestingCentre(*layer);
+    layer->SetPosition(x, layer->positionY);
     if (i != c && !fastSkipping) {
-      layer->moveOffsetX = old - p;
+      layer->moveOffsetX = old - x;
       GlideHome(layer, glideFrames);
     }
     p += step;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/log.h"
 #include "base/task.h"
 #include "display/transition/transition.h"
 #include "script/commands/legacy_arguments.h"
@@ -96,12 +97,22 @@ void SetSetting(CScriptThread& thread, void (CGameData::*set)(int32_t)) {
   if (g_gameData) (g_gameData->*set)(value);
 }
 
-// CHARA c, file[, x, y[, sx, sy[, angle]]]: a character above the last layer is reported and
-// then acts as an empty slot. A missing file ends the statement without a layout.
+// A character outside the layer slots is logged with its place; the script goes on and the
+// statement treats the character as an empty slot that keeps nothing.
+void ReportCharacterOutside(CScriptThread& thread, int32_t c, const char* statement) {
+  if (c >= 0 && c <= kLastCharacter) return;
+  const int32_t line = thread.LineOfPosition(thread.readPos - 1);
+  const ScriptLocation where = thread.host.LocationOfLine(line - 1);
+  LogError("%s(%d行目): %s %d: レイヤ総数を超えています (characters are 0..%d; nothing is kept)",
+           where.file.c_str(), where.line, statement, c, kLastCharacter);
+}
+
+// CHARA c, file[, x, y[, sx, sy[, angle]]]: a character outside the slots is reported and then
+// acts as an empty slot. A missing file ends the statement without a layout.
 void Chara(CScriptThread& thread) {
   thread.waitCount = kCharaWaitCount;
   const int32_t c = ReadLegacyInteger(thread);
-  if (c > kLastCharacter) thread.Error("レイヤ総数を超えています");
+  ReportCharacterOutside(thread, c, "CHARA");
   if (thread.token != ',') thread.Error("','がありません");
   thread.NextToken();
   if (thread.token != kTokenString) return;
@@ -121,8 +132,10 @@ std::string ReadRecordText(CScriptThread& thread) {
 }
 
 // CHARA_FOLDER, _NAME, _CLOTHES: one text of record c. A record outside 0..127 is not written.
-void CharaText(CScriptThread& thread, void (CGameData::*set)(int32_t, const std::string&)) {
+void CharaText(CScriptThread& thread, const char* statement,
+               void (CGameData::*set)(int32_t, const std::string&)) {
   const int32_t c = ReadLegacyInteger(thread);
+  ReportCharacterOutside(thread, c, statement);
   const std::string text = ReadRecordText(thread);
   if (g_gameData) (g_gameData->*set)(c, text);
   thread.NextToken();
@@ -131,6 +144,7 @@ void CharaText(CScriptThread& thread, void (CGameData::*set)(int32_t, const std:
 // CHARA_SIZE c, size, offset x, offset y.
 void CharaSize(CScriptThread& thread) {
   const int32_t c = ReadLegacyInteger(thread);
+  ReportCharacterOutside(thread, c, "CHARA_SIZE");
   const std::string size = ReadRecordText(thread);
   thread.NextToken();
   if (thread.token != ',') thread.Error("','がありません");
@@ -225,13 +239,13 @@ bool RunLegacyPictureStatement(CScriptThread& thread, ScriptTurn& turn) {
       CharaOff(thread);
       break;
     case kCharaName:
-      CharaText(thread, &CGameData::SetCharaName);
+      CharaText(thread, "CHARA_NAME", &CGameData::SetCharaName);
       break;
     case kCharaClothes:
-      CharaText(thread, &CGameData::SetCharaClothes);
+      CharaText(thread, "CHARA_CLOTHES", &CGameData::SetCharaClothes);
       break;
     case kCharaFolder:
-      CharaText(thread, &CGameData::SetCharaFolder);
+      CharaText(thread, "CHARA_FOLDER", &CGameData::SetCharaFolder);
       break;
     case kCharaSize:
       CharaSize(thread);

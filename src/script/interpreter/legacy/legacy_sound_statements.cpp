@@ -67,15 +67,18 @@ void Hse(CScriptThread& thread) {
   sound->Play(count == 0, 0, 0, count);
 }
 
-// A table without names plays nothing; a negative number counts from the end, as the
+// A table without names plays nothing, whether the line ends after the number or after its
+// ","; a name with no "," before it is reported. A negative number counts from the end, as the
 // remainder is taken non-negative.
 void VoiceTable(CScriptThread& thread) {
   thread.NextToken();
   const int32_t n = TruncateToInt(thread.EvalExpression());
-  if (thread.token != ',') {
+  if (thread.token == ',') {
+    thread.NextToken();
+  } else if (thread.token == kTokenString) {
     thread.Error("','がありません");
   } else {
-    thread.NextToken();
+    return;
   }
   std::vector<std::string> names;
   while (thread.token == kTokenString) {
