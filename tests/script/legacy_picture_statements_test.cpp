@@ -3,6 +3,7 @@
 // picture and the transition.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -92,6 +93,14 @@ TEST_F(LegacyPictureStatements, ANewPictureTakesTheSlotWhileTheOldFadesAboveIt) 
   EXPECT_FLOAT_EQ(old->fadeLength, 20.0f) << "the old picture fades over the effect frames";
   EXPECT_GT(old->GetPriority(), fresh->GetPriority());
   EXPECT_EQ(+Record().cgLayer, 7);
+
+  // Numbers beyond the float range are held at its end.
+  const std::string huge = "(99999999999 * 99999999999 * 99999999999 * 99999999999)";
+  Start("CGFAST \"a.png\", " + huge + ", 0, " + huge + ", -" + huge);
+  EXPECT_EQ(Layer(7)->positionX, FLT_MAX);
+  EXPECT_EQ(Layer(7)->scaleX, FLT_MAX);
+  EXPECT_EQ(Layer(7)->scaleY, -FLT_MAX);
+  EXPECT_EQ(Var("N"), 1.0);
 
   // Fast-forwarded, the old picture goes at once and nothing waits.
   host_->skipping = true;

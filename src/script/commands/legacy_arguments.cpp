@@ -1,14 +1,14 @@
 #include "script/commands/legacy_arguments.h"
 
-#include <cfloat>
 #include <cstring>
 
 #include "base/files/path_utils.h"
+#include "base/float_range.h"
 #include "base/float_to_int.h"
 #include "script/interpreter/script_thread.h"
 #include "script/interpreter/script_token.h"
-#include "settings/save/game_data.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
 
 double ReadLegacyNumber(CScriptThread& thread) {
   thread.NextToken();
@@ -20,7 +20,7 @@ int32_t ReadLegacyInteger(CScriptThread& thread) {
 }
 
 float ReadLegacyFloat(CScriptThread& thread) {
-  return static_cast<float>(ReadLegacyNumber(thread));
+  return ClampToFloat(ReadLegacyNumber(thread));
 }
 
 std::string ReadLegacyString(CScriptThread& thread, const char* missing) {
@@ -68,11 +68,23 @@ bool IsLayerSlot(int32_t slot) {
 }
 
 float PercentToFactor(double percent) {
-  const double factor = percent / 100.0;
-  if (!(factor == factor)) return 0.0f;
-  if (factor > FLT_MAX) return FLT_MAX;
-  if (factor < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(factor);
+  return ClampToFloat(percent / 100.0);
+}
+
+CScriptHost::PicturePlacement ReadLegacyPlacement(CScriptThread& thread, bool withAngle) {
+  CScriptHost::PicturePlacement place;
+  if (thread.token != ',') return place;
+  place.positioned = true;
+  place.x = ReadLegacyFloat(thread);
+  place.y = ReadLegacyFloat(thread);
+  if (thread.token != ',') return place;
+  place.scaled = true;
+  place.scaleX = PercentToFactor(ReadLegacyNumber(thread));
+  place.scaleY = PercentToFactor(ReadLegacyNumber(thread));
+  if (!withAngle || thread.token != ',') return place;
+  place.turned = true;
+  place.angle = ReadLegacyFloat(thread);
+  return place;
 }
 
 double ReadLegacyLiteral(CScriptThread& thread, double fallback) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "script/interpreter/script_host.h"
+
 class CScriptThread;
 struct GameSaveRecord;
 
@@ -46,6 +48,10 @@ LegacyValueList ReadLegacyValueList(CScriptThread& thread);
 bool IsLayerSlot(int32_t slot);
 // A percentage as a factor (100 % gives 1.0), held within the float range; NaN gives 0.
 float PercentToFactor(double percent);
+// [, x, y [, scale x %, scale y % [, angle]]] after a picture's file, each pair read while the
+// current token is ","; the commas between the values are passed over whatever they are, and
+// the token after the last value read stays current.
+CScriptHost::PicturePlacement ReadLegacyPlacement(CScriptThread& thread, bool withAngle);
 // The optional number some statements take right after the keyword: when the next token is a
 // number literal (not an expression) it is read and the token after it becomes current; an
 // expression there is read past without effect; either way `fallback` is returned when no

@@ -2,13 +2,13 @@
 // layers, and movies played on a layer while the script waits.
 // Each reads the bracketed position list; its layer is position 0, one of slots 0..127.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "base/log.h"
 #include "base/files/path_utils.h"
+#include "base/float_range.h"
+#include "base/log.h"
 #include "io/input.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/legacy_arguments.h"
@@ -33,20 +33,12 @@ constexpr int32_t kMoviePlayNoCancelCode = 8294;
 constexpr int32_t kMovieWaitNoCancelCode = 8295;
 constexpr int32_t kMoveCode = 8320;
 
-// A script number as the layers' float, held within the float range; a NaN (0 / 0, reported as
-// it was computed) reads as 0, so that no layer is placed nowhere.
-float ToFloat(double value) {
-  if (std::isnan(value)) return 0.0f;
-  return static_cast<float>(
-      std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
-}
-
 float Number(const PositionList& list, int32_t i) {
-  return ToFloat(list.Number(i));
+  return ClampToFloat(list.Number(i));
 }
 
 float Percent(const PositionList& list, int32_t i) {
-  return ToFloat(list.Number(i) / 100.0);
+  return ClampToFloat(list.Number(i) / 100.0);
 }
 
 std::string Lower(std::string text) {

@@ -30,24 +30,6 @@ constexpr int32_t kMovieWait = 4321;
 
 using Placement = CScriptHost::PicturePlacement;
 
-// [, x, y [, scale x %, scale y % [, angle]]] after the file; the commas between the values are
-// passed over whatever they are.
-Placement ReadPlacement(CScriptThread& thread, bool angle) {
-  Placement place;
-  if (thread.token != ',') return place;
-  place.positioned = true;
-  place.x = ReadLegacyFloat(thread);
-  place.y = ReadLegacyFloat(thread);
-  if (thread.token != ',') return place;
-  place.scaled = true;
-  place.scaleX = PercentToFactor(ReadLegacyNumber(thread));
-  place.scaleY = PercentToFactor(ReadLegacyNumber(thread));
-  if (!angle || thread.token != ',') return place;
-  place.turned = true;
-  place.angle = ReadLegacyFloat(thread);
-  return place;
-}
-
 void LayerLoad(CScriptThread& thread) {
   const int32_t n = ReadLegacyInteger(thread);
   thread.NextToken();
@@ -56,7 +38,7 @@ void LayerLoad(CScriptThread& thread) {
   CScriptHost& host = thread.host;
   const std::string file = host.ResolveNudeModeFile(thread.tokenText);
   thread.NextToken();
-  Placement place = ReadPlacement(thread, true);
+  Placement place = ReadLegacyPlacement(thread, true);
   place.fileEnabled = IsLayerFileEnabled(file);
   if (IsLayerSlot(n)) host.LoadLegacyLayer(n, file, place);
 }
@@ -140,7 +122,7 @@ bool Movie(CScriptThread& thread) {
   if (thread.token == kTokenString) {
     const std::string file = thread.tokenText;
     thread.NextToken();
-    const Placement place = ReadPlacement(thread, false);
+    const Placement place = ReadLegacyPlacement(thread, false);
     const int32_t cg = CgLayer();
     if (IsLayerSlot(cg)) host.PlayLegacyMovie(cg, file, place);
   }

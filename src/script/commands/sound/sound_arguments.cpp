@@ -1,8 +1,8 @@
 #include "script/commands/sound/sound_arguments.h"
 
 #include <algorithm>
-#include <cfloat>
 
+#include "base/float_range.h"
 #include "base/float_to_int.h"
 
 int32_t SoundFadeFrames(double frames) {
@@ -11,8 +11,7 @@ int32_t SoundFadeFrames(double frames) {
 }
 
 float SoundPercent(double percent) {
-  return static_cast<float>(
-      std::clamp(percent / 100.0, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+  return ClampToFloat(percent / 100.0);
 }
 
 float SoundLevel(double percent) {

@@ -1,9 +1,9 @@
 // The STAFFROLL statements build the closing credits in the staff roll the host keeps open:
 // names, titles, pictures and gaps, each starting at the roll's cursor, and the text style.
-#include <cfloat>
 #include <cstdint>
 #include <string>
 
+#include "base/float_range.h"
 #include "kit/draw.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
@@ -32,9 +32,7 @@ constexpr int32_t kEdgeColourCode = 8345;
 float Factor(const PositionList& list, int32_t i) {
   const double factor = list.Number(i) / 100.0;
   if (factor == 0.0 || !(factor == factor)) return 1.0f;
-  if (factor > FLT_MAX) return FLT_MAX;
-  if (factor < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(factor);
+  return ClampToFloat(factor);
 }
 
 // One string is the name; with two or more the first is the role and the second the name.

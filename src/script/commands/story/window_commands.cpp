@@ -1,9 +1,9 @@
 // The WINDOW and FACE statements: the message window opened and closed, its image, part images
 // and design changed; the face shown in it, pasted onto and tinted. None of them waits.
-#include <cfloat>
 #include <cstdint>
 #include <string>
 
+#include "base/float_range.h"
 #include "base/log.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
@@ -25,11 +25,7 @@ constexpr int32_t kFaceColourCode = 8325;
 constexpr int32_t kPartSlots = 8;
 
 float Factor(double percent) {
-  const double factor = percent / 100.0;
-  if (!(factor == factor)) return 0.0f;
-  if (factor > FLT_MAX) return FLT_MAX;
-  if (factor < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(factor);
+  return ClampToFloat(percent / 100.0);
 }
 
 // A scale of 0 or one not given is 100 %.

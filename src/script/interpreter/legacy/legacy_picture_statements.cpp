@@ -45,24 +45,6 @@ constexpr int32_t kLastCharacter = 127;
 
 using Placement = CScriptHost::PicturePlacement;
 
-// The x, y pair and the scale pair (percent) that may follow a picture's file, each read while
-// the current token is ","; the token after the last value read stays current.
-Placement ReadPlacement(CScriptThread& thread, bool withAngle) {
-  Placement place;
-  if (thread.token != ',') return place;
-  place.positioned = true;
-  place.x = ReadLegacyFloat(thread);
-  place.y = ReadLegacyFloat(thread);
-  if (thread.token != ',') return place;
-  place.scaled = true;
-  place.scaleX = ReadLegacyFloat(thread) / 100.0f;
-  place.scaleY = ReadLegacyFloat(thread) / 100.0f;
-  if (!withAngle || thread.token != ',') return place;
-  place.turned = true;
-  place.angle = ReadLegacyFloat(thread);
-  return place;
-}
-
 // CG and BG (the wait counter set first) and CGFAST and BGFAST: the picture is shown and the
 // thread waits in the picture's wait state, whatever followed the keyword.
 void ShowPicture(CScriptThread& thread, bool cg, bool setCounter) {
@@ -75,7 +57,7 @@ void ShowPicture(CScriptThread& thread, bool cg, bool setCounter) {
   if (thread.token == kTokenString) {
     const std::string file = thread.tokenText;
     thread.NextToken();
-    const Placement place = ReadPlacement(thread, false);
+    const Placement place = ReadLegacyPlacement(thread, false);
     thread.host.ShowPicture(cg, file, place);
   }
   thread.savedToken = thread.token;
@@ -119,7 +101,7 @@ void Chara(CScriptThread& thread) {
   const std::string file = thread.tokenText;
   thread.NextToken();
   Placement place;
-  if (!file.empty()) place = ReadPlacement(thread, true);
+  if (!file.empty()) place = ReadLegacyPlacement(thread, true);
   thread.host.ShowCharacter(c, file, place);
 }
 
@@ -172,7 +154,7 @@ void Effect(CScriptThread& thread) {
   const std::string file = thread.tokenText;
   thread.NextToken();
   Placement place;
-  if (!file.empty()) place = ReadPlacement(thread, false);
+  if (!file.empty()) place = ReadLegacyPlacement(thread, false);
   thread.host.ShowEffectPicture(file, file.empty() || IsLayerFileEnabled(file), place);
 }
 
