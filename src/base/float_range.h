@@ -12,3 +12,8 @@ inline float ClampToFloat(double v) {
   if (v < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
   return static_cast<float>(v);
 }
+
+// A percentage as a factor (100 % gives 1.0), held as above.
+inline float PercentToFactor(double percent) {
+  return ClampToFloat(percent / 100.0);
+}

@@ -30,11 +30,11 @@ void AppendEscaped(std::string& out, const std::string& text, bool keepLineBreak
 }
 
 template <typename T>
-std::string FormatOne(const std::string& spec, T value) {
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string FormatOne(const std::string& directive, T value) {
+  const int size = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (size <= 0) return {};
   std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec.c_str(), value);
+  std::snprintf(text.data(), text.size(), directive.c_str(), value);
   text.resize(static_cast<size_t>(size));
   return text;
 }
@@ -62,88 +62,88 @@ Length ReadLength(const char*& p) {
   }
 }
 
-std::string FormatSigned(const std::string& spec, Length length, va_list& args) {
+std::string FormatSigned(const std::string& directive, Length length, va_list& args) {
   switch (length) {
     case Length::kLong:
-      return FormatOne(spec, va_arg(args, long));
+      return FormatOne(directive, va_arg(args, long));
     case Length::kLongLong:
-      return FormatOne(spec, va_arg(args, long long));
+      return FormatOne(directive, va_arg(args, long long));
     case Length::kMax:
-      return FormatOne(spec, va_arg(args, std::intmax_t));
+      return FormatOne(directive, va_arg(args, std::intmax_t));
     case Length::kSize:
     case Length::kPtrdiff:
-      return FormatOne(spec, va_arg(args, std::ptrdiff_t));
+      return FormatOne(directive, va_arg(args, std::ptrdiff_t));
     default:
-      return FormatOne(spec, va_arg(args, int));
+      return FormatOne(directive, va_arg(args, int));
   }
 }
 
-std::string FormatUnsigned(const std::string& spec, Length length, va_list& args) {
+std::string FormatUnsigned(const std::string& directive, Length length, va_list& args) {
   switch (length) {
     case Length::kLong:
-      return FormatOne(spec, va_arg(args, unsigned long));
+      return FormatOne(directive, va_arg(args, unsigned long));
     case Length::kLongLong:
-      return FormatOne(spec, va_arg(args, unsigned long long));
+      return FormatOne(directive, va_arg(args, unsigned long long));
     case Length::kMax:
-      return FormatOne(spec, va_arg(args, std::uintmax_t));
+      return FormatOne(directive, va_arg(args, std::uintmax_t));
     case Length::kSize:
     case Length::kPtrdiff:
-      return FormatOne(spec, va_arg(args, std::size_t));
+      return FormatOne(directive, va_arg(args, std::size_t));
     default:
-      return FormatOne(spec, va_arg(args, unsigned int));
+      return FormatOne(directive, va_arg(args, unsigned int));
   }
 }
 
 // One conversion, `p` just past its '%'; moves `p` past it. False when the conversion is not one
 // a log message uses: the rest of the format is then left out.
 bool FormatConversion(const char*& p, va_list& args, std::string& text) {
-  std::string spec = "%";
-  while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) spec += *p++;
+  std::string directive = "%";
+  while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) directive += *p++;
   if (*p == '*') {
-    spec += std::to_string(va_arg(args, int));
+    directive += std::to_string(va_arg(args, int));
     ++p;
   }
-  while (*p >= '0' && *p <= '9') spec += *p++;
+  while (*p >= '0' && *p <= '9') directive += *p++;
   if (*p == '.') {
-    spec += *p++;
+    directive += *p++;
     if (*p == '*') {
-      spec += std::to_string(va_arg(args, int));
+      directive += std::to_string(va_arg(args, int));
       ++p;
     }
-    while (*p >= '0' && *p <= '9') spec += *p++;
+    while (*p >= '0' && *p <= '9') directive += *p++;
   }
   const char* const lengthStart = p;
   const Length length = ReadLength(p);
-  for (const char* c = lengthStart; c != p; ++c) spec += *c;
+  for (const char* c = lengthStart; c != p; ++c) directive += *c;
   const char conversion = *p;
   if (conversion == '\0') return false;
   ++p;
-  spec += conversion;
+  directive += conversion;
   switch (conversion) {
     case 'd':
     case 'i':
-      text = FormatSigned(spec, length, args);
+      text = FormatSigned(directive, length, args);
       return true;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      text = FormatUnsigned(spec, length, args);
+      text = FormatUnsigned(directive, length, args);
       return true;
     case 'c':
-      text = length == Length::kLong ? FormatOne(spec, va_arg(args, wint_t))
-                                     : FormatOne(spec, va_arg(args, int));
+      text = length == Length::kLong ? FormatOne(directive, va_arg(args, wint_t))
+                                     : FormatOne(directive, va_arg(args, int));
       return true;
     case 's':
       if (length == Length::kLong) {
-        text = FormatOne(spec, va_arg(args, const wchar_t*));
+        text = FormatOne(directive, va_arg(args, const wchar_t*));
       } else {
         const char* value = va_arg(args, const char*);
-        text = FormatOne(spec, value != nullptr ? value : "(null)");
+        text = FormatOne(directive, value != nullptr ? value : "(null)");
       }
       return true;
     case 'p':
-      text = FormatOne(spec, va_arg(args, void*));
+      text = FormatOne(directive, va_arg(args, void*));
       return true;
     case 'f':
     case 'F':
@@ -153,8 +153,8 @@ bool FormatConversion(const char*& p, va_list& args, std::string& text) {
     case 'G':
     case 'a':
     case 'A':
-      text = length == Length::kLongDouble ? FormatOne(spec, va_arg(args, long double))
-                                           : FormatOne(spec, va_arg(args, double));
+      text = length == Length::kLongDouble ? FormatOne(directive, va_arg(args, long double))
+                                           : FormatOne(directive, va_arg(args, double));
       return true;
     default:
       return false;

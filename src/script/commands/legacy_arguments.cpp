@@ -67,10 +67,6 @@ bool IsLayerSlot(int32_t slot) {
   return slot >= 0 && slot < kLayerSlotCount;
 }
 
-float PercentToFactor(double percent) {
-  return ClampToFloat(percent / 100.0);
-}
-
 CScriptHost::PicturePlacement ReadLegacyPlacement(CScriptThread& thread, bool withAngle) {
   CScriptHost::PicturePlacement place;
   if (thread.token != ',') return place;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/float_range.h"
 #include "script/interpreter/script_host.h"
 
 class CScriptThread;
@@ -46,8 +47,6 @@ struct LegacyValueList {
 LegacyValueList ReadLegacyValueList(CScriptThread& thread);
 
 bool IsLayerSlot(int32_t slot);
-// A percentage as a factor (100 % gives 1.0), held within the float range; NaN gives 0.
-float PercentToFactor(double percent);
 // [, x, y [, scale x %, scale y % [, angle]]] after a picture's file, each pair read while the
 // current token is ","; the commas between the values are passed over whatever they are, and
 // the token after the last value read stays current.

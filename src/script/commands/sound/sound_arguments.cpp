@@ -11,7 +11,7 @@ int32_t SoundFadeFrames(double frames) {
 }
 
 float SoundPercent(double percent) {
-  return ClampToFloat(percent / 100.0);
+  return PercentToFactor(percent);
 }
 
 float SoundLevel(double percent) {

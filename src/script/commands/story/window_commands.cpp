@@ -24,14 +24,10 @@ constexpr int32_t kFaceColourCode = 8325;
 
 constexpr int32_t kPartSlots = 8;
 
-float Factor(double percent) {
-  return ClampToFloat(percent / 100.0);
-}
-
 // A scale of 0 or one not given is 100 %.
 float Scale(const PositionList& list, int32_t i) {
   const double percent = list.Number(i);
-  return percent == 0.0 ? 1.0f : Factor(percent);
+  return percent == 0.0 ? 1.0f : PercentToFactor(percent);
 }
 
 // WINDOW.OPEN () and WINDOW.CLOSE () take their empty brackets themselves, so the token after
@@ -101,7 +97,8 @@ bool ExecuteFaceCommand(CScriptThread& thread) {
       host.PasteFaceImage(list.Integer(1), list.Integer(2), list.Text(0));
       break;
     case kFaceColourCode:
-      host.SetFaceColour(Factor(list.Number(0)), Factor(list.Number(1)), Factor(list.Number(2)));
+      host.SetFaceColour(PercentToFactor(list.Number(0)), PercentToFactor(list.Number(1)),
+                         PercentToFactor(list.Number(2)));
       break;
   }
   return false;
