@@ -112,8 +112,9 @@ TEST_F(SoundStream, FiveMinuteOggLoadsWithOnlyItsHeadDecodedAndPlaysWithoutAGap)
   const int64_t head = KitTestSoundDecodedFrames(sound);
   EXPECT_GT(head, 0);
   EXPECT_LE(head, 4096);
-  // Looping over a stretch past the head, so the stream seeks on every pass.
-  SetLoopAreaSamplePosSoundMem(10000, 22000, sound);
+  // Looping over a stretch past the head too long to keep in memory, so the stream seeks on
+  // every pass.
+  SetLoopAreaSamplePosSoundMem(10000, 28000, sound);
   PlaySoundMem(sound, DX_PLAYTYPE_LOOP);
   std::vector<float> out;
   for (int i = 0; i < 40; ++i) {
@@ -122,7 +123,7 @@ TEST_F(SoundStream, FiveMinuteOggLoadsWithOnlyItsHeadDecodedAndPlaysWithoutAGap)
   }
   // What the decoder did stays a bounded way ahead of what was played (4 s here).
   EXPECT_LE(KitTestSoundDecodedFrames(sound), 4 * rate + 2 * 8 * 2048 + 4096);
-  auto at = [](int64_t i) { return i < 22000 ? i : 10000 + (i - 22000) % 12000; };
+  auto at = [](int64_t i) { return i < 28000 ? i : 10000 + (i - 28000) % 18000; };
   auto sine = [&](int64_t i) { return 0.5 * std::sin(2 * M_PI * 440 * double(at(i)) / rate); };
   int off = 0;
   for (size_t j = 0; j < out.size() / 2; ++j) {
@@ -170,26 +171,80 @@ TEST_F(SoundStream, DamagedCompressedFilesAreRefusedOrEndWithoutHarm) {
   }
 }
 
-}  // namespace
-
-// A streamed sound seeks at every pass of its loop, so a loop of a few samples past its head
-// would spend its time seeking: areas under 1024 samples are refused and the whole sound loops;
-// the sound decoded at load keeps them.
-TEST_F(SoundStream, AStreamRefusesLoopsTooShortToStream) {
-  const std::string file = EncodeVorbis(Sine(48000, 440, 2, 0.5), 1, 48000);
-  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
-  const int whole = Load("whole.ogg", file);
-  SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMPRESS);
-  const int streamed = Load("streamed.ogg", file);
-  ASSERT_NE(whole, -1);
-  ASSERT_NE(streamed, -1);
-  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 50016, whole), 0);
-  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 50016, streamed), -1);
-  EXPECT_EQ(SetLoopAreaSamplePosSoundMem(50000, 51024, streamed), 0);
-  EXPECT_EQ(SetLoopSamplePosSoundMem(95990, streamed), -1);
-  // Refused, it loops the whole sound: two seconds in, it has come round to the start.
-  PlaySoundMem(streamed, DX_PLAYTYPE_LOOP);
-  KitTestMixSamples(48000 * 2 + 4800);
-  EXPECT_EQ(CheckSoundMem(streamed), 1);
-  EXPECT_LT(GetSoundCurrentTime(streamed), 200);
+// A short loop area of a stream is decoded once and repeated from memory: the output matches
+// the same file decoded at load and looped, the loop returns to its exact start frame on every
+// pass (at 48 000 Hz the output repeats with the area's length to the bit), and nothing more is
+// decoded while it loops. A long area still streams, decoding again at every pass.
+TEST_F(SoundStream, AStreamLoopsAShortAreaFromMemoryAndALongOneByDecodingAgain) {
+  const Codec codecs[] = {{"vorbis 44100 stereo", 44100, 2, Vorbis, 1e-6f},
+                          {"vorbis 48000 mono", 48000, 1, Vorbis, 1e-6f},
+                          {"opus stereo", 48000, 2, Opus, 0.15f}};
+  for (const Codec& codec : codecs) {
+    SCOPED_TRACE(codec.name);
+    // High enough that playing one sample late or early is far outside the tolerance.
+    std::vector<float> samples = TwoSines(codec.rate, 5000, 0.5, 0.5);
+    if (codec.channels == 1) samples = Mono(samples);
+    const std::string file = codec.encode(samples, codec.channels, codec.rate);
+    ASSERT_FALSE(file.empty());
+    const int64_t total = std::llround(codec.rate * 0.5);
+    SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMNOPRESS);
+    const int whole = Load("whole.ogg", file);
+    ASSERT_NE(whole, -1);
+    struct Area {
+      const char* name;
+      int64_t start, end;
+      bool inMemory;
+    } areas[] = {{"one sample", 15000, 15001, true},
+                 {"500 samples", 15000, 15500, true},
+                 {"1023 samples", 12000, 13023, true},
+                 {"across the end of the decoded head", 4000, 4500, true},
+                 {"ending at the last sample", total - 300, total, true},
+                 {"long", 3000, 21000, false}};
+    for (const Area& area : areas) {
+      SCOPED_TRACE(area.name);
+      SetCreateSoundDataType(DX_SOUNDDATATYPE_MEMPRESS);
+      const int streamed = Load("streamed.ogg", file);
+      ASSERT_NE(streamed, -1);
+      Logged().clear();
+      std::vector<float> out[2];
+      for (int i = 0; i < 2; ++i) {
+        const int sound = i == 0 ? whole : streamed;
+        ASSERT_EQ(SetLoopAreaSamplePosSoundMem(area.start, area.end, sound), 0);
+        PlaySoundMem(sound, DX_PLAYTYPE_LOOP);
+        for (int piece : {700, 30000, 77, 26823}) {
+          const std::vector<float> part = KitTestMixSamples(piece);
+          out[i].insert(out[i].end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(CheckSoundMem(sound), 1);
+        StopSoundMem(sound);
+        KitTestMixSamples(96);
+      }
+      EXPECT_TRUE(Logged().empty());
+      ASSERT_EQ(out[0].size(), out[1].size());
+      float worst = 0;
+      for (size_t k = 0; k < out[0].size(); ++k)
+        worst = std::max(worst, std::fabs(out[0][k] - out[1][k]));
+      // A short area is decoded straight on from the head, without a seek, so even Opus matches.
+      EXPECT_LE(worst, area.inMemory ? 1e-6f : codec.tolerance);
+      if (codec.rate == 48000) {
+        // Output frame j plays sample j until the loop, then the area over and over.
+        const size_t length = size_t(area.end - area.start), frames = out[1].size() / 2;
+        size_t off = 0;
+        for (size_t j = size_t(area.start); j + length < frames; ++j) {
+          off += out[1][2 * j] != out[1][2 * (j + length)];
+          off += out[1][2 * j + 1] != out[1][2 * (j + length) + 1];
+        }
+        EXPECT_EQ(off, 0u);
+      }
+      if (area.inMemory) {
+        EXPECT_LE(KitTestSoundDecodedFrames(streamed), area.end);
+      } else {
+        EXPECT_GT(KitTestSoundDecodedFrames(streamed), area.end);
+      }
+      DeleteSoundMem(streamed);
+    }
+    DeleteSoundMem(whole);
+  }
 }
+
+}  // namespace

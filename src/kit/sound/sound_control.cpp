@@ -45,14 +45,6 @@ int64_t Milliseconds(const KitSound& s, int64_t frames) {
   return frames * 1000 / s.rate;
 }
 
-// A streamed sound seeks its decoder at every pass of a loop: loops shorter than this many
-// frames would spend their time seeking and starve the other streams.
-constexpr int64_t kMinStreamLoopFrames = 1024;
-
-bool TooShortToStream(const KitSound& s, int64_t loopStart, int64_t loopEnd) {
-  return s.stream && loopEnd - loopStart < kMinStreamLoopFrames;
-}
-
 void LoopWholeSound(KitSound& s) {
   s.loopStart = 0;
   s.loopEnd = s.totalFrames;
@@ -123,11 +115,10 @@ int SetLoopAreaSamplePosSoundMem(int64_t loopStart, int64_t loopEnd, int handle)
              {double(loopStart), double(loopEnd), double(handle)});
   KitSound* s = Pumped(handle);
   if (!s) return -1;
-  if (loopStart < 0 || loopEnd <= loopStart || loopEnd > s->totalFrames ||
-      TooShortToStream(*s, loopStart, loopEnd)) {
+  if (loopStart < 0 || loopEnd <= loopStart || loopEnd > s->totalFrames) {
     KitLog(kKitLogError,
-           "sound: the loop area %lld..%lld does not fit a sound of %lld samples (a streamed "
-           "sound loops over 1024 samples or more); the whole sound loops",
+           "sound: the loop area %lld..%lld does not fit a sound of %lld samples; the whole "
+           "sound loops",
            static_cast<long long>(loopStart), static_cast<long long>(loopEnd),
            static_cast<long long>(s->totalFrames));
     LoopWholeSound(*s);
@@ -142,11 +133,10 @@ int SetLoopSamplePosSoundMem(int64_t loopStart, int handle) {
   KitLogCall(KitCall::SetLoopSamplePosSoundMem, {double(loopStart), double(handle)});
   KitSound* s = Pumped(handle);
   if (!s) return -1;
-  if (loopStart < 0 || loopStart >= s->totalFrames ||
-      TooShortToStream(*s, loopStart, s->totalFrames)) {
+  if (loopStart < 0 || loopStart >= s->totalFrames) {
     KitLog(kKitLogError,
-           "sound: the loop start %lld is not inside a sound of %lld samples (a streamed sound "
-           "loops over 1024 samples or more); the whole sound loops",
+           "sound: the loop start %lld is not inside a sound of %lld samples; the whole sound "
+           "loops",
            static_cast<long long>(loopStart), static_cast<long long>(s->totalFrames));
     LoopWholeSound(*s);
     return -1;

@@ -76,6 +76,21 @@ int64_t SoundStream::ReadAt(int64_t position, float* stereo, int64_t n, std::str
     std::memcpy(stereo, head_.data() + 2 * position, static_cast<size_t>(m) * 2 * sizeof(float));
     return m;
   }
+  if (LoopsShortArea() && position >= rule_.start && position < rule_.end) {
+    if (!KeepShortLoopArea(damage)) return -1;
+    // Past what the area holds the data has ended, which ends the pass.
+    const int64_t at = position - loopAreaStart_;
+    const int64_t m = std::clamp<int64_t>(loopAreaFrames_ - at, 0, n);
+    std::memcpy(stereo, loopArea_.data() + 2 * at, static_cast<size_t>(m) * 2 * sizeof(float));
+    return m;
+  }
+  // Decoding stops at a short loop area, so that the area is decoded on its own, once, and
+  // straight on from what comes before it when the play starts there.
+  if (LoopsShortArea() && position < rule_.start) n = std::min(n, rule_.start - position);
+  return Decode(position, stereo, n, damage);
+}
+
+int64_t SoundStream::Decode(int64_t position, float* stereo, int64_t n, std::string& damage) {
   if (position != decoderPosition_) {
     if (!decoder_->Seek(position)) {
       damage = "cannot seek to sample " + std::to_string(position);
@@ -95,6 +110,32 @@ int64_t SoundStream::ReadAt(int64_t position, float* stereo, int64_t n, std::str
   decoderPosition_ += got;
   decodedFrames_.fetch_add(got, std::memory_order_relaxed);
   return got;
+}
+
+bool SoundStream::LoopsShortArea() const {
+  return rule_.loop && rule_.end - rule_.start < kStreamShortLoopFrames;
+}
+
+bool SoundStream::KeepShortLoopArea(std::string& damage) {
+  // The head already holds the frames before it.
+  const int64_t from = std::max(rule_.start, headFrames_);
+  if (from == loopAreaStart_ && rule_.end == loopAreaEnd_) return true;
+  const int64_t frames = rule_.end - from;
+  loopArea_.resize(2 * static_cast<size_t>(frames));
+  loopAreaStart_ = from;
+  loopAreaEnd_ = rule_.end;
+  loopAreaFrames_ = 0;
+  while (loopAreaFrames_ < frames) {
+    const int64_t got = Decode(from + loopAreaFrames_, loopArea_.data() + 2 * loopAreaFrames_,
+                               frames - loopAreaFrames_, damage);
+    if (got < 0) {
+      loopAreaStart_ = loopAreaEnd_ = loopAreaFrames_ = 0;
+      return false;
+    }
+    if (got == 0) break;
+    loopAreaFrames_ += got;
+  }
+  return true;
 }
 
 void SoundStream::ProduceBlock(std::string& damage) {

@@ -1,7 +1,9 @@
 // Inside the kit: a compressed sound played while it is decoded. Its head is decoded at load;
 // the decode thread (the producer) decodes the rest ahead into a ring of blocks, following
 // the loop rule of the latest play, and the mixer (the consumer) reads them in order. Blocks
-// carry the play they were decoded for, so the mixer passes over those of an older play.
+// carry the play they were decoded for, so the mixer passes over those of an older play. A
+// short loop area is decoded once into memory and repeated from there, in place of a seek at
+// every pass.
 #pragma once
 
 #include <atomic>
@@ -18,6 +20,11 @@ constexpr int kStreamBlockFrames = 2048;
 constexpr int kStreamBlocks = 8;
 // Decoded at load, so a play from the top starts without a seek.
 constexpr int kStreamHeadFrames = 4096;
+// Loop areas shorter than this are kept decoded in memory. A seek costs about as much as
+// decoding a few thousand frames, so below this a loop would spend much of its time seeking;
+// above it, one seek per pass is a small part of the work. It is the ring's own size, so such
+// a loop at most doubles what the stream holds (128 KiB).
+constexpr int64_t kStreamShortLoopFrames = int64_t{kStreamBlockFrames} * kStreamBlocks;
 
 class SoundStream : public VoiceSource {
  public:
@@ -65,6 +72,13 @@ class SoundStream : public VoiceSource {
 
   // Producer: up to n stereo frames from file position `position`; 0 at the end, -1 on damage.
   int64_t ReadAt(int64_t position, float* stereo, int64_t n, std::string& damage);
+  // Producer: up to n stereo frames straight from the decoder, seeking when it is elsewhere.
+  int64_t Decode(int64_t position, float* stereo, int64_t n, std::string& damage);
+  // Producer: the play loops over an area short enough to keep in memory.
+  bool LoopsShortArea() const;
+  // Producer: decodes the part of the play's short loop area past the head into loopArea_,
+  // unless it holds it already; false on damage.
+  bool KeepShortLoopArea(std::string& damage);
   // Consumer.
   void DiscardOlderBlocks();
   void FreeFirstBlock();
@@ -86,6 +100,11 @@ class SoundStream : public VoiceSource {
   int64_t decoderPosition_ = 0;
   int writeIndex_ = 0;
   std::vector<float> decoded_;
+  // The short loop area past the head, stereo, from loopAreaStart_; it holds loopAreaFrames_
+  // frames, fewer than the area when the data ends sooner than the file states. Empty (end 0)
+  // when none is kept.
+  std::vector<float> loopArea_;
+  int64_t loopAreaStart_ = 0, loopAreaEnd_ = 0, loopAreaFrames_ = 0;
 
   // Consumer state.
   uint32_t wanted_ = 0;
