@@ -2,12 +2,14 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
 #include "script/commands/sound/script_bgm.h"
 #include "settings/save/game_data.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -109,14 +111,54 @@ class CStoryTextHost final : public CTextHost {
   }
 };
 
+class CStoryWidgetHost final : public CWidgetHost {
+ public:
+  bool HasStory() const override { return Story() != nullptr; }
+  void LockButtons() override {
+    if (CAdvScript* story = Story()) story->LockButtons();
+  }
+  void UnlockButtons() override {
+    if (CAdvScript* story = Story()) story->UnlockButtons();
+  }
+  void SetScriptsActive(bool active) override {
+    if (CAdvScript* story = Story()) story->scriptActive = active ? 1 : 0;
+  }
+  bool IsMessageWindowShown() const override {
+    const CAdvScript* story = Story();
+    return story && story->IsMessageWindowShown();
+  }
+  void ShowMessageWindow() override {
+    if (CAdvScript* story = Story()) story->ShowMessageWindow();
+  }
+  void HideMessageWindow() override {
+    if (CAdvScript* story = Story()) story->HideMessageWindow();
+  }
+  void SetScriptVariable(const std::string& name, double value) override {
+    ::SetScriptVariable(name, value);
+  }
+  void ForgetShopWindow(const CShopWindow* window) override {
+    if (CAdvScript* story = Story(); story && story->shopWindow == window) {
+      story->shopWindow = nullptr;
+    }
+  }
+  CSmartPhone** SmartPhoneSlot() override { return g_advMain.smartPhone; }
+  SmartPhoneChatLog* SmartPhoneChat() override {
+    CAdvScript* story = Story();
+    return story && story->backlogWindow ? &story->backlogWindow->chatLog : nullptr;
+  }
+};
+
 CStoryTextHost g_storyTextHost;
+CStoryWidgetHost g_storyWidgetHost;
 
 }  // namespace
 
 void InstallStoryHosts() {
   g_textHost = &g_storyTextHost;
+  g_widgetHost = &g_storyWidgetHost;
 }
 
 void RemoveStoryHosts() {
   g_textHost = nullptr;
+  g_widgetHost = nullptr;
 }
