@@ -3,12 +3,14 @@
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "adv/backlog/backlog_window.h"
+#include "adv/window/message_window.h"
 #include "display/text/text_host.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
 #include "script/commands/sound/script_bgm.h"
 #include "settings/save/game_data.h"
+#include "system/system_host.h"
 #include "widgets/widget_host.h"
 
 namespace {
@@ -148,17 +150,68 @@ class CStoryWidgetHost final : public CWidgetHost {
   }
 };
 
+class CStorySystemHost final : public CSystemHost {
+ public:
+  bool HasStory() const override { return Story() != nullptr; }
+  void SetDialogAnswer(double answer) override {
+    if (CAdvScript* story = Story()) story->dialogAnswer = answer;
+  }
+  void SetDialogText(const std::string& text) override {
+    if (CAdvScript* story = Story()) story->dialogText = text;
+  }
+  void ResetStory() override {
+    if (CAdvScript* story = Story()) story->Reset();
+  }
+  bool SaveGame(int32_t slot) override {
+    CAdvScript* story = Story();
+    return story && story->SaveGame(slot);
+  }
+  bool LoadGame(int32_t slot) override {
+    CAdvScript* story = Story();
+    return story && story->LoadGame(slot);
+  }
+  void ReturnToTitle() override {
+    CAdvScript* story = Story();
+    if (!story) return;
+    story->AutoSave();
+    story->ReturnToTitle("TITLE");
+  }
+  bool JumpToBacklogLine() override {
+    CAdvScript* story = Story();
+    if (!story) return false;
+    if (story->backlogWindow) story->backlogWindow->Close();
+    // A refused snapshot leaves the game and the backlog as they were.
+    if (!g_advMain.backlogJump || !story->LoadSnapshot(*g_advMain.backlogJump)) return false;
+    if (story->backlogWindow) story->backlogWindow->DropEntriesAfterJump();
+    return true;
+  }
+  void EndSceneReplay() override {
+    if (CAdvScript* story = Story()) story->EndSceneReplay();
+  }
+  void EndSkippedScene() override {
+    if (CAdvScript* story = Story()) story->endRequested = true;
+  }
+  std::string MessageFontName() const override {
+    const CAdvScript* story = Story();
+    const CAdvText* window = story ? story->MessageWindow() : nullptr;
+    return window ? window->messageText.fontName : std::string();
+  }
+};
+
 CStoryTextHost g_storyTextHost;
 CStoryWidgetHost g_storyWidgetHost;
+CStorySystemHost g_storySystemHost;
 
 }  // namespace
 
 void InstallStoryHosts() {
   g_textHost = &g_storyTextHost;
   g_widgetHost = &g_storyWidgetHost;
+  g_systemHost = &g_storySystemHost;
 }
 
 void RemoveStoryHosts() {
   g_textHost = nullptr;
   g_widgetHost = nullptr;
+  g_systemHost = nullptr;
 }

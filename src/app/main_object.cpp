@@ -129,6 +129,7 @@ void LinkAdventureHost(CMain& main) {
   g_advMain.systemSound = &main.systemSound;
   g_dialogMain.dialogResult = &main.dialogState;
   g_dialogMain.quitRequested = &main.quitRequested;
+  g_dialogMain.systemScreenOpen = &main.systemScreenOpen;
   g_dialogMain.fadeOutBlocking = [] {
     if (g_main) g_main->FadeOutBlocking();
   };
