@@ -21,17 +21,17 @@
 #include "base/lzss.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
+#include "display/curve_table.h"
+#include "game_in_progress.h"
+#include "headless_game.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
 #include "kit/image_save.h"
-#include "settings/lz4_block.h"
-#include "display/curve_table.h"
-#include "game_in_progress.h"
-#include "headless_game.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/global_flag.h"
+#include "settings/lz4_block.h"
 #include "settings/save/game_data.h"
 #include "system/dialog_manager.h"
 
@@ -179,7 +179,7 @@ BENCHMARK(BM_Lz4ExpandScriptText)->Unit(benchmark::kMillisecond);
 void BM_CaptureThumbnail(benchmark::State& state) {
   SaveScene& scene = Scene();
   for (auto _ : state) {
-    GraphFilterBlt(DX_SCREEN_BACK, scene.game->thumbnailSurface->graph, kGraphFilterDownScale, 8);
+    GraphFilterBlt(DX_SCREEN_BACK, scene.game->thumbnailScreen.graph, kGraphFilterDownScale, 8);
   }
 }
 BENCHMARK(BM_CaptureThumbnail)->Unit(benchmark::kMillisecond);
@@ -188,7 +188,7 @@ void BM_JpegThumbnail(benchmark::State& state) {
   SaveScene& scene = Scene();
   const std::string path = (scene.folder / "thumbnail.jpg").string();
   for (auto _ : state) {
-    SaveGraphToJpeg(scene.game->thumbnailSurface->graph, 0, 0, 100, 75, path.c_str(), 80);
+    SaveGraphToJpeg(scene.game->thumbnailScreen.graph, 0, 0, 100, 75, path.c_str(), 80);
   }
 }
 BENCHMARK(BM_JpegThumbnail)->Unit(benchmark::kMillisecond);
@@ -202,7 +202,6 @@ void BM_WriteSlotSizedFile(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_WriteSlotSizedFile)->Unit(benchmark::kMillisecond);
-
 
 // ---- The story's quick save and quick load ----
 
@@ -294,7 +293,8 @@ void BM_QuickSaveStoreState(benchmark::State& state) {
   StoryScene& story = Story();
   for (auto _ : state) story.host->StoreStateToSaveData();
   int layers = 0;
-  for (const AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers) layers += record.inUse;
+  for (const AdvLayerSaveRecord& record : g_gameData->gameSaveRecord->layers)
+    layers += record.inUse;
   state.counters["layers"] = layers;
 }
 BENCHMARK(BM_QuickSaveStoreState)->Unit(benchmark::kMillisecond);

@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "../tests/support/fntf_writer.h"
+#include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/story_hosts.h"
 #include "base/archive/archive_lz.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
+#include "display/screen_host.h"
 #include "display/text/text.h"
-#include "display/text/text_host.h"
 #include "io/sound_channels.h"
+#include "io/sound_host.h"
 #include "kit/font.h"
 #include "kit/graph.h"
 #include "settings/save/game_data.h"
@@ -50,9 +53,16 @@ struct Stage {
     InitGraph();
     SetDrawScreen(MakeScreen(64, 64, true));
     g_gameData = &gameData;
-    g_textHost = TextHost{
-        &se,           &hse, &bgm, &backgroundSe, &backgroundHse, &quakeFrames, &quakeAmplitude,
-        &scriptPointer};
+    g_soundHost.se = &se;
+    g_soundHost.hse = &hse;
+    g_soundHost.seCount = 1;
+    g_soundHost.bgm = &bgm;
+    g_soundHost.backgroundSe = &backgroundSe;
+    g_soundHost.backgroundHse = &backgroundHse;
+    g_screenHost.quakeFrames = &quakeFrames;
+    g_screenHost.quakeAmplitude = &quakeAmplitude;
+    g_advMain.script = &scriptPointer;
+    InstallStoryHosts();
   }
 };
 

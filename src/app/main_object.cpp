@@ -5,6 +5,7 @@
 #include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_host.h"
 #include "adv/layers/layer_sub.h"
+#include "adv/story_hosts.h"
 #include "app/materials.h"
 #include "app/start_up.h"
 #include "app/state_links.h"
@@ -18,7 +19,6 @@
 #include "display/particle/effect_host.h"
 #include "display/screen_host.h"
 #include "display/sprite_host.h"
-#include "display/text/text_host.h"
 #include "io/button_host.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
@@ -129,6 +129,7 @@ void LinkAdventureHost(CMain& main) {
   g_advMain.systemSound = &main.systemSound;
   g_dialogMain.dialogResult = &main.dialogState;
   g_dialogMain.quitRequested = &main.quitRequested;
+  g_dialogMain.systemScreenOpen = &main.systemScreenOpen;
   g_dialogMain.fadeOutBlocking = [] {
     if (g_main) g_main->FadeOutBlocking();
   };
@@ -152,14 +153,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   // The blend cache starts as normal blending at 255 while the kit starts without blending:
   // forgotten, the first draw sets the kit to what it asks for.
   ForgetBlendCache();
-  g_textHost.se = &se[0];
-  g_textHost.hse = &hse[0];
-  g_textHost.bgm = &bgm;
-  g_textHost.backgroundSe = &backgroundSe;
-  g_textHost.backgroundHse = &backgroundHse;
-  g_textHost.quakeFrames = &quakeFrames;
-  g_textHost.quakeAmplitude = &quakeAmplitude;
-  g_textHost.script = &script;
+  InstallStoryHosts();
   g_soundHost.voice0 = &voice[0];
   g_soundHost.systemScreenOpen = &systemScreenOpen;
   g_soundHost.voices = voice.data();
@@ -182,9 +176,8 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_soundHost.sceneSkipping = [] {
     return g_main && g_main->script && g_main->script->IsEndRequested();
   };
-  g_scriptMain =
-      ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand, &currentLineInfo,
-                      &commandNames};
+  g_scriptMain = ScriptMainLinks{&systemScreenOpen, &drawRequested, &input, &rand,
+                                 &currentLineInfo,  &commandNames};
   LinkLabelPass();
   g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight, &frameNumber};
   g_spriteHost.cache = &spriteHandler;
@@ -216,6 +209,8 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   g_screenHost.screenHeight = &screenHeight;
   g_screenHost.backgroundColour = &backgroundColour;
   g_screenHost.mainScreen = &this->mainScreen;
+  g_screenHost.quakeFrames = &quakeFrames;
+  g_screenHost.quakeAmplitude = &quakeAmplitude;
   g_screenHost.camera = [] {
     ScreenCamera camera;
     if (!g_main) return camera;
@@ -297,7 +292,7 @@ CMain::~CMain() {
     g_spriteHost = SpriteHost();
     g_effectHost = EffectHost();
     g_screenHost = ScreenHost();
-    g_textHost = TextHost();
+    RemoveStoryHosts();
     g_soundHost = SoundHost();
     g_scriptMain = ScriptMainLinks();
     g_buttonHost = ButtonHost();

@@ -1,6 +1,7 @@
 #include "card/card_services.h"
 
 #include "base/rand.h"
+#include "settings/save/save_card_host.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ CRand* g_installedCardRand = nullptr;
 void SetCardServices(CardDatabase* database, CRand* rand) {
   g_installedCardDatabase = database;
   g_installedCardRand = rand;
+  g_saveCardHost.cardDataLoaded = database != nullptr;
 }
 
 CardDatabase* GetCardDatabase() {

@@ -6,7 +6,8 @@
 class CardDatabase;
 class CRand;
 
-// Either may be null: a null table means no cards, a null generator the stand-in generator.
+// Either may be null: a null table means no cards, a null generator the stand-in generator. The
+// save slots learn whether there is a table (settings/save/save_card_host.h).
 void SetCardServices(CardDatabase* database, CRand* rand);
 CardDatabase* GetCardDatabase();
 CRand& GetCardRand();

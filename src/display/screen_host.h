@@ -1,8 +1,8 @@
 // What display objects that follow the camera read of the running game: the camera and screen
-// transform, axis mode, the logical screen size, the background colour and the main screen. The
-// main object fills it when it is made and empties it when it goes; until then the camera is at
-// rest, axis mode is on (as the main object starts), the logical screen is the back buffer and the
-// background black.
+// transform, axis mode, the logical screen size, the background colour and the main screen; and
+// the screen quake they set. The main object fills it when it is made and empties it when it goes;
+// until then the camera is at rest, axis mode is on (as the main object starts), the logical
+// screen is the back buffer, the background black and the quake is set nowhere.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,9 @@ struct ScreenHost {
   const int32_t* screenHeight = nullptr;
   const uint32_t* backgroundColour = nullptr;  // 0x00RRGGBB
   const int32_t* mainScreen = nullptr;         // kit screen handle
+  // The screen quake the text's shake tag and the story set: its frames and amplitude.
+  int32_t* quakeFrames = nullptr;
+  int32_t* quakeAmplitude = nullptr;
 };
 
 extern ScreenHost g_screenHost;

@@ -6,30 +6,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adv/adv_main_links.h"
-#include "adv/adv_script.h"
-#include "adv/backlog/backlog_window.h"
 #include "base/log.h"
 #include "base/task.h"
+#include "io/button_host.h"
 #include "io/input.h"
 #include "kit/input.h"
-#include "script/interpreter/script_host.h"
 #include "settings/save/game_data.h"
+#include "system/system_host.h"
 
 DialogMainLinks g_dialogMain;
 
 namespace {
 
-CAdvScript* Host() {
-  return g_advMain.script ? *g_advMain.script : nullptr;
-}
-
 void SetSystemScreen(uint8_t value) {
-  if (g_scriptMain.systemScreenOpen) *g_scriptMain.systemScreenOpen = value;
+  if (g_dialogMain.systemScreenOpen) *g_dialogMain.systemScreenOpen = value;
 }
 
 uint8_t SystemScreen() {
-  return g_scriptMain.systemScreenOpen ? *g_scriptMain.systemScreenOpen : 0;
+  return g_dialogMain.systemScreenOpen ? *g_dialogMain.systemScreenOpen : 0;
 }
 
 void SetDialogResult(int32_t result) {
@@ -143,31 +137,31 @@ void CDialogManager::Update() {
     if (Yes()) delete this;
     return;
   }
-  CInput* input = g_scriptMain.input;
+  CInput* input = g_buttonHost.input;
   // While the popup has the keyboard the game's input is emptied: Escape then reaches ImGui only.
   const bool cancelled =
       (input && input->IsCancelPressed()) || (InImGuiFrame() && ImGui::IsKeyPressed(kKeyEscape));
   if (answer == kAnswerNo || cancelled) {
     if (answer == kAnswerNo) SetDialogResult(kAnswerNo);
-    if (CAdvScript* host = Host()) host->dialogAnswer = 1.0;
+    if (CSystemHost* story = SystemStory()) story->SetDialogAnswer(1.0);
     ConsumePress(false);
     delete this;
   }
 }
 
 bool CDialogManager::Yes() {
-  CAdvScript* host = Host();
+  CSystemHost* story = SystemStory();
   switch (dialogKind) {
     case kTextInput:
-      if (host) host->dialogText = InputText();
+      if (story) story->SetDialogText(InputText());
       break;
     case kScriptYesNo:
-      if (host) host->dialogAnswer = 0.0;
+      if (story) story->SetDialogAnswer(0.0);
       break;
     case kExit:
-      if (host) {
+      if (story) {
         if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
-        host->Reset();
+        story->ResetStory();
         if (g_dialogMain.quitRequested) *g_dialogMain.quitRequested = 1;
       }
       savedSystemScreen = 0;
@@ -176,39 +170,28 @@ bool CDialogManager::Yes() {
     case kSlotSave:
     case kQuickSave:
     case kOverwrite:
-      if (host) SaveAnswered(*host);
+      if (story) SaveAnswered(*story);
       break;
     case kLoad:
     case kQuickLoad:
       savedSystemScreen = 0;
-      if (host) LoadAnswered(*host);
+      if (story) LoadAnswered(*story);
       break;
     case kTitle:
       savedSystemScreen = 0;
-      if (host) {
-        host->AutoSave();
-        host->ReturnToTitle("TITLE");
-      }
+      if (story) story->ReturnToTitle();
       break;
     case kBacklogJump:
       savedSystemScreen = 0;
-      if (host) {
-        if (host->backlogWindow) host->backlogWindow->Close();
-        // A refused snapshot leaves the game and the backlog as they were.
-        if (g_advMain.backlogJump && host->LoadSnapshot(*g_advMain.backlogJump)) {
-          if (host->backlogWindow) host->backlogWindow->DropEntriesAfterJump();
-        } else {
-          ShowFailure("This line cannot be returned to.");
-        }
-      }
+      if (story && !story->JumpToBacklogLine()) ShowFailure("This line cannot be returned to.");
       break;
     case kExitScene:
       savedSystemScreen = 0;
-      if (host) host->EndSceneReplay();
+      if (story) story->EndSceneReplay();
       break;
     case kSceneSkip:
       if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
-      if (host) host->endRequested = true;
+      if (story) story->EndSkippedScene();
       break;
     default:
       break;
@@ -217,12 +200,12 @@ bool CDialogManager::Yes() {
   return true;
 }
 
-void CDialogManager::SaveAnswered(CAdvScript& host) {
-  if (!host.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
+void CDialogManager::SaveAnswered(CSystemHost& story) {
+  if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
 }
 
-void CDialogManager::LoadAnswered(CAdvScript& host) {
-  if (!host.LoadGame(number)) ShowFailure("This save cannot be loaded.");
+void CDialogManager::LoadAnswered(CSystemHost& story) {
+  if (!story.LoadGame(number)) ShowFailure("This save cannot be loaded.");
 }
 
 void CDialogManager::ShowFailure(const std::string& message) {
@@ -235,7 +218,7 @@ void CDialogManager::ShowFailure(const std::string& message) {
 
 // The press that answered reaches nothing behind the dialog.
 void CDialogManager::ConsumePress(bool readAgain) {
-  CInput* input = g_scriptMain.input;
+  CInput* input = g_buttonHost.input;
   if (!input) return;
   if (readAgain) input->Update();
   input->ClearDeviceInput();

@@ -8,7 +8,7 @@
 
 #include "base/task.h"
 
-class CAdvScript;
+class CSystemHost;
 
 // What the dialog reaches of the main object; filled by the main object, null until then.
 struct DialogMainLinks {
@@ -17,6 +17,8 @@ struct DialogMainLinks {
   // The exit dialog's yes: the screen fades to black and the game ends.
   void (*fadeOutBlocking)() = nullptr;
   uint8_t* quitRequested = nullptr;
+  // Raised while a system screen has the input.
+  uint8_t* systemScreenOpen = nullptr;
 };
 
 extern DialogMainLinks g_dialogMain;
@@ -79,8 +81,8 @@ class CDialogManager : public Task {
   // The yes answer's action; false when it deleted the dialog.
   bool Yes();
   // The save and load answers; a failure is logged by the host and shown in a notice.
-  void SaveAnswered(CAdvScript& host);
-  void LoadAnswered(CAdvScript& host);
+  void SaveAnswered(CSystemHost& story);
+  void LoadAnswered(CSystemHost& story);
   void ShowFailure(const std::string& message);
   void ConsumePress(bool readAgain);
 };

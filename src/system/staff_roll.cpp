@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "adv/adv_main_links.h"
-#include "adv/adv_script.h"
-#include "adv/window/message_window.h"
 #include "base/log.h"
 #include "display/screen_host.h"
 #include "display/surface.h"
+#include "system/system_host.h"
 
 namespace {
 
@@ -22,9 +20,7 @@ int32_t ScreenWidth() {
 }
 
 std::string MessageFontName() {
-  const CAdvScript* host = g_advMain.script ? *g_advMain.script : nullptr;
-  const CAdvText* window = host ? host->MessageWindow() : nullptr;
-  return window ? window->messageText.fontName : std::string();
+  return g_systemHost ? g_systemHost->MessageFontName() : std::string();
 }
 
 }  // namespace

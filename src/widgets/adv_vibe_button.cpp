@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adv/state/record_text.h"
 #include "base/log.h"
 #include "settings/save/game_data.h"
+#include "settings/save/record_text.h"
 
 namespace {
 

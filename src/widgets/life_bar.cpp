@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "adv/state/record_text.h"
+#include "settings/save/record_text.h"
 
 namespace {
 

@@ -8,11 +8,10 @@
 
 #include "base/task.h"
 
-class CScriptHost;
-
 class CSchedule : public Task {
  public:
-  CSchedule(CScriptHost& host, const std::array<int32_t, 5>& commands);
+  // `scriptActive` is the story's flag that lets its script threads run.
+  CSchedule(uint8_t& scriptActive, const std::array<int32_t, 5>& commands);
   ~CSchedule() override;
   CSchedule(const CSchedule&) = delete;
   CSchedule& operator=(const CSchedule&) = delete;
@@ -27,6 +26,6 @@ class CSchedule : public Task {
   bool finished = false;
 
  private:
-  CScriptHost& host_;
+  uint8_t& scriptActive_;
   bool heldThreads_;
 };

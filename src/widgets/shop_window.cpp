@@ -1,33 +1,28 @@
 #include "widgets/shop_window.h"
 
-#include "adv/adv_main_links.h"
-#include "adv/adv_script.h"
-#include "script/interpreter/script_host.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
-CAdvScript* Host() {
-  return g_advMain.script ? *g_advMain.script : nullptr;
-}
-
 void PublishChoice(int32_t id, int32_t number, int32_t price) {
-  SetScriptVariable("_ITEM", id);
-  SetScriptVariable("_ITEMNO", number);
-  SetScriptVariable("_PRICE", price);
+  if (!g_widgetHost) return;
+  g_widgetHost->SetScriptVariable("_ITEM", id);
+  g_widgetHost->SetScriptVariable("_ITEMNO", number);
+  g_widgetHost->SetScriptVariable("_PRICE", price);
 }
 
 }  // namespace
 
 CShopWindow::CShopWindow() : Task(3195.0f) {
   kind = kShopWindowTaskKind;
-  if (CAdvScript* host = Host()) {
-    host->LockButtons();
-    host->scriptActive = 0;
+  if (CWidgetHost* story = WidgetStory()) {
+    story->LockButtons();
+    story->SetScriptsActive(false);
   }
 }
 
 CShopWindow::~CShopWindow() {
-  if (CAdvScript* host = Host(); host && host->shopWindow == this) host->shopWindow = nullptr;
+  if (g_widgetHost) g_widgetHost->ForgetShopWindow(this);
 }
 
 void CShopWindow::Update() {
@@ -39,10 +34,10 @@ void CShopWindow::Begin(int32_t newMode) {
   state = 0;
   visible = true;
   chosenId = chosenNumber = chosenPrice = 0;
-  if (CAdvScript* host = Host()) {
-    host->LockButtons();
-    messageWindowShown = host->IsMessageWindowShown();
-    host->HideMessageWindow();
+  if (CWidgetHost* story = WidgetStory()) {
+    story->LockButtons();
+    messageWindowShown = story->IsMessageWindowShown();
+    story->HideMessageWindow();
   }
   PublishChoice(0, 0, 0);
 }
@@ -59,9 +54,9 @@ void CShopWindow::Close() {
   state = 1;
   visible = false;
   PublishChoice(chosenId, chosenNumber, chosenPrice);
-  if (CAdvScript* host = Host()) {
-    host->UnlockButtons();
-    if (messageWindowShown) host->ShowMessageWindow();
-    host->scriptActive = 1;
+  if (CWidgetHost* story = WidgetStory()) {
+    story->UnlockButtons();
+    if (messageWindowShown) story->ShowMessageWindow();
+    story->SetScriptsActive(true);
   }
 }

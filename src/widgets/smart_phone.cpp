@@ -1,16 +1,13 @@
 #include "widgets/smart_phone.h"
 
-#include "adv/adv_main_links.h"
-#include "adv/adv_script.h"
-#include "adv/backlog/backlog_window.h"
-#include "adv/backlog/smartphone_chat_log.h"
 #include "io/button.h"
+#include "widgets/smart_phone_chat_log.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
 SmartPhoneChatLog* ChatLog() {
-  CAdvScript* script = g_advMain.script ? *g_advMain.script : nullptr;
-  return script && script->backlogWindow ? &script->backlogWindow->chatLog : nullptr;
+  return g_widgetHost ? g_widgetHost->SmartPhoneChat() : nullptr;
 }
 
 // A post is a line of the chat: the speaker's name, the text (empty for a stamp) and where the
@@ -44,8 +41,9 @@ bool CSmartPhone::Contains(int32_t px, int32_t py) const {
 }
 
 CSmartPhone* OpenSmartPhone() {
-  if (!g_advMain.smartPhone) return nullptr;
-  CSmartPhone*& phone = *g_advMain.smartPhone;
+  CSmartPhone** slot = g_widgetHost ? g_widgetHost->SmartPhoneSlot() : nullptr;
+  if (!slot) return nullptr;
+  CSmartPhone*& phone = *slot;
   if (!phone) phone = new CSmartPhone();
   return phone;
 }

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/story_hosts.h"
 #include "base/archive/archive_lz.h"
 #include "display/text/text.h"
-#include "display/text/text_host.h"
 #include "kit/font.h"
 #include "support/fntf_writer.h"
 #include "support/game_globals.h"
@@ -28,7 +29,8 @@ class TextFontFixture : public ::testing::Test {
   }
   void TearDown() override {
     g_userDataFolder.clear();
-    g_textHost = TextHost();
+    RemoveStoryHosts();
+    g_advMain.script = nullptr;
     ClearFontCache();
     InitFontToHandle();
   }
@@ -41,12 +43,13 @@ class TextFontFixture : public ::testing::Test {
     text.lineGap = 4;
     text.areaWidth = 100;
   }
-  // A script host whose AddSpaceAtConversation setting is `on`.
+  // The story's text host over a script host whose AddSpaceAtConversation setting is `on`.
   void UseScriptHost(bool on) {
     script_ = std::make_unique<CAdvScript>();
     script_->AddSpaceAtConversation = on;
     scriptPointer_ = script_.get();
-    g_textHost.script = &scriptPointer_;
+    InstallStoryHosts();
+    g_advMain.script = &scriptPointer_;
   }
 
   LogCapture log_;

@@ -136,7 +136,7 @@ TEST_F(TextLayoutTest, PlacesCharactersBreaksLinesAndTimesTheReveal) {
     text.areaWidth = c.width;
     text.SetText(c.text);
     EXPECT_EQ(DescribeAll(text), c.expected);
-    g_textHost = TextHost();
+    RemoveStoryHosts();
   }
 }
 

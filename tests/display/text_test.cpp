@@ -12,6 +12,7 @@
 
 #include "base/files/folders.h"
 #include "display/blend_mode.h"
+#include "display/screen_host.h"
 #include "display/surface.h"
 #include "display/text_fixture.h"
 #include "io/sound_channels.h"
@@ -150,7 +151,7 @@ TEST_F(TextTest, ATextOpeningWithABracketIsIndentedWhenTheHostAsks) {
     EXPECT_EQ(text.indent, c.indent) << c.text;
     EXPECT_EQ(text.readPosition, 0);
   }
-  g_textHost = TextHost();
+  RemoveStoryHosts();
   CText text;
   text.SetText("「あいう」");
   EXPECT_FALSE(text.indent);
@@ -304,16 +305,14 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   int32_t quakeFrames = 0;
   int32_t quakeAmplitude = 0;
   UseScriptHost(true);
-  g_textHost.se = &se;
-  g_textHost.hse = &hse;
-  g_textHost.bgm = &bgm;
+  g_soundHost.se = &se;
+  g_soundHost.hse = &hse;
+  g_soundHost.seCount = 1;
   g_soundHost.bgm = &bgm;
   g_soundHost.backgroundSe = &backgroundSe;
   g_soundHost.backgroundHse = &backgroundHse;
-  g_textHost.backgroundSe = &backgroundSe;
-  g_textHost.backgroundHse = &backgroundHse;
-  g_textHost.quakeFrames = &quakeFrames;
-  g_textHost.quakeAmplitude = &quakeAmplitude;
+  g_screenHost.quakeFrames = &quakeFrames;
+  g_screenHost.quakeAmplitude = &quakeAmplitude;
 
   CText text;
   UseTestFont(text);
@@ -368,7 +367,7 @@ TEST_F(TextTest, EachActionFiresOncePerText) {
   EXPECT_EQ(backgroundHse.objects[1].fadeRemaining, 120);
   EXPECT_EQ(quakeFrames, 0);
   EXPECT_EQ(quakeAmplitude, 8);
-  g_textHost = TextHost();
+  g_screenHost = ScreenHost();
   g_soundHost = SoundHost();
   g_gameData = nullptr;
   KitTestSetManualMixer(false);

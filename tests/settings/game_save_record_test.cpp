@@ -118,14 +118,14 @@ TEST_F(GameSaveRecordTest, ResetMakesAnEmptyThumbnailOfAnEighthOfTheScreen) {
   CGameData data;
   data.thumbnailCaptured = 1;
   data.thumbnailScale = 2;
-  const int before = data.thumbnailSurface->graph;
+  const int before = data.thumbnailScreen.graph;
   data.Reset();
   int w = 0, h = 0;
-  ASSERT_EQ(GetGraphSize(data.thumbnailSurface->graph, &w, &h), 0);
+  ASSERT_EQ(GetGraphSize(data.thumbnailScreen.graph, &w, &h), 0);
   EXPECT_EQ(w, 100);
   EXPECT_EQ(h, 75);
-  EXPECT_EQ(data.thumbnailSurface->width, 100);
-  EXPECT_EQ(data.thumbnailSurface->height, 75);
+  EXPECT_EQ(data.thumbnailScreen.width, 100);
+  EXPECT_EQ(data.thumbnailScreen.height, 75);
   EXPECT_EQ(data.thumbnailScale, 8);
   EXPECT_EQ(data.thumbnailCaptured, 0);
   EXPECT_EQ(GetGraphSize(before, &w, &h), -1) << "the old surface is deleted";
@@ -136,7 +136,7 @@ TEST_F(GameSaveRecordTest, ThumbnailOfATinyOrMissingScreenIsOnePixel) {
   data.thumbnailSource = 123456;  // no such graph
   data.Reset();
   int w = 0, h = 0;
-  ASSERT_EQ(GetGraphSize(data.thumbnailSurface->graph, &w, &h), 0);
+  ASSERT_EQ(GetGraphSize(data.thumbnailScreen.graph, &w, &h), 0);
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 1);
 }

@@ -555,16 +555,13 @@ TEST_F(SaveSlots, ThumbnailNeverReplacesASlotFileNamedLikeIt) {
   EXPECT_EQ(reader.scriptSaveData.saveTitle, "game 51");
 }
 
-TEST_F(SaveSlots, WithoutAThumbnailSurfaceASaveWritesNoThumbnail) {
-  // No surface at all, and a surface whose screen could not be made.
-  for (bool withSurface : {false, true}) {
-    SCOPED_TRACE(withSurface);
-    game_->thumbnailSurface.reset(withSurface ? new CSurface() : nullptr);
-    game_->CaptureThumbnail();
-    EXPECT_EQ(game_->thumbnailCaptured, 0);
-    ASSERT_TRUE(game_->SaveSlot(4));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"slot004.tss", "slot004.tss2"}));
-  }
+TEST_F(SaveSlots, WithoutAThumbnailScreenASaveWritesNoThumbnail) {
+  // A screen the kit could not make.
+  game_->thumbnailScreen.Release();
+  game_->CaptureThumbnail();
+  EXPECT_EQ(game_->thumbnailCaptured, 0);
+  ASSERT_TRUE(game_->SaveSlot(4));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"slot004.tss", "slot004.tss2"}));
 }
 
 TEST_F(SaveSlots, ThumbnailStaysTheSameUntilTheNextCapture) {

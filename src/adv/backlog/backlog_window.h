@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "adv/backlog/backlog_snapshot.h"
-#include "adv/backlog/smartphone_chat_log.h"
 #include "adv/backlog/snapshot_keeper.h"
 #include "base/task.h"
 #include "display/sprite.h"
 #include "display/text/text.h"
 #include "io/sound.h"
+#include "widgets/smart_phone_chat_log.h"
 
 class CSpriteButtonCtrl;
 

@@ -14,7 +14,6 @@
 #include "base/rand.h"
 #include "display/curve_table.h"
 #include "display/curve_track.h"
-#include "display/text/text_host.h"
 
 AdvScreenLinks g_advScreen;
 
@@ -86,8 +85,8 @@ void CAdvScript::FlashScreen(float speed) {
 }
 
 void CAdvScript::SetScreenShake(int32_t frames, int32_t power) {
-  if (g_textHost.quakeFrames) *g_textHost.quakeFrames = frames;
-  if (g_textHost.quakeAmplitude) *g_textHost.quakeAmplitude = power;
+  if (g_screenHost.quakeFrames) *g_screenHost.quakeFrames = frames;
+  if (g_screenHost.quakeAmplitude) *g_screenHost.quakeAmplitude = power;
 }
 
 void CAdvScript::SetScreenPosition(float x, float y) {

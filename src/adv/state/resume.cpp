@@ -9,13 +9,13 @@
 #include "adv/adv_script.h"
 #include "adv/effects/glass_save_block.h"
 #include "adv/effects/synesthesia_glass.h"
-#include "adv/state/record_text.h"
 #include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "script/commands/keyword_table.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "settings/save/record_text.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "adv/effects/glass_save_block.h"
 #include "adv/effects/synesthesia_glass.h"
 #include "adv/layers/adv_layer.h"
-#include "adv/state/record_text.h"
 #include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "base/float_to_int.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
+#include "settings/save/record_text.h"
 #include "widgets/adv_otokogi_meter.h"
 #include "widgets/adv_vibe_button.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "adv/adv_script.h"
-#include "adv/state/record_text.h"
 #include "settings/save/game_data.h"
+#include "settings/save/record_text.h"
 #include "widgets/adv_vibe_button.h"
 #include "widgets/ssg_item_panel.h"
 

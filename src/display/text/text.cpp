@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adv/adv_script.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "base/text_helpers.h"
@@ -31,8 +30,7 @@ size_t FittingLength(const std::string& text) {
 }
 
 bool AddSpaceAtConversationOn() {
-  const CAdvScript* script = g_textHost.script ? *g_textHost.script : nullptr;
-  return script && script->AddSpaceAtConversation;
+  return g_textHost && g_textHost->AddSpaceAtConversation();
 }
 
 }  // namespace

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "adv/adv_script.h"
 #include "base/float_to_int.h"
 #include "display/blend_mode.h"
+#include "display/screen_host.h"
 #include "display/surface.h"
 #include "display/text/text.h"
 #include "display/text/text_host.h"
-#include "io/sound_channels.h"
 #include "kit/draw.h"
 #include "kit/font.h"
-#include "kit/sound.h"
-#include "script/commands/sound/script_bgm.h"
-#include "settings/save/game_data.h"
 
 namespace {
 
@@ -28,89 +24,48 @@ int32_t DrawPosition(int64_t integers, float f) {
   return TruncateToInt(static_cast<float>(integers) + f, kDrawLimit);
 }
 
-CAdvScript* ScriptHost() {
-  return g_textHost.script ? *g_textHost.script : nullptr;
-}
-
-GameSaveRecord* SaveRecord() {
-  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
-}
-
-void PlayOnChannel(CSound* channel, const std::string& file) {
-  if (!channel) return;
-  channel->Load(file);
-  channel->Play(false, 0, 0, 1);
-}
-
-void StopChannel(const CSound* channel) {
-  if (channel && channel->loaded && channel->handle != -1) StopSoundMem(channel->handle);
-}
-
-// A 120-frame fade-out of the channel's current object.
-template <typename Channel>
-void FadeOutCurrent(Channel* channel) {
-  if (!channel || channel->current < 0 ||
-      channel->current >= static_cast<int32_t>(channel->objects.size())) {
-    return;
-  }
-  CSound& sound = channel->objects[static_cast<size_t>(channel->current)];
-  sound.fadeStart = sound.factor;
-  sound.fadeTarget = 0.0f;
-  sound.fadeLength = 120;
-  sound.fadeRemaining = 120;
-}
-
-void StopBgm() {
-  if (GameSaveRecord* record = SaveRecord()) record->bgmState.playing = 0;
-  CBGM* bgm = g_textHost.bgm;
-  if (!bgm) return;
-  bgm->name.clear();
-  if (bgm->current >= 0 && bgm->current < static_cast<int32_t>(bgm->objects.size())) {
-    StopChannel(&bgm->objects[static_cast<size_t>(bgm->current)]);
-  }
-}
-
 // The effect of an action segment when it comes due.
 void Act(const TextSegment& segment) {
+  if (segment.kind == kSegmentShake) {
+    if (g_screenHost.quakeFrames) *g_screenHost.quakeFrames = segment.shakeFrames;
+    if (g_screenHost.quakeAmplitude) *g_screenHost.quakeAmplitude = segment.shakePower;
+    return;
+  }
+  CTextHost* host = g_textHost;
+  if (!host) return;
   switch (segment.kind) {
     case kSegmentSePlay:
-      PlayOnChannel(g_textHost.se, segment.parameter);
+      host->PlaySound(TextSoundChannel::kSe, segment.parameter);
       break;
     case kSegmentSeStop:
-      StopChannel(g_textHost.se);
+      host->StopSound(TextSoundChannel::kSe);
       break;
     case kSegmentHsePlay:
-      PlayOnChannel(g_textHost.hse, segment.parameter);
+      host->PlaySound(TextSoundChannel::kHse, segment.parameter);
       break;
     case kSegmentHseStop:
-      StopChannel(g_textHost.hse);
+      host->StopSound(TextSoundChannel::kHse);
       break;
     case kSegmentBgsePlay:
-      if (CAdvScript* script = ScriptHost()) script->PlayBackgroundSE(segment.parameter, true);
+      host->PlaySound(TextSoundChannel::kBackgroundSe, segment.parameter);
       break;
     case kSegmentBgseStop:
-      if (GameSaveRecord* record = SaveRecord()) record->backgroundSeState.playing = 0;
-      FadeOutCurrent(g_textHost.backgroundSe);
+      host->StopSound(TextSoundChannel::kBackgroundSe);
       break;
     case kSegmentBghsePlay:
-      if (CAdvScript* script = ScriptHost()) script->PlayBackgroundHSE(segment.parameter, true);
+      host->PlaySound(TextSoundChannel::kBackgroundHse, segment.parameter);
       break;
     case kSegmentBghseStop:
-      if (GameSaveRecord* record = SaveRecord()) record->backgroundHseState.playing = 0;
-      FadeOutCurrent(g_textHost.backgroundHse);
+      host->StopSound(TextSoundChannel::kBackgroundHse);
       break;
     case kSegmentBgmPlay:
-      PlayScriptBgm(true, segment.loopStart, segment.loopEnd, false, 1.0f, 1.0f, segment.parameter);
+      host->PlayBgm(segment.parameter, true, segment.loopStart, segment.loopEnd);
       break;
     case kSegmentBgmPlayOnce:
-      PlayScriptBgm(false, 0, 0, false, 1.0f, 1.0f, segment.parameter);
+      host->PlayBgm(segment.parameter, false, 0, 0);
       break;
     case kSegmentBgmStop:
-      StopBgm();
-      break;
-    case kSegmentShake:
-      if (g_textHost.quakeFrames) *g_textHost.quakeFrames = segment.shakeFrames;
-      if (g_textHost.quakeAmplitude) *g_textHost.quakeAmplitude = segment.shakePower;
+      host->StopBgm();
       break;
     default:
       break;
@@ -160,11 +115,7 @@ void CText::Draw(float drawX, float drawY, int32_t time, float alpha) {
       largestShownY = std::max(largestShownY, segment.y);
     } else if (segment.kind == kSegmentGaiji) {
       // Opaque whatever the alpha, and placed without the object's origin.
-      const CAdvScript* script = ScriptHost();
-      const int32_t n = segment.gaijiNumber;
-      const CSurface* picture = script && n >= 0 && n < static_cast<int32_t>(script->gaiji.size())
-                                    ? script->gaiji[static_cast<size_t>(n)]
-                                    : nullptr;
+      const CSurface* picture = g_textHost ? g_textHost->Gaiji(segment.gaijiNumber) : nullptr;
       if (picture && picture->loaded) {
         SetBlendMode(0, 255);
         DrawGraph(DrawPosition(int64_t{segment.x} + DrawOffsetX(), drawX),

@@ -1,3 +1,3 @@
 #include "display/text/text_host.h"
 
-TextHost g_textHost;
+CTextHost* g_textHost = nullptr;

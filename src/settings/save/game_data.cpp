@@ -37,7 +37,7 @@ CGameData::~CGameData() {
 void CGameData::Reset() {
   ResetGameSaveRecord(*gameSaveRecord);
   thumbnailScale = kThumbnailScale;
-  thumbnailSurface.reset();
+  thumbnailScreen.Release();
   int width = 0;
   int height = 0;
   if (GetGraphSize(thumbnailSource, &width, &height) != 0 || width <= 0 || height <= 0) {
@@ -45,9 +45,7 @@ void CGameData::Reset() {
     height = 1;
   }
   // A main screen smaller than the scale still gets a one-pixel thumbnail.
-  thumbnailSurface = std::make_unique<CSurface>();
-  thumbnailSurface->CreateScreen(std::max(1, width / thumbnailScale),
-                                 std::max(1, height / thumbnailScale));
+  thumbnailScreen.Create(std::max(1, width / thumbnailScale), std::max(1, height / thumbnailScale));
   thumbnailCaptured = 0;
 }
 

@@ -5,15 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "card/card_deck.h"
-#include "display/surface.h"
 #include "kit/graph.h"
 #include "settings/save/game_save_record.h"
 #include "settings/save/script_save_data.h"
+#include "settings/save/thumbnail_screen.h"
 
 // One record of the item master table the shop reads.
 struct ItemData {
@@ -128,9 +127,9 @@ class CGameData {
   GameSaveRecord* gameSaveRecord = nullptr;  // owned, 16-byte aligned
   int32_t itemCount = 0;
   std::array<ItemData, 128> itemTable;
-  // The thumbnail capture: a screen of the main screen's size / thumbnailScale (null, or a
-  // surface without a graph: no thumbnail).
-  std::unique_ptr<CSurface> thumbnailSurface;
+  // The thumbnail capture: a screen of the main screen's size / thumbnailScale (a screen the kit
+  // could not make: no thumbnail).
+  CThumbnailScreen thumbnailScreen;
   int32_t thumbnailScale = kThumbnailScale;
   uint8_t thumbnailCaptured = 0;
   // The screen the thumbnail is taken from; the main object points it at its main screen.
@@ -241,8 +240,7 @@ class CGameData {
   int32_t GetButtonX(int32_t n) const;
   int32_t GetButtonY(int32_t n) const;
   // A divided image button: kind 3, clickable, the image of `divisions` equal cells.
-  bool SetImageButton(int32_t n, int32_t x, int32_t y, int32_t divisions,
-                      const std::string& image);
+  bool SetImageButton(int32_t n, int32_t x, int32_t y, int32_t divisions, const std::string& image);
   bool SetButtonTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
   bool SetButtonDescription(int32_t n, int32_t x, int32_t y, const std::string& text);
   bool SetButtonDescriptionTitle(int32_t n, int32_t x, int32_t y, const std::string& text);
@@ -251,7 +249,6 @@ class CGameData {
   // --- end of scene title, name replacements and the choice table's buttons ---
 
  private:
-  bool HasThumbnailSurface() const { return thumbnailSurface && thumbnailSurface->graph != -1; }
   bool EncodeScriptDataFile(std::vector<uint8_t>& block);
   // Decodes a slot file into a whole block; no member but versionMismatch changes.
   bool DecodeSlotFile(const uint8_t* data, std::size_t size, const std::string& what,

@@ -19,13 +19,15 @@
 #include "base/log.h"
 #include "base/lzss.h"
 #include "base/task.h"
-#include "card/card_services.h"
 #include "kit/file.h"
 #include "kit/filter.h"
 #include "kit/image_save.h"
 #include "settings/lz4_block.h"
 #include "settings/save/game_data.h"
+#include "settings/save/save_card_host.h"
 #include "settings/save/slot_commit.h"
+
+SaveCardHost g_saveCardHost;
 
 namespace {
 
@@ -202,7 +204,7 @@ bool CGameData::EncodeScriptDataFile(std::vector<uint8_t>& block) {
 bool CGameData::SaveThumbnail(const std::string& path) {
   int width = 0;
   int height = 0;
-  const int graph = HasThumbnailSurface() ? thumbnailSurface->graph : -1;
+  const int graph = thumbnailScreen.graph;
   if (GetGraphSize(graph, &width, &height) != 0) return false;
   return SaveGraphToJpeg(graph, 0, 0, width, height, path.c_str(), kThumbnailQuality);
 }
@@ -216,7 +218,7 @@ std::string CGameData::PrepareThumbnail(const std::string& name) {
   }
   LogInfo("%s", SaveDataPath(thumbnail).c_str());
   if (!thumbnailCaptured) CaptureThumbnail();
-  if (!HasThumbnailSurface()) return {};
+  if (!thumbnailScreen.IsMade()) return {};
   return thumbnail;
 }
 
@@ -240,7 +242,7 @@ bool CGameData::SaveSlot(int32_t slot) {
   const std::vector<uint8_t> slotBytes = EncodeSlotFile();
   std::vector<uint8_t> scriptBlock;
   if (!EncodeScriptDataFile(scriptBlock)) return false;
-  const bool withCards = GetCardDatabase() != nullptr;
+  const bool withCards = g_saveCardHost.cardDataLoaded;
   const std::string cardText = withCards ? saveCardDeck.BuildJson() : std::string();
   if (withCards && cardText.empty()) return false;
 
@@ -392,7 +394,7 @@ bool CGameData::LoadSlot(int32_t slot) {
     LogError("%s: missing or unreadable; slot %d is not loaded", scriptPath.c_str(), slot);
     return false;
   }
-  const bool withCards = GetCardDatabase() != nullptr;
+  const bool withCards = g_saveCardHost.cardDataLoaded;
   CardDeck cards;
   if (withCards && !ReadSaveCardFile(SaveDataPath(CardFileName(slot)), cards)) {
     LogError("slot %d is not loaded", slot);
@@ -416,8 +418,8 @@ bool CGameData::DeleteSlot(int32_t slot) {
 
 void CGameData::CaptureThumbnail() {
   if (HasTaskOfKind(kGraphicConfigTaskKind)) return;
-  if (!HasThumbnailSurface()) return;
-  if (GraphFilterBlt(thumbnailSource, thumbnailSurface->graph, kGraphFilterDownScale,
+  if (!thumbnailScreen.IsMade()) return;
+  if (GraphFilterBlt(thumbnailSource, thumbnailScreen.graph, kGraphFilterDownScale,
                      thumbnailScale) == 0) {
     thumbnailCaptured = 1;
   }

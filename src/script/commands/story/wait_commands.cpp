@@ -5,7 +5,6 @@
 
 #include "base/float_to_int.h"
 #include "base/log.h"
-#include "display/text/text_host.h"
 #include "io/input.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
@@ -74,7 +73,7 @@ bool Sounding(CSound& sound) {
 }
 
 bool BgmEnded() {
-  return !g_textHost.bgm || !g_textHost.bgm->IsPlaying();
+  return !g_soundHost.bgm || !g_soundHost.bgm->IsPlaying();
 }
 
 bool VoiceEnded() {

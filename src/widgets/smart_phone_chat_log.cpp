@@ -1,4 +1,4 @@
-#include "adv/backlog/smartphone_chat_log.h"
+#include "widgets/smart_phone_chat_log.h"
 
 #include "io/button.h"
 

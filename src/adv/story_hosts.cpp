@@ -1,0 +1,217 @@
+#include "adv/story_hosts.h"
+
+#include "adv/adv_main_links.h"
+#include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
+#include "adv/window/message_window.h"
+#include "display/text/text_host.h"
+#include "io/sound_channels.h"
+#include "io/sound_host.h"
+#include "kit/sound.h"
+#include "script/commands/sound/script_bgm.h"
+#include "settings/save/game_data.h"
+#include "system/system_host.h"
+#include "widgets/widget_host.h"
+
+namespace {
+
+CAdvScript* Story() {
+  return g_advMain.script ? *g_advMain.script : nullptr;
+}
+
+GameSaveRecord* SaveRecord() {
+  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
+}
+
+void PlayOnChannel(CSound* channel, const std::string& file) {
+  if (!channel) return;
+  channel->Load(file);
+  channel->Play(false, 0, 0, 1);
+}
+
+void StopChannel(const CSound* channel) {
+  if (channel && channel->loaded && channel->handle != -1) StopSoundMem(channel->handle);
+}
+
+// A 120-frame fade-out of the channel's current object.
+template <typename Channel>
+void FadeOutCurrent(Channel* channel) {
+  if (!channel || channel->current < 0 ||
+      channel->current >= static_cast<int32_t>(channel->objects.size())) {
+    return;
+  }
+  CSound& sound = channel->objects[static_cast<size_t>(channel->current)];
+  sound.fadeStart = sound.factor;
+  sound.fadeTarget = 0.0f;
+  sound.fadeLength = 120;
+  sound.fadeRemaining = 120;
+}
+
+class CStoryTextHost final : public CTextHost {
+ public:
+  void PlaySound(TextSoundChannel channel, const std::string& file) override {
+    CAdvScript* story = Story();
+    switch (channel) {
+      case TextSoundChannel::kSe:
+        PlayOnChannel(SeChannel(0), file);
+        break;
+      case TextSoundChannel::kHse:
+        PlayOnChannel(HseChannel(0), file);
+        break;
+      case TextSoundChannel::kBackgroundSe:
+        if (story) story->PlayBackgroundSE(file, true);
+        break;
+      case TextSoundChannel::kBackgroundHse:
+        if (story) story->PlayBackgroundHSE(file, true);
+        break;
+    }
+  }
+
+  void StopSound(TextSoundChannel channel) override {
+    GameSaveRecord* record = SaveRecord();
+    switch (channel) {
+      case TextSoundChannel::kSe:
+        StopChannel(SeChannel(0));
+        break;
+      case TextSoundChannel::kHse:
+        StopChannel(HseChannel(0));
+        break;
+      case TextSoundChannel::kBackgroundSe:
+        if (record) record->backgroundSeState.playing = 0;
+        FadeOutCurrent(g_soundHost.backgroundSe);
+        break;
+      case TextSoundChannel::kBackgroundHse:
+        if (record) record->backgroundHseState.playing = 0;
+        FadeOutCurrent(g_soundHost.backgroundHse);
+        break;
+    }
+  }
+
+  void PlayBgm(const std::string& file, bool loop, int32_t loopStart, int32_t loopEnd) override {
+    PlayScriptBgm(loop, loopStart, loopEnd, false, 1.0f, 1.0f, file);
+  }
+
+  void StopBgm() override {
+    if (GameSaveRecord* record = SaveRecord()) record->bgmState.playing = 0;
+    CBGM* bgm = g_soundHost.bgm;
+    if (!bgm) return;
+    bgm->name.clear();
+    if (bgm->current >= 0 && bgm->current < static_cast<int32_t>(bgm->objects.size())) {
+      StopChannel(&bgm->objects[static_cast<size_t>(bgm->current)]);
+    }
+  }
+
+  const CSurface* Gaiji(int32_t n) const override {
+    const CAdvScript* story = Story();
+    if (!story || n < 0 || n >= static_cast<int32_t>(story->gaiji.size())) return nullptr;
+    return story->gaiji[static_cast<size_t>(n)];
+  }
+
+  bool AddSpaceAtConversation() const override {
+    const CAdvScript* story = Story();
+    return story && story->AddSpaceAtConversation;
+  }
+};
+
+class CStoryWidgetHost final : public CWidgetHost {
+ public:
+  bool HasStory() const override { return Story() != nullptr; }
+  void LockButtons() override {
+    if (CAdvScript* story = Story()) story->LockButtons();
+  }
+  void UnlockButtons() override {
+    if (CAdvScript* story = Story()) story->UnlockButtons();
+  }
+  void SetScriptsActive(bool active) override {
+    if (CAdvScript* story = Story()) story->scriptActive = active ? 1 : 0;
+  }
+  bool IsMessageWindowShown() const override {
+    const CAdvScript* story = Story();
+    return story && story->IsMessageWindowShown();
+  }
+  void ShowMessageWindow() override {
+    if (CAdvScript* story = Story()) story->ShowMessageWindow();
+  }
+  void HideMessageWindow() override {
+    if (CAdvScript* story = Story()) story->HideMessageWindow();
+  }
+  void SetScriptVariable(const std::string& name, double value) override {
+    ::SetScriptVariable(name, value);
+  }
+  void ForgetShopWindow(const CShopWindow* window) override {
+    if (CAdvScript* story = Story(); story && story->shopWindow == window) {
+      story->shopWindow = nullptr;
+    }
+  }
+  CSmartPhone** SmartPhoneSlot() override { return g_advMain.smartPhone; }
+  SmartPhoneChatLog* SmartPhoneChat() override {
+    CAdvScript* story = Story();
+    return story && story->backlogWindow ? &story->backlogWindow->chatLog : nullptr;
+  }
+};
+
+class CStorySystemHost final : public CSystemHost {
+ public:
+  bool HasStory() const override { return Story() != nullptr; }
+  void SetDialogAnswer(double answer) override {
+    if (CAdvScript* story = Story()) story->dialogAnswer = answer;
+  }
+  void SetDialogText(const std::string& text) override {
+    if (CAdvScript* story = Story()) story->dialogText = text;
+  }
+  void ResetStory() override {
+    if (CAdvScript* story = Story()) story->Reset();
+  }
+  bool SaveGame(int32_t slot) override {
+    CAdvScript* story = Story();
+    return story && story->SaveGame(slot);
+  }
+  bool LoadGame(int32_t slot) override {
+    CAdvScript* story = Story();
+    return story && story->LoadGame(slot);
+  }
+  void ReturnToTitle() override {
+    CAdvScript* story = Story();
+    if (!story) return;
+    story->AutoSave();
+    story->ReturnToTitle("TITLE");
+  }
+  bool JumpToBacklogLine() override {
+    CAdvScript* story = Story();
+    if (!story) return false;
+    if (story->backlogWindow) story->backlogWindow->Close();
+    // A refused snapshot leaves the game and the backlog as they were.
+    if (!g_advMain.backlogJump || !story->LoadSnapshot(*g_advMain.backlogJump)) return false;
+    if (story->backlogWindow) story->backlogWindow->DropEntriesAfterJump();
+    return true;
+  }
+  void EndSceneReplay() override {
+    if (CAdvScript* story = Story()) story->EndSceneReplay();
+  }
+  void EndSkippedScene() override {
+    if (CAdvScript* story = Story()) story->endRequested = true;
+  }
+  std::string MessageFontName() const override {
+    const CAdvScript* story = Story();
+    const CAdvText* window = story ? story->MessageWindow() : nullptr;
+    return window ? window->messageText.fontName : std::string();
+  }
+};
+
+CStoryTextHost g_storyTextHost;
+CStoryWidgetHost g_storyWidgetHost;
+CStorySystemHost g_storySystemHost;
+
+}  // namespace
+
+void InstallStoryHosts() {
+  g_textHost = &g_storyTextHost;
+  g_widgetHost = &g_storyWidgetHost;
+  g_systemHost = &g_storySystemHost;
+}
+
+void RemoveStoryHosts() {
+  g_textHost = nullptr;
+  g_widgetHost = nullptr;
+  g_systemHost = nullptr;
+}

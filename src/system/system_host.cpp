@@ -1,0 +1,3 @@
+#include "system/system_host.h"
+
+CSystemHost* g_systemHost = nullptr;

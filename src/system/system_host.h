@@ -1,0 +1,47 @@
+// What the system screens ask of the story above them: what a dialog's answer leaves for the
+// script, the actions a yes starts (a save, a load, a new game, the title, a backlog jump, the end
+// of a scene or of a replay) and the message window's font, which the staff roll writes in. The
+// adventure host's side is installed when the main object is made and removed when it goes
+// (src/adv/story_hosts.h); without a host no story is running.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CSystemHost {
+ public:
+  CSystemHost() = default;
+  virtual ~CSystemHost() = default;
+  CSystemHost(const CSystemHost&) = delete;
+  CSystemHost& operator=(const CSystemHost&) = delete;
+
+  // Whether a story is running: the calls below change nothing without one, and fail.
+  virtual bool HasStory() const = 0;
+  // What the last dialog left: its yes/no answer (0 yes, 1 no) and the typed text.
+  virtual void SetDialogAnswer(double answer) = 0;
+  virtual void SetDialogText(const std::string& text) = 0;
+  // Back to the state of a new game.
+  virtual void ResetStory() = 0;
+  // The slot written, or read with the story rebuilt from it; false, logged, when that failed.
+  virtual bool SaveGame(int32_t slot) = 0;
+  virtual bool LoadGame(int32_t slot) = 0;
+  // The automatic save, then the title.
+  virtual void ReturnToTitle() = 0;
+  // The backlog closes and the story goes back to the line the player picked in it, the
+  // backlog's later entries dropped. False, the game and the backlog as they were, when that line
+  // cannot be returned to.
+  virtual bool JumpToBacklogLine() = 0;
+  virtual void EndSceneReplay() = 0;
+  // The scene being skipped ends.
+  virtual void EndSkippedScene() = 0;
+  // The message window's font; empty without a window.
+  virtual std::string MessageFontName() const = 0;
+};
+
+// Null while there is no main object.
+extern CSystemHost* g_systemHost;
+
+// g_systemHost while a story is running, else null.
+inline CSystemHost* SystemStory() {
+  return g_systemHost && g_systemHost->HasStory() ? g_systemHost : nullptr;
+}

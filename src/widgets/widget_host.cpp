@@ -1,0 +1,3 @@
+#include "widgets/widget_host.h"
+
+CWidgetHost* g_widgetHost = nullptr;
