@@ -27,10 +27,10 @@ struct Inputs {
     std::strcpy(record->saveDate, "2026/12/13 08:00");
     record->score = 1200;
     for (int i = 0; i < 10; ++i) record->values340[i] = int32_t(next() % 100);
-    std::strcpy(reinterpret_cast<char*>(record->area528 + 8), "Mina");
-    std::strcpy(reinterpret_cast<char*>(record->area528 + 1032),
+    std::strcpy(record->story.lastSpeaker, "Mina");
+    std::strcpy(record->story.lastText,
                 "The rain had not stopped since morning, and the station was empty.");
-    std::strcpy(reinterpret_cast<char*>(record->area528 + 5128), "voice\\mina\\m0312.ogg");
+    std::strcpy(record->story.lastVoice, "voice\\mina\\m0312.ogg");
     for (int i = 0; i < 120; ++i) record->ownedItems[i] = int32_t(next() % 500);
     for (int i = 0; i < 40; ++i) {
       AdvLayerSaveRecord& layer = record->layers[i];
