@@ -106,6 +106,10 @@ struct Stage {
     SetNetLimits(limits);
     BoundedHttpStreamFactory::SetSessionMaker(MakeMemorySession);
   }
+  ~Stage() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
 };
 
 }  // namespace
