@@ -17,6 +17,7 @@
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/files/os_helpers.h"
+#include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
 #include "base/log.h"
 #include "display/effect_runtime.h"
@@ -25,6 +26,7 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/graph.h"
+#include "kit/os.h"
 #include "kit/os_services.h"
 #include "kit/system.h"
 #include "kit/system_fonts.h"
@@ -125,12 +127,56 @@ int32_t JisCharacter(int lead, int trail) {
   return codePoint > 0 && codePoint < 0x10000 ? codePoint : -1;
 }
 
-void BuildFolders(const CDefaultSettings& settings) {
-  g_dataFolder = settings.dataFolderName + "\\";
-  g_updateFolder = g_dataFolder + "update\\";
-  g_userDataFolder = BuildUserDataFolder(settings.saveFolder);
-  g_saveDataFolder = g_userDataFolder + "SaveData/";
-  g_cacheFolder = BuildCacheFolder(GetKitTempFolder(), settings.saveFolder);
+// The longest folder name made of the game's name.
+constexpr size_t kGameFolderNameLimit = 64;
+
+// The game's name as one folder name: separators and control characters become "_"; a name of
+// dots alone, or none, becomes "kuv".
+std::string GameFolderName(const std::string& gameName) {
+  std::string name = gameName.substr(0, Utf8FittingLength(gameName, kGameFolderNameLimit));
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  if (name.find_first_not_of('.') == std::string::npos) name = "kuv";
+  return name;
+}
+
+const char* OwnerFault(KitFolderOwner owner) {
+  switch (owner) {
+    case KitFolderOwner::kCannotMake:
+      return "it cannot be made";
+    case KitFolderOwner::kNotAFolder:
+      return "it is not a folder";
+    case KitFolderOwner::kOtherOwner:
+      return "another user owns it";
+    case KitFolderOwner::kWritableByOthers:
+      return "others may write in it";
+    case KitFolderOwner::kOwn:
+      break;
+  }
+  return "";
+}
+
+// Makes every level of `folder` below `base` for the user alone, each checked before the next:
+// a level that is not the user's own could be swapped or filled by someone else.
+bool MakePrivateFolders(const std::string& base, const std::string& folder) {
+  if (folder.compare(0, base.size(), base) != 0 || folder.size() == base.size()) {
+    LogError("the cache folder %s is not inside %s; the game goes on without it", folder.c_str(),
+             base.c_str());
+    return false;
+  }
+  for (size_t slash = folder.find('/', base.size());; slash = folder.find('/', slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    if (level.size() > base.size()) {
+      const KitFolderOwner owner = MakeKitPrivateFolder(level.c_str());
+      if (owner != KitFolderOwner::kOwn) {
+        LogError("the cache folder %s is not used: %s is not the user's own (%s)", folder.c_str(),
+                 level.c_str(), OwnerFault(owner));
+        return false;
+      }
+    }
+    if (slash == std::string::npos || slash + 1 == folder.size()) return true;
+  }
 }
 
 void SetUpKitBeforeStart(const CDefaultSettings& settings) {
@@ -185,6 +231,34 @@ std::string BuildUserDataFolder(const std::string& saveFolder) {
 
 std::string BuildCacheFolder(const std::string& tempFolder, const std::string& saveFolder) {
   return CollapseDoubledSlashes(WithForwardSlashes(tempFolder + saveFolder + "cache/"));
+}
+
+std::string SaveFolderWithin(const std::string& saveFolder, const std::string& gameName) {
+  // The save folder is appended to another folder: a leading separator does not make it absolute.
+  const size_t start = saveFolder.find_first_not_of("\\/");
+  if (start == std::string::npos || !LeavesItsFolder(saveFolder.substr(start))) return saveFolder;
+  const std::string replacement = "\\" + GameFolderName(gameName) + "\\";
+  LogError("the save folder %s leads out of the user's data folder; %s is used instead",
+           saveFolder.c_str(), replacement.c_str());
+  return replacement;
+}
+
+void BuildFolders(const CDefaultSettings& settings) {
+  const std::string saveFolder = SaveFolderWithin(settings.saveFolder, settings.title);
+  g_dataFolder = settings.dataFolderName + "\\";
+  g_updateFolder = g_dataFolder + "update\\";
+  g_userDataFolder = BuildUserDataFolder(saveFolder);
+  g_saveDataFolder = g_userDataFolder + "SaveData/";
+  g_cacheFolder = BuildCacheFolder(GetKitTempFolder(), saveFolder);
+}
+
+void CreateUserFolders() {
+  CreateFolders(g_userDataFolder.c_str());
+  CreateFolders(g_saveDataFolder.c_str());
+  // Pictures and sounds missing from the game are read from the cache folder, which lies in the
+  // shared temporary folder: another user must not be able to make it first and fill it.
+  const std::string base = CollapseDoubledSlashes(WithForwardSlashes(GetKitTempFolder()));
+  if (!MakePrivateFolders(base, g_cacheFolder)) g_cacheFolder.clear();
 }
 
 const ImWchar* JapaneseEnglishGlyphRanges() {
@@ -370,9 +444,7 @@ int AppMain(const std::string& commandLine) {
   SetResourceLanguage(&options->languageMode);
   LoadAllDesignSettings();
   g_saveDataFolder = AppendLanguageSuffix(g_saveDataFolder);
-  CreateFolders(g_userDataFolder.c_str());
-  CreateFolders(g_saveDataFolder.c_str());
-  CreateFolders(g_cacheFolder.c_str());
+  CreateUserFolders();
   // Folder names are UTF-8 on this system already; the options are read again from the folder
   // now that it exists.
   options->LoadUserConfig();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CDefaultSettings;
+
 // The process entry's hand-over: the arguments after the program name, joined by blanks, are
 // the command line. The exit status: 0, or 1 when the run could not start.
 int RunApplication(int argc, char** argv);
@@ -23,6 +25,18 @@ std::string AppendLanguageSuffix(const std::string& folder);
 std::string BuildUserDataFolder(const std::string& saveFolder);
 // The temporary folder + the save folder + "cache/", with doubled separators made single.
 std::string BuildCacheFolder(const std::string& tempFolder, const std::string& saveFolder);
+// The save folder of kuv.xml when it stays inside the folder it is appended to; one that climbs
+// out ("\..\..\tmp\x\") is logged and the game's name, made a single folder name, takes
+// its place.
+std::string SaveFolderWithin(const std::string& saveFolder, const std::string& gameName);
+// Sets the folder strings from the configuration: the data and update folders, the user data
+// and save data folders and the cache folder.
+void BuildFolders(const CDefaultSettings& settings);
+// Creates the user data and save data folders, and the cache folder for the user alone: every
+// level below the temporary folder made with mode 0700 and checked to be the user's own. A cache
+// folder that is not (another user's, open to others, a link) is logged and not used: the
+// cache folder is then empty and the resource lookup skips it.
+void CreateUserFolders();
 
 // Builds the ImGui font atlas with the game's font for the language; when that cannot be
 // loaded, says so and falls back to a system face, else ImGui's own font. Null only without an

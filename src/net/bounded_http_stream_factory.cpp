@@ -9,6 +9,7 @@
 #include <Poco/URIStreamOpener.h>
 
 #include <algorithm>
+#include <string>
 
 #include "net/net_limits.h"
 
@@ -19,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRedirectLimit = 5;
 
 Clock::time_point g_deadline = Clock::time_point::max();
+BoundedHttpStreamFactory::SessionMaker g_sessionMaker = nullptr;
 
 // A socket whose every receive ends by the deadline: a server that sends one byte now and then
 // (in the status line, the headers, a chunk line or the body) cannot stretch a request past it.
@@ -32,16 +34,30 @@ class DeadlineSocketImpl : public Poco::Net::StreamSocketImpl {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left <= 0) throw Poco::TimeoutException("request past its deadline");
     // The receive time-out is narrowed only near the deadline, to spare a call per block.
-    if (left < readMilliseconds_) {
-      setReceiveTimeout(Poco::Timespan(std::max<int64_t>(left, 1) * 1000));
+    const bool nearDeadline = left < readMilliseconds_;
+    if (nearDeadline) setReceiveTimeout(Poco::Timespan(std::max<int64_t>(left, 1) * 1000));
+    try {
+      return StreamSocketImpl::receiveBytes(buffer, length, flags);
+    } catch (const Poco::TimeoutException&) {
+      // Said plainly, for the log.
+      if (nearDeadline) throw Poco::TimeoutException("request past its deadline");
+      throw Poco::TimeoutException("no byte came within " + std::to_string(readMilliseconds_) +
+                                   " ms");
     }
-    return StreamSocketImpl::receiveBytes(buffer, length, flags);
   }
 
  private:
   const Clock::time_point deadline_;
   const int readMilliseconds_;
 };
+
+std::unique_ptr<Poco::Net::HTTPClientSession> MakeTcpSession(const Poco::URI& uri, int port) {
+  auto session = std::make_unique<Poco::Net::HTTPClientSession>(
+      Poco::Net::StreamSocket(new DeadlineSocketImpl(g_deadline, GetNetLimits().readMilliseconds)));
+  session->setHost(uri.getHost());
+  session->setPort(static_cast<Poco::UInt16>(port));
+  return session;
+}
 
 bool IsRedirect(Poco::Net::HTTPResponse::HTTPStatus status) {
   using R = Poco::Net::HTTPResponse;
@@ -58,10 +74,7 @@ std::istream* BoundedHttpStreamFactory::open(const Poco::URI& uri) {
   for (int hop = 0;; ++hop) {
     if (current.getScheme() != "http") throw Poco::UnknownURISchemeException(current.toString());
     const int port = GetNetPort() != 80 ? GetNetPort() : current.getPort();
-    auto session = std::make_unique<Poco::Net::HTTPClientSession>(
-        Poco::Net::StreamSocket(new DeadlineSocketImpl(g_deadline, limits.readMilliseconds)));
-    session->setHost(current.getHost());
-    session->setPort(static_cast<Poco::UInt16>(port));
+    auto session = (g_sessionMaker != nullptr ? g_sessionMaker : MakeTcpSession)(current, port);
     session->setTimeout(Poco::Timespan(limits.connectMilliseconds * 1000ll),
                         Poco::Timespan(limits.readMilliseconds * 1000ll),
                         Poco::Timespan(limits.readMilliseconds * 1000ll));
@@ -72,8 +85,17 @@ std::istream* BoundedHttpStreamFactory::open(const Poco::URI& uri) {
     session->sendRequest(request);
     Poco::Net::HTTPResponse response;
     std::istream& body = session->receiveResponse(response);
-    if (IsRedirect(response.getStatus()) && response.has("Location") && hop < kRedirectLimit) {
-      current = Poco::URI(current, response.get("Location"));
+    if (IsRedirect(response.getStatus()) && response.has("Location")) {
+      if (hop >= kRedirectLimit) {
+        throw Poco::Net::HTTPException(
+            "redirect refused: more than " + std::to_string(kRedirectLimit) + " in a row",
+            current.toString());
+      }
+      Poco::URI next(current, response.get("Location"));
+      if (next.getScheme() != "http") {
+        throw Poco::Net::HTTPException("redirect refused: not plain http", next.toString());
+      }
+      current = std::move(next);
       continue;
     }
     if (response.getStatus() != Poco::Net::HTTPResponse::HTTP_OK) {
@@ -96,4 +118,8 @@ void BoundedHttpStreamFactory::RegisterOnce() {
 
 void BoundedHttpStreamFactory::SetDeadline(std::chrono::steady_clock::time_point deadline) {
   g_deadline = deadline;
+}
+
+void BoundedHttpStreamFactory::SetSessionMaker(SessionMaker maker) {
+  g_sessionMaker = maker;
 }

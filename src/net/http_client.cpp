@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "net/http_header_lines.h"
@@ -78,30 +79,59 @@ void CHTTP::SplitUrl(std::string url) {
 bool CHTTP::Get(const std::string& url) {
   body.clear();
   statusCode = contentLength = received = 0;
+  failure.clear();
   SplitUrl(url);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(GetNetLimits().requestMilliseconds);
-  socket_stream stream(ResolveHost(host), GetNetPort(), deadline);
-  if (!stream.good()) return false;
+  const in_addr_t address = ResolveHost(host);
+  if (address == INADDR_NONE) {
+    failure = "cannot find the host " + host;
+    return false;
+  }
+  socket_stream stream(address, GetNetPort(), deadline);
+  if (!stream.good()) {
+    failure = "cannot connect to " + host + " port " + std::to_string(GetNetPort());
+    return false;
+  }
   const std::string request = "GET " + path + " HTTP/1.1\r\nAccept: */*\r\nHost: " + host +
                               "\r\nUser-Agent: Lampworks 1.0\r\n\r\n";
   stream.write(request.data(), static_cast<std::streamsize>(request.size()));
-  if (!stream.good()) return false;
+  if (!stream.good()) {
+    failure = "cannot send the request";
+    return false;
+  }
   const bool header = ReadHeader(stream);
   const bool whole = header && ReadBody(stream);
-  return whole && statusCode == 200;
+  if (!whole) {
+    if (stream.ended() != nullptr) failure += std::string(": ") + stream.ended();
+    return false;
+  }
+  if (statusCode != 200) {
+    failure = "the server answered with status " + std::to_string(statusCode);
+    return false;
+  }
+  return true;
 }
 
 bool CHTTP::ReadHeader(std::istream& stream) {
   std::size_t budget = GetNetLimits().headerBytes;
+  auto lineFailed = [this, &budget] {
+    failure = budget == 0
+                  ? "the header passes " + std::to_string(GetNetLimits().headerBytes) + " bytes"
+                  : std::string("the answer ended within the header");
+    return false;
+  };
   bool lengthGiven = false;
   std::string line;
   for (;;) {
-    if (!ReadHeaderLine(stream, line, &budget)) return false;  // cut short or too long
+    if (!ReadHeaderLine(stream, line, &budget)) return lineFailed();
     if (!line.empty() && line[0] == '\r') break;
     int32_t value = 0;
     const HeaderScan length = ScanContentLength(line, &value);
-    if (length == HeaderScan::kBad) return false;
+    if (length == HeaderScan::kBad) {
+      failure = "a Content-Length that is not a length from 0 to 2^31 - 1";
+      return false;
+    }
     if (length == HeaderScan::kValue) {
       contentLength = value;
       lengthGiven = true;
@@ -111,17 +141,26 @@ bool CHTTP::ReadHeader(std::istream& stream) {
   }
   if (!lengthGiven) {
     // Without a length the body starts with a chunk size line; only that chunk is read.
-    if (!ReadHeaderLine(stream, line, &budget)) return false;
+    if (!ReadHeaderLine(stream, line, &budget)) return lineFailed();
     int32_t value = 0;
     const HeaderScan size = ScanChunkSize(line, &value);
-    if (size == HeaderScan::kBad) return false;
+    if (size == HeaderScan::kBad) {
+      failure = "a chunk size that is not a size from 0 to 2^31 - 1";
+      return false;
+    }
     if (size == HeaderScan::kValue) contentLength = value;
   }
-  return static_cast<std::size_t>(contentLength) <= GetNetLimits().bodyBytes;
+  if (static_cast<std::size_t>(contentLength) > GetNetLimits().bodyBytes) {
+    failure = "the body's length " + std::to_string(contentLength) + " passes " +
+              std::to_string(GetNetLimits().bodyBytes) + " bytes";
+    return false;
+  }
+  return true;
 }
 
 bool CHTTP::ReadBody(std::istream& stream) {
   if (contentLength < 0 || static_cast<std::size_t>(contentLength) > GetNetLimits().bodyBytes) {
+    failure = "the body's length " + std::to_string(contentLength) + " is out of bounds";
     return false;
   }
   std::vector<char> block(std::min<std::size_t>(kBodyBlock, contentLength));
@@ -133,5 +172,8 @@ bool CHTTP::ReadBody(std::istream& stream) {
     received += static_cast<int32_t>(got);
     if (!stream.good()) break;
   }
-  return received == contentLength;
+  if (received == contentLength) return true;
+  failure = "the body broke off after " + std::to_string(received) + " of " +
+            std::to_string(contentLength) + " bytes";
+  return false;
 }

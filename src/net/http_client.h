@@ -16,7 +16,7 @@ class CHTTP {
   // True only for status 200 with the whole body read; the body is then body.data(), body.size()
   // bytes, without terminator. Every wait is bounded (GetNetLimits), and so are the header and
   // the body: a body longer than the bound, a negative or unreadable length, or a body cut
-  // short fails.
+  // short fails, and `failure` then says why.
   bool Get(const std::string& url);
 
   void SplitUrl(std::string url);
@@ -34,4 +34,6 @@ class CHTTP {
   std::string fileName;
   bbuffer body;
   bstream* bodySink = &body;
+  // Why the last Get (or ReadHeader, ReadBody) failed; empty after a success.
+  std::string failure;
 };

@@ -122,17 +122,24 @@ CNetwork::CopyResult CNetwork::CopyWithProgress(std::istream& in, int fd, uint32
   CopyResult result;
   Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
   std::vector<char> block(kCopyBlock);
-  bool failed = false;
   for (;;) {
     in.read(block.data(), kCopyBlock);
     const auto n = static_cast<std::size_t>(in.gcount());
-    if (ProcessMessage() != 0 || NowMilliseconds() > deadline) {
-      failed = true;
+    if (ProcessMessage() != 0) {
+      result.fault = CopyFault::kWindowClosed;
+      break;
+    }
+    if (NowMilliseconds() > deadline) {
+      result.fault = CopyFault::kPastDeadline;
       break;
     }
     if (n == 0) break;
-    if (result.written + n > limit || !WriteAll(fd, block.data(), n)) {
-      failed = true;
+    if (result.written + n > limit) {
+      result.fault = CopyFault::kPastLimit;
+      break;
+    }
+    if (!WriteAll(fd, block.data(), n)) {
+      result.fault = CopyFault::kWriteFailed;
       break;
     }
     // The CRC-32 covers what was written, not merely what was read.
@@ -145,69 +152,117 @@ CNetwork::CopyResult CNetwork::CopyWithProgress(std::istream& in, int fd, uint32
     if (!in.good()) break;
   }
   g_lastDownloadCrc = crc.checksum();
-  result.complete = !failed && !in.bad();
+  if (result.fault == CopyFault::kNone && in.bad()) result.fault = CopyFault::kBrokenOff;
+  result.complete = result.fault == CopyFault::kNone;
   return result;
 }
 
-bool CNetwork::DownloadToFile(const std::string& uriText, uint32_t total, const std::string& path) {
+bool CNetwork::DownloadToFile(const std::string& uriText, uint32_t total, uint64_t limit,
+                              const std::string& path) {
   const int fd = CreateNewFile(path);
   if (fd < 0) {
     LogError("cannot create %s", path.c_str());
     return false;
   }
   bool ok = false;
-  const uint64_t limit = GetNetLimits().fileBytes;
   const int64_t deadline = StartDeadline(GetNetLimits().downloadMilliseconds);
   try {
     std::unique_ptr<std::istream> in(Poco::URIStreamOpener::defaultOpener().open(uriText));
+    // A failed receive throws out of the read, so the cause reaches the log.
+    in->exceptions(std::ios::badbit);
     const auto* http = dynamic_cast<const BoundedHttpStream*>(in.get());
     const int64_t announced = http != nullptr ? http->contentLength : -1;
     if (announced < -1 || (announced >= 0 && static_cast<uint64_t>(announced) > limit)) {
-      LogWarning("download of %s refused: length %lld", uriText.c_str(),
-                 static_cast<long long>(announced));
+      LogError("download of %s refused: its length %lld passes %llu bytes", uriText.c_str(),
+               static_cast<long long>(announced), static_cast<unsigned long long>(limit));
     } else {
       const CopyResult copy = CopyWithProgress(*in, fd, total, limit, deadline);
       ok = copy.complete && (announced < 0 || copy.written == static_cast<uint64_t>(announced));
+      switch (copy.fault) {
+        case CopyFault::kNone:
+          if (!ok) {
+            LogError("download of %s broke off after %llu of %lld bytes", uriText.c_str(),
+                     static_cast<unsigned long long>(copy.written),
+                     static_cast<long long>(announced));
+          }
+          break;
+        case CopyFault::kPastLimit:
+          LogError("download of %s stopped: the body passes %llu bytes", uriText.c_str(),
+                   static_cast<unsigned long long>(limit));
+          break;
+        case CopyFault::kPastDeadline:
+          LogError("download of %s stopped: it took longer than %d seconds", uriText.c_str(),
+                   GetNetLimits().downloadMilliseconds / 1000);
+          break;
+        case CopyFault::kWindowClosed:
+          LogError("download of %s stopped: the window is closing", uriText.c_str());
+          break;
+        case CopyFault::kWriteFailed:
+          LogError("download of %s stopped: cannot write %s", uriText.c_str(), path.c_str());
+          break;
+        case CopyFault::kBrokenOff:
+          LogError("download of %s broke off after %llu bytes", uriText.c_str(),
+                   static_cast<unsigned long long>(copy.written));
+          break;
+      }
     }
-  } catch (const Poco::Exception&) {
+  } catch (const Poco::Exception& e) {
+    LogError("download of %s failed: %s", uriText.c_str(), e.displayText().c_str());
     ok = false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogError("download of %s failed: %s", uriText.c_str(), e.what());
     ok = false;
   }
   return close(fd) == 0 && ok;
 }
 
-std::string CNetwork::FetchTextFromUri(const std::string& uriText, std::size_t limit,
-                                       Fetch* result) {
+std::string CNetwork::FetchTextFromUri(const std::string& uriText, std::size_t limit, Fetch* result,
+                                       std::string* why) {
   *result = Fetch::kUnreachable;
   const int64_t deadline = StartDeadline(GetNetLimits().requestMilliseconds);
   std::unique_ptr<std::istream> in;
   try {
     in.reset(Poco::URIStreamOpener::defaultOpener().open(uriText));
-  } catch (const Poco::Exception&) {
+  } catch (const Poco::Exception& e) {
+    *why = e.displayText();
     return {};
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    *why = e.what();
     return {};
   }
   *result = Fetch::kBad;
   std::string text;
   try {
+    in->exceptions(std::ios::badbit);
     const auto* http = dynamic_cast<const BoundedHttpStream*>(in.get());
     const int64_t announced = http != nullptr ? http->contentLength : -1;
     if (announced < -1 || (announced >= 0 && static_cast<uint64_t>(announced) > limit)) {
+      *why =
+          "its length " + std::to_string(announced) + " passes " + std::to_string(limit) + " bytes";
       return {};
     }
     char block[kCopyBlock];
     while (in->read(block, sizeof block), in->gcount() > 0) {
       text.append(block, static_cast<std::size_t>(in->gcount()));
-      if (text.size() > limit || NowMilliseconds() > deadline) return {};
+      if (text.size() > limit) {
+        *why = "the body passes " + std::to_string(limit) + " bytes";
+        return {};
+      }
+      if (NowMilliseconds() > deadline) {
+        *why = "it took longer than " + std::to_string(GetNetLimits().requestMilliseconds) + " ms";
+        return {};
+      }
     }
-    if (in->bad() || (announced >= 0 && text.size() != static_cast<uint64_t>(announced))) {
+    if (announced >= 0 && text.size() != static_cast<uint64_t>(announced)) {
+      *why = "the body broke off after " + std::to_string(text.size()) + " of " +
+             std::to_string(announced) + " bytes";
       return {};
     }
-  } catch (const Poco::Exception&) {
+  } catch (const Poco::Exception& e) {
+    *why = e.displayText();
     return {};
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    *why = e.what();
     return {};
   }
   *result = Fetch::kDone;
@@ -218,8 +273,11 @@ std::string CNetwork::FetchText(const std::string& uriText) {
   const std::string uri = PrepareUri(uriText);
   if (uri.empty()) return {};
   Fetch result;
-  std::string text = FetchTextFromUri(uri, GetNetLimits().textBytes, &result);
-  return result == Fetch::kDone ? text : std::string();
+  std::string why;
+  std::string text = FetchTextFromUri(uri, GetNetLimits().textBytes, &result, &why);
+  if (result == Fetch::kDone) return text;
+  LogWarning("cannot fetch %s: %s", uriText.c_str(), why.c_str());
+  return {};
 }
 
 bool CNetwork::DownloadFile(const std::string& uriText, const std::string& localPath) {
@@ -243,14 +301,16 @@ bool CNetwork::DownloadFile(const std::string& uriText, const std::string& local
 
   std::remove(remoteSide.c_str());
   Fetch fetched;
+  std::string why;
   const std::string remoteText =
-      FetchTextFromUri(uri + ".crc", GetNetLimits().sideFileBytes, &fetched);
+      FetchTextFromUri(uri + ".crc", GetNetLimits().sideFileBytes, &fetched, &why);
   if (fetched == Fetch::kUnreachable) {
     // Out of reach: the file in place serves when its side file does.
+    LogWarning("side file of %s out of reach: %s", uriText.c_str(), why.c_str());
     return localKnown && IsRegularFile(file);
   }
   if (fetched == Fetch::kBad) {
-    LogError("side file of %s cannot be read", uriText.c_str());
+    LogError("side file of %s cannot be read: %s", uriText.c_str(), why.c_str());
     return false;
   }
   WriteNewFile(remoteSide, remoteText);
@@ -274,10 +334,21 @@ bool CNetwork::DownloadFile(const std::string& uriText, const std::string& local
 
   std::remove(part.c_str());
   const auto total = static_cast<uint32_t>(remote.sizeGiven ? remote.size : 0);
-  if (!DownloadToFile(uri, total, part)) return false;
+  // A body longer than its side file announces cannot be the file: it ends there.
+  const uint64_t limit = remote.sizeGiven ? remote.size : GetNetLimits().fileBytes;
+  if (!DownloadToFile(uri, total, limit, part)) return false;
   uint64_t partSize = 0;
-  if (g_lastDownloadCrc != remote.crc || !IsRegularFile(part, &partSize) ||
-      (remote.sizeGiven && partSize != remote.size)) {
+  if (!IsRegularFile(part, &partSize)) {
+    LogError("download of %s: %s is gone", uriText.c_str(), part.c_str());
+    return false;
+  }
+  if (remote.sizeGiven && partSize != remote.size) {
+    LogError("download of %s ended after %llu of the %llu bytes its side file announces",
+             uriText.c_str(), static_cast<unsigned long long>(partSize),
+             static_cast<unsigned long long>(remote.size));
+    return false;
+  }
+  if (g_lastDownloadCrc != remote.crc) {
     LogError("download of %s does not match its side file", uriText.c_str());
     return false;
   }

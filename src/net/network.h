@@ -28,20 +28,35 @@ class CNetwork {
   // The whole resource, or empty on any failure, including a resource past the text bound.
   std::string FetchText(const std::string& uriText);
 
+  // Why a copy stopped short.
+  enum class CopyFault {
+    kNone,
+    kPastLimit,
+    kPastDeadline,
+    kWindowClosed,
+    kWriteFailed,
+    kBrokenOff
+  };
   struct CopyResult {
     bool complete = false;  // the input ended cleanly and every byte was written
     uint64_t written = 0;
+    CopyFault fault = CopyFault::kNone;
   };
-  // Copies in 8192-byte blocks into the open file, at most `limit` bytes, until `deadline`
-  // (steady clock, milliseconds), running the window's messages between blocks and drawing the
-  // progress when `total` is known; leaves the CRC-32 of the written bytes in g_lastDownloadCrc.
+  // Copies in 8192-byte blocks into the open file, at most `limit` bytes (a block that would
+  // pass it is not written and ends the copy), until `deadline` (steady clock, milliseconds),
+  // running the window's messages between blocks and drawing the progress when `total` is known;
+  // leaves the CRC-32 of the written bytes in g_lastDownloadCrc.
   static CopyResult CopyWithProgress(std::istream& in, int fd, uint32_t total, uint64_t limit,
                                      int64_t deadline);
 
  private:
-  bool DownloadToFile(const std::string& uriText, uint32_t total, const std::string& path);
+  // Fetches into a new file at `path`, at most `limit` bytes (the size the side file announced,
+  // when it did); false, with the cause logged, when the body is not whole within the bounds.
+  bool DownloadToFile(const std::string& uriText, uint32_t total, uint64_t limit,
+                      const std::string& path);
   enum class Fetch { kDone, kUnreachable, kBad };
   // kUnreachable: no answer of status 200 came; kBad: one came but its body is cut short, stalls
-  // or is longer than `limit`.
-  std::string FetchTextFromUri(const std::string& uriText, std::size_t limit, Fetch* result);
+  // or is longer than `limit`. `why` says what went wrong.
+  std::string FetchTextFromUri(const std::string& uriText, std::size_t limit, Fetch* result,
+                               std::string* why);
 };

@@ -66,7 +66,11 @@ socket_streambuf::int_type socket_streambuf::underflow() {
   // Keep the last character for put-back.
   if (eback() < gptr()) buffer[0] = gptr()[-1];
   for (;;) {
-    if (!WaitFor(handle, POLLIN, WaitMilliseconds(GetNetLimits().readMilliseconds))) {
+    const int limit = GetNetLimits().readMilliseconds;
+    const int wait = WaitMilliseconds(limit);
+    if (!WaitFor(handle, POLLIN, wait)) {
+      endCause = wait < limit ? "the request took longer than its time"
+                              : "no byte came within the read wait";
       return traits_type::eof();
     }
     const ssize_t got = recv(handle, buffer + 1, sizeof buffer - 2, 0);
@@ -75,6 +79,7 @@ socket_streambuf::int_type socket_streambuf::underflow() {
       return traits_type::to_int_type(buffer[1]);
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    endCause = got == 0 ? "the server closed the connection" : "a receive failed";
     return traits_type::eof();
   }
 }

@@ -21,6 +21,9 @@ class socket_streambuf : public std::streambuf {
   socket_streambuf& operator=(const socket_streambuf&) = delete;
 
   bool connected() const { return handle >= 0; }
+  // Why the input ended: null while it has not, else what stopped it (the server closed the
+  // connection, no byte came within the read wait, the request's time ran out, an error).
+  const char* ended() const { return endCause; }
 
  protected:
   int_type underflow() override;
@@ -34,6 +37,7 @@ class socket_streambuf : public std::streambuf {
 
   int handle = -1;
   Deadline deadline;
+  const char* endCause = nullptr;
   // One byte kept in front for put-back, then up to 1022 received bytes.
   char buffer[1024];
 };
@@ -41,6 +45,7 @@ class socket_streambuf : public std::streambuf {
 class socket_stream : public std::iostream {
  public:
   socket_stream(in_addr_t address, int port, socket_streambuf::Deadline deadline);
+  const char* ended() const { return buf.ended(); }
 
  private:
   socket_streambuf buf;

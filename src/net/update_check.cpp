@@ -48,7 +48,12 @@ bool FetchAndStartUpdater(const std::string& fileUrl) {
   const std::string folder = buffer.data();
   const std::string path = folder + "/" + kUpdaterName;
   CNetwork network;
-  if (!network.DownloadFile(fileUrl, path) || !MakeExecutable(path)) {
+  if (!network.DownloadFile(fileUrl, path)) {
+    RemoveFolderOfRun(folder);
+    return false;
+  }
+  if (!MakeExecutable(path)) {
+    LogError("cannot make %s a program", path.c_str());
     RemoveFolderOfRun(folder);
     return false;
   }
@@ -71,7 +76,13 @@ bool RunUpdateCheck(const UpdateCheckSettings& settings) {
   int64_t remote = 0;
   {
     CHTTP http;
-    if (!http.Get(settings.informationUrl) || http.body.size() == 0) return true;
+    if (!http.Get(settings.informationUrl)) {
+      // The game starts as usual; the log tells why no newer version could be seen.
+      LogWarning("version request to %s failed: %s", settings.informationUrl.c_str(),
+                 http.failure.c_str());
+      return true;
+    }
+    if (http.body.size() == 0) return true;
     remote = ParseVersionText(http.body.data(), http.body.size());
   }
   if (remote <= settings.version) return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +16,12 @@
 #include <string>
 
 #include "base/files/folders.h"
+#include "base/files/resource_lookup.h"
 #include "kit/os_services.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/captured_log.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -69,6 +72,163 @@ TEST(StartUp, FoldersUseSlashesWithDoubledSeparatorsMadeSingle) {
   {
     ScopedEnv data("XDG_DATA_HOME", "/home/p/.data");
     EXPECT_EQ(BuildUserDataFolder("\\kuv\\sample\\"), "/home/p/.data/kuv/sample/");
+  }
+}
+
+TEST(StartUp, ASaveFolderThatClimbsOutIsReplacedByTheGamesName) {
+  struct Case {
+    const char* saveFolder;
+    std::string title;
+    std::string expected;
+  };
+  const std::string longTitle(100, 'a');
+  std::string kana;
+  for (int i = 0; i < 30; ++i) kana += "あ";
+  const Case cases[] = {
+      {"\\kuv\\sample\\", "kuv sample", "\\kuv\\sample\\"},
+      {"\\a\\..\\b\\", "kuv sample", "\\a\\..\\b\\"},
+      {"", "kuv sample", ""},
+      {"\\..\\..\\..\\tmp\\x\\", "kuv sample", "\\kuv sample\\"},
+      {"/kuv/../../x/", "kuv sample", "\\kuv sample\\"},
+      {"..", "kuv sample", "\\kuv sample\\"},
+      {"\\..\\", "../evil\\x\n", "\\.._evil_x_\\"},
+      {"\\..\\", "..", "\\kuv\\"},
+      {"\\..\\", "", "\\kuv\\"},
+      {"\\..\\", longTitle, "\\" + longTitle.substr(0, 64) + "\\"},
+      {"\\..\\", kana, "\\" + kana.substr(0, 63) + "\\"},  // never half a character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saveFolder);
+    CapturedLog log;
+    EXPECT_EQ(SaveFolderWithin(c.saveFolder, c.title), c.expected);
+    EXPECT_EQ(log.Has("leads out of the user's data folder"), c.expected != c.saveFolder);
+  }
+}
+
+// The start-up folders of a test: the user's data folder, the temporary folder and a game folder
+// with a data file missing, each under one root; the globals are cleared afterwards.
+class StartUpFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::create_directories(root / "tmp");
+    std::filesystem::create_directories(root / "game");
+    std::filesystem::current_path(root / "game");
+    settings.title = "kuv sample";
+    settings.saveFolder = "\\kuv\\sample\\";
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd);
+    g_dataFolder.clear();
+    g_updateFolder.clear();
+    g_userDataFolder.clear();
+    g_saveDataFolder.clear();
+    g_cacheFolder.clear();
+    std::error_code ignored;
+    std::filesystem::permissions(root / "tmp", std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  static unsigned Mode(const std::filesystem::path& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 0777;
+  }
+
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  const std::filesystem::path root =
+      TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScopedEnv data{"XDG_DATA_HOME", (root / "data").c_str()};
+  ScopedEnv temp{"TMPDIR", (root / "tmp").c_str()};
+  CDefaultSettings settings{(root / "absent.xml").string()};
+};
+
+TEST_F(StartUpFolders, AHostileSaveFolderMakesNothingOutsideTheUsersFolders) {
+  settings.saveFolder = "\\..\\escape\\";
+  CapturedLog log;
+  BuildFolders(settings);
+  CreateUserFolders();
+  EXPECT_TRUE(log.Has("leads out of the user's data folder")) << log.Text();
+  EXPECT_FALSE(std::filesystem::exists(root / "escape"));
+  EXPECT_EQ(g_userDataFolder, (root / "data" / "kuv sample").string() + "/");
+  EXPECT_EQ(g_saveDataFolder, g_userDataFolder + "SaveData/");
+  EXPECT_EQ(g_cacheFolder, (root / "tmp" / "kuv sample" / "cache").string() + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(g_saveDataFolder));
+  // Every level the engine makes in the shared temporary folder is the user's alone.
+  EXPECT_EQ(Mode(root / "tmp" / "kuv sample"), 0700u);
+  EXPECT_EQ(Mode(root / "tmp" / "kuv sample" / "cache"), 0700u);
+}
+
+TEST_F(StartUpFolders, ACacheFolderThatIsNotTheUsersOwnIsNotUsed) {
+  namespace fs = std::filesystem;
+  const fs::path kuv = root / "tmp" / "kuv";
+  struct Case {
+    const char* name;
+    void (*prepare)(const fs::path& kuv, const fs::path& root);
+    const char* fault;  // null: the cache folder is used
+  };
+  const Case cases[] = {
+      {"made by the engine", [](const fs::path&, const fs::path&) {}, nullptr},
+      {"made before by the user, not open to others",
+       [](const fs::path& k, const fs::path&) {
+         fs::create_directories(k / "sample" / "cache");
+         chmod(k.c_str(), 0755);
+       },
+       nullptr},
+      {"open to others",
+       [](const fs::path& k, const fs::path&) {
+         fs::create_directories(k);
+         chmod(k.c_str(), 0777);
+       },
+       "others may write in it"},
+      {"a level further down open to others",
+       [](const fs::path& k, const fs::path&) {
+         fs::create_directories(k / "sample");
+         chmod((k / "sample").c_str(), 0773);
+       },
+       "others may write in it"},
+      {"a link to a folder elsewhere",
+       [](const fs::path& k, const fs::path& r) {
+         fs::create_directories(r / "elsewhere");
+         fs::create_directory_symlink(r / "elsewhere", k);
+       },
+       "it is not a folder"},
+      {"a file in its place", [](const fs::path& k, const fs::path&) { std::ofstream(k) << "x"; },
+       "it is not a folder"},
+      {"another user's",
+       [](const fs::path& k, const fs::path&) {
+         fs::create_directories(k / "sample" / "cache");
+         chmod(k.c_str(), 0755);
+         (void)!chown(k.c_str(), 65534, 65534);
+       },
+       "another user owns it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove_all(kuv, ignored);
+    c.prepare(kuv, root);
+    if (std::string(c.name) == "another user's" && geteuid() != 0) continue;  // needs chown
+    const fs::path planted = kuv / "sample" / "cache" / "data" / "pic.png";
+    CapturedLog log;
+    BuildFolders(settings);
+    CreateUserFolders();
+    if (c.fault == nullptr) {
+      EXPECT_EQ(g_cacheFolder, (kuv / "sample" / "cache").string() + "/");
+      if (&c == &cases[0]) {
+        for (const fs::path& level : {kuv, kuv / "sample", kuv / "sample" / "cache"})
+          EXPECT_EQ(Mode(level), 0700u) << level;
+      }
+      EXPECT_FALSE(log.Has("cache folder")) << log.Text();
+    } else {
+      EXPECT_TRUE(g_cacheFolder.empty());
+      EXPECT_TRUE(log.Has("is not the user's own (" + std::string(c.fault) + ")")) << log.Text();
+    }
+    // What lies there is read only from a cache folder of the user's own.
+    fs::create_directories(planted.parent_path(), ignored);
+    std::ofstream(planted) << "planted";
+    EXPECT_EQ(GetImageCache("data\\pic.png"),
+              c.fault == nullptr ? g_cacheFolder + "data\\pic.png" : "");
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/crc32.h"
 #include "net/net_fixture.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -124,39 +125,62 @@ TEST_F(Download, WithoutALocalSideFileTheFileIsFetchedAndAZeroCrcIsNotCurrent) {
   EXPECT_FALSE(Exists(""));
 }
 
-TEST_F(Download, BadOrHostileServersFailInTimeAndNeverTouchTheFileInPlace) {
+TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace) {
   using Ok = LoopbackServer;
   struct Case {
     const char* name;
     LoopbackServer::Route side;
     LoopbackServer::Route file;
+    const char* cause;  // in the logged line
   };
   const LoopbackServer::Route side{Ok::Ok(SideFile(newer))};
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n";
   const std::string crc = Hex(Crc32(newer.data(), newer.size()));
   const Case cases[] = {
-      {"side file not hexadecimal", {Ok::Ok("zz 70000")}, {Ok::Ok(newer)}},
-      {"side file empty", {Ok::Ok("")}, {Ok::Ok(newer)}},
-      {"side file size not a number", {Ok::Ok(crc + " 7e4")}, {Ok::Ok(newer)}},
-      {"side file past its bound", {Ok::Ok(std::string(1000, 'A'))}, {Ok::Ok(newer)}},
-      {"side file cut short", {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n" + crc}, {}},
-      {"wrong size", {Ok::Ok(crc + " 69999")}, {Ok::Ok(newer)}},
-      {"file stalls", side, {head + newer.substr(0, 20000), true}},
-      {"file closes mid-body", side, {head + newer.substr(0, 20000)}},
-      {"10 GB length", side, {"HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n" + newer}},
-      {"file not found", side, {Ok::NotFound()}},
-      {"side file trickles", {Ok::Ok(crc + " 70000" + std::string(150, ' ')), false, 10}, {}},
-      {"file trickles", side, {Ok::Ok(newer), false, 1}},
-      {"file closes before the headers", side, {""}},
+      {"side file not hexadecimal", {Ok::Ok("zz 70000")}, {Ok::Ok(newer)}, "does not parse"},
+      {"side file empty", {Ok::Ok("")}, {Ok::Ok(newer)}, "does not parse"},
+      {"side file size not a number", {Ok::Ok(crc + " 7e4")}, {Ok::Ok(newer)}, "does not parse"},
+      {"side file past its bound",
+       {Ok::Ok(std::string(1000, 'A'))},
+       {Ok::Ok(newer)},
+       "its length 1000 passes 256 bytes"},
+      {"side file cut short",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n" + crc},
+       {},
+       "broke off after 8 of 20 bytes"},
+      {"longer than its side file says",
+       {Ok::Ok(crc + " 69999")},
+       {Ok::Ok(newer)},
+       "its length 70000 passes 69999 bytes"},
+      {"file stalls", side, {head + newer.substr(0, 20000), true}, "no byte came within 300 ms"},
+      {"file closes mid-body",
+       side,
+       {head + newer.substr(0, 20000)},
+       "broke off after 20000 of 70000 bytes"},
+      {"10 GB length",
+       side,
+       {"HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n" + newer},
+       "its length 10737418240 passes 70000 bytes"},
+      {"file not found", side, {Ok::NotFound()}, "Not Found"},
+      {"side file trickles",
+       {Ok::Ok(crc + " 70000" + std::string(150, ' ')), false, 10},
+       {},
+       "past its deadline"},
+      {"file trickles", side, {Ok::Ok(newer), false, 1}, "past its deadline"},
+      {"file closes before the headers", side, {""}, "No message received"},
       {"file redirected to https",
        side,
-       {"HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1/f.bin\r\nContent-Length: 0\r\n\r\n"}},
+       {"HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1/f.bin\r\nContent-Length: 0\r\n\r\n"},
+       "redirect refused: not plain http"},
       {"file redirected to itself",
        side,
-       {"HTTP/1.1 302 Found\r\nLocation: /f.bin\r\nContent-Length: 0\r\n\r\n"}},
+       {"HTTP/1.1 302 Found\r\nLocation: /f.bin\r\nContent-Length: 0\r\n\r\n"},
+       "redirect refused: more than 5 in a row"},
       {"chunk past the bound",
        side,
-       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n" + newer.substr(0, 20000)}},
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n" +
+        newer.substr(0, 20000)},
+       "ended after 20000 of the 70000 bytes its side file announces"},
   };
   NetLimits limits = GetNetLimits();
   limits.fileBytes = 1 << 20;
@@ -166,12 +190,31 @@ TEST_F(Download, BadOrHostileServersFailInTimeAndNeverTouchTheFileInPlace) {
     PlaceLocal(older);
     server.Set("/f.bin.crc", c.side);
     server.Set("/f.bin", c.file);
+    CapturedLog log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CNetwork().DownloadFile(Url("/f.bin"), file));
     EXPECT_LT(SecondsSince(start), 2.5);
     EXPECT_TRUE(Local() == older);
     EXPECT_EQ(Local(".crc"), SideFile(older));
+    EXPECT_TRUE(log.Has(c.cause)) << log.Text();
   }
+}
+
+TEST_F(Download, ABodyLongerThanItsSideFileSaysEndsAsSoonAsItPassesThatSize) {
+  // The side file names the first 20000 bytes; the server sends far more, without a length,
+  // and then holds the connection: the copy must stop at the size, not wait for the end.
+  const std::string announced = newer.substr(0, 20000);
+  std::string endless = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 40; ++i) endless += "1000\r\n" + std::string(4096, 'x') + "\r\n";
+  server.Set("/f.bin.crc", LoopbackServer::Ok(SideFile(announced)));
+  server.Set("/f.bin", LoopbackServer::Route{endless, true});
+  CapturedLog log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(CNetwork().DownloadFile(Url("/f.bin"), file));
+  EXPECT_LT(SecondsSince(start), GetNetLimits().readMilliseconds / 1000.0);
+  EXPECT_TRUE(log.Has("the body passes 20000 bytes")) << log.Text();
+  EXPECT_LE(Local(".part").size(), announced.size());
+  EXPECT_FALSE(Exists(""));
 }
 
 TEST_F(Download, AnUnreachableServerLeavesTheDecisionToTheLocalFiles) {

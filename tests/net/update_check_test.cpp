@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "kit/system.h"
 #include "net/net_fixture.h"
+#include "support/captured_log.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -23,20 +24,6 @@ struct Answers {
   std::vector<std::string> questions;
 };
 Answers* g_answers = nullptr;
-
-// Keeps what is logged while it lives.
-class CapturedLog : public LogSink {
- public:
-  CapturedLog() : previous_(g_logSink) { g_logSink = this; }
-  ~CapturedLog() { g_logSink = previous_; }
-  void AppendLog(std::string_view text) override { text_ += text; }
-  void ShowLog() override {}
-  const std::string& Text() const { return text_; }
-
- private:
-  LogSink* previous_;
-  std::string text_;
-};
 
 bool AnswerQuestion(const char* text, const char* caption, KitMessageBoxIcon, bool yesNo,
                     bool* answeredYes) {
@@ -123,6 +110,43 @@ TEST_F(UpdateCheck, AsksOnlyWhenTheServerNamesANewerVersion) {
   EXPECT_TRUE(KitTestStartedPrograms().empty());
 }
 
+TEST_F(UpdateCheck, AFailedVersionRequestLogsItsCauseAndTheGameStarts) {
+  std::string endless = "HTTP/1.1 200 OK\r\n";
+  while (endless.size() < 20000) endless += "X-Filler: 0123456789\r\n";
+  struct Case {
+    const char* name;
+    LoopbackServer::Route answer;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"endless headers", {endless, true}, "the header passes 16384 bytes"},
+      {"a 2 GiB length",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n106"},
+       "a Content-Length that is not a length"},
+      {"a length past the bound",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n106"},
+       "the body's length 2147483647 passes 65536 bytes"},
+      {"a trickle", {LoopbackServer::Ok("106"), false, 150}, "took longer than its time"},
+      {"a stall", {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", true}, "no byte came"},
+      {"closed before the headers", {""}, "ended within the header: the server closed"},
+      {"a body cut short",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\n106"},
+       "the body broke off after 3 of 30 bytes"},
+      {"not found", {LoopbackServer::NotFound()}, "status 404"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Set("/version.txt", c.answer);
+    CapturedLog log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(main_->CheckForUpdate());
+    EXPECT_LT(SecondsSince(start), 1.5);
+    EXPECT_TRUE(log.Has("version request to " + Url("/version.txt") + " failed")) << log.Text();
+    EXPECT_TRUE(log.Has(c.cause)) << log.Text();
+  }
+  EXPECT_TRUE(answers.questions.empty());
+}
+
 TEST_F(UpdateCheck, StaysOffTheNetworkWhenNotAllowedOrNotConfigured) {
   server.Set("/version.txt", LoopbackServer::Ok("999"));
   settings_->configDesign.enableNetworkConfig = false;
@@ -195,6 +219,8 @@ TEST_F(UpdateCheck, YesWithAFailedDownloadLogsQuitsAndStartsNothing) {
   EXPECT_TRUE(KitTestStartedPrograms().empty());
   EXPECT_NE(log.Text().find("アップデータのダウンロードに失敗いたしました。後ほどお試し下さい"),
             std::string::npos);
+  // Before it, the cause.
+  EXPECT_TRUE(log.Has("does not match its side file")) << log.Text();
   // Nothing of the run is left in the temporary folder.
   EXPECT_TRUE(fs::is_empty(folder.Path() / "tmp"));
 }

@@ -63,6 +63,20 @@ bool CreateKitFolder(const char* path) {
   return errno == EEXIST && IsFolder(native);
 }
 
+KitFolderOwner MakeKitPrivateFolder(const char* path) {
+  if (path == nullptr || path[0] == '\0') return KitFolderOwner::kCannotMake;
+  std::string native = NativePath(path);
+  // A trailing "/" would make lstat follow a link.
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) return KitFolderOwner::kCannotMake;
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0) return KitFolderOwner::kCannotMake;
+  if (!S_ISDIR(info.st_mode)) return KitFolderOwner::kNotAFolder;
+  if (info.st_uid != geteuid()) return KitFolderOwner::kOtherOwner;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return KitFolderOwner::kWritableByOthers;
+  return KitFolderOwner::kOwn;
+}
+
 bool StartKitProgram(const char* programPath, const char* workingFolder) {
   if (programPath == nullptr || programPath[0] == '\0') return false;
   std::string program = NativePath(programPath);
