@@ -312,6 +312,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   bool IsMessageUnfolding() const override;
   void CompleteMessage() override;
   void ClearMessage() override;
+  void ClearFace() override;
   void StopVoice(int32_t channel) override;
   // 0..1: the volume of the first voice rule whose pattern is found in the file's name, times
   // that character's voice option; 1 when no rule matches.
