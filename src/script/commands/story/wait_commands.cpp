@@ -13,6 +13,7 @@
 #include "kit/sound.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
+#include "script/commands/sound/script_bgm.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 #include "system/staff_roll.h"
@@ -74,7 +75,7 @@ bool Sounding(CSound& sound) {
 }
 
 bool BgmEnded() {
-  return !g_textHost.bgm || !g_textHost.bgm->IsPlaying();
+  return !IsScriptBgmSounding();
 }
 
 bool VoiceEnded() {
