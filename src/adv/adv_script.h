@@ -312,6 +312,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   bool IsMessageUnfolding() const override;
   void CompleteMessage() override;
   void ClearMessage() override;
+  void ClearFace() override;
   void StopVoice(int32_t channel) override;
   // 0..1: the volume of the first voice rule whose pattern is found in the file's name, times
   // that character's voice option; 1 when no rule matches.
@@ -395,6 +396,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void DestroyChoiceButtons();
   // No choice open, and the choice position at the layout's top (a new game).
   void ClearChoice();
+  // The game record's choice position, where the next text choice goes, at the layout's top.
+  void ResetChoicePosition();
   void SuspendModesForChoice() override;
   // Skip mode comes back only with its option on, and then holds the input for 30 frames.
   void ResumeModesAfterChoice() override;

@@ -265,8 +265,10 @@ void CAdvScript::CompleteMessage() {
 }
 
 void CAdvScript::ClearMessage() {
-  CAdvText* window = MessageWindow();
-  if (!window) return;
-  window->SetMessage("", "");
-  window->SetFace("");
+  if (CAdvText* window = MessageWindow()) window->SetMessage("", "");
+  ClearFace();
+}
+
+void CAdvScript::ClearFace() {
+  if (CAdvText* window = MessageWindow()) window->SetFace("");
 }

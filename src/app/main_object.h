@@ -13,6 +13,7 @@
 
 #include "adv/backlog/backlog_snapshot.h"
 #include "app/frame_pacing.h"
+#include "base/layer_handler.h"
 #include "base/rand.h"
 #include "base/task.h"
 #include "display/curve_track.h"
@@ -158,6 +159,7 @@ class CMain {
   std::array<CVoice, 16> voice;
   CVoiceHandler voiceHandler;
   CSpriteHandler spriteHandler;
+  CLayerHandler layerHandler;
 
   // Screen fade: positive white, negative black, magnitude 1 opaque.
   float fadeSpeed = 0.0f;

@@ -205,6 +205,20 @@ TEST_F(MessageFlowTest, SpeakerNamePlateFaceAndColourFollowTheTable) {
   EXPECT_EQ(host_->currentText, "Line");
 }
 
+// A line passed over while skipping takes its speaker's face along, as an advance does, so the
+// next speaker, who has none, does not show it.
+TEST_F(MessageFlowTest, ASkippedLineTakesItsSpeakersFaceAlong) {
+  host_->namePlates = {Plate("Aki", "", "face.png")};
+  Load("\n＠Aki\nfirst\n\n＠Yuu\nsecond\n\nEND\n");
+  host_->skipMode = 1;
+  Frames(1);
+  EXPECT_EQ(host_->currentText, "first");
+  Frames(1);
+  EXPECT_EQ(host_->currentText, "second");
+  EXPECT_EQ(window_->faceRecord.filename, "");
+  EXPECT_EQ(window_->faceSprite, nullptr);
+}
+
 TEST_F(MessageFlowTest, PlainLengthLeavesTheMarkupOut) {
   struct Case {
     const char* text;

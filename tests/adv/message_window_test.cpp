@@ -22,6 +22,7 @@
 #include "support/fntf_writer.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
+#include "support/skeleton_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -454,14 +455,28 @@ TEST_F(MessageWindowTest, BrokenSettingsLeaveAClosedWindowAndSayWhy) {
 
 TEST_F(MessageWindowTest, NameTextSitsOnItsBoxByTheAlignment) {
   WritePng(game_ / "data/kuv/mw/box.png", 60, 20, {0, 0, 200, 255});
+  // A skeleton box is as wide as twice its root's distance from the place it is drawn at.
+  WriteSkeleton(game_, "data/kuv/mw/plate", {});
+  std::string skeleton = game_.Contents("data/kuv/mw/plate.json");
+  const std::string root = R"({"name":"root"})";
+  ASSERT_NE(skeleton.find(root), std::string::npos);
+  skeleton.replace(skeleton.find(root), root.size(), R"({"name":"root","x":30})");
+  game_.Write("data/kuv/mw/plate.json", skeleton);
   struct Case {
+    const char* box;
     int align;
     int offset;  // of the name's first block from the box's left edge, before the glyph's dot
   };
-  // The box is 60 wide and "AB" 20: centred 30 - 10, left 0, right 60 - 20.
-  for (const Case& c : {Case{0, 20}, Case{1, 0}, Case{2, 40}}) {
+  // Both boxes are 60 wide and "AB" 20: centred 30 - 10, left 0, right 60 - 20.
+  const Case cases[] = {
+      {"box.png", 0, 20},     {"box.png", 1, 0},      {"box.png", 2, 40},
+      {"plate.atlas", 0, 20}, {"plate.atlas", 2, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " align " + std::to_string(c.align));
+    const bool image = std::string(c.box) == "box.png";
     CAdvText* window = MakeOpen();
-    window->nameBoxSprite.Load(false, false, true, false, true, "kuv\\mw\\box.png");
+    window->nameBoxSprite.Load(false, false, true, false, true, std::string("kuv\\mw\\") + c.box);
     window->nameText.fontFile = window->messageText.fontFile;
     window->nameText.size = 16;
     window->nameText.SetupFont();
@@ -471,11 +486,17 @@ TEST_F(MessageWindowTest, NameTextSitsOnItsBoxByTheAlignment) {
     window->SetName("AB");
     Frames(1);
     const int left = kWindowX + 10, top = kWindowY - 25;
-    EXPECT_EQ(At(left + 58, top + 18), (KitPixel{0, 0, 200, 255}));
-    EXPECT_EQ(At(left + c.offset + 4, top + 8), kWhite) << "align " << c.align;
-    EXPECT_EQ(At(left + c.offset + 14, top + 8), kWhite) << "align " << c.align;
-    // The gap between the two blocks shows the box.
-    EXPECT_EQ(At(left + c.offset + 10, top + 8), (KitPixel{0, 0, 200, 255})) << "align " << c.align;
+    if (image) {
+      EXPECT_EQ(At(left + 58, top + 18), (KitPixel{0, 0, 200, 255}));
+    }
+    EXPECT_EQ(At(left + c.offset + 4, top + 8), kWhite);
+    EXPECT_EQ(At(left + c.offset + 14, top + 8), kWhite);
+    // The gap between the two blocks shows the box, or what lies behind a skeleton.
+    if (image) {
+      EXPECT_EQ(At(left + c.offset + 10, top + 8), (KitPixel{0, 0, 200, 255}));
+    } else {
+      EXPECT_NE(At(left + c.offset + 10, top + 8), kWhite);
+    }
     delete window_;
     window_ = nullptr;
   }

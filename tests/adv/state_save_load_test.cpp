@@ -14,6 +14,7 @@
 #include "settings/global_config.h"
 #include "settings/save/slot_commit.h"
 #include "state_fixture.h"
+#include "widgets/information_image_display.h"
 
 namespace {
 
@@ -76,6 +77,55 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
   host_->endRequested = false;
 }
 
+// The automatic save shows the design's picture, which slides in from the side of the screen it
+// stands on, stays two seconds and goes by itself; no save, or the switch off, shows nothing.
+TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  options_->enableAutoSave = true;
+  ElementSettings& info = settings_->configDesign.gameData.autosaveInfo;
+  info.enable = true;
+  info.file = "bg\\red.png";
+  auto popup = [] {
+    CInformationImageDisplay* found = nullptr;
+    WalkTasks([&](Task* task) {
+      if (task->kind == CInformationImageDisplay::kKind) {
+        found = static_cast<CInformationImageDisplay*>(task);
+      }
+    });
+    return found;
+  };
+  struct Case {
+    int x;
+    float slideStartX;
+  };
+  // The screen is 320 wide and the picture 4.
+  for (const Case& c : {Case{161, 320.0f}, Case{160, -4.0f}}) {
+    DeleteTasksOfKind(CInformationImageDisplay::kKind);
+    info.position = {c.x, 7};
+    EXPECT_TRUE(host_->AutoSave()) << c.x;
+    CInformationImageDisplay* shown = popup();
+    ASSERT_NE(shown, nullptr) << c.x;
+    EXPECT_EQ(CountTasksOfKind(CInformationImageDisplay::kKind), 1) << c.x;
+    EXPECT_EQ(shown->GetPriority(), 4500.0f);
+    EXPECT_TRUE(shown->image.loaded);
+    EXPECT_EQ(shown->x, static_cast<float>(c.x));
+    EXPECT_EQ(shown->y, 7.0f);
+    EXPECT_EQ(shown->alpha, 1.0f);
+    EXPECT_EQ(shown->displayFrames, 120);
+    EXPECT_EQ(shown->slideStartX, c.slideStartX) << c.x;
+  }
+  Frames(121);
+  EXPECT_EQ(popup(), nullptr);
+
+  info.enable = false;
+  EXPECT_TRUE(host_->AutoSave());
+  EXPECT_EQ(popup(), nullptr);
+  info.enable = true;
+  options_->enableAutoSave = false;
+  EXPECT_FALSE(host_->AutoSave());
+  EXPECT_EQ(popup(), nullptr);
+}
+
 TEST_F(StateSaveLoad, ALoadResumesAtTheSavedLineOfItsFileWhateverTheFilesBeforeItHold) {
   const std::string b = "B1 = 1\nB2 = 2\nB3 = 3\nB4 = 4\nEND\n";
   MakeHost({{"a.txt", "A = 1\nEND\n"}, {"b.txt", b}});
@@ -89,7 +139,8 @@ TEST_F(StateSaveLoad, ALoadResumesAtTheSavedLineOfItsFileWhateverTheFilesBeforeI
     const char* resumesAt;  // the text the main thread's line starts with
   };
   const Case cases[] = {
-      {"the file before grew", {{"a.txt", "X = 0\nX = 0\nX = 0\nA = 1\nEND\n"}, {"b.txt", b}},
+      {"the file before grew",
+       {{"a.txt", "X = 0\nX = 0\nX = 0\nA = 1\nEND\n"}, {"b.txt", b}},
        "B3 = 3"},
       {"the saved file is no longer loaded", {{"a.txt", "A = 1\nEND\n"}, {"c.txt", b}}, "A = 1"},
   };

@@ -31,6 +31,12 @@ TEST_F(MainObject, ConstructorSetsTheRootAndTheDefaults) {
   EXPECT_EQ(main_->cameraZoomX.Value(), 1.0f);
   EXPECT_EQ(main_->focalLength, 1024.0f);
   EXPECT_EQ(main_->usedCharBitmap.size(), kUsedCharWords);
+  // The named-object table starts with its 100 entries empty.
+  ASSERT_EQ(main_->layerHandler.entries.size(), 100u);
+  for (const LayerHandlerEntry& entry : main_->layerHandler.entries) {
+    EXPECT_EQ(entry.object, nullptr);
+    EXPECT_TRUE(entry.name.empty());
+  }
 }
 
 // Sounds of the tests below: a second of tone in a data folder of the test's own.

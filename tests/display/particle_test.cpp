@@ -69,6 +69,20 @@ class ParticleTest : public ::testing::Test {
   LogCapture log_;
 };
 
+// Particles are story effects, and the emitter, which shows nothing itself, is not one.
+TEST_F(ParticleTest, ParticlesAreEffectsAndTheirEmitterIsNot) {
+  Task* factory = Burst(3.0f, 0.0f, 0.0f);
+  EXPECT_EQ(dynamic_cast<CAdvEffect*>(factory), nullptr);
+  const std::vector<CAdvParticleEffect*> particles = Particles();
+  ASSERT_EQ(particles.size(), 3u);
+  for (CAdvParticleEffect* particle : particles) {
+    const Task* task = particle;
+    EXPECT_NE(dynamic_cast<const CAdvEffect*>(task), nullptr);
+    EXPECT_EQ(task->kind, kParticleKind);
+    EXPECT_EQ(task->GetPriority(), kParticlePriority);
+  }
+}
+
 TEST_F(ParticleTest, RateSetsTheEmissionSchedule) {
   struct Case {
     float rate;

@@ -28,18 +28,14 @@ class LegacyChoiceStatements : public Interpreter {
     WritePng(game_ / "data/select/bar.png", 200, 40, KitPixel{40, 40, 40, 255});
     WritePng(game_ / "data/square.png", 100, 100, KitPixel{10, 20, 30, 255});
     WritePng(game_ / "data/map.png", 100, 100, KitPixel{37, 0, 0, 255});
-    ChoiceLayout& layout = host_->choiceLayout;
-    layout.barImage = "select\\bar.png";
-    layout.baseX = 60;
-    layout.baseY = 120;
-    layout.textX = 7;
-    layout.textY = 9;
-    layout.topX = 5;
-    layout.topY = 11;
-    layout.stepX = 0;
-    layout.stepY = 30;
-    Record().choiceX = layout.topX;
-    Record().choiceY = layout.topY;
+    // The layout comes from a select table, as at start-up: the choice position starts at its
+    // top with nothing else setting it.
+    settings_->selectFolder = "select\\";
+    const std::string table =
+        game_.Write("data/select/select.xml",
+                    "<select><base x='60' y='120' topx='5' topy='11' stepx='0' stepy='30'/>"
+                    "<text x='7' y='9' size='24' color='#FFFFFF'/><bar file='bar.png'/></select>");
+    ASSERT_TRUE(host_->LoadSelectTable(table));
   }
   void TearDown() override {
     ShutdownTaskSystem();
@@ -69,6 +65,10 @@ class LegacyChoiceStatements : public Interpreter {
 TEST_F(LegacyChoiceStatements, AClickOnLeaveGivesOneAndTheNextChoiceStartsAtTheTop) {
   Run("SELECT V, \"Stay\", \"Leave\"");
   ASSERT_NE(Choice(), nullptr);
+  // The first choice of the run is placed from the table's top, a step apart.
+  EXPECT_EQ(int32_t{Record().scriptButtons[0].x}, 5);
+  EXPECT_EQ(int32_t{Record().scriptButtons[0].y}, 11);
+  EXPECT_EQ(int32_t{Record().scriptButtons[1].y}, 41);
   EXPECT_EQ(host_->GetChoiceCount(), 2);
   EXPECT_EQ(GetChoiceText1(1), "Leave");
   EXPECT_EQ(Var("N"), 0.0);

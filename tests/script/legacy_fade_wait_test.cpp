@@ -9,6 +9,7 @@
 #include "interpreter_fixture.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "legacy_layer_fixture.h"
 #include "system/staff_roll.h"
 
 namespace {
@@ -206,6 +207,33 @@ TEST_F(LegacyFadeWait, LayerAndMusicWaitsWithNothingToWaitForEndAtOnce) {
   }
 }
 
+// The music waits hold the thread while the music sounds and let it go in the frame after it
+// ends; a cancel press lets it go at once. The mixer is driven by hand, a frame's worth of
+// samples after each frame, so the second of music is over after the 60th. The second and third
+// lines start the same music again, which rises from level 0 in its first frame.
+TEST_F(LegacyFadeWait, TheMusicWaitsHoldWhileTheMusicPlays) {
+  UseToneSounds({"music.wav"});
+  for (const char* line : {"WAITBGM", "BGMWAIT", "WAIT.BGM()"}) {
+    SCOPED_TRACE(line);
+    Start(std::string("BGMONCE \"music.wav\"\n") + line);
+    int frames = 0;
+    while (frames < 90 && !Done()) {
+      Frame();
+      KitTestMixSamples(800);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 61);
+    EXPECT_FALSE(main_->bgm.IsPlaying());
+  }
+  Start("BGMONCE \"music.wav\"\nWAITBGM");
+  Frames(3);
+  EXPECT_FALSE(Done());
+  PressKey(kKeyEscape);
+  EXPECT_TRUE(Done());
+  EXPECT_EQ(Log(), "");
+  EndToneSounds();
+}
+
 TEST_F(LegacyFadeWait, MenusSwitchAndTheStaffRollFills) {
   Start("ADVMENUOFF");
   Frame();
@@ -235,6 +263,53 @@ TEST_F(LegacyFadeWait, MenusSwitchAndTheStaffRollFills) {
   Frame();
   EXPECT_EQ(host_->StaffRoll(), nullptr);
   EXPECT_TRUE(Done());
+}
+
+}  // namespace
+
+namespace {
+
+class LegacyLayerWait : public LegacyLayerFixture {
+ protected:
+  // The frame in which the line after the wait ran; limit + 1 when it never did.
+  int FramesUntilDone(const std::string& lines, int limit) {
+    DeleteTasksOfKind(kLayerTaskKind);
+    SetScriptVariable("DONE", 0.0);
+    Load(lines + "\nDONE = 1\nEND\n");
+    for (int frame = 1; frame <= limit; ++frame) {
+      Frame();
+      if (Var("DONE") == 1.0) return frame;
+    }
+    return limit + 1;
+  }
+};
+
+// The layer waits hold the thread while a layer moves or its alpha runs along its track: the
+// thread sees the change of the update before its own turn, so a 30-frame alpha track (30 steps)
+// lets it go in frame 32 and a 20-frame move (21 steps) in frame 23. A wait on another slot, or
+// while fast skipping, holds nothing.
+TEST_F(LegacyLayerWait, TheLayerWaitsHoldWhileALayerMovesOrFades) {
+  const std::string load = "LAYERLOAD 3, \"bg\\red.png\"\n";
+  struct Case {
+    const char* lines;
+    int frame;
+  };
+  const Case cases[] = {
+      {"LAYERALPHAPASS 3, 0, 30, 0\nWAITLAYERDONE 3", 32},
+      {"LAYERALPHAPASS 3, 0, 30, 0\nWAITLAYERDONE -1", 32},
+      {"LAYERMOVE 3, 20, 50, 50\nWAITLAYERDONE 3", 23},
+      {"LAYERMOVE 3, 20, 50, 50\nWAITLAYERDONE -1", 23},
+      {"LAYERMOVE 3, 20, 50, 50\nWAIT.LAYER(3)", 23},
+      {"LAYERMOVE 3, 20, 50, 50\nWAIT.LAYER(-1)", 23},
+      {"LAYERMOVE 3, 20, 50, 50\nWAITLAYERDONE 4", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FramesUntilDone(load + c.lines, 100), c.frame) << c.lines;
+  }
+  host_->skipping = true;
+  options_->skipSpeed = 100;
+  EXPECT_EQ(FramesUntilDone(load + "LAYERMOVE 3, 20, 50, 50\nWAITLAYERDONE 3", 100), 1);
+  EXPECT_EQ(Log(), "");
 }
 
 }  // namespace

@@ -212,8 +212,7 @@ void CAdvScript::ShowSelect() {
   }
   set.SetPriority(kChoiceSetPriority);
   AutoSave();
-  record->choiceX = choiceLayout.topX;
-  record->choiceY = choiceLayout.topY;
+  ResetChoicePosition();
 }
 
 int32_t CAdvScript::GetChoiceCount() const {
@@ -238,6 +237,10 @@ void CAdvScript::DestroyChoiceButtons() {
 
 void CAdvScript::ClearChoice() {
   DestroyChoiceButtons();
+  ResetChoicePosition();
+}
+
+void CAdvScript::ResetChoicePosition() {
   if (GameSaveRecord* record = Record()) {
     record->choiceX = choiceLayout.topX;
     record->choiceY = choiceLayout.topY;

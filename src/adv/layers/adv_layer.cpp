@@ -5,6 +5,7 @@
 #include "adv/adv_script.h"
 #include "adv/layers/layer_host.h"
 #include "adv/layers/layer_sub.h"
+#include "adv/sprite_extent.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/curve_table.h"
@@ -113,17 +114,11 @@ bool CAdvLayer::IsSpritePlaying() const {
 }
 
 int32_t CAdvLayer::GetImageWidth() const {
-  if (!sprite) return 1;
-  if (sprite->kind == kSpriteImage && sprite->sources[0]) return sprite->sources[0]->width;
-  if (sprite->kind == kSpriteSkeleton) return sprite->anchorX * 2;
-  return 1;
+  return SpriteExtentWidth(sprite);
 }
 
 int32_t CAdvLayer::GetImageHeight() const {
-  if (!sprite) return 1;
-  if (sprite->kind == kSpriteImage && sprite->sources[0]) return sprite->sources[0]->height;
-  if (sprite->kind == kSpriteSkeleton) return sprite->anchorY * 2;
-  return 1;
+  return SpriteExtentHeight(sprite);
 }
 
 int32_t CAdvLayer::GetX() const {

@@ -3,20 +3,44 @@
 #include "adv/adv_script.h"
 #include "base/files/folders.h"
 #include "base/log.h"
+#include "display/screen_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
+#include "widgets/information_image_display.h"
 
 namespace {
 
 constexpr int32_t kStartSnapshotSlot = 999;
+constexpr float kAutoSavePopupPriority = 4500.0f;
+constexpr int32_t kAutoSavePopupFrames = 120;
 
 int32_t AutoSaveSlot() {
   const bool bookmarkMode =
       g_defaultSettings && g_defaultSettings->configDesign.gameData.bookmarkMode;
   if (bookmarkMode && g_globalConfig) return g_globalConfig->bookmarkNo;
   return g_globalConfig ? g_globalConfig->GetAutoSaveSlot() : 0;
+}
+
+// The picture that tells the player the game saved itself slides in from the nearer side of the
+// screen to where the design puts it, stays two seconds and goes.
+void ShowAutoSavePopup() {
+  if (!g_defaultSettings) return;
+  const ElementSettings& info = g_defaultSettings->configDesign.gameData.autosaveInfo;
+  if (!info.enable) return;
+  auto* popup = new CInformationImageDisplay();
+  if (!popup) return;  // no task heap, or it is full
+  popup->SetPriority(kAutoSavePopupPriority);
+  popup->image.Load(false, false, true, info.file);
+  popup->x = static_cast<float>(info.position[0]);
+  popup->y = static_cast<float>(info.position[1]);
+  popup->alpha = 1.0f;
+  popup->displayFrames = kAutoSavePopupFrames;
+  int32_t screenWidth = 0, screenHeight = 0;
+  LogicalScreenSize(&screenWidth, &screenHeight);
+  popup->slideStartX = info.position[0] > screenWidth / 2 ? static_cast<float>(screenWidth)
+                                                          : -static_cast<float>(popup->image.width);
 }
 
 }  // namespace
@@ -48,6 +72,7 @@ bool CAdvScript::AutoSave() {
       endRequested) {
     return false;
   }
+  ShowAutoSavePopup();
   if (g_gameData) g_gameData->CaptureThumbnail();
   return SaveGame(AutoSaveSlot());
 }

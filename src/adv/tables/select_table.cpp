@@ -35,6 +35,9 @@ void CAdvScript::ReadSelectTable(const TiXmlDocument& document) {
     layout.topY = TableInt(base, "topy");
     layout.stepX = TableInt(base, "stepx");
     layout.stepY = TableInt(base, "stepy");
+    // The first text choice of a run, and of every game started from the start snapshot that
+    // is saved after this, begins here.
+    ResetChoicePosition();
   }
   if (const TiXmlElement* text = root->FirstChildElement("text")) {
     layout.textX = TableInt(text, "x");

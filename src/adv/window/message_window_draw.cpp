@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "adv/sprite_extent.h"
 #include "adv/window/message_window.h"
 #include "base/float_to_int.h"
 #include "base/sine_table.h"
@@ -21,12 +22,6 @@ int32_t ToDrawInt(float value) {
 
 bool HideKeyHeld() {
   return g_scriptMain.input && (g_scriptMain.input->buttons & InputAltDecide) != 0;
-}
-
-// The width a name box image gives the name's alignment: an image's own width, 1 otherwise.
-int32_t NameBoxWidth(const CSprite& sprite) {
-  if (sprite.kind == kSpriteImage) return sprite.sources[0] ? sprite.sources[0]->width : 1;
-  return 1;
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ void CAdvText::DrawNameBox(float x0, float y0, float textAlpha) {
   const float boxX = static_cast<float>(nameBoxX) + x0;
   const float boxY = static_cast<float>(nameBoxY) + y0;
   nameBoxSprite.Draw(0, ToDrawInt(boxX), ToDrawInt(boxY), nameAlpha, 1.0f, 1.0f, 0.0f, 0);
-  const int32_t boxWidth = NameBoxWidth(nameBoxSprite);
+  const int32_t boxWidth = SpriteExtentWidth(&nameBoxSprite);
   const int32_t textWidth = nameText.GetWidth();
   nameText.DrawLines(0.0f, 0.0f, static_cast<int32_t>(kAllCharacters), 1.0f, true);
   float x = boxX + static_cast<float>(nameTextX);

@@ -22,7 +22,7 @@ float DegreesSine(float degrees) {
   return SineLookup(degrees / 360.0f * kTwoPi);
 }
 
-CAdvParticleEffect::CAdvParticleEffect() : Task(kParticlePriority) {
+CAdvParticleEffect::CAdvParticleEffect() : CAdvEffect(kParticlePriority) {
   kind = kParticleKind;
 }
 

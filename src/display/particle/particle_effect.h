@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/task.h"
+#include "display/particle/adv_effect.h"
 
 inline constexpr int32_t kParticleKind = 54;
 inline constexpr float kParticlePriority = 3165.0f;
@@ -13,7 +13,7 @@ inline constexpr float kParticleScreenDepth = 1024.0f;
 // Updates a particle keeps its alpha before it starts to fade by 0.01 an update.
 inline constexpr uint32_t kParticleFullAlphaUpdates = 720;
 
-class CAdvParticleEffect : public Task {
+class CAdvParticleEffect : public CAdvEffect {
  public:
   CAdvParticleEffect();
   void Update() override;

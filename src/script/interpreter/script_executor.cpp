@@ -226,6 +226,9 @@ ScriptTurn CScriptThread::MessageWait() {
     host.CompleteMessage();
     NextToken();
     if (!KeepsVoice()) host.StopVoice(0);
+    // A speaker's face goes with the line, as an advance takes it, so that a later line without
+    // a face does not show it.
+    host.ClearFace();
     messagePos = 0;
     if (g_scriptMain.drawRequested) *g_scriptMain.drawRequested = 1;
     return ScriptTurn::kStop;  // one skipped message per thread and frame

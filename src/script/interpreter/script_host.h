@@ -96,10 +96,12 @@ class CScriptHost {
   // Not const: the adventure host counts held frames and ends its skip mode in them.
   virtual bool IsSkipping();
   virtual bool IsAdvanceRequested();
-  // The message window: whether it still unfolds its text, finishing it, emptying it.
+  // The message window: whether it still unfolds its text, finishing it, emptying it (speaker,
+  // text and face), taking its face away.
   virtual bool IsMessageUnfolding() const { return false; }
   virtual void CompleteMessage() {}
   virtual void ClearMessage() {}
+  virtual void ClearFace() {}
   virtual void StopVoice(int32_t) {}
   // The message window (task slot 131) slides in or out.
   virtual void OpenMessageWindow() {}

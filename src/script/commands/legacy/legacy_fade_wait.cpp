@@ -11,6 +11,7 @@
 #include "io/sound_host.h"
 #include "script/commands/legacy/legacy_parts.h"
 #include "script/commands/legacy_arguments.h"
+#include "script/commands/sound/script_bgm.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 #include "script/interpreter/script_token.h"
@@ -66,10 +67,6 @@ bool CancelPressed() {
 bool DecidePressed() {
   const CInput* input = Input();
   return input && (input->IsDecidePressed() || input->IsAltDecidePressed());
-}
-
-bool BgmPlaying() {
-  return g_soundHost.bgm && g_soundHost.bgm->IsPlaying();
 }
 
 void SetFadeLevel(float level) {
@@ -202,7 +199,7 @@ bool RunWait(CScriptThread& thread, bool& stops) {
       if (!stops) thread.NextToken();
       return true;
     case kWaitBgm:
-      stops = !CancelPressed() && !host.IsFastSkipping() && BgmPlaying();
+      stops = !CancelPressed() && !host.IsFastSkipping() && IsScriptBgmSounding();
       if (!stops) thread.NextToken();
       return true;
     default:

@@ -6,6 +6,7 @@
 #include "base/float_to_int.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
+#include "kit/sound.h"
 #include "settings/save/game_data.h"
 #include "settings/save/saved_sound_name.h"
 
@@ -16,6 +17,15 @@ BgmSaveRecord* Record() {
 }
 
 }  // namespace
+
+bool IsScriptBgmSounding() {
+  CBGM* bgm = g_soundHost.bgm;
+  if (!bgm) return false;
+  if (bgm->IsPlaying()) return true;
+  const CBGMObject& music = bgm->Current();
+  const bool rising = music.fadeRemaining > 0 && music.fadeTarget > 0.0f;
+  return rising && music.handle != -1 && CheckSoundMem(music.handle) == 1;
+}
 
 void RecordBgmState(const std::string& name, bool loop, int32_t loopStart, int32_t loopEnd,
                     float volume, float fadeTarget) {

@@ -13,6 +13,9 @@ void PlayScriptBgm(bool loop, int32_t loopStart, int32_t loopEnd, bool restoring
 // Marks the game state's music as playing and stores these values (the name lower-cased).
 void RecordBgmState(const std::string& name, bool loop, int32_t loopStart, int32_t loopEnd,
                     float volume, float fadeTarget);
+// Whether the music the script waits for still sounds: the current object is heard, or it was
+// started again under its own name and rises from level 0 in its first frame step.
+bool IsScriptBgmSounding();
 // Forgets the music in the game state and the channel, and fades the current object out over
 // the frames (a fade needs at least one).
 void FadeOutScriptBgm(float frames);

@@ -12,6 +12,7 @@
 #include "kit/sound.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/position_list.h"
+#include "script/commands/sound/script_bgm.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 #include "system/staff_roll.h"
@@ -73,7 +74,7 @@ bool Sounding(CSound& sound) {
 }
 
 bool BgmEnded() {
-  return !g_soundHost.bgm || !g_soundHost.bgm->IsPlaying();
+  return !IsScriptBgmSounding();
 }
 
 bool VoiceEnded() {
