@@ -8,32 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "spine_fixture.h"
+
 namespace {
-
-int g_pageToken = 0;
-
-SpineTextureHooks Hooks() {
-  return {[](const std::string&, int* w, int* h) -> void* {
-            *w = 8;
-            *h = 4;
-            return &g_pageToken;
-          },
-          [](void*) {}};
-}
-
-std::unique_ptr<SpineAtlas> Atlas(const std::string& text, std::string* error = nullptr) {
-  std::string ignored;
-  return SpineAtlas::Parse(text.data(), text.size(), "", Hooks(), error ? error : &ignored);
-}
-
-// An 8 x 4 page: "red" on the left half, "blue" on the right.
-const char kAtlas38[] =
-    "\ns.png\nsize: 8,4\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
-    "red\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n"
-    "blue\n  rotate: false\n  xy: 4, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
-const char kAtlas4[] =
-    "s.png\nsize:8,4\nfilter:Nearest,Nearest\npma:true\nred\nbounds:0,0,4,4\nblue\nbounds:4,0,4,"
-    "4\n";
 
 // Two bones (an arm 30 right of the root, turned 90 degrees, and a hand 10 along the arm), a
 // region and a mesh, animations given by the caller.
@@ -54,12 +31,6 @@ std::string Skeleton(const std::string& version, const std::string& animations,
              {"name":"alt","attachments":{"body":{"red":{"name":"blue","width":20,"height":20}}}}],
     "animations":{)" +
          animations + "}}";
-}
-
-std::unique_ptr<SpineSkeletonData> Read(const SpineAtlas& atlas, const std::string& json,
-                                        std::string* error = nullptr) {
-  std::string ignored;
-  return ReadSpineSkeletonJson(json.data(), json.size(), atlas, 1.0f, error ? error : &ignored);
 }
 
 TEST(SpineAtlas, BothLayoutsGiveTheSameRegions) {

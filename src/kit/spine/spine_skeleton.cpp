@@ -191,10 +191,12 @@ void SpineSkeleton::UpdateBoneWorld(SpineBone& bone) const {
   bone.worldX = at.a * bone.ax + at.b * bone.ay + at.x;
   bone.worldY = at.c * bone.ax + at.d * bone.ay + at.y;
   const LinearFrame f = ParentLinearFrame(bone);
+  // The y-axis stands a quarter turn past the x-axis (plus the shears); the quarter turn is taken
+  // exactly, so an unturned bone maps onto whole numbers.
   const float rotationX = (bone.arotation + f.rotation + bone.ashearX) * kRadians;
-  const float rotationY = (bone.arotation + f.rotation + 90.0f + bone.ashearY) * kRadians;
-  const float la = std::cos(rotationX) * bone.ascaleX, lb = std::cos(rotationY) * bone.ascaleY;
-  const float lc = std::sin(rotationX) * bone.ascaleX, ld = std::sin(rotationY) * bone.ascaleY;
+  const float rotationY = (bone.arotation + f.rotation + bone.ashearY) * kRadians;
+  const float la = std::cos(rotationX) * bone.ascaleX, lb = -std::sin(rotationY) * bone.ascaleY;
+  const float lc = std::sin(rotationX) * bone.ascaleX, ld = std::cos(rotationY) * bone.ascaleY;
   bone.a = f.a * la + f.b * lc;
   bone.b = f.a * lb + f.b * ld;
   bone.c = f.c * la + f.d * lc;
