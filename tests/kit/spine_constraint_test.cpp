@@ -47,7 +47,8 @@ std::string Leg(const std::string& ik, float targetX, float targetY,
          std::to_string(targetX) + R"(,"y":)" + std::to_string(targetY) + R"(}],
     "ik":[{"name":"leg","target":"target",)" +
          ik + R"(}],
-    "animations":{)" + animations + "}}";
+    "animations":{)" +
+         animations + "}}";
 }
 
 TEST(SpineIk, ChainsReachBendEaseAndStretch) {
@@ -61,24 +62,24 @@ TEST(SpineIk, ChainsReachBendEaseAndStretch) {
   } cases[] = {
       {"two bones reach the target", R"("bones":["upper","lower"])", 120, 80, -10.1637f, 1, 1,
        87.7076f, "foot", 120, 80},
-      {"bent the other way", R"("bones":["upper","lower"],"bendPositive":false)", 120, 80,
-       77.5438f, 1, 1, -87.7076f, "foot", 120, 80},
+      {"bent the other way", R"("bones":["upper","lower"],"bendPositive":false)", 120, 80, 77.5438f,
+       1, 1, -87.7076f, "foot", 120, 80},
       {"half mixed", R"("bones":["upper","lower"],"mix":0.5)", 120, 80, -5.0819f, 1, 1, 43.8538f,
        "foot", 177.5714f, 53.7643f},
       {"softness eases the last stretch", R"("bones":["upper","lower"],"softness":20)", 195, 0,
        -16.0673f, 1, 1, 32.1345f, "foot", 192.1875f, 0},
       {"out of reach points straight", R"("bones":["upper","lower"])", 250, 0, 0, 1, 1, 0, "foot",
        200, 0},
-      {"out of reach stretches", R"("bones":["upper","lower"],"stretch":true)", 250, 0, 0, 1.25f,
-       1, 0, "foot", 250, 0},
+      {"out of reach stretches", R"("bones":["upper","lower"],"stretch":true)", 250, 0, 0, 1.25f, 1,
+       0, "foot", 250, 0},
       {"one bone compresses", R"("bones":["upper"],"compress":true)", 0, 50, 90, 0.5f, 1, 0,
        "lower", 0, 50},
-      {"one bone stretches", R"("bones":["upper"],"stretch":true)", 0, 150, 90, 1.5f, 1, 0,
-       "lower", 0, 150},
-      {"one bone stretches uniformly", R"("bones":["upper"],"stretch":true,"uniform":true)", 0,
-       150, 90, 1.5f, 1.5f, 0, "lower", 0, 150},
-      {"one bone half mixed", R"("bones":["upper"],"stretch":true,"mix":0.5)", 0, 150, 45, 1.25f,
-       1, 0, "lower", 100 * 1.25f * 0.70710678f, 100 * 1.25f * 0.70710678f},
+      {"one bone stretches", R"("bones":["upper"],"stretch":true)", 0, 150, 90, 1.5f, 1, 0, "lower",
+       0, 150},
+      {"one bone stretches uniformly", R"("bones":["upper"],"stretch":true,"uniform":true)", 0, 150,
+       90, 1.5f, 1.5f, 0, "lower", 0, 150},
+      {"one bone half mixed", R"("bones":["upper"],"stretch":true,"mix":0.5)", 0, 150, 45, 1.25f, 1,
+       0, "lower", 100 * 1.25f * 0.70710678f, 100 * 1.25f * 0.70710678f},
   };
   const auto atlas = TestAtlas();
   for (const Case& c : cases) {
@@ -141,11 +142,11 @@ TEST(SpineTransformConstraint, CopiesWithOffsetsAndMixes) {
       {"3.8 names its mixes apart",
        Copy("3.8.99", R"("rotation":30,"translateMix":0,"scaleMix":0,"shearMix":0)"), 75, 0, 0, 1},
       {"position with an offset",
-       Copy("4.1", R"("x":10,"mixRotate":0,"mixY":0.5,"mixScaleX":0,"mixShearY":0)"), 10,
-       57.0711f, 13.5355f, 1},
-      {"scale half mixed", Copy("4.1", R"("mixRotate":0,"mixX":0,"mixScaleX":0.5,"mixShearY":0)",
-                                45, 0, 2),
-       0, 0, 0, 1.5f},
+       Copy("4.1", R"("x":10,"mixRotate":0,"mixY":0.5,"mixScaleX":0,"mixShearY":0)"), 10, 57.0711f,
+       13.5355f, 1},
+      {"scale half mixed",
+       Copy("4.1", R"("mixRotate":0,"mixX":0,"mixScaleX":0.5,"mixShearY":0)", 45, 0, 2), 0, 0, 0,
+       1.5f},
       {"the short way round",
        Copy("4.1", R"("rotation":30,"mixRotate":0.5,"mixX":0,"mixScaleX":0,"mixShearY":0)", 170,
             -170),
@@ -214,23 +215,33 @@ TEST(SpinePathConstraint, SpacesBonesAlongAStraightPath) {
       {"half mixed",
        R"("positionMode":"fixed","position":25,"spacingMode":"fixed","spacing":50,
           "mixRotate":0.5,"mixX":0.5,"mixY":0.5)",
-       {7.5f, 10, 22.5f, 30, 37.5f, 50}, 26.5651f, 1},
+       {7.5f, 10, 22.5f, 30, 37.5f, 50},
+       26.5651f,
+       1},
       {"chain lays each bone from the last tip",
        R"("positionMode":"fixed","position":25,"spacingMode":"length","spacing":10,
           "rotateMode":"chain")",
-       {15, 20, 39, 52, 63, 84}, 53.1301f, 1},
+       {15, 20, 39, 52, 63, 84},
+       53.1301f,
+       1},
       {"chain scale by percent",
        R"("position":0.125,"spacingMode":"percent","spacing":0.25,"rotateMode":"chainScale")",
        tangent, 53.1301f, 1.25f},
       {"chain scale in proportion",
        R"("spacingMode":"proportional","spacing":1,"rotateMode":"chainScale")",
-       {0, 0, 40, 53.333333f, 80, 106.666667f}, 53.1301f, 1.666667f},
+       {0, 0, 40, 53.333333f, 80, 106.666667f},
+       53.1301f,
+       1.666667f},
       {"before the start, on along the first handle",
        R"("positionMode":"fixed","position":-50,"spacingMode":"fixed","spacing":50)",
-       {-30, -40, 0, 0, 30, 40}, 53.1301f, 1},
+       {-30, -40, 0, 0, 30, 40},
+       53.1301f,
+       1},
       {"past the end, on beyond the last anchor",
        R"("positionMode":"fixed","position":150,"spacingMode":"fixed","spacing":50)",
-       {90, 120, 120, 160, 150, 200}, 53.1301f, 1},
+       {90, 120, 120, 160, 150, 200},
+       53.1301f,
+       1},
   };
   const auto atlas = TestAtlas();
   for (const Case& c : cases) {
@@ -262,8 +273,8 @@ TEST(SpinePathConstraint, SpreadsBonesAroundAClosedCircle) {
     bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"root","length":10})";
     names += std::string(i ? "," : "") + "\"b" + std::to_string(i) + "\"";
   }
-  const float points[] = {100, -k, 100, 0,    100, k,  k,   100, 0,  100, -k, 100,
-                          -100, k, -100, 0, -100, -k, -k, -100, 0, -100, k,  -100};
+  const float points[] = {100,  -k, 100,  0, 100,  k,  k,  100,  0, 100,  -k, 100,
+                          -100, k,  -100, 0, -100, -k, -k, -100, 0, -100, k,  -100};
   for (const float p : points) vertices += (vertices.empty() ? "" : ",") + std::to_string(p);
   const std::string json = R"({"skeleton":{"spine":"4.1"},"bones":[{"name":"root"})" + bones +
                            R"(],
@@ -307,7 +318,8 @@ TEST(SpineSkeleton, ConstraintsRunInTheirOrderAndChildrenFollow) {
                {"name":"target","parent":"root","x":120,"y":80},
                {"name":"copy","parent":"root","x":-50},
                {"name":"hand","parent":"copy","x":10}],
-      "ik":[{"name":"leg","order":)" + std::to_string(c.ikOrder) +
+      "ik":[{"name":"leg","order":)" +
+                             std::to_string(c.ikOrder) +
                              R"(,"bones":["upper","lower"],"target":"target"}],
       "transform":[{"name":"same","order":)" +
                              std::to_string(c.copyOrder) +
@@ -387,8 +399,8 @@ TEST(SpineAnimation, ConstraintTimelinesChangeTheirValuesOverTime) {
     Probe read;
     float expected;
   } cases[] = {
-      {"IK mix at the start", Leg(R"("bones":["upper","lower"])", 120, 80, R"("a":{)" + ikKeys + "}"),
-       0, ikMix, 0},
+      {"IK mix at the start",
+       Leg(R"("bones":["upper","lower"])", 120, 80, R"("a":{)" + ikKeys + "}"), 0, ikMix, 0},
       {"IK mix half way", Leg(R"("bones":["upper","lower"])", 120, 80, R"("a":{)" + ikKeys + "}"),
        0.5f, ikMix, 0.5f},
       {"the leg half bent", Leg(R"("bones":["upper","lower"])", 120, 80, R"("a":{)" + ikKeys + "}"),
@@ -448,8 +460,8 @@ TEST(SpineSkeletonBounds, HoldsTheBoxesAndTestsPointsAndSegments) {
     float x, y;
     const SpineAttachment* hit;
   } points[] = {
-      {50, 50, square},  {100, 50, square}, {50, 100, square}, {0, 50, nullptr},
-      {50, 0, nullptr},  {150, 50, nullptr}, {225, 25, triangle}, {260, 60, nullptr},
+      {50, 50, square}, {100, 50, square},  {50, 100, square},   {0, 50, nullptr},
+      {50, 0, nullptr}, {150, 50, nullptr}, {225, 25, triangle}, {260, 60, nullptr},
   };
   for (const Point& p : points) {
     EXPECT_EQ(bounds.ContainsPoint(p.x, p.y), p.hit) << p.x << ", " << p.y;
@@ -500,7 +512,8 @@ TEST(SpineSkeletonJson, RefusesDamagedConstraints) {
       {R"({"bones":[{"name":"root"}],"ik":{"name":"leg"}})", "no list"},
       {"{" + pathBones + R"(,"path":[{"name":"p","bones":["b"],"target":"nowhere"}]})",
        "unknown slot"},
-      {"{" + pathBones + R"(,"path":[{"name":"p","bones":["b"],"target":"s","rotateMode":"spin"}]})",
+      {"{" + pathBones +
+           R"(,"path":[{"name":"p","bones":["b"],"target":"s","rotateMode":"spin"}]})",
        "unknown rotateMode"},
       {"{" + pathBones + R"(,"skins":[{"name":"default","attachments":{"s":{"p":{"type":"path",
           "vertexCount":4,"lengths":[1],"vertices":[0,0,1,1,2,2,3,3]}}}}]})",

@@ -33,7 +33,7 @@ inline constexpr char kAtlas4[] =
     "4\n";
 
 inline std::unique_ptr<SpineSkeletonData> Read(const SpineAtlas& atlas, const std::string& json,
-                                        std::string* error = nullptr) {
+                                               std::string* error = nullptr) {
   std::string ignored;
   return ReadSpineSkeletonJson(json.data(), json.size(), atlas, 1.0f, error ? error : &ignored);
 }

@@ -115,8 +115,8 @@ SpineTransformConstraintData ReadTransform(const Value& c, const SpineSkeletonDa
 }
 
 template <typename Mode>
-Mode ReadMode(const Value& c, const char* key, std::initializer_list<std::pair<const char*, Mode>> modes,
-              const std::string& what) {
+Mode ReadMode(const Value& c, const char* key,
+              std::initializer_list<std::pair<const char*, Mode>> modes, const std::string& what) {
   const Value* member = Member(c, key);
   if (!member) return modes.begin()->second;
   if (member->IsString()) {
@@ -140,8 +140,8 @@ SpinePathConstraintData ReadPath(const Value& c, const SpineSkeletonData& data, 
   using PM = SpinePositionMode;
   using SM = SpineSpacingMode;
   using RM = SpineRotateMode;
-  p.positionMode = ReadMode<PM>(c, "positionMode", {{"percent", PM::kPercent}, {"fixed", PM::kFixed}},
-                                what);
+  p.positionMode =
+      ReadMode<PM>(c, "positionMode", {{"percent", PM::kPercent}, {"fixed", PM::kFixed}}, what);
   p.spacingMode = ReadMode<SM>(c, "spacingMode",
                                {{"length", SM::kLength},
                                 {"fixed", SM::kFixed},
@@ -149,8 +149,8 @@ SpinePathConstraintData ReadPath(const Value& c, const SpineSkeletonData& data, 
                                 {"proportional", SM::kProportional}},
                                what);
   p.rotateMode = ReadMode<RM>(
-      c, "rotateMode", {{"tangent", RM::kTangent}, {"chain", RM::kChain}, {"chainScale", RM::kChainScale}},
-      what);
+      c, "rotateMode",
+      {{"tangent", RM::kTangent}, {"chain", RM::kChain}, {"chainScale", RM::kChainScale}}, what);
   p.offsetRotation = StrictNumber(c, "rotation", 0, what);
   p.position = StrictNumber(c, "position", 0, what);
   if (p.positionMode == PM::kFixed) p.position *= scale;
@@ -171,7 +171,8 @@ const Value* List(const Value& root, const char* key) {
   const Value* list = Member(root, key);
   if (!list) return nullptr;
   if (!list->IsArray()) throw ReadError{std::string("the ") + key + " constraints are no list"};
-  if (list->Size() > kMaxConstraints) throw ReadError{std::string("too many ") + key + " constraints"};
+  if (list->Size() > kMaxConstraints)
+    throw ReadError{std::string("too many ") + key + " constraints"};
   return list;
 }
 

@@ -197,8 +197,7 @@ void IkTwoBones(const SpineSkeleton& skeleton, SpineBone& parent, SpineBone& chi
   const float r1 = Wrap180((a1 - os) * kDegrees + os1 - parent.arotation);
   skeleton.UpdateBoneWorld(parent, px, py, parent.arotation + r1 * alpha, sx,
                            legacy ? parent.ascaleY : sy, 0, 0);
-  const float r2 =
-      Wrap180(((a2 + os) * kDegrees - child.ashearX) * s2 + os2 - child.arotation);
+  const float r2 = Wrap180(((a2 + os) * kDegrees - child.ashearX) * s2 + os2 - child.arotation);
   skeleton.UpdateBoneWorld(child, cx, cy, child.arotation + r2 * alpha, child.ascaleX,
                            child.ascaleY, child.ashearX, child.ashearY);
 }

@@ -137,8 +137,8 @@ void ComputeWorldPositions(const PathSampling& s, const std::vector<float>& spac
       if (p < 0) p += pathLength;
     } else if (p < 0) {
       // Before the start: on along the first anchor's out-handle.
-      PointOnLine(s.world[2], s.world[3], std::atan2(s.world[5] - s.world[3], s.world[4] - s.world[2]),
-                  p, o);
+      PointOnLine(s.world[2], s.world[3],
+                  std::atan2(s.world[5] - s.world[3], s.world[4] - s.world[2]), p, o);
       continue;
     } else if (p > pathLength) {
       // Past the end: on from the last anchor, away from its in-handle.

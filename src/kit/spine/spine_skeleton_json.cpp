@@ -198,7 +198,8 @@ class SkeletonReader {
       if (!list) return;
       if (!list->IsArray()) throw ReadError{"skin " + skin.name + ": \"" + key + "\" is no list"};
       for (const Value& name : list->GetArray()) {
-        const int index = name.IsString() ? find(std::string(name.GetString(), name.GetStringLength())) : -1;
+        const int index =
+            name.IsString() ? find(std::string(name.GetString(), name.GetStringLength())) : -1;
         if (index < 0) throw ReadError{"skin " + skin.name + " lists an unknown " + key};
         out.push_back(index);
       }
@@ -435,7 +436,8 @@ class SkeletonReader {
                           std::initializer_list<std::pair<SpineProperty, const char*>> channels,
                           float defaultValue, float scale) {
     std::vector<Channel> list;
-    for (const auto& [property, name] : channels) list.push_back({property, name, defaultValue, scale});
+    for (const auto& [property, name] : channels)
+      list.push_back({property, name, defaultValue, scale});
     ReadChannels(animation, keys, target, list);
   }
 
@@ -701,9 +703,9 @@ class SkeletonReader {
   void ReadIkTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c = ConstraintNamed(data_->ikConstraints,
-                                    std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                                    "IK");
+      const int c =
+          ConstraintNamed(data_->ikConstraints,
+                          std::string(entry.name.GetString(), entry.name.GetStringLength()), "IK");
       ReadChannels(animation, entry.value, c,
                    {{P::kIkMix, "mix", 1}, {P::kIkSoftness, "softness", 0, scale_}});
       SpineIkSwitchTimeline t;
@@ -722,9 +724,9 @@ class SkeletonReader {
   void ReadTransformTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c = ConstraintNamed(data_->transformConstraints,
-                                    std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                                    "transform");
+      const int c = ConstraintNamed(
+          data_->transformConstraints,
+          std::string(entry.name.GetString(), entry.name.GetStringLength()), "transform");
       if (version4_) {
         ReadChannels(animation, entry.value, c,
                      {{P::kTransformRotate, "mixRotate", 1},
@@ -749,9 +751,9 @@ class SkeletonReader {
   void ReadPathTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c = ConstraintNamed(data_->pathConstraints,
-                                    std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                                    "path");
+      const int c = ConstraintNamed(
+          data_->pathConstraints, std::string(entry.name.GetString(), entry.name.GetStringLength()),
+          "path");
       if (!entry.value.IsObject()) continue;
       const SpinePathConstraintData& data = data_->pathConstraints[c];
       const float positionScale = data.positionMode == SpinePositionMode::kFixed ? scale_ : 1.0f;

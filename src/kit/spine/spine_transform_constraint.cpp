@@ -59,8 +59,8 @@ void AbsoluteWorld(const SpineSkeleton& skeleton, const SpineTransformConstraint
   }
   if (c.mixShearY > 0) {
     const float by = std::atan2(bone.d, bone.b);
-    const float r = WrapPi(std::atan2(target.d, target.b) - targetRotation -
-                           (by - std::atan2(bone.c, bone.a)));
+    const float r =
+        WrapPi(std::atan2(target.d, target.b) - targetRotation - (by - std::atan2(bone.c, bone.a)));
     const float angle = by + (r + offsetShearY) * c.mixShearY;
     const float s = std::hypot(bone.b, bone.d);
     bone.b = std::cos(angle) * s;
@@ -92,8 +92,7 @@ void RelativeWorld(const SpineTransformConstraint& c, SpineBone& bone, const Spi
   }
   if (c.mixShearY > 0) {
     const float r = WrapPi(std::atan2(target.d, target.b) - targetRotation);
-    const float angle =
-        std::atan2(bone.d, bone.b) + (r - kPi / 2 + offsetShearY) * c.mixShearY;
+    const float angle = std::atan2(bone.d, bone.b) + (r - kPi / 2 + offsetShearY) * c.mixShearY;
     const float s = std::hypot(bone.b, bone.d);
     bone.b = std::cos(angle) * s;
     bone.d = std::sin(angle) * s;

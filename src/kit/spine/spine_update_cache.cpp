@@ -6,7 +6,8 @@
 #include "kit/spine.h"
 
 bool SpineSkeleton::SkinListsConstraint(const std::vector<int> SpineSkin::*list, int index) const {
-  return skin && std::find((skin->*list).begin(), (skin->*list).end(), index) != (skin->*list).end();
+  return skin &&
+         std::find((skin->*list).begin(), (skin->*list).end(), index) != (skin->*list).end();
 }
 
 void SpineSkeleton::UpdateCache() {
@@ -77,8 +78,8 @@ void SpineSkeleton::SortReset(const std::vector<int>& list) {
 void SpineSkeleton::SortIk(int index) {
   SpineIkConstraint& c = ikConstraints[index];
   const SpineIkConstraintData& d = *c.data;
-  c.active = bones[d.target].active &&
-             (!d.skinRequired || SkinListsConstraint(&SpineSkin::ik, index));
+  c.active =
+      bones[d.target].active && (!d.skinRequired || SkinListsConstraint(&SpineSkin::ik, index));
   if (!c.active) return;
   SortBone(d.target);
   SortBone(d.bones.front());
@@ -120,8 +121,8 @@ void SpineSkeleton::SortPath(int index) {
   const SpinePathConstraintData& d = *c.data;
   const int slot = d.target;
   const int slotBone = data.slots[slot].bone;
-  c.active = bones[slotBone].active &&
-             (!d.skinRequired || SkinListsConstraint(&SpineSkin::path, index));
+  c.active =
+      bones[slotBone].active && (!d.skinRequired || SkinListsConstraint(&SpineSkin::path, index));
   if (!c.active) return;
   // The path may be any of the slot's attachments by the time it runs: every path the slot can
   // show is sorted before it.
