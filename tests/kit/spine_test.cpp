@@ -120,6 +120,54 @@ TEST(SpineSkeleton, SetupPoseStandsOnTheScreenAndMirrors) {
   EXPECT_NEAR(mesh[3], 90, 1e-4);
 }
 
+// A child 10 along a turned, scaled (or mirrored) parent takes from it only what its inherit
+// mode keeps; the same holds on the screen, where y runs downward.
+TEST(SpineSkeleton, InheritModesLeaveOutWhatTheyName) {
+  struct Case {
+    const char* mode;
+    float parentScaleX;
+    float angle, scale, determinantSign;
+  } cases[] = {
+      {"normal", 2, 90, 2, 1},
+      {"onlyTranslation", 2, 0, 1, 1},
+      {"noRotationOrReflection", 2, 0, 2, 1},
+      {"noScale", 2, 90, 1, 1},
+      {"noScaleOrReflection", 2, 90, 1, 1},
+      {"normal", -1, -90, 1, -1},
+      {"noRotationOrReflection", -1, 0, 1, 1},
+      {"noScale", -1, -90, 1, -1},
+      {"noScaleOrReflection", -1, -90, 1, 1},
+  };
+  const auto atlas = Atlas(kAtlas38);
+  for (const Case& c : cases) {
+    const std::string json = R"({"bones":[{"name":"root"},
+        {"name":"p","parent":"root","rotation":90,"scaleX":)" +
+                             std::to_string(c.parentScaleX) + R"(,"scaleY":)" +
+                             std::to_string(std::fabs(c.parentScaleX)) + R"(},
+        {"name":"c","parent":"p","x":10,"transform":")" +
+                             c.mode + R"("}]})";
+    const auto data = Read(*atlas, json);
+    ASSERT_TRUE(data) << c.mode;
+    SpineSkeleton skeleton(*data);
+    for (const float scaleY : {-1.0f, 1.0f}) {
+      skeleton.scaleY = scaleY;
+      skeleton.UpdateWorldTransform();
+      const SpineBone& child = skeleton.bones[2];
+      const float up = -scaleY;  // turns the world back to y growing upward
+      const std::string label = std::string(c.mode) + " " + std::to_string(c.parentScaleX) +
+                                (scaleY > 0 ? " on the screen" : "");
+      EXPECT_NEAR(child.worldX, 0, 1e-4) << label;
+      EXPECT_NEAR(child.worldY * up, 10 * c.parentScaleX, 1e-4) << label;
+      EXPECT_NEAR(std::remainder(std::atan2(child.c * up, child.a) * 180 / M_PI - c.angle, 360), 0,
+                  1e-3)
+          << label;
+      EXPECT_NEAR(std::hypot(child.a, child.c), c.scale, 1e-4) << label;
+      const float det = (child.a * child.d - child.b * child.c) * up;
+      EXPECT_EQ(det > 0 ? 1.0f : -1.0f, c.determinantSign) << label;
+    }
+  }
+}
+
 TEST(SpineSkeleton, SkinsReplaceAttachmentsAndFallBackToTheDefault) {
   const auto atlas = Atlas(kAtlas38);
   const auto data = Read(*atlas, Skeleton("3.8.99", ""));
