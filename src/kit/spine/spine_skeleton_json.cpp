@@ -457,9 +457,9 @@ class SkeletonReader {
     const size_t n = keys.Size();
     const size_t first = animation.curves.size();
     int channel = 0;
-    for (const Channel& spec : channels) {
-      const SpineProperty property = spec.property;
-      const float scale = spec.scale;
+    for (const Channel& entry : channels) {
+      const SpineProperty property = entry.property;
+      const float scale = entry.scale;
       SpineCurveTimeline t;
       t.property = property;
       t.target = target;
@@ -469,14 +469,14 @@ class SkeletonReader {
       t.values.resize(n);
       for (size_t i = 0; i < n; ++i) {
         t.curve.times[i] = Number(keys[i], "time", 0);
-        const Value* member = Member(keys[i], spec.name);
+        const Value* member = Member(keys[i], entry.name);
         if (member && !member->IsNumber()) {
-          throw ReadError{std::string("a key's \"") + spec.name + "\" is no number"};
+          throw ReadError{std::string("a key's \"") + entry.name + "\" is no number"};
         }
-        if (!member && spec.fallback >= 0) {
-          t.values[i] = animation.curves[first + static_cast<size_t>(spec.fallback)].values[i];
+        if (!member && entry.fallback >= 0) {
+          t.values[i] = animation.curves[first + static_cast<size_t>(entry.fallback)].values[i];
         } else {
-          t.values[i] = Number(keys[i], spec.name, spec.defaultValue) * scale;
+          t.values[i] = Number(keys[i], entry.name, entry.defaultValue) * scale;
         }
       }
       for (size_t i = 0; i < n; ++i) {
