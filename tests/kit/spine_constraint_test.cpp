@@ -14,6 +14,7 @@
 namespace {
 
 constexpr float kDegrees = static_cast<float>(180.0 / M_PI);
+constexpr float kAny = NAN;  // a value a case does not check
 
 // The world angle of a bone's x-axis in degrees, in a skeleton whose y grows upward.
 float WorldAngle(const SpineBone& bone) {
@@ -38,9 +39,10 @@ std::unique_ptr<SpineAtlas> TestAtlas() {
 // A leg: "upper" (100 long) at the origin, "lower" (100 long) at its end, "foot" at the end of
 // that, and a "target" bone; one IK constraint with the given fields.
 std::string Leg(const std::string& ik, float targetX, float targetY,
-                const std::string& animations = "", const std::string& version = "4.1.20") {
-  return R"({"skeleton":{"spine":")" + version + R"("},
-    "bones":[{"name":"root"},{"name":"upper","parent":"root","length":100},
+                const std::string& animations = "", const std::string& upper = "") {
+  return R"({"skeleton":{"spine":"4.1.20"},
+    "bones":[{"name":"root"},{"name":"upper","parent":"root","length":100)" +
+         upper + R"(},
              {"name":"lower","parent":"upper","x":100,"length":100},
              {"name":"foot","parent":"lower","x":100},
              {"name":"target","parent":"root","x":)" +
@@ -59,6 +61,7 @@ TEST(SpineIk, ChainsReachBendEaseAndStretch) {
     float upperRotation, upperScaleX, upperScaleY, lowerRotation;
     const char* tipBone;  // the end of the constrained chain
     float tipX, tipY;
+    std::string upper = "";  // more fields of the upper bone
   } cases[] = {
       {"two bones reach the target", R"("bones":["upper","lower"])", 120, 80, -10.1637f, 1, 1,
        87.7076f, "foot", 120, 80},
@@ -80,11 +83,16 @@ TEST(SpineIk, ChainsReachBendEaseAndStretch) {
        90, 1.5f, 1.5f, 0, "lower", 0, 150},
       {"one bone half mixed", R"("bones":["upper"],"stretch":true,"mix":0.5)", 0, 150, 45, 1.25f, 1,
        0, "lower", 100 * 1.25f * 0.70710678f, 100 * 1.25f * 0.70710678f},
+      // Scaled upper legs: the angles differ, the foot still lands on the target.
+      {"a parent scaled alike", R"("bones":["upper","lower"])", 150, 250, kAny, 2, 2, kAny, "foot",
+       150, 250, R"(,"scaleX":2,"scaleY":2)"},
+      {"a parent scaled unevenly", R"("bones":["upper","lower"])", 150, 100, kAny, 1, 2, kAny,
+       "foot", 150, 100, R"(,"scaleY":2)"},
   };
   const auto atlas = TestAtlas();
   for (const Case& c : cases) {
     std::string error;
-    const auto data = Read(*atlas, Leg(c.ik, c.targetX, c.targetY), &error);
+    const auto data = Read(*atlas, Leg(c.ik, c.targetX, c.targetY, "", c.upper), &error);
     ASSERT_TRUE(data) << c.label << ": " << error;
     SpineSkeleton skeleton(*data);
     // Upward y, and the screen's downward y where the tip lands mirrored with the same local
@@ -95,10 +103,12 @@ TEST(SpineIk, ChainsReachBendEaseAndStretch) {
       const std::string label = std::string(c.label) + (scaleY > 0 ? " on the screen" : "");
       const SpineBone& upper = skeleton.bones[1];
       const SpineBone& lower = skeleton.bones[2];
-      EXPECT_NEAR(AngleDifference(upper.arotation, c.upperRotation), 0, 1e-3) << label;
+      if (!std::isnan(c.upperRotation)) {
+        EXPECT_NEAR(AngleDifference(upper.arotation, c.upperRotation), 0, 1e-3) << label;
+        EXPECT_NEAR(AngleDifference(lower.arotation, c.lowerRotation), 0, 1e-3) << label;
+      }
       EXPECT_NEAR(upper.ascaleX, c.upperScaleX, 1e-4) << label;
       EXPECT_NEAR(upper.ascaleY, c.upperScaleY, 1e-4) << label;
-      EXPECT_NEAR(AngleDifference(lower.arotation, c.lowerRotation), 0, 1e-3) << label;
       const SpineBone& tip = skeleton.bones[data->FindBone(c.tipBone)];
       EXPECT_NEAR(tip.worldX, c.tipX, 0.01) << label;
       EXPECT_NEAR(tip.worldY, -scaleY * c.tipY, 0.01) << label;
