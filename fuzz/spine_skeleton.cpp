@@ -1,6 +1,6 @@
 // Arbitrary bytes as skeleton JSON against a small atlas; an accepted skeleton is played: every
-// animation set and mixed on two tracks, every skin worn, and every slot's world vertices
-// computed at a few times.
+// animation set and mixed on two tracks, every skin worn (constraints running in its update
+// order), every slot's world vertices computed at a few times, and the bounds tested.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,10 @@ const char kAtlas[] = "s.png\nsize:8,4\nred\nbounds:0,0,4,4\nblue\nbounds:4,0,4,
 
 void Pose(SpineSkeleton& skeleton, std::vector<float>& world) {
   skeleton.UpdateWorldTransform();
+  SpineSkeletonBounds bounds;
+  bounds.Update(skeleton, true);
+  bounds.ContainsPoint(1, 1);
+  bounds.IntersectsSegment(-5, 0, 5, 1);
   SpineClipper clipper;
   std::vector<float> positions, uvs;
   for (const int index : skeleton.drawOrder) {

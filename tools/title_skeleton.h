@@ -1,6 +1,7 @@
 // The sample's title: a skeleton of the pinwheel (a stick and a wheel on two bones, their
-// pictures on one atlas page) whose "spin" animation turns the wheel twice and sways the stick,
-// and the title picture behind it (the night sky, the title card and the line asking for a
+// pictures on one atlas page) whose "spin" animation turns the wheel twice and sways the stick
+// (the stick leans toward a target bone through an IK constraint; the target swings from side to
+// side), and the title picture behind it (the night sky, the title card and the line asking for a
 // click). Written into <data folder>/title as pinwheel.png, pinwheel.atlas, pinwheel.json and
 // title.png.
 #pragma once
@@ -18,6 +19,9 @@ namespace title_skeleton {
 inline constexpr char kPrompt[] = "クリックしてはじめる";
 inline constexpr int kPromptY = 600;
 inline constexpr int kPromptSize = 32;
+// The stick aims at a target this far above the foot, which swings this far to either side.
+inline constexpr int kAimHeight = 300;
+inline constexpr int kAimSwing = 40;
 
 // The atlas page is the pinwheel's source picture; its two regions are the stick and the wheel.
 inline std::string AtlasText() {
@@ -35,8 +39,9 @@ inline std::string AtlasText() {
                 ns::kWheelBottom - ns::kWheelTop);
 }
 
-// The root stands at the stick's foot. Skeleton coordinates grow upward: the stick's picture
-// rises from its origin, and the wheel's bone sits at the hub's height on the stick.
+// The root stands at the stick's foot. Skeleton coordinates grow upward: the stick's bone points
+// up (its picture turned back upright), the wheel's bone sits at the hub's height along it, and
+// the "aim" bone above is the target the stick leans toward.
 inline std::string SkeletonJson() {
   namespace ns = night_scene;
   const int stickWidth = ns::kStickRight - ns::kStickLeft;
@@ -48,26 +53,37 @@ inline std::string SkeletonJson() {
     spin += std::string(quarter ? "," : "") + "{\"time\":" + std::to_string(quarter * 0.25) +
             ",\"angle\":" + std::to_string(-90 * quarter) + "}";
   }
-  return R"({"skeleton":{"spine":"3.8.99","width":)" + std::to_string(wheelSize) +
-         R"(,"height":)" + std::to_string(ns::kWheelHeight + wheelSize / 2) + R"(},
-"bones":[{"name":"root"},{"name":"stick","parent":"root"},
-         {"name":"wheel","parent":"stick","y":)" +
-         std::to_string(ns::kWheelHeight) + R"(}],
+  // The target eases out to one side, back, to the other side and back over the two seconds.
+  std::string swing;
+  const int sides[5] = {0, kAimSwing, 0, -kAimSwing, 0};
+  for (int i = 0; i < 5; ++i) {
+    swing += std::string(i ? "," : "") + "{\"time\":" + std::to_string(i * 0.5) +
+             ",\"x\":" + std::to_string(sides[i]) +
+             (i < 4 ? ",\"curve\":0.25,\"c2\":0,\"c3\":0.75,\"c4\":1}" : "}");
+  }
+  return R"({"skeleton":{"spine":"3.8.99","width":)" + std::to_string(wheelSize) + R"(,"height":)" +
+         std::to_string(ns::kWheelHeight + wheelSize / 2) + R"(},
+"bones":[{"name":"root"},
+         {"name":"stick","parent":"root","rotation":90,"length":)" +
+         std::to_string(ns::kWheelHeight) + R"(},
+         {"name":"wheel","parent":"stick","x":)" +
+         std::to_string(ns::kWheelHeight) + R"(,"rotation":-90},
+         {"name":"aim","parent":"root","y":)" +
+         std::to_string(kAimHeight) + R"(}],
+"ik":[{"name":"lean","bones":["stick"],"target":"aim"}],
 "slots":[{"name":"stick","bone":"stick","attachment":"stick"},
          {"name":"wheel","bone":"wheel","attachment":"wheel"}],
 "skins":[{"name":"default","attachments":{
-  "stick":{"stick":{"y":)" +
-         std::to_string(stickCentreAbove) + R"(,"width":)" + std::to_string(stickWidth) +
-         R"(,"height":)" + std::to_string(stickHeight) + R"(}},
+  "stick":{"stick":{"x":)" +
+         std::to_string(stickCentreAbove) + R"(,"rotation":-90,"width":)" +
+         std::to_string(stickWidth) + R"(,"height":)" + std::to_string(stickHeight) + R"(}},
   "wheel":{"wheel":{"width":)" +
          std::to_string(wheelSize) + R"(,"height":)" + std::to_string(wheelSize) + R"(}}}}],
 "animations":{"spin":{"bones":{
   "wheel":{"rotate":[)" +
          spin + R"(]},
-  "stick":{"rotate":[{"time":0,"angle":0,"curve":0.25,"c2":0,"c3":0.75,"c4":1},
-                     {"time":0.5,"angle":3,"curve":0.25,"c2":0,"c3":0.75,"c4":1},
-                     {"time":1,"angle":0,"curve":0.25,"c2":0,"c3":0.75,"c4":1},
-                     {"time":1.5,"angle":-3,"curve":0.25,"c2":0,"c3":0.75,"c4":1},{"time":2,"angle":0}]}}}}})";
+  "aim":{"translate":[)" +
+         swing + R"(]}}}}})";
 }
 
 // The night sky with the title card above and the line asking for a click below.

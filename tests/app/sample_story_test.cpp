@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../../tools/asset_drawing.h"
 #include "../../tools/choice_bars.h"
@@ -705,16 +707,27 @@ TEST_F(SampleOpening, TheMoviePlaysThenTheTitleShowsThePinwheelSkeleton) {
   ASSERT_NE(pinwheel->sprite->spine, nullptr);
   EXPECT_NE(pinwheel->sprite->spine->skeletonData->FindAnimation("spin"), nullptr);
   Frames(40);
-  // The skeleton stands with its foot 400, 280 from the middle: the wheel's cream hub 220 above.
-  constexpr int kHubX = sw::kScreenWidth / 2 + 400, kHubY = sw::kScreenHeight / 2 + 280 - 220;
-  EXPECT_TRUE(Near(kHubX, kHubY, Rgb(night_scene::kCream), 8));
+  // The skeleton stands with its foot 400, 280 from the middle; its stick leans toward an IK
+  // target swinging from side to side, so the wheel's cream hub, 220 up the stick, is off to a
+  // side and moves on.
+  constexpr int kFootX = sw::kScreenWidth / 2 + 400, kFootY = sw::kScreenHeight / 2 + 280;
+  const SpineSkeleton& skeleton = *pinwheel->sprite->spine->skeleton;
+  const SpineBone& wheelBone = skeleton.bones[skeleton.FindBone("wheel")];
+  const auto hub = [&] {
+    return std::pair{static_cast<int>(std::lround(wheelBone.worldX)),
+                     static_cast<int>(std::lround(wheelBone.worldY))};
+  };
+  const auto [hubX, hubY] = hub();
+  EXPECT_GT(std::abs(hubX - kFootX), 10) << "the stick leans";
+  EXPECT_NEAR(std::hypot(hubX - kFootX, hubY - kFootY), 220, 1);
+  EXPECT_TRUE(Near(hubX, hubY, Rgb(night_scene::kCream), 8));
   // The wheel turns: its vanes pass over the dots around the hub.
   EXPECT_EQ(pinwheel->baseAnimation, "spin");
   const auto vanes = [&] {
     std::vector<int> dots;
     for (int dy = -60; dy <= 60; dy += 12) {
       for (int dx = -60; dx <= 60; dx += 12) {
-        const KitPixel p = Pixel(kHubX + dx, kHubY + dy);
+        const KitPixel p = Pixel(hubX + dx, hubY + dy);
         dots.push_back(p.r << 16 | p.g << 8 | p.b);
       }
     }
@@ -723,6 +736,7 @@ TEST_F(SampleOpening, TheMoviePlaysThenTheTitleShowsThePinwheelSkeleton) {
   const std::vector<int> before = vanes();
   Frames(10);
   EXPECT_NE(vanes(), before);
+  EXPECT_NE(hub(), std::pair(hubX, hubY)) << "the stick sways with its target";
 
   // A click lets the title fade away into the story.
   Click();

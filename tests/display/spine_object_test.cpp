@@ -297,3 +297,33 @@ TEST_F(SpineObjectTest, DamagedFilesFailTheLoadWithALog) {
 }
 
 }  // namespace
+
+// An IK target below the arm turns it to point down the screen; the bounding box on the arm
+// turns with it, and nothing is logged about the constraint.
+TEST_F(SpineObjectTest, ConstraintsPoseTheDrawnSkeletonAndTheBoundsFollow) {
+  std::string json = kSkeleton;
+  const std::string bones = R"({"name":"arm","parent":"root","x":30})";
+  json.replace(json.find(bones), bones.size(),
+               bones + R"(,{"name":"target","parent":"root","x":30,"y":-40})");
+  const std::string slots = R"("slots":[)";
+  json.replace(json.find(slots), slots.size(),
+               slots + R"({"name":"hit","bone":"arm","attachment":"box"},)");
+  const std::string skin = R"("attachments":{)";
+  json.replace(json.find(skin), skin.size(),
+               skin + R"("hit":{"box":{"type":"boundingbox","vertexCount":3,
+                                       "vertices":[0,0,10,0,10,5]}},)");
+  json.insert(json.rfind('}'), R"(,"ik":[{"name":"aim","bones":["arm"],"target":"target"}])");
+  folder_.Write("s.json", json);
+  CSprite sprite;
+  ASSERT_TRUE(sprite.Load(false, false, true, false, true, "s.atlas")) << g_pendingLogText;
+  Show(sprite);
+  EXPECT_EQ(At(80, 55), kBlue);
+  EXPECT_EQ(At(86, 50), kEmpty);
+  const SpineSkeletonBounds& bounds = *sprite.spine->bounds;
+  ASSERT_EQ(bounds.polygons.size(), 1u);
+  EXPECT_NEAR(bounds.minX, 80, 1e-3);
+  EXPECT_NEAR(bounds.maxX, 85, 1e-3);
+  EXPECT_NEAR(bounds.minY, 50, 1e-3);
+  EXPECT_NEAR(bounds.maxY, 60, 1e-3);
+  EXPECT_EQ(g_pendingLogText.find("constraint"), std::string::npos) << g_pendingLogText;
+}

@@ -8,32 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "spine_fixture.h"
+
 namespace {
-
-int g_pageToken = 0;
-
-SpineTextureHooks Hooks() {
-  return {[](const std::string&, int* w, int* h) -> void* {
-            *w = 8;
-            *h = 4;
-            return &g_pageToken;
-          },
-          [](void*) {}};
-}
-
-std::unique_ptr<SpineAtlas> Atlas(const std::string& text, std::string* error = nullptr) {
-  std::string ignored;
-  return SpineAtlas::Parse(text.data(), text.size(), "", Hooks(), error ? error : &ignored);
-}
-
-// An 8 x 4 page: "red" on the left half, "blue" on the right.
-const char kAtlas38[] =
-    "\ns.png\nsize: 8,4\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
-    "red\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n"
-    "blue\n  rotate: false\n  xy: 4, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
-const char kAtlas4[] =
-    "s.png\nsize:8,4\nfilter:Nearest,Nearest\npma:true\nred\nbounds:0,0,4,4\nblue\nbounds:4,0,4,"
-    "4\n";
 
 // Two bones (an arm 30 right of the root, turned 90 degrees, and a hand 10 along the arm), a
 // region and a mesh, animations given by the caller.
@@ -54,12 +31,6 @@ std::string Skeleton(const std::string& version, const std::string& animations,
              {"name":"alt","attachments":{"body":{"red":{"name":"blue","width":20,"height":20}}}}],
     "animations":{)" +
          animations + "}}";
-}
-
-std::unique_ptr<SpineSkeletonData> Read(const SpineAtlas& atlas, const std::string& json,
-                                        std::string* error = nullptr) {
-  std::string ignored;
-  return ReadSpineSkeletonJson(json.data(), json.size(), atlas, 1.0f, error ? error : &ignored);
 }
 
 TEST(SpineAtlas, BothLayoutsGiveTheSameRegions) {
@@ -147,6 +118,54 @@ TEST(SpineSkeleton, SetupPoseStandsOnTheScreenAndMirrors) {
   EXPECT_NEAR(mesh[1], 100, 1e-4);
   EXPECT_NEAR(mesh[2], 130, 1e-4);
   EXPECT_NEAR(mesh[3], 90, 1e-4);
+}
+
+// A child 10 along a turned, scaled (or mirrored) parent takes from it only what its inherit
+// mode keeps; the same holds on the screen, where y runs downward.
+TEST(SpineSkeleton, InheritModesLeaveOutWhatTheyName) {
+  struct Case {
+    const char* mode;
+    float parentScaleX;
+    float angle, scale, determinantSign;
+  } cases[] = {
+      {"normal", 2, 90, 2, 1},
+      {"onlyTranslation", 2, 0, 1, 1},
+      {"noRotationOrReflection", 2, 0, 2, 1},
+      {"noScale", 2, 90, 1, 1},
+      {"noScaleOrReflection", 2, 90, 1, 1},
+      {"normal", -1, -90, 1, -1},
+      {"noRotationOrReflection", -1, 0, 1, 1},
+      {"noScale", -1, -90, 1, -1},
+      {"noScaleOrReflection", -1, -90, 1, 1},
+  };
+  const auto atlas = Atlas(kAtlas38);
+  for (const Case& c : cases) {
+    const std::string json = R"({"bones":[{"name":"root"},
+        {"name":"p","parent":"root","rotation":90,"scaleX":)" +
+                             std::to_string(c.parentScaleX) + R"(,"scaleY":)" +
+                             std::to_string(std::fabs(c.parentScaleX)) + R"(},
+        {"name":"c","parent":"p","x":10,"transform":")" +
+                             c.mode + R"("}]})";
+    const auto data = Read(*atlas, json);
+    ASSERT_TRUE(data) << c.mode;
+    SpineSkeleton skeleton(*data);
+    for (const float scaleY : {-1.0f, 1.0f}) {
+      skeleton.scaleY = scaleY;
+      skeleton.UpdateWorldTransform();
+      const SpineBone& child = skeleton.bones[2];
+      const float up = -scaleY;  // turns the world back to y growing upward
+      const std::string label = std::string(c.mode) + " " + std::to_string(c.parentScaleX) +
+                                (scaleY > 0 ? " on the screen" : "");
+      EXPECT_NEAR(child.worldX, 0, 1e-4) << label;
+      EXPECT_NEAR(child.worldY * up, 10 * c.parentScaleX, 1e-4) << label;
+      EXPECT_NEAR(std::remainder(std::atan2(child.c * up, child.a) * 180 / M_PI - c.angle, 360), 0,
+                  1e-3)
+          << label;
+      EXPECT_NEAR(std::hypot(child.a, child.c), c.scale, 1e-4) << label;
+      const float det = (child.a * child.d - child.b * child.c) * up;
+      EXPECT_EQ(det > 0 ? 1.0f : -1.0f, c.determinantSign) << label;
+    }
+  }
 }
 
 TEST(SpineSkeleton, SkinsReplaceAttachmentsAndFallBackToTheDefault) {

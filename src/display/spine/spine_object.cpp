@@ -79,6 +79,7 @@ void CSpine::Release() {
   state.reset();
   stateData.reset();
   skeleton.reset();
+  bounds.reset();
   skeletonData.reset();
   atlas.reset();
   rootBone = -1;
@@ -102,9 +103,6 @@ bool CSpine::Load(const std::string& name, float scale) {
     LogError("%sの読み込みに失敗しました", name.c_str());
     return false;
   }
-  if (skeletonData->hasConstraints) {
-    LogWarning("%s: the skeleton's constraints are not applied", name.c_str());
-  }
   stateData = std::make_unique<SpineAnimationStateData>(*skeletonData);
   vertices_.resize(skeletonData->bones.size() * kVerticesPerBone);
   worldVertices_.resize(kWorldVertexFloats);
@@ -126,6 +124,7 @@ bool CSpine::Load(const std::string& name, float scale) {
 
 bool CSpine::ReadSkeleton(const std::string& path, float scale) {
   if (!atlas) return false;
+  bounds.reset();
   skeletonData.reset();
   std::string text;
   std::string error;
@@ -138,6 +137,7 @@ bool CSpine::ReadSkeleton(const std::string& path, float scale) {
     LogError("%s\n", (path + ": " + error).c_str());
     return false;
   }
+  bounds = std::make_unique<SpineSkeletonBounds>();
   return true;
 }
 
@@ -167,6 +167,7 @@ void CSpine::Update(float delta) {
   state->Update(delta * step * timeScale);
   state->Apply(*skeleton);
   skeleton->UpdateWorldTransform();
+  if (bounds) bounds->Update(*skeleton, true);
 }
 
 void CSpine::ShiftNames(const std::string& animation) {
@@ -251,7 +252,7 @@ void CSpine::Draw(float alpha, int32_t blendKind) {
 void CSpine::DrawSlot(const SpineSlot& slot, int32_t blendKind, int32_t alpha255) {
   static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
   const SpineAttachment* attachment = slot.attachment;
-  if (!attachment) return;
+  if (!attachment || !skeleton->bones[slot.data->bone].active) return;
   // Meshes past the world-vertex buffer are not drawn, nor do such polygons clip.
   if (attachment->type != SpineAttachmentType::kRegion &&
       static_cast<size_t>(attachment->worldVerticesLength) > kWorldVertexFloats) {

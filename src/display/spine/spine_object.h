@@ -56,6 +56,7 @@ class CSpine {
   std::unique_ptr<SpineSkeleton> skeleton;
   std::unique_ptr<SpineAnimationStateData> stateData;
   std::unique_ptr<SpineAnimationState> state;
+  std::unique_ptr<SpineSkeletonBounds> bounds;  // the bounding boxes as last posed
   int rootBone = -1;
 
  private:

@@ -26,15 +26,48 @@ bool IsBoneProperty(SpineProperty p) {
   return p <= SpineProperty::kShearY;
 }
 
+bool IsColourProperty(SpineProperty p) {
+  return p >= SpineProperty::kRed && p <= SpineProperty::kAlpha;
+}
+
+int Offset(SpineProperty p, SpineProperty first) {
+  return static_cast<int>(p) - static_cast<int>(first);
+}
+
+// The constraint values a timeline keys, in property order: IK mix and softness; transform
+// rotate, x, y, scale x, scale y and shear y mixes; path position, spacing and rotate, x, y mixes.
+template <typename Ik, typename Transform, typename Path>
+auto ConstraintValue(SpineProperty p, int target, Ik& ik, Transform& transform, Path& path)
+    -> decltype(&ik[0].mix) {
+  using P = SpineProperty;
+  if (p <= P::kIkSoftness) {
+    auto& c = ik[target];
+    decltype(&c.mix) values[2] = {&c.mix, &c.softness};
+    return values[Offset(p, P::kIkMix)];
+  }
+  if (p <= P::kTransformShearY) {
+    auto& c = transform[target];
+    decltype(&c.mixX) values[6] = {&c.mixRotate, &c.mixX,      &c.mixY,
+                                   &c.mixScaleX, &c.mixScaleY, &c.mixShearY};
+    return values[Offset(p, P::kTransformRotate)];
+  }
+  auto& c = path[target];
+  decltype(&c.mixX) values[5] = {&c.position, &c.spacing, &c.mixRotate, &c.mixX, &c.mixY};
+  return values[Offset(p, P::kPathPosition)];
+}
+
 float& SkeletonValue(SpineSkeleton& s, SpineProperty p, int target) {
   if (IsBoneProperty(p)) {
     SpineBone& b = s.bones[target];
     float* values[7] = {&b.rotation, &b.x, &b.y, &b.scaleX, &b.scaleY, &b.shearX, &b.shearY};
     return *values[static_cast<int>(p)];
   }
-  SpineColor& c = s.slots[target].color;
-  float* values[4] = {&c.r, &c.g, &c.b, &c.a};
-  return *values[static_cast<int>(p) - static_cast<int>(SpineProperty::kRed)];
+  if (IsColourProperty(p)) {
+    SpineColor& c = s.slots[target].color;
+    float* values[4] = {&c.r, &c.g, &c.b, &c.a};
+    return *values[Offset(p, SpineProperty::kRed)];
+  }
+  return *ConstraintValue(p, target, s.ikConstraints, s.transformConstraints, s.pathConstraints);
 }
 
 float SetupValue(const SpineSkeleton& s, SpineProperty p, int target) {
@@ -43,13 +76,17 @@ float SetupValue(const SpineSkeleton& s, SpineProperty p, int target) {
     const float values[7] = {b.rotation, b.x, b.y, b.scaleX, b.scaleY, b.shearX, b.shearY};
     return values[static_cast<int>(p)];
   }
-  const SpineColor& c = s.data.slots[target].color;
-  const float values[4] = {c.r, c.g, c.b, c.a};
-  return values[static_cast<int>(p) - static_cast<int>(SpineProperty::kRed)];
+  if (IsColourProperty(p)) {
+    const SpineColor& c = s.data.slots[target].color;
+    const float values[4] = {c.r, c.g, c.b, c.a};
+    return values[Offset(p, SpineProperty::kRed)];
+  }
+  return *ConstraintValue(p, target, s.data.ikConstraints, s.data.transformConstraints,
+                          s.data.pathConstraints);
 }
 
 // A timeline's value in the pose: bone rotations, translations and shears add to the setup
-// value, scales multiply it, colours are absolute.
+// value, scales multiply it, colours and constraint values are absolute.
 float PoseValue(const SpineSkeleton& s, const SpineCurveTimeline& t, float time) {
   const float key = t.ValueAt(time);
   const float setup = SetupValue(s, t.property, t.target);
@@ -63,7 +100,7 @@ float PoseValue(const SpineSkeleton& s, const SpineCurveTimeline& t, float time)
     case SpineProperty::kAlpha:
       return std::clamp(key, 0.0f, 1.0f);
     default:
-      return setup + key;
+      return IsBoneProperty(t.property) ? setup + key : key;
   }
 }
 
@@ -125,6 +162,38 @@ size_t LastKey(const std::vector<float>& times, float time) {
   return static_cast<size_t>(at - times.begin()) - 1;
 }
 
+// IK bend direction, compress and stretch switch like attachments: the entry fading in sets them
+// from its key at or before the time; on the first track, before the first key or once an
+// entry that keyed them has faded out, they go back to the setup pose.
+void ApplyIkSwitches(SpineSkeleton& s, const SpineTrackEntry& top, float time, bool firstTrack) {
+  const auto setup = [&](int constraint) {
+    SpineIkConstraint& c = s.ikConstraints[constraint];
+    c.bendDirection = c.data->bendDirection;
+    c.compress = c.data->compress;
+    c.stretch = c.data->stretch;
+  };
+  const auto keyedByTop = [&](int constraint) {
+    return std::any_of(top.animation->ikSwitches.begin(), top.animation->ikSwitches.end(),
+                       [&](const SpineIkSwitchTimeline& t) { return t.constraint == constraint; });
+  };
+  for (const SpineTrackEntry* e = top.mixingFrom.get(); e && firstTrack; e = e->mixingFrom.get()) {
+    for (const SpineIkSwitchTimeline& t : e->animation->ikSwitches) {
+      if (!keyedByTop(t.constraint)) setup(t.constraint);
+    }
+  }
+  for (const SpineIkSwitchTimeline& t : top.animation->ikSwitches) {
+    if (time < t.times[0]) {
+      if (firstTrack) setup(t.constraint);
+      continue;
+    }
+    const SpineIkSwitchTimeline::Key& key = t.keys[LastKey(t.times, time)];
+    SpineIkConstraint& c = s.ikConstraints[t.constraint];
+    c.bendDirection = key.bendDirection;
+    c.compress = key.compress;
+    c.stretch = key.stretch;
+  }
+}
+
 void ApplyEntry(SpineSkeleton& s, const SpineTrackEntry& top, bool firstTrack) {
   // Every property keyed by the entry or one it fades out.
   std::vector<const SpineCurveTimeline*> keyed;
@@ -166,6 +235,7 @@ void ApplyEntry(SpineSkeleton& s, const SpineTrackEntry& top, bool firstTrack) {
       name = &s.data.slots[t.slot].attachmentName;
     if (name) slot.attachment = name->empty() ? nullptr : s.GetAttachment(t.slot, *name);
   }
+  ApplyIkSwitches(s, top, time, firstTrack);
   for (const SpineDrawOrderTimeline& t : top.animation->drawOrders) {
     if (t.times.empty() || time < t.times[0]) continue;
     const std::vector<int>& order = t.orders[LastKey(t.times, time)];

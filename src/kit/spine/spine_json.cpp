@@ -5,6 +5,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -110,3 +111,56 @@ bool ParseSpineJson(const char* text, size_t size, rapidjson::Document& document
   }
   return true;
 }
+
+namespace spine_json {
+
+using rapidjson::Value;
+
+float Number(const Value& object, const char* key, float fallback) {
+  if (!object.IsObject()) return fallback;
+  const auto member = object.FindMember(key);
+  if (member == object.MemberEnd() || !member->value.IsNumber()) return fallback;
+  // Saturated here so no later cast of a float leaves its range.
+  return static_cast<float>(std::clamp(member->value.GetDouble(), -1e9, 1e9));
+}
+
+float StrictNumber(const Value& object, const char* key, float fallback, const std::string& what) {
+  const Value* member = Member(object, key);
+  if (member && !member->IsNumber()) {
+    throw ReadError{what + ": \"" + key + "\" is no number"};
+  }
+  return Number(object, key, fallback);
+}
+
+bool Flag(const Value& object, const char* key, bool fallback, const std::string& what) {
+  const Value* member = Member(object, key);
+  if (!member) return fallback;
+  if (!member->IsBool()) throw ReadError{what + ": \"" + key + "\" is neither true nor false"};
+  return member->GetBool();
+}
+
+std::string Text(const Value& object, const char* key, const char* fallback) {
+  if (!object.IsObject()) return fallback;
+  const auto member = object.FindMember(key);
+  if (member == object.MemberEnd() || !member->value.IsString()) return fallback;
+  return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+const Value* Member(const Value& object, const char* key) {
+  if (!object.IsObject()) return nullptr;
+  const auto member = object.FindMember(key);
+  return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+std::vector<float> Floats(const Value* array, float scale) {
+  std::vector<float> out;
+  if (!array || !array->IsArray()) return out;
+  out.reserve(array->Size());
+  for (const Value& v : array->GetArray()) {
+    if (!v.IsNumber()) throw ReadError{"an array holds something other than numbers"};
+    out.push_back(static_cast<float>(std::clamp(v.GetDouble(), -1e9, 1e9)) * scale);
+  }
+  return out;
+}
+
+}  // namespace spine_json

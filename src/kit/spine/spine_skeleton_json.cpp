@@ -1,4 +1,5 @@
-// Skeleton JSON: bones, slots, skins with region, mesh and clipping attachments, and animations.
+// Skeleton JSON: bones, slots, skins with region, mesh, clipping, path and bounding-box
+// attachments, and animations (constraints are read by spine_constraint_json.cpp).
 // Version 3.8 keeps curves as four numbers of a unit square ("curve", "c2", "c3", "c4"), colour
 // keys under "color", deforms under "deform"; 4.x keeps Bézier points in time and value units,
 // colours under "rgba", "rgb" and "alpha", deforms under "attachments".
@@ -21,30 +22,11 @@ constexpr size_t kMaxMeshTriangleIndices = 3 * 65536;
 // Deform and draw-order keys expand to full arrays: their sum is bounded.
 constexpr size_t kMaxExpandedValues = 8u << 20;
 
-struct ReadError {
-  std::string text;
-};
-
-float Number(const Value& object, const char* key, float fallback) {
-  if (!object.IsObject()) return fallback;
-  const auto member = object.FindMember(key);
-  if (member == object.MemberEnd() || !member->value.IsNumber()) return fallback;
-  // Saturated here so no later cast of a float leaves its range.
-  return static_cast<float>(std::clamp(member->value.GetDouble(), -1e9, 1e9));
-}
-
-std::string Text(const Value& object, const char* key, const char* fallback = "") {
-  if (!object.IsObject()) return fallback;
-  const auto member = object.FindMember(key);
-  if (member == object.MemberEnd() || !member->value.IsString()) return fallback;
-  return std::string(member->value.GetString(), member->value.GetStringLength());
-}
-
-const Value* Member(const Value& object, const char* key) {
-  if (!object.IsObject()) return nullptr;
-  const auto member = object.FindMember(key);
-  return member == object.MemberEnd() ? nullptr : &member->value;
-}
+using spine_json::Floats;
+using spine_json::Member;
+using spine_json::Number;
+using spine_json::ReadError;
+using spine_json::Text;
 
 int HexByte(const std::string& text, size_t at) {
   int value = 0;
@@ -73,17 +55,6 @@ SpineColor Colour(const std::string& text, SpineColor colour = {}) {
   return colour;
 }
 
-std::vector<float> Floats(const Value* array, float scale = 1.0f) {
-  std::vector<float> out;
-  if (!array || !array->IsArray()) return out;
-  out.reserve(array->Size());
-  for (const Value& v : array->GetArray()) {
-    if (!v.IsNumber()) throw ReadError{"an array holds something other than numbers"};
-    out.push_back(static_cast<float>(std::clamp(v.GetDouble(), -1e9, 1e9)) * scale);
-  }
-  return out;
-}
-
 // A whole number in [0, limit); anything else is refused.
 int Index(float value, int limit, const char* what) {
   if (!(value >= 0.0f) || value >= static_cast<float>(limit) || value != std::floor(value)) {
@@ -100,12 +71,11 @@ class SkeletonReader {
     data_ = std::make_unique<SpineSkeletonData>();
     if (const Value* skeleton = Member(root, "skeleton")) data_->version = Text(*skeleton, "spine");
     version4_ = data_->version.rfind("4.", 0) == 0;
+    data_->legacy = !version4_;
+    data_->localRotationUnwrapped = data_->version.rfind("4.2", 0) == 0;
     ReadBones(Member(root, "bones"));
     ReadSlots(Member(root, "slots"));
-    for (const char* constraint : {"ik", "transform", "path"}) {
-      const Value* list = Member(root, constraint);
-      if (list && list->IsArray() && !list->Empty()) data_->hasConstraints = true;
-    }
+    spine_json::ReadConstraints(root, *data_, scale_, version4_);
     ReadSkins(Member(root, "skins"));
     ResolveLinkedMeshes();
     if (const Value* animations = Member(root, "animations");
@@ -142,13 +112,16 @@ class SkeletonReader {
       bone.scaleY = Number(b, "scaleY", 1);
       bone.shearX = Number(b, "shearX", 0);
       bone.shearY = Number(b, "shearY", 0);
-      const std::string mode = Text(b, "transform", "normal");
+      const std::string mode = Text(b, "transform", Text(b, "inherit", "normal").c_str());
       if (mode == "onlyTranslation")
         bone.transformMode = SpineTransformMode::kOnlyTranslation;
       else if (mode == "noRotationOrReflection")
         bone.transformMode = SpineTransformMode::kNoRotation;
-      else if (mode == "noScale" || mode == "noScaleOrReflection")
+      else if (mode == "noScale")
         bone.transformMode = SpineTransformMode::kNoScale;
+      else if (mode == "noScaleOrReflection")
+        bone.transformMode = SpineTransformMode::kNoScaleOrReflection;
+      bone.skinRequired = spine_json::Flag(b, "skin", false, "bone " + bone.name);
       data_->bones.push_back(std::move(bone));
     }
   }
@@ -180,7 +153,10 @@ class SkeletonReader {
     if (!skins) return;
     if (skins->IsArray()) {
       if (skins->Size() > kMaxSkins) throw ReadError{"too many skins"};
-      for (const Value& s : skins->GetArray()) ReadSkin(Text(s, "name"), Member(s, "attachments"));
+      for (const Value& s : skins->GetArray()) {
+        ReadSkin(Text(s, "name"), Member(s, "attachments"));
+        ReadSkinLists(*data_->skins.back(), s);
+      }
     } else if (skins->IsObject()) {
       if (skins->MemberCount() > kMaxSkins) throw ReadError{"too many skins"};
       for (const auto& entry : skins->GetObject()) {
@@ -215,6 +191,33 @@ class SkeletonReader {
     data_->skins.push_back(std::move(skin));
   }
 
+  // The bones and constraints a skin switches on, by name.
+  void ReadSkinLists(SpineSkin& skin, const Value& s) {
+    const auto names = [&](const char* key, std::vector<int>& out, auto find) {
+      const Value* list = Member(s, key);
+      if (!list) return;
+      if (!list->IsArray()) throw ReadError{"skin " + skin.name + ": \"" + key + "\" is no list"};
+      for (const Value& name : list->GetArray()) {
+        const int index =
+            name.IsString() ? find(std::string(name.GetString(), name.GetStringLength())) : -1;
+        if (index < 0) throw ReadError{"skin " + skin.name + " lists an unknown " + key};
+        out.push_back(index);
+      }
+    };
+    const auto byName = [](const auto& list) {
+      return [&list](const std::string& name) {
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (list[i].name == name) return static_cast<int>(i);
+        }
+        return -1;
+      };
+    };
+    names("bones", skin.bones, byName(data_->bones));
+    names("ik", skin.ik, byName(data_->ikConstraints));
+    names("transform", skin.transform, byName(data_->transformConstraints));
+    names("path", skin.path, byName(data_->pathConstraints));
+  }
+
   void SetRegion(SpineAttachment& attachment, const std::string& path) {
     attachment.region = atlas_.FindRegion(path);
     if (!attachment.region) throw ReadError{"region not found in atlas: " + path};
@@ -243,12 +246,32 @@ class SkeletonReader {
       linked_.push_back({attachment.get(), Text(a, "skin"), slot, Text(a, "parent"), &skin});
     } else if (type == "clipping") {
       attachment->type = SpineAttachmentType::kClipping;
-      ReadVertices(*attachment, a,
-                   static_cast<size_t>(std::clamp(Number(a, "vertexCount", 0), 0.0f, 1e6f)) * 2);
+      ReadVertices(*attachment, a, VertexCount(a) * 2);
       const std::string end = Text(a, "end");
       attachment->endSlot = end.empty() ? -1 : data_->FindSlot(end);
+    } else if (type == "boundingbox") {
+      attachment->type = SpineAttachmentType::kBoundingBox;
+      ReadVertices(*attachment, a, VertexCount(a) * 2);
+    } else if (type == "path") {
+      attachment->type = SpineAttachmentType::kPath;
+      const size_t count = VertexCount(a);
+      if (count % 3 != 0 || count < 6) {
+        throw ReadError{"path " + attachment->name + " has no whole curve"};
+      }
+      ReadVertices(*attachment, a, count * 2);
+      attachment->closed = spine_json::Flag(a, "closed", false, "path " + attachment->name);
+      attachment->constantSpeed =
+          spine_json::Flag(a, "constantSpeed", true, "path " + attachment->name);
+      attachment->lengths = Floats(Member(a, "lengths"), scale_);
+      if (attachment->lengths.size() != count / 3) {
+        throw ReadError{"path " + attachment->name + " has not one length per curve"};
+      }
     }
     return attachment;
+  }
+
+  static size_t VertexCount(const Value& a) {
+    return static_cast<size_t>(std::clamp(Number(a, "vertexCount", 0), 0.0f, 1e6f));
   }
 
   void SetRegionOffsets(SpineAttachment& r, const Value& a) {
@@ -412,10 +435,31 @@ class SkeletonReader {
   void ReadCurveTimelines(SpineAnimation& animation, const Value& keys, int target,
                           std::initializer_list<std::pair<SpineProperty, const char*>> channels,
                           float defaultValue, float scale) {
+    std::vector<Channel> list;
+    for (const auto& [property, name] : channels)
+      list.push_back({property, name, defaultValue, scale});
+    ReadChannels(animation, keys, target, list);
+  }
+
+  // One channel of a key: its property, its member, the value when the member is absent (or the
+  // index of an earlier channel whose value it takes then) and the factor of its values.
+  struct Channel {
+    SpineProperty property;
+    const char* name;
+    float defaultValue;
+    float scale = 1;
+    int fallback = -1;
+  };
+
+  void ReadChannels(SpineAnimation& animation, const Value& keys, int target,
+                    const std::vector<Channel>& channels) {
     if (!keys.IsArray()) throw ReadError{"a timeline is no list of keys"};
     const size_t n = keys.Size();
+    const size_t first = animation.curves.size();
     int channel = 0;
-    for (const auto& [property, name] : channels) {
+    for (const Channel& entry : channels) {
+      const SpineProperty property = entry.property;
+      const float scale = entry.scale;
       SpineCurveTimeline t;
       t.property = property;
       t.target = target;
@@ -425,7 +469,15 @@ class SkeletonReader {
       t.values.resize(n);
       for (size_t i = 0; i < n; ++i) {
         t.curve.times[i] = Number(keys[i], "time", 0);
-        t.values[i] = Number(keys[i], name, defaultValue) * scale;
+        const Value* member = Member(keys[i], entry.name);
+        if (member && !member->IsNumber()) {
+          throw ReadError{std::string("a key's \"") + entry.name + "\" is no number"};
+        }
+        if (!member && entry.fallback >= 0) {
+          t.values[i] = animation.curves[first + static_cast<size_t>(entry.fallback)].values[i];
+        } else {
+          t.values[i] = Number(keys[i], entry.name, entry.defaultValue) * scale;
+        }
       }
       for (size_t i = 0; i < n; ++i) {
         const float t1 = i + 1 < n ? t.curve.times[i + 1] : t.curve.times[i];
@@ -639,9 +691,109 @@ class SkeletonReader {
     animation.drawOrders.push_back(std::move(t));
   }
 
+  // {constraint name: keys}; unknown names are refused.
+  template <typename List>
+  static int ConstraintNamed(const List& list, const std::string& name, const char* kind) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].name == name) return static_cast<int>(i);
+    }
+    throw ReadError{std::string("animation names an unknown ") + kind + " constraint " + name};
+  }
+
+  void ReadIkTimelines(SpineAnimation& animation, const Value& list) {
+    using P = SpineProperty;
+    for (const auto& entry : list.GetObject()) {
+      const int c =
+          ConstraintNamed(data_->ikConstraints,
+                          std::string(entry.name.GetString(), entry.name.GetStringLength()), "IK");
+      ReadChannels(animation, entry.value, c,
+                   {{P::kIkMix, "mix", 1}, {P::kIkSoftness, "softness", 0, scale_}});
+      SpineIkSwitchTimeline t;
+      t.constraint = c;
+      const std::string what = "IK key of " + data_->ikConstraints[c].name;
+      for (const Value& key : entry.value.GetArray()) {
+        t.times.push_back(Number(key, "time", 0));
+        t.keys.push_back({spine_json::Flag(key, "bendPositive", true, what) ? 1 : -1,
+                          spine_json::Flag(key, "compress", false, what),
+                          spine_json::Flag(key, "stretch", false, what)});
+      }
+      if (!t.times.empty()) animation.ikSwitches.push_back(std::move(t));
+    }
+  }
+
+  void ReadTransformTimelines(SpineAnimation& animation, const Value& list) {
+    using P = SpineProperty;
+    for (const auto& entry : list.GetObject()) {
+      const int c = ConstraintNamed(
+          data_->transformConstraints,
+          std::string(entry.name.GetString(), entry.name.GetStringLength()), "transform");
+      if (version4_) {
+        ReadChannels(animation, entry.value, c,
+                     {{P::kTransformRotate, "mixRotate", 1},
+                      {P::kTransformX, "mixX", 1},
+                      {P::kTransformY, "mixY", 1, 1, 1},
+                      {P::kTransformScaleX, "mixScaleX", 1},
+                      {P::kTransformScaleY, "mixScaleY", 1, 1, 3},
+                      {P::kTransformShearY, "mixShearY", 1}});
+      } else {
+        ReadChannels(animation, entry.value, c,
+                     {{P::kTransformRotate, "rotateMix", 1},
+                      {P::kTransformX, "translateMix", 1},
+                      {P::kTransformY, "translateMix", 1},
+                      {P::kTransformScaleX, "scaleMix", 1},
+                      {P::kTransformScaleY, "scaleMix", 1},
+                      {P::kTransformShearY, "shearMix", 1}});
+      }
+    }
+  }
+
+  // {constraint name: {position, spacing, mix: keys}}.
+  void ReadPathTimelines(SpineAnimation& animation, const Value& list) {
+    using P = SpineProperty;
+    for (const auto& entry : list.GetObject()) {
+      const int c = ConstraintNamed(
+          data_->pathConstraints, std::string(entry.name.GetString(), entry.name.GetStringLength()),
+          "path");
+      if (!entry.value.IsObject()) continue;
+      const SpinePathConstraintData& data = data_->pathConstraints[c];
+      const float positionScale = data.positionMode == SpinePositionMode::kFixed ? scale_ : 1.0f;
+      const float spacingScale = data.spacingMode == SpineSpacingMode::kLength ||
+                                         data.spacingMode == SpineSpacingMode::kFixed
+                                     ? scale_
+                                     : 1.0f;
+      for (const auto& timeline : entry.value.GetObject()) {
+        const std::string kind(timeline.name.GetString(), timeline.name.GetStringLength());
+        if (kind == "position") {
+          ReadChannels(animation, timeline.value, c,
+                       {{P::kPathPosition, version4_ ? "value" : "position", 0, positionScale}});
+        } else if (kind == "spacing") {
+          ReadChannels(animation, timeline.value, c,
+                       {{P::kPathSpacing, version4_ ? "value" : "spacing", 0, spacingScale}});
+        } else if (kind == "mix" && version4_) {
+          ReadChannels(animation, timeline.value, c,
+                       {{P::kPathRotate, "mixRotate", 1},
+                        {P::kPathX, "mixX", 1},
+                        {P::kPathY, "mixY", 1, 1, 1}});
+        } else if (kind == "mix") {
+          ReadChannels(animation, timeline.value, c,
+                       {{P::kPathRotate, "rotateMix", 1},
+                        {P::kPathX, "translateMix", 1},
+                        {P::kPathY, "translateMix", 1}});
+        }
+      }
+    }
+  }
+
   void ReadAnimation(const std::string& name, const Value& a) {
     auto animation = std::make_unique<SpineAnimation>();
     animation->name = name;
+    if (const Value* ik = Member(a, "ik"); ik && ik->IsObject()) ReadIkTimelines(*animation, *ik);
+    if (const Value* transform = Member(a, "transform"); transform && transform->IsObject()) {
+      ReadTransformTimelines(*animation, *transform);
+    }
+    if (const Value* path = Member(a, "path"); path && path->IsObject()) {
+      ReadPathTimelines(*animation, *path);
+    }
     if (const Value* bones = Member(a, "bones"); bones && bones->IsObject()) {
       ReadBoneTimelines(*animation, *bones);
     }
