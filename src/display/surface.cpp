@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/cleared_screen.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
@@ -107,13 +108,7 @@ int32_t CSurface::GetPixelAlpha(int32_t x, int32_t y) {
 
 void CSurface::CreateScreen(int32_t screenWidth, int32_t screenHeight) {
   Release();
-  graph = MakeScreen(screenWidth, screenHeight, true);
-  if (graph != -1) {
-    const int previous = GetDrawScreen();
-    SetDrawScreen(graph);
-    ClearDrawScreen();
-    SetDrawScreen(previous);
-  }
+  graph = MakeClearedScreen(screenWidth, screenHeight);
   TakeSize();
   loaded = true;
 }

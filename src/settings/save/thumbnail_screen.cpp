@@ -1,16 +1,11 @@
 #include "settings/save/thumbnail_screen.h"
 
+#include "base/cleared_screen.h"
 #include "kit/graph.h"
 
 void CThumbnailScreen::Create(int32_t screenWidth, int32_t screenHeight) {
   Release();
-  graph = MakeScreen(screenWidth, screenHeight, true);
-  if (graph != -1) {
-    const int previous = GetDrawScreen();
-    SetDrawScreen(graph);
-    ClearDrawScreen();
-    SetDrawScreen(previous);
-  }
+  graph = MakeClearedScreen(screenWidth, screenHeight);
   if (GetGraphSize(graph, &width, &height) != 0) width = height = 1;
 }
 
