@@ -9,6 +9,7 @@
 #include <Poco/URIStreamOpener.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "net/net_limits.h"
@@ -59,7 +60,23 @@ std::unique_ptr<Poco::Net::HTTPClientSession> MakeTcpSession(const Poco::URI& ur
   return session;
 }
 
-bool IsRedirect(Poco::Net::HTTPResponse::HTTPStatus status) {
+// The status code the server sent, 0..999. The response keeps it in an enumeration whose values
+// end at 511, so reading a status such as 604 back through getStatus() is undefined; the
+// response's own writer prints the number it holds.
+int StatusCode(const Poco::Net::HTTPResponse& response) {
+  std::ostringstream head;
+  response.write(head);
+  const std::string text = head.str();
+  const size_t blank = text.find(' ');
+  int code = 0;
+  for (size_t i = blank + 1; blank != std::string::npos && i < text.size() && i <= blank + 3; ++i) {
+    if (text[i] < '0' || text[i] > '9') break;
+    code = code * 10 + (text[i] - '0');
+  }
+  return code;
+}
+
+bool IsRedirect(int status) {
   using R = Poco::Net::HTTPResponse;
   return status == R::HTTP_MOVED_PERMANENTLY || status == R::HTTP_FOUND ||
          status == R::HTTP_SEE_OTHER || status == R::HTTP_TEMPORARY_REDIRECT ||
@@ -85,7 +102,8 @@ std::istream* BoundedHttpStreamFactory::open(const Poco::URI& uri) {
     session->sendRequest(request);
     Poco::Net::HTTPResponse response;
     std::istream& body = session->receiveResponse(response);
-    if (IsRedirect(response.getStatus()) && response.has("Location")) {
+    const int status = StatusCode(response);
+    if (IsRedirect(status) && response.has("Location")) {
       if (hop >= kRedirectLimit) {
         throw Poco::Net::HTTPException(
             "redirect refused: more than " + std::to_string(kRedirectLimit) + " in a row",
@@ -98,9 +116,8 @@ std::istream* BoundedHttpStreamFactory::open(const Poco::URI& uri) {
       current = std::move(next);
       continue;
     }
-    if (response.getStatus() != Poco::Net::HTTPResponse::HTTP_OK) {
-      throw Poco::Net::HTTPException(response.getReason(), current.toString(),
-                                     static_cast<int>(response.getStatus()));
+    if (status != Poco::Net::HTTPResponse::HTTP_OK) {
+      throw Poco::Net::HTTPException(response.getReason(), current.toString(), status);
     }
     const int64_t length = response.hasContentLength() ? response.getContentLength64() : -1;
     return new BoundedHttpStream(std::move(session), body, length);
