@@ -15,6 +15,7 @@
 #include "display/effect_runtime.h"
 #include "display/surface.h"
 #include "io/imgui_backend.h"
+#include "io/imgui_screen_hold.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/graph.h"
@@ -102,10 +103,10 @@ void CMain::Frame(bool update) {
     input.ClearDeviceInput();
   } else {
     if (!(script && script->IsEndRequested()) && ImGuiAvailable()) {
-      ImGuiBackendUpdateInput(input, imguiScreenOpen != 0);
+      ImGuiBackendUpdateInput(input, ImGuiScreenOpen());
       ImGuiBackendNewFrame();
       imguiFrameStarted = true;
-      if (!imguiScreenOpen && imguiVisible && g_debugSystem) g_debugSystem->Draw();
+      if (!ImGuiScreenOpen() && imguiVisible && g_debugSystem) g_debugSystem->Draw();
     }
     ToggleWindowMode();
     if (g_taskHeap) UpdateAllTasks();
@@ -218,7 +219,7 @@ void CMain::DrawFrame(bool imguiFrameStarted) {
   DrawFadeOverlay();
   DrawPositionReadout();
   if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
-  if (!imguiScreenOpen && imguiVisible && imguiFrameStarted) {
+  if (!ImGuiScreenOpen() && imguiVisible && imguiFrameStarted) {
     // ImGui draws in plain alpha behind the blend cache, so the cache must not trust its pair.
     SetDrawBlendMode(kBlendAlpha, 255);
     ImGuiBackendRenderFrame();

@@ -216,7 +216,7 @@ class CMain {
   CMaterials* materials = nullptr;
   std::vector<std::pair<std::string, uint32_t>> scriptViewNames;
   std::vector<std::pair<std::string, uint32_t>> commandNames;
-  uint8_t imguiScreenOpen = 0;
+  // Open ImGui screens are counted by their holds (io/imgui_screen_hold.h).
   // The backlog line the player chose to go back to, while the dialog asks.
   BacklogSnapshot backlogJump{};
   int32_t progressPhase = 0;

@@ -70,3 +70,16 @@ void KitTestRefuseFullScreen(bool refuse);
 // Program starts: while recording (from this call on, the record emptied) they are kept, not run.
 void KitTestRecordProgramStarts(bool record);
 const std::vector<KitProgramStart>& KitTestStartedPrograms();
+
+// ImGui items noted by their screens (kit/imgui_items.h). Recording empties the record and, in
+// the current ImGui context, empties it again at the start of every frame, so it holds the
+// items of the last frame run; switching it off stops noting. With several items of one label
+// in a frame, the first noted counts.
+struct KitTestItemRect {
+  float x0, y0, x1, y1;
+};
+void KitTestRecordImGuiItems(bool record);
+// False when no item of the label was noted in the last frame.
+bool KitTestImGuiItemRect(const char* label, KitTestItemRect* rect);
+// The rectangle's centre in whole screen pixels, for KitTestSetMousePoint.
+bool KitTestImGuiItemCentre(const char* label, int* x, int* y);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "adv/adv_script.h"
@@ -11,6 +14,7 @@
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "io/imgui_backend.h"
+#include "io/imgui_screen_hold.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/input.h"
@@ -462,6 +466,32 @@ TEST_F(FrameLoop, AfterTheImGuiPassTheKitBlendModeMatchesTheBlendCache) {
   ASSERT_EQ(g_blendAlpha, 255);
   EXPECT_EQ(mode, kBlendPremulAlpha);
   EXPECT_EQ(param, 255);
+  ImGuiBackendRelease();
+  ImGui::DestroyContext();
+}
+
+TEST_F(FrameLoop, WhileAnImGuiScreenHoldsTheFrameImGuiIsNotRenderedAndTheGameGetsNoKeys) {
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().Fonts->AddFontDefault();
+  ImGui::GetIO().Fonts->Build();
+  KitTestKeyDown(kKeySpace);
+  // Whether the frame rendered ImGui, and whether the game saw the held key.
+  auto frame = [&] {
+    main_->Frame(true);
+    return std::pair(context->FrameCountRendered == context->FrameCount,
+                     main_->input.keyState[kKeySpace] != 0);
+  };
+  EXPECT_EQ(frame(), std::pair(true, true));
+  {
+    auto first = std::make_unique<ImGuiScreenHold>();
+    ImGuiScreenHold second;
+    EXPECT_EQ(frame(), std::pair(false, false));
+    first.reset();
+    EXPECT_EQ(frame(), std::pair(false, false));
+  }
+  EXPECT_EQ(frame(), std::pair(true, true));
+  KitTestKeyUp(kKeySpace);
   ImGuiBackendRelease();
   ImGui::DestroyContext();
 }

@@ -15,6 +15,7 @@
 #include "io/input.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/imgui_items.h"
 #include "kit/soft_image.h"
 #include "kit/testing.h"
 #include "support/temp_folder.h"
@@ -45,6 +46,7 @@ class ImGuiBackendTest : public InputFixture {
     imguiWheelCarry = 0.0f;
   }
   void TearDown() override {
+    KitTestRecordImGuiItems(false);
     ImGuiBackendRelease();
     ImGui::DestroyContext();
     KitTestStopClock();
@@ -297,6 +299,57 @@ TEST_F(ImGuiBackendTest, ToggleSwitchFlipsOnClickAndShowsItsTrack) {
   const int leftX = static_cast<int>(at.x + height * 0.5f);
   EXPECT_EQ(KitTestReadPixel(screen, rightX, midY), (KitPixel{255, 255, 255, 255}));
   EXPECT_EQ(KitTestReadPixel(screen, leftX, midY), (KitPixel{62, 132, 197, 255}));
+}
+
+TEST_F(ImGuiBackendTest, ClickAtTheNotedCentreOfAnItemPressesThatItem) {
+  CInput input;
+  int pressedA = 0, pressedB = 0;
+  bool showB = true;
+  auto ui = [&] {
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowSize(ImVec2(180, 120));
+    ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::Button("A", ImVec2(60, 30))) ++pressedA;
+    KitImGuiNoteItem("A");
+    ImGui::SameLine();
+    if (showB) {
+      if (ImGui::Button("B", ImVec2(60, 30))) ++pressedB;
+      KitImGuiNoteItem("B");
+    }
+    ImGui::End();
+  };
+  KitTestRecordImGuiItems(true);
+  RunFrame(input, ui);
+  KitTestItemRect a{}, b{};
+  ASSERT_TRUE(KitTestImGuiItemRect("A", &a));
+  ASSERT_TRUE(KitTestImGuiItemRect("B", &b));
+  EXPECT_EQ(b.x1 - b.x0, 60.0f);
+  EXPECT_EQ(b.y1 - b.y0, 30.0f);
+  EXPECT_GE(b.x0, a.x1);
+  EXPECT_FALSE(KitTestImGuiItemRect("C", &a));
+
+  int x = 0, y = 0;
+  ASSERT_TRUE(KitTestImGuiItemCentre("B", &x, &y));
+  EXPECT_GT(x, b.x0);
+  EXPECT_LT(x, b.x1);
+  KitTestSetMousePoint(x, y);
+  RunFrame(input, ui);
+  KitTestSetMouseButtons(kMouseLeft);
+  RunFrame(input, ui);
+  KitTestSetMouseButtons(0);
+  RunFrame(input, ui);
+  EXPECT_EQ(pressedB, 1);
+  EXPECT_EQ(pressedA, 0);
+
+  // Each frame starts an empty record: an item no longer shown is no longer found.
+  showB = false;
+  RunFrame(input, ui);
+  EXPECT_TRUE(KitTestImGuiItemRect("A", nullptr));
+  EXPECT_FALSE(KitTestImGuiItemRect("B", nullptr));
+  // Not recording, nothing is noted.
+  KitTestRecordImGuiItems(false);
+  RunFrame(input, ui);
+  EXPECT_FALSE(KitTestImGuiItemRect("A", nullptr));
 }
 
 }  // namespace
