@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/files/xml_attributes.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/files/xml_load.h"
@@ -30,13 +31,6 @@ int32_t ClampToInt32(long long value) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(value);
-}
-
-// The C library's decimal conversion of an attribute; a missing attribute reads as 0.
-int32_t IntAttribute(const TiXmlElement* element, const char* name) {
-  const char* text = element->Attribute(name);
-  if (!text) return 0;
-  return ClampToInt32(std::strtoll(text, nullptr, 10));
 }
 
 // An optional "-" and the digits that follow, up to the first non-digit; anything else gives 0.
@@ -149,10 +143,10 @@ bool CDefaultSettings::ReadConfigFile() {
   }
 
   if (const TiXmlElement* screen = Child(game, "screen")) {
-    screenWidth = IntAttribute(screen, "width");
-    screenHeight = IntAttribute(screen, "height");
-    screenBpp = IntAttribute(screen, "bpp");
-    frameRate = IntAttribute(screen, "fps");
+    screenWidth = XmlIntAttribute(*screen, "width");
+    screenHeight = XmlIntAttribute(*screen, "height");
+    screenBpp = XmlIntAttribute(*screen, "bpp");
+    frameRate = XmlIntAttribute(*screen, "fps");
   } else {
     LogError("初期化中:画面解像度の取得に失敗しました");
     ShowErrorBox("初期化中:画面解像度の取得に失敗しました");

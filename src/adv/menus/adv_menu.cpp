@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "adv/adv_script.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/folders.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
@@ -16,14 +17,6 @@
 #include "settings/global_config.h"
 
 namespace {
-
-// The decimal value of an attribute, held in the int range; 0 when it is missing.
-int32_t IntAttribute(const TiXmlElement& element, const char* attribute) {
-  const char* text = element.Attribute(attribute);
-  if (!text) return 0;
-  const long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
 
 // A file named in the menu file, resolved against its folder, as the loaders take it: relative
 // to the data folder. Empty when the attribute is missing or empty.
@@ -135,12 +128,12 @@ bool CAdvMenu::ReadSettings(const std::string& settingsName) {
 
 void CAdvMenu::ReadLayout(const TiXmlElement& root, const std::string& folder) {
   if (const TiXmlElement* mode = root.FirstChildElement("mode")) {
-    always = IntAttribute(*mode, "always") == 1 ? 1 : 0;
-    menuAdaptive = IntAttribute(*mode, "menuadaptive") == 1 ? 1 : 0;
+    always = XmlIntAttribute(*mode, "always") == 1 ? 1 : 0;
+    menuAdaptive = XmlIntAttribute(*mode, "menuadaptive") == 1 ? 1 : 0;
   }
   if (const TiXmlElement* base = root.FirstChildElement("base")) {
-    baseX = IntAttribute(*base, "x");
-    baseY = IntAttribute(*base, "y");
+    baseX = XmlIntAttribute(*base, "x");
+    baseY = XmlIntAttribute(*base, "y");
     const std::string file = DataName(*base, "file", folder);
     if (!file.empty()) {
       baseSprite.Load(false, false, true, false, true, file);
@@ -148,32 +141,32 @@ void CAdvMenu::ReadLayout(const TiXmlElement& root, const std::string& folder) {
     }
   }
   if (const TiXmlElement* position = root.FirstChildElement("position")) {
-    menuX = static_cast<float>(IntAttribute(*position, "x"));
-    menuY = static_cast<float>(IntAttribute(*position, "y"));
-    height = IntAttribute(*position, "height");
+    menuX = static_cast<float>(XmlIntAttribute(*position, "x"));
+    menuY = static_cast<float>(XmlIntAttribute(*position, "y"));
+    height = XmlIntAttribute(*position, "height");
     // The slide divides by its length: anything shorter than one frame takes one.
-    slideTime = std::max(1, IntAttribute(*position, "time"));
-    hiddenX = IntAttribute(*position, "hiddenx");
-    hiddenY = IntAttribute(*position, "hiddeny");
+    slideTime = std::max(1, XmlIntAttribute(*position, "time"));
+    hiddenX = XmlIntAttribute(*position, "hiddenx");
+    hiddenY = XmlIntAttribute(*position, "hiddeny");
     slideX = static_cast<float>(hiddenX);
     slideY = static_cast<float>(hiddenY);
   }
   if (const TiXmlElement* area = root.FirstChildElement("area")) {
-    areaLeft = IntAttribute(*area, "left");
-    areaRight = IntAttribute(*area, "right");
-    areaTop = IntAttribute(*area, "top");
-    areaBottom = IntAttribute(*area, "bottom");
+    areaLeft = XmlIntAttribute(*area, "left");
+    areaRight = XmlIntAttribute(*area, "right");
+    areaTop = XmlIntAttribute(*area, "top");
+    areaBottom = XmlIntAttribute(*area, "bottom");
   }
   if (const TiXmlElement* touch = root.FirstChildElement("toucharea")) {
-    touchLeft = IntAttribute(*touch, "left");
-    touchRight = IntAttribute(*touch, "right");
-    touchTop = IntAttribute(*touch, "top");
-    touchBottom = IntAttribute(*touch, "bottom");
+    touchLeft = XmlIntAttribute(*touch, "left");
+    touchRight = XmlIntAttribute(*touch, "right");
+    touchTop = XmlIntAttribute(*touch, "top");
+    touchBottom = XmlIntAttribute(*touch, "bottom");
   }
   if (const TiXmlElement* information = root.FirstChildElement("information")) {
-    infoX = IntAttribute(*information, "x");
-    infoY = IntAttribute(*information, "y");
-    infoTime = IntAttribute(*information, "time");
+    infoX = XmlIntAttribute(*information, "x");
+    infoY = XmlIntAttribute(*information, "y");
+    infoTime = XmlIntAttribute(*information, "time");
     infoFile = DataName(*information, "file", folder);
   }
 }
@@ -183,14 +176,14 @@ void CAdvMenu::AddMenuButton(const TiXmlElement& root, const std::string& folder
   if (!set) return;
   if (const TiXmlElement* element = Child(Child(&root, "button"), name)) {
     set->AddButton(index, DataName(*element, "normal", folder), DataName(*element, "over", folder),
-                   static_cast<float>(IntAttribute(*element, "x")),
-                   static_cast<float>(IntAttribute(*element, "y")), true);
+                   static_cast<float>(XmlIntAttribute(*element, "x")),
+                   static_cast<float>(XmlIntAttribute(*element, "y")), true);
   }
   // The tips sit under the button's own element, not under "button".
   const TiXmlElement* tips = Child(Child(Child(&root, name), "button"), "tips");
   if (tips && set->GetButton(index)) {
-    set->SetButtonOverlay(index, DataName(*tips, "file", folder), IntAttribute(*tips, "x"),
-                          IntAttribute(*tips, "y"));
+    set->SetButtonOverlay(index, DataName(*tips, "file", folder), XmlIntAttribute(*tips, "x"),
+                          XmlIntAttribute(*tips, "y"));
   }
 }
 
@@ -198,16 +191,16 @@ void CAdvMenu::AddSpecialButtons(const TiXmlElement& root, const std::string& fo
   if (!buttonSet) return;
   CSpriteButtonCtrl& set = *buttonSet;
   const TiXmlElement* buttons = Child(&root, "button");
-  auto x = [](const TiXmlElement& e) { return static_cast<float>(IntAttribute(e, "x")); };
-  auto y = [](const TiXmlElement& e) { return static_cast<float>(IntAttribute(e, "y")); };
+  auto x = [](const TiXmlElement& e) { return static_cast<float>(XmlIntAttribute(e, "x")); };
+  auto y = [](const TiXmlElement& e) { return static_cast<float>(XmlIntAttribute(e, "y")); };
   auto name = [&folder](const TiXmlElement& e, const char* attribute) {
     return DataName(e, attribute, folder);
   };
   auto tips = [&](const TiXmlElement& element, int32_t index) {
     const TiXmlElement* tip = element.FirstChildElement("tips");
     if (tip && set.GetButton(index)) {
-      set.SetButtonOverlay(index, name(*tip, "file"), IntAttribute(*tip, "x"),
-                           IntAttribute(*tip, "y"));
+      set.SetButtonOverlay(index, name(*tip, "file"), XmlIntAttribute(*tip, "x"),
+                           XmlIntAttribute(*tip, "y"));
     }
   };
   // The "info" sprites of the two toggles are never shown; they are not loaded.
@@ -234,7 +227,7 @@ void CAdvMenu::AddSpecialButtons(const TiXmlElement& root, const std::string& fo
     tips(*e, index);
     button->SetValue(static_cast<float>(value));
     button->Disable();
-    button->SetKnobMargin(IntAttribute(*e, "margin"));
+    button->SetKnobMargin(XmlIntAttribute(*e, "margin"));
   };
 
   toggle("automode", kAutoMode);
@@ -243,7 +236,7 @@ void CAdvMenu::AddSpecialButtons(const TiXmlElement& root, const std::string& fo
   plain("color", kColor);
   plain("calendar", kCalendar);
   if (const TiXmlElement* voice = plain("voicerepeat", kVoiceRepeat)) {
-    hideInactive = static_cast<uint8_t>(IntAttribute(*voice, "hideinactive"));
+    hideInactive = static_cast<uint8_t>(XmlIntAttribute(*voice, "hideinactive"));
   }
   if (const TiXmlElement* sound = Child(buttons, "sound")) {
     const std::string over = name(*sound, "over"), click = name(*sound, "click");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adv/window/message_window.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/folders.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
@@ -16,19 +17,6 @@
 #include "settings/global_config.h"
 
 namespace {
-
-// The decimal value of an attribute, held in the int range; 0 when it is missing.
-int32_t IntAttribute(const TiXmlElement& element, const char* attribute) {
-  const char* text = element.Attribute(attribute);
-  if (!text) return 0;
-  const long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
-std::string StringAttribute(const TiXmlElement& element, const char* attribute) {
-  const char* text = element.Attribute(attribute);
-  return text ? text : "";
-}
 
 // A name written in the XML, resolved against its folder, as the loaders take it: relative to
 // the data folder.
@@ -88,15 +76,15 @@ void CAdvText::ReadSettings(const std::string& elementName) {
   const TiXmlElement* root = document.FirstChildElement(elementName.c_str());
   if (root) {
     if (root->Attribute("file")) LoadParts(DataName(*root, "file", folder));
-    windowX = static_cast<float>(IntAttribute(*root, "x"));
-    windowY = static_cast<float>(IntAttribute(*root, "y"));
+    windowX = static_cast<float>(XmlIntAttribute(*root, "x"));
+    windowY = static_cast<float>(XmlIntAttribute(*root, "y"));
     if (buttonSet) buttonSet->SetOffset(windowX, windowY);
-    messageText.areaWidth = IntAttribute(*root, "width");
-    messageText.areaHeight = IntAttribute(*root, "height");
+    messageText.areaWidth = XmlIntAttribute(*root, "width");
+    messageText.areaHeight = XmlIntAttribute(*root, "height");
   }
   if (const TiXmlElement* face = root ? root->FirstChildElement("facewindow") : nullptr) {
-    faceWindowX = IntAttribute(*face, "x");
-    faceWindowY = IntAttribute(*face, "y");
+    faceWindowX = XmlIntAttribute(*face, "x");
+    faceWindowY = XmlIntAttribute(*face, "y");
   }
   faceFade = 0;
   faceRed = faceGreen = faceBlue = 1.0f;
@@ -127,32 +115,32 @@ void CAdvText::ReadSettings(const std::string& elementName) {
 }
 
 void CAdvText::ReadFontElement(const TiXmlElement& font, const std::string& folder) {
-  textX = IntAttribute(font, "x");
-  textY = IntAttribute(font, "y");
+  textX = XmlIntAttribute(font, "x");
+  textY = XmlIntAttribute(font, "y");
   // "width" and "height" are part of the format but place nothing.
-  const int32_t size = IntAttribute(font, "size");
+  const int32_t size = XmlIntAttribute(font, "size");
   if (size != 0) {
     const float factor = g_globalConfig ? g_globalConfig->mainFontSize : 1.0f;
     const float scaled = static_cast<float>(size) * factor;
     if (scaled >= 1.0f && scaled < 256.0f) messageText.SetFontSize(static_cast<int32_t>(scaled));
     messageText.SetupFont();
   }
-  messageText.thickness = IntAttribute(font, "weight");
-  const int32_t type = IntAttribute(font, "fontno");
+  messageText.thickness = XmlIntAttribute(font, "weight");
+  const int32_t type = XmlIntAttribute(font, "fontno");
   if (type > 0) messageText.fontType = type;
   const std::string fontFile = DataName(font, "file", folder);
   if (!fontFile.empty()) messageText.fontFile = WithDataFolder(fontFile);
-  if (font.Attribute("name")) SetFontName(StringAttribute(font, "name"));
+  if (font.Attribute("name")) SetFontName(XmlTextAttribute(font, "name"));
   defaultTextColor = 0;
-  ReadColour(StringAttribute(font, "color"), defaultTextColor);
+  ReadColour(XmlTextAttribute(font, "color"), defaultTextColor);
   uint32_t colour = 0;
-  const std::string edge = StringAttribute(font, "edgecolor");
+  const std::string edge = XmlTextAttribute(font, "edgecolor");
   if (!edge.empty()) {
     ReadColour(edge, colour);
     defaultEdgeColor = messageText.edgeColor = colour;
     messageText.edge = true;
   }
-  const std::string shadow = StringAttribute(font, "shadowcolor");
+  const std::string shadow = XmlTextAttribute(font, "shadowcolor");
   if (!shadow.empty()) {
     colour = 0;
     ReadColour(shadow, colour);
@@ -169,10 +157,10 @@ void CAdvText::ReadPromptAndSounds(const TiXmlElement* root, const std::string& 
   if (prompt) {
     const std::string file = DataName(*prompt, "file", folder);
     if (!file.empty()) promptSprite.Load(false, false, true, false, true, file);
-    promptX = IntAttribute(*prompt, "x");
-    promptY = IntAttribute(*prompt, "y");
-    promptEffect = PromptEffectOf(StringAttribute(*prompt, "effect"));
-    promptPositionType = IntAttribute(*prompt, "positiontype");
+    promptX = XmlIntAttribute(*prompt, "x");
+    promptY = XmlIntAttribute(*prompt, "y");
+    promptEffect = PromptEffectOf(XmlTextAttribute(*prompt, "effect"));
+    promptPositionType = XmlIntAttribute(*prompt, "positiontype");
   }
   const TiXmlElement* button = root ? root->FirstChildElement("button") : nullptr;
   const TiXmlElement* sound = button ? button->FirstChildElement("sound") : nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "base/text_helpers.h"
@@ -156,21 +157,13 @@ const SizeGroup kSizeGroups[] = {
     {"child", {{"border", &StyleSheet::childBorderSize, 1.0f}}, 1},
 };
 
-// A decimal integer as far as its digits go (leading blanks and a sign allowed); 0 when the
-// attribute is absent or has no digits. Held in the int range.
-long long IntAttribute(const TiXmlElement& element, const char* attribute) {
-  const char* text = element.Attribute(attribute);
-  if (!text) return 0;
-  return std::clamp<long long>(std::strtoll(text, nullptr, 10), INT32_MIN, INT32_MAX);
-}
-
 const TiXmlElement* Child(const TiXmlDocument& document, const char* name) {
   const TiXmlElement* root = document.FirstChildElement("style");
   return root ? root->FirstChildElement(name) : nullptr;
 }
 
 float ReadSize(const TiXmlElement& element, const char* group, const char* attribute) {
-  const long long value = IntAttribute(element, attribute);
+  const long long value = XmlIntAttribute(element, attribute);
   const long long held = std::clamp<long long>(value, 0, static_cast<long long>(kStyleSizeLimit));
   if (held != value) {
     LogError("style: %s %s=\"%lld\" is out of 0..%d, %lld used", group, attribute, value,
@@ -206,7 +199,7 @@ ImVec4 StyleSheet::ReadColor(const TiXmlDocument& document, const char* name) {
   const char* text = element->Attribute("color");
   // Of more hexadecimal digits than six the last six count; text without "#" is black.
   if (!text || ParseColorCode(text, bgr) != 0) bgr = 0;
-  const float alpha = static_cast<float>(IntAttribute(*element, "alpha")) / 100.0f;
+  const float alpha = static_cast<float>(XmlIntAttribute(*element, "alpha")) / 100.0f;
   return ImVec4(static_cast<float>(bgr & 0xFFu) / 255.0f,
                 static_cast<float>((bgr >> 8) & 0xFFu) / 255.0f,
                 static_cast<float>((bgr >> 16) & 0xFFu) / 255.0f, alpha);
