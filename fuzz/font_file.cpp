@@ -5,7 +5,8 @@
 //
 // ImGui rasterises with stb_truetype, which trusts the file. Its implementation is compiled in
 // here from the same header the system library is built from, so that the builder runs it with
-// the sanitizers and the coverage of this program.
+// the sanitizers and the coverage of this program; the rectangle packer it shares with ImGui
+// stays the system library's (its declarations come first, as in that library).
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
