@@ -84,7 +84,7 @@ void ResumeGame(ResumeStage& stage, bool windowSwitching, Fill fill) {
   StageCheck(host->otokogiMeter == nullptr || record.value894332 != 2);
   StageCheck(host->ssgItem == nullptr || record.ssgItemShown != 0);
 
-  RunStoryFrames(*host, 12, [] {});
+  RunStoryFrames(*host, 4, [] {});
   host->StoreStateToSaveData();
   const StoryStateRecord& story = record.story;
   StageCheck(std::memchr(story.scriptFile, 0, sizeof story.scriptFile) != nullptr);

@@ -109,9 +109,9 @@ bool ExpandLz4Block(const uint8_t* block, std::size_t size, std::size_t bound, c
     return false;
   }
   out.resize(measured.expanded);
-  const int expanded = LZ4_decompress_safe(reinterpret_cast<const char*>(block), out.data(),
-                                           static_cast<int>(size),
-                                           static_cast<int>(measured.expanded));
+  const int expanded =
+      LZ4_decompress_safe(reinterpret_cast<const char*>(block), out.data(), static_cast<int>(size),
+                          static_cast<int>(measured.expanded));
   if (expanded < 0 || static_cast<std::size_t>(expanded) != measured.expanded) {
     LogError("%s: the LZ4 data is damaged", what);
     out.clear();

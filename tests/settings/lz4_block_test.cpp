@@ -24,7 +24,8 @@ namespace {
 std::string PatternedText(std::size_t size) {
   std::string text;
   text.reserve(size);
-  for (std::size_t i = 0; text.size() < size; ++i) text += "{\"key\":" + std::to_string(i % 977) + "},";
+  for (std::size_t i = 0; text.size() < size; ++i)
+    text += "{\"key\":" + std::to_string(i % 977) + "},";
   text.resize(size);
   return text;
 }

@@ -35,7 +35,9 @@ class FontBytes {
   uint32_t U16(int64_t at) { return Has(at, 2) ? uint32_t{data_[at]} << 8 | data_[at + 1] : 0; }
   int32_t S16(int64_t at) { return static_cast<int16_t>(U16(at)); }
   uint32_t U32(int64_t at) { return U16(at) << 16 | U16(at + 2); }
-  bool Tag(int64_t at, const char* tag) { return Has(at, 4) && std::memcmp(data_ + at, tag, 4) == 0; }
+  bool Tag(int64_t at, const char* tag) {
+    return Has(at, 4) && std::memcmp(data_ + at, tag, 4) == 0;
+  }
 
   bool ok = true;
 
@@ -47,6 +49,7 @@ class FontBytes {
 // The font as the builder sets it up: table offsets (0: absent), the glyph count, the chosen
 // character map and the glyph offset format.
 struct BuilderFont {
+  explicit BuilderFont(FontBytes& file) : bytes(file) {}
   FontBytes& bytes;
   int64_t loca = 0, head = 0, glyf = 0, hhea = 0, hmtx = 0;
   int64_t numGlyphs = 0;
@@ -93,8 +96,9 @@ int32_t FindGlyph(BuilderFont& font, int32_t code) {
     const uint32_t first = bytes.U16(map + 6);
     const uint32_t count = bytes.U16(map + 8);
     const auto c = static_cast<uint32_t>(code);
-    return c >= first && c < first + count ? static_cast<int32_t>(bytes.U16(map + 10 + (c - first) * 2))
-                                            : 0;
+    return c >= first && c < first + count
+               ? static_cast<int32_t>(bytes.U16(map + 10 + (c - first) * 2))
+               : 0;
   }
   if (format == 4) {
     const uint32_t segCount = bytes.U16(map + 6) >> 1;
@@ -109,7 +113,8 @@ int32_t FindGlyph(BuilderFont& font, int32_t code) {
     // The builder's search steps by the file's own selector; only the reads are bounded here.
     for (; entrySelector != 0 && bytes.ok; --entrySelector) {
       searchRange = (searchRange >> 1) & 0xFFFF;
-      if (static_cast<uint32_t>(code) > bytes.U16(search + searchRange * 2)) search += searchRange * 2;
+      if (static_cast<uint32_t>(code) > bytes.U16(search + searchRange * 2))
+        search += searchRange * 2;
     }
     search += 2;
     const auto item = static_cast<uint16_t>((search - endCount) >> 1);
@@ -118,7 +123,8 @@ int32_t FindGlyph(BuilderFont& font, int32_t code) {
     if (static_cast<uint32_t>(code) < start || static_cast<uint32_t>(code) > last) return 0;
     const uint32_t offset = bytes.U16(map + 14 + segCount * 6 + 2 + 2 * int64_t{item});
     if (offset == 0) {
-      return static_cast<uint16_t>(code + bytes.S16(map + 14 + segCount * 4 + 2 + 2 * int64_t{item}));
+      return static_cast<uint16_t>(code +
+                                   bytes.S16(map + 14 + segCount * 4 + 2 + 2 * int64_t{item}));
     }
     return static_cast<int32_t>(bytes.U16(offset + (code - int64_t{start}) * 2 + map + 14 +
                                           segCount * 6 + 2 + 2 * int64_t{item}));
@@ -136,8 +142,8 @@ int32_t FindGlyph(BuilderFont& font, int32_t code) {
         low = mid + 1;
       } else {
         const uint32_t startGlyph = bytes.U32(map + 16 + mid * 12 + 8);
-        return static_cast<int32_t>(format == 12 ? startGlyph + (static_cast<uint32_t>(code) - startChar)
-                                                  : startGlyph);
+        return static_cast<int32_t>(
+            format == 12 ? startGlyph + (static_cast<uint32_t>(code) - startChar) : startGlyph);
       }
     }
     return 0;
@@ -269,7 +275,7 @@ bool FontBuilderReadsInBounds(const uint8_t* data, size_t size, const uint32_t* 
   FontBytes bytes(data, size);
   const int64_t start = FaceStart(bytes);
   if (start < 0 || !bytes.ok) return false;
-  BuilderFont font{bytes};
+  BuilderFont font(bytes);
   const int64_t cmap = FindTable(bytes, start, "cmap");
   font.loca = FindTable(bytes, start, "loca");
   font.head = FindTable(bytes, start, "head");

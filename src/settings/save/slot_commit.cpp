@@ -107,8 +107,9 @@ std::vector<JournalEntry> ReadJournal(const SlotFiles& files, const std::string&
       LogError("%s: a damaged save journal", diskPath.c_str());
       return everyFile;
     }
-    const bool twice = std::any_of(entries.begin(), entries.end(),
-                                   [&name](const JournalEntry& entry) { return entry.name == name; });
+    const bool twice =
+        std::any_of(entries.begin(), entries.end(),
+                    [&name](const JournalEntry& entry) { return entry.name == name; });
     // A commit lists each file it changes once.
     if (twice) {
       LogError("%s: a damaged save journal", diskPath.c_str());
