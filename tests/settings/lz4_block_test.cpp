@@ -16,7 +16,10 @@
 #define KUV_TEST_ALLOCATION_HOOK 1
 #endif
 #ifdef KUV_TEST_ALLOCATION_HOOK
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocation hooks (g++ ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace {

@@ -852,9 +852,10 @@ TEST_F(SaveSlots, AnUndoCutOffAtAnyStepEndsAsOneRunThrough) {
     lay();
     int steps = 0;
     RefuseSlotStep(refused, false, steps);
-    const bool whole = RecoverSlotFiles(files);
+    RecoverSlotFiles(files);
     SetSlotFileStepHook(nullptr);
-    if (!whole) EXPECT_TRUE(RecoverSlotFiles(files));
+    // The next load's recovery; after a whole undo it only tidies what a refused step left.
+    EXPECT_TRUE(RecoverSlotFiles(files));
     EXPECT_TRUE(Snapshot() == straight);
     if (steps <= refused) break;
   }
