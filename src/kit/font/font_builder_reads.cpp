@@ -3,7 +3,8 @@
 // indices without a bound, recurses through composite glyphs without a depth limit and sizes its
 // bitmaps from the glyph boxes. The walk takes the same tables, character map and glyph offsets
 // the builder takes (its choices differ from FreeType's), and refuses what would make it read
-// past the file, loop for ever, or draw glyphs far larger than the font's line.
+// past the file, loop for ever, or draw glyphs far larger than the font's line. CFF outlines are
+// not walked (see FontBuilderReadsInBounds).
 #include "kit/font/font_builder_reads.h"
 
 #include <cstring>
@@ -254,6 +255,7 @@ void CheckGlyph(BuilderFont& font, int32_t glyph, int64_t lineHeight) {
     bytes.Has(font.hmtx + 4 * (longMetrics - 1), 2);
     bytes.Has(font.hmtx + 4 * longMetrics + 2 * (int64_t{glyph} - longMetrics), 2);
   }
+  if (!font.glyf) return;
   const int64_t g = GlyphOffset(font, glyph);
   if (g >= 0) {
     const int64_t x0 = bytes.S16(g + 2), y0 = bytes.S16(g + 4);
@@ -282,11 +284,11 @@ bool FontBuilderReadsInBounds(const uint8_t* data, size_t size, const uint32_t* 
   font.glyf = FindTable(bytes, start, "glyf");
   font.hhea = FindTable(bytes, start, "hhea");
   font.hmtx = FindTable(bytes, start, "hmtx");
-  // Outlines in a CFF table are read by the builder with a bound of 512 MiB whatever the file's
-  // size, so no walk short of running its charstrings could vouch for them: only glyf outlines.
-  if (!cmap || !font.head || !font.hhea || !font.hmtx || !font.glyf || !font.loca || !bytes.ok) {
-    return false;
-  }
+  if (!cmap || !font.head || !font.hhea || !font.hmtx || !bytes.ok) return false;
+  // Without glyf outlines the builder reads a CFF table, whose reads it bounds by 512 MiB past
+  // the table whatever the file's size; those outlines are left to FreeType's check, only the
+  // character map and metrics are walked here.
+  if (font.glyf ? !font.loca : !FindTable(bytes, start, "CFF ")) return false;
   const int64_t maxp = FindTable(bytes, start, "maxp");
   font.numGlyphs = maxp ? bytes.U16(maxp + 4) : 0xFFFF;
   const uint32_t mapCount = bytes.U16(cmap + 2);
