@@ -228,8 +228,9 @@ TEST_F(FontTest, RegisteredFontFilesComeFirst) {
 }
 
 // The check before ImGui's atlas builder refuses files whose tables lie inside the file but
-// which lead the builder to read past it: a character map placed past the end, glyph offsets past
-// the glyph table, or a zero line height (the builder divides by it). The whole file passes.
+// which lead the builder to read past it (a character map placed past the end, glyph offsets past
+// the glyph table), to spin (a character map search of 65,535 steps for each character), or to
+// divide by zero (a zero line height). The whole file passes.
 TEST(FontFileCheck, RefusesWhatTheAtlasBuilderWouldReadPastTheFileFor) {
   const std::string dejaVu = FindSystemFontFile("DejaVu Sans");
   if (dejaVu.find("DejaVuSans.ttf") == std::string::npos) GTEST_SKIP() << "no DejaVu Sans";
@@ -267,6 +268,18 @@ TEST(FontFileCheck, RefusesWhatTheAtlasBuilderWouldReadPastTheFileFor) {
            const auto past = static_cast<uint32_t>(0x7FFF0000u + 64 * g);
            for (int i = 0; i < 4; ++i)
              f[loca + 4 * g + i] = static_cast<uint8_t>(past >> (24 - 8 * i));
+         }
+       }},
+      {"a character map search told to step 65,535 times for each character",
+       [](Bytes& f, size_t cmap, size_t, size_t) {
+         const size_t maps = size_t(f[cmap + 2]) << 8 | f[cmap + 3];
+         for (size_t i = 0; i < maps; ++i) {
+           const size_t at = cmap + 4 + 8 * i + 4;
+           const size_t map = cmap + (size_t(f[at]) << 24 | size_t(f[at + 1]) << 16 |
+                                      size_t(f[at + 2]) << 8 | f[at + 3]);
+           if (f[map] == 0 && f[map + 1] == 4) f[map + 10] = f[map + 11] = 0xFF;
+           // The format-12 maps listed after it go to a platform the builder skips.
+           if (f[map] == 0 && f[map + 1] == 12) f[cmap + 4 + 8 * i + 1] = 2;
          }
        }},
       {"a zero line height",

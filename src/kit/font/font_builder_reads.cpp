@@ -108,10 +108,15 @@ int32_t FindGlyph(BuilderFont& font, int32_t code) {
     const uint32_t rangeShift = bytes.U16(map + 12) >> 1;
     const int64_t endCount = map + 14;
     int64_t search = endCount;
+    // The builder steps its search as often as the file says; past 16 steps (the most 65,536
+    // segments need) it only spins, up to 65,535 times for every character looked up.
+    if (entrySelector > 16) {
+      bytes.ok = false;
+      return 0;
+    }
     if (code > 0xFFFF) return 0;
     if (static_cast<uint32_t>(code) >= bytes.U16(search + rangeShift * 2)) search += rangeShift * 2;
     search -= 2;
-    // The builder's search steps by the file's own selector; only the reads are bounded here.
     for (; entrySelector != 0 && bytes.ok; --entrySelector) {
       searchRange = (searchRange >> 1) & 0xFFFF;
       if (static_cast<uint32_t>(code) > bytes.U16(search + searchRange * 2))
