@@ -210,11 +210,20 @@ void WalkOutline(BuilderFont& font, int32_t glyph, int depth, int64_t& work) {
     for (uint8_t f : flags) at += (f & 2) ? 1 : (f & 16) ? 0 : 2;
     for (uint8_t f : flags) at += (f & 4) ? 1 : (f & 32) ? 0 : 2;
     bytes.Has(at - 1, 1);
-    // Contour starts read the ends in turn; past the last end no point starts another.
+    // Contour starts read the ends in turn; past the last end no point starts another. A contour
+    // that starts off the curve is started from the point after it (skipped when on the curve),
+    // which the glyph's last point does not have: the builder reads past its points.
     int64_t nextStart = 0;
     int64_t contour = 0;
     for (int64_t i = 0; i < points && bytes.ok; ++i) {
       if (i == nextStart) {
+        if (!(flags[static_cast<size_t>(i)] & 1)) {
+          if (i + 1 >= points) {
+            bytes.ok = false;
+            return;
+          }
+          if (flags[static_cast<size_t>(i + 1)] & 1) ++i;
+        }
         nextStart = 1 + int64_t{bytes.U16(ends + contour * 2)};
         ++contour;
       }
