@@ -68,21 +68,11 @@ inline void WriteStagePicture(const std::string& path, int width, int height,
   StageCheck(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0);
 }
 
-// Runs `bytes` as the host's story script for `frames` frames, when it joins: the label pass,
-// one thread from the start, then each frame every thread, the deleted tasks flushed, every
-// task updated and drawn, and `afterFrame()`. An error stops the scripts; the next frame goes
-// on, so that more of the text is run.
+// Runs the host's threads for `frames` frames: each frame every thread, the deleted tasks
+// flushed, every task updated and drawn, and `afterFrame()`. An error stops the scripts; the
+// next frame goes on, so that more of the text is run.
 template <typename Host, typename AfterFrame>
-void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame afterFrame) {
-  const ScriptSource source{"fuzz.txt", bytes};
-  if (JoinScriptSources({&source, 1}, "", false, host.scriptText).status !=
-      ScriptJoinStatus::kJoined) {
-    return;
-  }
-  CScriptThread pass(host);
-  pass.JumpTo(0);
-  pass.Preprocess(2);
-  host.CreateThread(0);
+void RunStoryFrames(Host& host, int frames, AfterFrame afterFrame) {
   for (int frame = 0; frame < frames; ++frame) {
     host.scriptsRunning = 1;
     host.scriptActive = 1;
@@ -96,4 +86,20 @@ void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame af
     DrawAllTasks();
     afterFrame();
   }
+}
+
+// Runs `bytes` as the host's story script for `frames` frames, when it joins: the label pass,
+// one thread from the start, then RunStoryFrames.
+template <typename Host, typename AfterFrame>
+void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame afterFrame) {
+  const ScriptSource source{"fuzz.txt", bytes};
+  if (JoinScriptSources({&source, 1}, "", false, host.scriptText).status !=
+      ScriptJoinStatus::kJoined) {
+    return;
+  }
+  CScriptThread pass(host);
+  pass.JumpTo(0);
+  pass.Preprocess(2);
+  host.CreateThread(0);
+  RunStoryFrames(host, frames, afterFrame);
 }

@@ -1,13 +1,16 @@
 // Arbitrary bytes as the game-state half of a save slot. The first byte picks the form: bit 1
 // set, the rest is a whole slot file, header included; clear, the rest is the stored block
 // itself behind a made header of this version (bit 0: LZSS-compressed), so that every input
-// reaches the decoder. Nothing is encoded again: a block is 929,339 bytes.
+// reaches the decoder. Nothing is encoded again: a block is 929,339 bytes. A block that reads
+// is then loaded into a game and resumed headless (resume_stage.h; bit 2: the automatic window
+// switching option).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "base/log.h"
+#include "resume_stage.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -19,6 +22,7 @@ void PutLe32(uint8_t* at, uint32_t value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ResumeStage* stage = new ResumeStage("slot");
   static CGameData* reader = new CGameData;
   g_pendingLogText.clear();
   if (size == 0) return 0;
@@ -54,5 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (record[i] != 0) std::abort();
     }
   }
+  ResumeGame(*stage, (data[0] & 4) != 0, [](GameSaveRecord& record) {
+    std::memcpy(&record, reader->gameSaveRecord, kGameSaveRecordSize);
+  });
   return 0;
 }

@@ -227,6 +227,76 @@ TEST_F(FontTest, RegisteredFontFilesComeFirst) {
   EXPECT_GT(Draw("Kuv", font).total, 0);
 }
 
+// The check before ImGui's atlas builder refuses files whose tables lie inside the file but
+// which lead the builder to read past it (a character map placed past the end, glyph offsets past
+// the glyph table), to spin (a character map search of 65,535 steps for each character), or to
+// divide by zero (a zero line height). The whole file passes.
+TEST(FontFileCheck, RefusesWhatTheAtlasBuilderWouldReadPastTheFileFor) {
+  const std::string dejaVu = FindSystemFontFile("DejaVu Sans");
+  if (dejaVu.find("DejaVuSans.ttf") == std::string::npos) GTEST_SKIP() << "no DejaVu Sans";
+  const Bytes whole = ReadBytes(dejaVu);
+  auto u16 = [](const Bytes& f, size_t at) { return size_t(f[at]) << 8 | f[at + 1]; };
+  auto u32 = [&](const Bytes& f, size_t at) { return u16(f, at) << 16 | u16(f, at + 2); };
+  auto table = [&](const Bytes& f, const char* tag) {
+    for (size_t t = 0; t < u16(f, 4); ++t) {
+      if (std::memcmp(&f[12 + 16 * t], tag, 4) == 0) return u32(f, 12 + 16 * t + 8);
+    }
+    return size_t{0};
+  };
+  const uint32_t ascii[] = {0x20, 0x7E, 0};
+  ASSERT_TRUE(CheckFontFile(whole.data(), whole.size(), ascii));
+
+  struct Case {
+    const char* what;
+    void (*damage)(Bytes&, size_t cmap, size_t loca, size_t hhea);
+  };
+  const Case cases[] = {
+      {"character maps past the end",
+       [](Bytes& f, size_t cmap, size_t, size_t) {
+         const size_t maps = size_t(f[cmap + 2]) << 8 | f[cmap + 3];
+         for (size_t i = 0; i < maps; ++i) {
+           const size_t at = cmap + 4 + 8 * i + 4;
+           f[at] = 0x7F;
+           f[at + 1] = f[at + 2] = f[at + 3] = 0xF0;
+         }
+       }},
+      {"glyph offsets past the glyph table",
+       [](Bytes& f, size_t, size_t loca, size_t) {
+         // Long offsets (the head table says so for this face) from glyph 1 on, far past the
+         // end; FreeType takes such glyphs as empty.
+         for (size_t g = 1; g < 200; ++g) {
+           const auto past = static_cast<uint32_t>(0x7FFF0000u + 64 * g);
+           for (int i = 0; i < 4; ++i)
+             f[loca + 4 * g + i] = static_cast<uint8_t>(past >> (24 - 8 * i));
+         }
+       }},
+      {"a character map search told to step 65,535 times for each character",
+       [](Bytes& f, size_t cmap, size_t, size_t) {
+         const size_t maps = size_t(f[cmap + 2]) << 8 | f[cmap + 3];
+         for (size_t i = 0; i < maps; ++i) {
+           const size_t at = cmap + 4 + 8 * i + 4;
+           const size_t map = cmap + (size_t(f[at]) << 24 | size_t(f[at + 1]) << 16 |
+                                      size_t(f[at + 2]) << 8 | f[at + 3]);
+           if (f[map] == 0 && f[map + 1] == 4) f[map + 10] = f[map + 11] = 0xFF;
+           // The format-12 maps listed after it go to a platform the builder skips.
+           if (f[map] == 0 && f[map + 1] == 12) f[cmap + 4 + 8 * i + 1] = 2;
+         }
+       }},
+      {"a zero line height",
+       [](Bytes& f, size_t, size_t, size_t hhea) {
+         f[hhea + 4] = f[hhea + 6] = 0;
+         f[hhea + 5] = f[hhea + 7] = 0;
+       }},
+  };
+  ASSERT_EQ(u16(whole, table(whole, "head") + 50), 1u) << "long glyph offsets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes damaged = whole;
+    c.damage(damaged, table(damaged, "cmap"), table(damaged, "loca"), table(damaged, "hhea"));
+    EXPECT_FALSE(CheckFontFile(damaged.data(), damaged.size(), ascii));
+  }
+}
+
 // The cache keeps the most recently used glyphs and finds every one it keeps, across evictions
 // that reshuffle its probe runs.
 TEST(GlyphCache, KeepsTheMostRecentlyUsedGlyphs) {

@@ -803,9 +803,12 @@ TEST_F(SaveSlots, ADamagedJournalRestoresMovedAsideFilesAndRemovesNothing) {
   ASSERT_TRUE(game_->SaveSlot(6));
   Write("player.json", {'{', '}'});
   const std::map<std::string, Bytes> earlier = Snapshot();
-  for (const char* journal : {"kuv slot commit\n0 player.json\n",
-                              "kuv slot commit\n0 slot006.tss\n0 ../save_slots/player.json\n",
-                              "kuv slot commit\n0 slot006.tss2", "not a journal", ""}) {
+  for (const char* journal :
+       {"kuv slot commit\n0 player.json\n",
+        "kuv slot commit\n0 slot006.tss\n0 ../save_slots/player.json\n",
+        "kuv slot commit\n0 slot006.tss2", "not a journal", "",
+        // Names no file, or one file twice.
+        "kuv slot commit\n", "kuv slot commit\n0 slot006.tss\n1 slot006.tss\n"}) {
     SCOPED_TRACE(journal);
     Restore(earlier);
     Write("slot006.tss.old", earlier.at("slot006.tss"));
@@ -815,6 +818,43 @@ TEST_F(SaveSlots, ADamagedJournalRestoresMovedAsideFilesAndRemovesNothing) {
     ASSERT_TRUE(reader.LoadSlot(6));
     EXPECT_EQ(+reader.gameSaveRecord->moneyState.money, 1);
     EXPECT_TRUE(Snapshot() == earlier);
+  }
+}
+
+// An undo cut off at any step and run again ends where one run through ends, even for a journal
+// that calls a file new while a copy lies moved aside beside it (no commit leaves one): the new
+// file goes and the copy is not brought back, as a second run would remove it again.
+TEST_F(SaveSlots, AnUndoCutOffAtAnyStepEndsAsOneRunThrough) {
+  MarkState(*game_, 1);
+  ASSERT_TRUE(game_->SaveSlot(6));
+  const std::map<std::string, Bytes> earlier = Snapshot();
+  auto lay = [&] {
+    Restore(earlier);
+    Write("slot006.tss.old", earlier.at("slot006.tss"));
+    Write("slot006.tss", {1, 2, 3});
+    Write("slot006.tss2.old", {4, 5});
+    const std::string journal = "kuv slot commit\n1 slot006.tss\n0 slot006.tss2\n";
+    Write("slot006.tss.commit", Bytes(journal.begin(), journal.end()));
+  };
+  lay();
+  const SlotFiles files{dir_.string() + "/",
+                        "slot006.tss.commit",
+                        {"slot006.tss", "slot006.tss2", "player_6.json", "slot006.jpg"}};
+  ASSERT_TRUE(RecoverSlotFiles(files));
+  const std::map<std::string, Bytes> straight = Snapshot();
+  EXPECT_EQ(straight.at("slot006.tss"), earlier.at("slot006.tss"));
+  EXPECT_FALSE(straight.contains("slot006.tss2"));
+  for (int refused = 0;; ++refused) {
+    SCOPED_TRACE("step " + std::to_string(refused));
+    lay();
+    int steps = 0;
+    RefuseSlotStep(refused, false, steps);
+    RecoverSlotFiles(files);
+    SetSlotFileStepHook(nullptr);
+    // The next load's recovery; after a whole undo it only tidies what a refused step left.
+    EXPECT_TRUE(RecoverSlotFiles(files));
+    EXPECT_TRUE(Snapshot() == straight);
+    if (steps <= refused) break;
   }
 }
 

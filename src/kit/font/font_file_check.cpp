@@ -1,10 +1,12 @@
 // Checks a font file before a reader that trusts it (ImGui's font builder) sees it: every table
-// of its first face lies inside the file, the tables a glyph rasteriser reads are there, and
-// FreeType opens the face and loads the outline of every glyph asked for.
+// of its first face lies inside the file, the tables a glyph rasteriser reads are there, every
+// read the builder makes stays inside the file (font_builder_reads.cpp), and FreeType opens the
+// face and loads the outline of every glyph asked for.
 #include <cstring>
 
 #include "kit/font.h"
 #include "kit/font/face_library.h"
+#include "kit/font/font_builder_reads.h"
 
 namespace {
 
@@ -47,7 +49,10 @@ bool TablesInBounds(const uint8_t* bytes, size_t size) {
 
 bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (!bytes || !TablesInBounds(bytes, size) || size > 0x7FFFFFFF) return false;
+  if (!bytes || size > 0x7FFFFFFF || !TablesInBounds(bytes, size) ||
+      !FontBuilderReadsInBounds(bytes, size, ranges)) {
+    return false;
+  }
   FT_Library library = FontLibrary();
   if (!library) return false;
   FT_Face face = nullptr;

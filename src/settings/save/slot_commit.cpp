@@ -107,22 +107,38 @@ std::vector<JournalEntry> ReadJournal(const SlotFiles& files, const std::string&
       LogError("%s: a damaged save journal", diskPath.c_str());
       return everyFile;
     }
+    const bool twice =
+        std::any_of(entries.begin(), entries.end(),
+                    [&name](const JournalEntry& entry) { return entry.name == name; });
+    // A commit lists each file it changes once.
+    if (twice) {
+      LogError("%s: a damaged save journal", diskPath.c_str());
+      return everyFile;
+    }
     entries.push_back({name, line[0] == '1', true});
+  }
+  // A commit changes at least one file, so a journal that names none lost its lines.
+  if (entries.empty()) {
+    LogError("%s: a save journal that names no file", diskPath.c_str());
+    return everyFile;
   }
   return entries;
 }
 
 // Puts back every file the journal's commit changed, then drops the journal. Repeating it after
-// it was cut off anywhere gives the same result: a restored file has no moved-aside copy left.
+// it was cut off anywhere gives the same result: a restored file has no moved-aside copy left,
+// and a file the commit made anew is removed whatever lies beside it. (A copy moved aside beside
+// a file the journal calls new is none of this commit's: moved back, the next run would remove
+// it again as new.)
 bool UndoCommit(const SlotFiles& files, const std::vector<JournalEntry>& entries) {
   bool restored = true;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     const std::string target = DiskPath(files, entry->name);
     const std::string aside = DiskPath(files, entry->name + kAsideSuffix);
-    if (IsFile(aside)) {
-      restored = MoveStep(aside, target) && restored;
-    } else if (!entry->existed) {
+    if (!entry->existed) {
       restored = RemoveStep(target) && restored;
+    } else if (IsFile(aside)) {
+      restored = MoveStep(aside, target) && restored;
     }
   }
   const std::string journal = DiskPath(files, files.journal);

@@ -1,0 +1,66 @@
+// Arbitrary bytes as a font file the game ships for ImGui: read as the engine reads it, checked,
+// and when the check lets it through, added to ImGui's atlas with the engine's Japanese and
+// English glyph ranges and built. The check must refuse every file the atlas builder cannot take; a
+// file it passes must build without a fault.
+//
+// ImGui rasterises with stb_truetype, which trusts the file. Its implementation is compiled in
+// here from the same header the system library is built from, so that the builder runs it with
+// the sanitizers and the coverage of this program; the rectangle packer it shares with ImGui
+// stays the system library's (its declarations come first, as in that library).
+#include <stb_rect_pack.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "app/start_up.h"
+#include "base/log.h"
+#include "io/imgui_backend.h"
+#include "kit/font.h"
+
+namespace {
+
+struct Stage {
+  std::string path;
+  Stage() {
+    const char* temp = std::getenv("TMPDIR");
+    const std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_font_" +
+                               std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    path = folder + "font.ttf";
+    ImGui::CreateContext();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Stage* stage = new Stage();
+  g_pendingLogText.clear();
+  std::ofstream(stage->path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  atlas.Clear();
+  // As the engine asks for its font.
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.GlyphExtraSpacing.x = 1.0f;
+  if (ImGuiBackendAddFontFile(stage->path.c_str(), 20.0f, &config, JapaneseEnglishGlyphRanges())) {
+    if (atlas.Build()) {
+      unsigned char* pixels = nullptr;
+      int width = 0, height = 0;
+      atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+      if (!pixels || width <= 0 || height <= 0) std::abort();
+    }
+  }
+  atlas.Clear();
+  g_pendingLogText.clear();
+  return 0;
+}
