@@ -1,13 +1,7 @@
 // Arbitrary bytes as a font file the game ships for ImGui: read as the engine reads it, checked,
 // and when the check lets it through, added to ImGui's atlas with the engine's Japanese and
-// English glyph ranges and built. The check must refuse every file the atlas builder cannot take; a
-// file it passes must build without a fault.
-//
-// ImGui rasterises with stb_truetype, which trusts the file. Its implementation is compiled in
-// here from the same header the system library is built from, so that the builder runs it with
-// the sanitizers and the coverage of this program; the rectangle packer it shares with ImGui
-// stays the system library's (its declarations come first, as in that library).
-#include <stb_rect_pack.h>
+// English glyph ranges and built (by FreeType, as the engine builds it). The check must refuse
+// every file the atlas cannot take; a file it passes must build without a fault.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
 
 #include "app/start_up.h"
 #include "base/log.h"

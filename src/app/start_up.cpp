@@ -196,6 +196,7 @@ void SetUpKitBeforeStart(const CDefaultSettings& settings) {
 
 void SetUpImGui() {
   ImGui::CreateContext();
+  ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
   ImGuiBackendSetKeyMap();
   ImGui::GetIO().IniFilename = nullptr;
 }

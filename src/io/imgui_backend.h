@@ -54,11 +54,15 @@ void ImGuiBackendRelease();
 // only the id: callers draw their caption beside it.
 void ImGuiToggleSwitch(const char* labelId, bool* value);
 
+// Makes the atlas rasterise with FreeType, which refuses what it cannot read in a damaged font;
+// ImGui's own reader (stb_truetype) trusts every offset in the file, CFF data above all.
+void ImGuiBackendUseFreeTypeBuilder(ImFontAtlas& atlas);
 // Reads a game-data file whole into memory from ImGui's allocator (IM_FREE releases it). Null
 // on failure; *outSize is 0 then.
 void* ImGuiBackendLoadFile(const char* name, size_t* outSize);
-// Adds a font read with ImGuiBackendLoadFile; the atlas owns (and frees) the bytes. Null when
-// the file cannot be read or is not a font.
+// Adds a font read with ImGuiBackendLoadFile to ImGui's atlas, which it makes rasterise with
+// FreeType; the atlas owns (and frees) the bytes. Null when the file cannot be read or is not a
+// font.
 ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels,
                                 const ImFontConfig* config = nullptr,
                                 const ImWchar* glyphRanges = nullptr);

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include <imgui_freetype.h>
+
 #include "base/files/file_access.h"
 #include "io/imgui_backend.h"
 #include "kit/font.h"
@@ -20,6 +22,10 @@ std::vector<uint32_t> RangesOf(const ImWchar* ranges) {
 }
 
 }  // namespace
+
+void ImGuiBackendUseFreeTypeBuilder(ImFontAtlas& atlas) {
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+}
 
 void* ImGuiBackendLoadFile(const char* name, size_t* outSize) {
   if (outSize) *outSize = 0;
@@ -44,6 +50,7 @@ ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels, const ImFont
     IM_FREE(data);
     return nullptr;
   }
+  ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
   ImFontConfig owned = config ? *config : ImFontConfig();
   // The bytes come from ImGui's allocator, so the atlas may free them.
   owned.FontDataOwnedByAtlas = true;

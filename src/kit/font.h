@@ -25,11 +25,9 @@ bool AddFontMemResource(const void* data, size_t size);
 // The registered font files, in registration order; they stay until the program ends.
 const std::vector<std::vector<unsigned char>>& GetRegisteredFontFiles();
 
-// True when a font file's first face is whole enough for a reader that trusts the file (ImGui's
-// atlas builder): its tables lie inside it, the outline and metric tables are there, every read
-// the builder makes for the glyphs of `ranges` (pairs of first and last code point, ended by 0;
-// null for none) stays inside it (TrueType outlines walked whole, CFF ones not), and every glyph
-// of `ranges` loads.
+// True when a font file's first face is whole enough for ImGui's atlas, which FreeType builds: its
+// tables lie inside it, the outline and metric tables are there, and every glyph of `ranges`
+// (pairs of first and last code point, ended by 0; null for none) loads.
 bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges);
 
 // Makes a font of a face found by name (registered faces, the system's faces, the alias table,

@@ -1,12 +1,10 @@
-// Checks a font file before a reader that trusts it (ImGui's font builder) sees it: every table
-// of its first face lies inside the file, the tables a glyph rasteriser reads are there, every
-// read the builder makes stays inside the file (font_builder_reads.cpp), and FreeType opens the
-// face and loads the outline of every glyph asked for.
+// Checks a font file before ImGui's atlas takes it: every table of its first face lies inside the
+// file, the tables a glyph rasteriser reads are there, and FreeType (which then rasterises it for
+// the atlas) opens the face and loads the outline of every glyph asked for.
 #include <cstring>
 
 #include "kit/font.h"
 #include "kit/font/face_library.h"
-#include "kit/font/font_builder_reads.h"
 
 namespace {
 
@@ -45,14 +43,24 @@ bool TablesInBounds(const uint8_t* bytes, size_t size) {
   return cmap && head && hhea && hmtx && ((glyf && loca) || cff);
 }
 
+// A glyph reaches no further than this many ems from its origin. The atlas packs each glyph's
+// bitmap whole into one texture, so a glyph the size of the texture or more cannot be placed.
+constexpr FT_Pos kGlyphReachEms = 16;
+
+bool WithinReach(const FT_Glyph_Metrics& metrics, FT_UShort unitsPerEm) {
+  const FT_Pos reach = kGlyphReachEms * unitsPerEm;
+  auto within = [reach](FT_Pos v) { return v >= -reach && v <= reach; };
+  return unitsPerEm > 0 && within(metrics.width) && within(metrics.height) &&
+         within(metrics.horiBearingX) && within(metrics.horiBearingY) &&
+         within(metrics.horiAdvance) && within(metrics.horiBearingX + metrics.width) &&
+         within(metrics.horiBearingY - metrics.height);
+}
+
 }  // namespace
 
 bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (!bytes || size > 0x7FFFFFFF || !TablesInBounds(bytes, size) ||
-      !FontBuilderReadsInBounds(bytes, size, ranges)) {
-    return false;
-  }
+  if (!bytes || size > 0x7FFFFFFF || !TablesInBounds(bytes, size)) return false;
   FT_Library library = FontLibrary();
   if (!library) return false;
   FT_Face face = nullptr;
@@ -63,7 +71,8 @@ bool CheckFontFile(const void* data, size_t size, const uint32_t* ranges) {
       const FT_UInt glyph = FT_Get_Char_Index(face, code);
       if (glyph != 0) {
         ok = FT_Load_Glyph(face, glyph,
-                           FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+                           FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+             WithinReach(face->glyph->metrics, face->units_per_EM);
       }
     }
   }
