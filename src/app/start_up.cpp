@@ -237,8 +237,16 @@ std::string BuildCacheFolder(const std::string& tempFolder, const std::string& s
 std::string SaveFolderWithin(const std::string& saveFolder, const std::string& gameName) {
   // The save folder is appended to another folder: a leading separator does not make it absolute.
   const size_t start = saveFolder.find_first_not_of("\\/");
-  if (start == std::string::npos || !LeavesItsFolder(saveFolder.substr(start))) return saveFolder;
   const std::string replacement = "\\" + GameFolderName(gameName) + "\\";
+  // Without a folder of its own the game would keep its options and saves, under names other
+  // games use too, straight in the user's data folder (and its cache straight in the temporary
+  // folder).
+  if (saveFolder.find_first_not_of("\\/.") == std::string::npos) {
+    LogError("the save folder \"%s\" names no folder of its own; %s is used instead",
+             saveFolder.c_str(), replacement.c_str());
+    return replacement;
+  }
+  if (!LeavesItsFolder(saveFolder.substr(start))) return saveFolder;
   LogError("the save folder %s leads out of the user's data folder; %s is used instead",
            saveFolder.c_str(), replacement.c_str());
   return replacement;

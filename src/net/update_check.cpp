@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "base/files/os_helpers.h"
 #include "base/log.h"
-#include "base/text_helpers.h"
 #include "kit/os_services.h"
 #include "kit/system.h"
 #include "net/http_client.h"
@@ -65,9 +65,13 @@ bool FetchAndStartUpdater(const std::string& fileUrl) {
 }  // namespace
 
 int64_t ParseVersionText(const uint8_t* data, std::size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
+  const char* text = reinterpret_cast<const char*>(data);
   int64_t value = 0;
-  ParseInt64(text.c_str(), value);
+  // A number too large to hold is no version; wrapped round it could pass for any.
+  if (std::from_chars(text, text + size, value).ec == std::errc::result_out_of_range) {
+    LogWarning("the version text is too large a number; it is taken as no version");
+    return 0;
+  }
   return value;
 }
 

@@ -75,7 +75,7 @@ TEST(StartUp, FoldersUseSlashesWithDoubledSeparatorsMadeSingle) {
   }
 }
 
-TEST(StartUp, ASaveFolderThatClimbsOutIsReplacedByTheGamesName) {
+TEST(StartUp, ASaveFolderThatClimbsOutOrNamesNoFolderIsReplacedByTheGamesName) {
   struct Case {
     const char* saveFolder;
     std::string title;
@@ -87,7 +87,10 @@ TEST(StartUp, ASaveFolderThatClimbsOutIsReplacedByTheGamesName) {
   const Case cases[] = {
       {"\\kuv\\sample\\", "kuv sample", "\\kuv\\sample\\"},
       {"\\a\\..\\b\\", "kuv sample", "\\a\\..\\b\\"},
-      {"", "kuv sample", ""},
+      {"", "kuv sample", "\\kuv sample\\"},
+      {"\\", "kuv sample", "\\kuv sample\\"},
+      {"/./\\.\\", "kuv sample", "\\kuv sample\\"},
+      {"\\...\\", "kuv sample", "\\kuv sample\\"},
       {"\\..\\..\\..\\tmp\\x\\", "kuv sample", "\\kuv sample\\"},
       {"/kuv/../../x/", "kuv sample", "\\kuv sample\\"},
       {"..", "kuv sample", "\\kuv sample\\"},
@@ -101,7 +104,9 @@ TEST(StartUp, ASaveFolderThatClimbsOutIsReplacedByTheGamesName) {
     SCOPED_TRACE(c.saveFolder);
     CapturedLog log;
     EXPECT_EQ(SaveFolderWithin(c.saveFolder, c.title), c.expected);
-    EXPECT_EQ(log.Has("leads out of the user's data folder"), c.expected != c.saveFolder);
+    EXPECT_EQ(
+        log.Has("leads out of the user's data folder") || log.Has("names no folder of its own"),
+        c.expected != c.saveFolder);
   }
 }
 

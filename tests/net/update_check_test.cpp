@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -240,6 +241,12 @@ TEST(VersionText, IsReadByItsLeadingNumberWithinItsLength) {
                    "34",
                    5),
        12},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      // Past the range: no version, not one wrapped round.
+      {"9223372036854775808", 0},
+      {"999999999999999999999999999999", 0},
+      {"-99999999999999999999", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseVersionText(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()),

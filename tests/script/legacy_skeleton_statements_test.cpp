@@ -4,13 +4,16 @@
 // while the next statement still runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "adv/window/message_window.h"
+#include "base/float_to_int.h"
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
 #include "legacy_layer_fixture.h"
 #include "settings/global_config.h"
+#include "settings/save/game_save_record.h"
 #include "support/skeleton_files.h"
 
 namespace {
@@ -229,6 +232,21 @@ TEST_F(LegacySkeletonStatements, FaceSkinAndAnimationsOnTheMessageWindowsSkeleto
     EXPECT_EQ(Log().find("nosuch") != std::string::npos, c.logs) << Log();
     EXPECT_EQ(Log().empty(), !c.logs) << Log();
     EXPECT_EQ(Var("N"), 1.0);
+  }
+}
+
+TEST_F(LegacySkeletonStatements, ASavedPivotFarOutStillGivesTheSkeletonLayerASize) {
+  host_->ReleaseLayer(1);
+  CAdvLayer* layer = LoadSlot(1, kPlain);
+  ASSERT_TRUE(layer && layer->IsSpine()) << Log();
+  AdvLayerSaveRecord record{};
+  layer->SaveToRecord(record);
+  // A damaged save: the skeleton's extent is twice its pivot, which must not overflow.
+  for (const int32_t pivot : {INT32_MAX, INT32_MIN}) {
+    record.pivotX = record.pivotY = pivot;
+    layer->LoadFromRecord(record);
+    EXPECT_EQ(layer->GetImageWidth(), pivot > 0 ? 2 * kDrawLimit : -2 * kDrawLimit);
+    EXPECT_EQ(layer->GetImageHeight(), layer->GetImageWidth());
   }
 }
 

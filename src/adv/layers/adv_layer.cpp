@@ -136,6 +136,10 @@ void CAdvLayer::SetScale(float sx, float sy) {
 }
 
 void CAdvLayer::SetPivot(int32_t x, int32_t y) {
+  // A pivot restored from a damaged save may lie anywhere; a skeleton layer is measured as twice
+  // it, which must stay an int.
+  x = TruncateToInt(x, kDrawLimit);
+  y = TruncateToInt(y, kDrawLimit);
   pivotX = static_cast<float>(x);
   pivotY = static_cast<float>(y);
   if (sprite) {
