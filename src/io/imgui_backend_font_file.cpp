@@ -25,6 +25,9 @@ std::vector<uint32_t> RangesOf(const ImWchar* ranges) {
 
 void ImGuiBackendUseFreeTypeBuilder(ImFontAtlas& atlas) {
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  // Unhinted, glyphs are their outlines scaled, as the font check measured them; a font's hinting
+  // program may move points anywhere.
+  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
 }
 
 void* ImGuiBackendLoadFile(const char* name, size_t* outSize) {
