@@ -237,7 +237,9 @@ std::string BuildCacheFolder(const std::string& tempFolder, const std::string& s
 std::string SaveFolderWithin(const std::string& saveFolder, const std::string& gameName) {
   // The save folder is appended to another folder: a leading separator does not make it absolute.
   const size_t start = saveFolder.find_first_not_of("\\/");
-  const std::string replacement = "\\" + GameFolderName(gameName) + "\\";
+  std::string replacement(1, '\\');
+  replacement += GameFolderName(gameName);
+  replacement += '\\';
   // Without a folder of its own the game would keep its options and saves, under names other
   // games use too, straight in the user's data folder (and its cache straight in the temporary
   // folder).
