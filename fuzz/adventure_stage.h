@@ -88,8 +88,17 @@ void RunStoryFrames(Host& host, int frames, AfterFrame afterFrame) {
   }
 }
 
-// Runs `bytes` as the host's story script for `frames` frames, when it joins: the label pass,
-// one thread from the start, then RunStoryFrames.
+// Starts the host's joined story: the label pass, then one thread from the start.
+template <typename Host>
+void StartStory(Host& host) {
+  CScriptThread pass(host);
+  pass.JumpTo(0);
+  pass.Preprocess(2);
+  host.CreateThread(0);
+}
+
+// Runs `bytes` as the host's story script for `frames` frames, when it joins: StartStory, then
+// RunStoryFrames.
 template <typename Host, typename AfterFrame>
 void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame afterFrame) {
   const ScriptSource source{"fuzz.txt", bytes};
@@ -97,9 +106,6 @@ void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame af
       ScriptJoinStatus::kJoined) {
     return;
   }
-  CScriptThread pass(host);
-  pass.JumpTo(0);
-  pass.Preprocess(2);
-  host.CreateThread(0);
+  StartStory(host);
   RunStoryFrames(host, frames, afterFrame);
 }
