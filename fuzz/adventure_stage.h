@@ -6,7 +6,6 @@
 #pragma once
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "base/task.h"
 #include "display/curve_table.h"
 #include "kit/graph.h"
+#include "scratch_folder.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
@@ -35,9 +35,7 @@ struct AdventureStage {
   CRand rand;
 
   explicit AdventureStage(const std::string& name) {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_" + name + "_" +
-             std::to_string(::getpid()) + "/";
+    folder = FuzzScratchFolder(name);
     std::filesystem::create_directories(folder);
     InitGraph();
     SetDrawScreen(MakeScreen(320, 240, true));
