@@ -6,7 +6,6 @@
 #pragma once
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "base/task.h"
 #include "display/curve_table.h"
 #include "kit/graph.h"
+#include "scratch_folder.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
@@ -35,9 +35,7 @@ struct AdventureStage {
   CRand rand;
 
   explicit AdventureStage(const std::string& name) {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_" + name + "_" +
-             std::to_string(::getpid()) + "/";
+    folder = FuzzScratchFolder(name);
     std::filesystem::create_directories(folder);
     InitGraph();
     SetDrawScreen(MakeScreen(320, 240, true));
@@ -88,8 +86,17 @@ void RunStoryFrames(Host& host, int frames, AfterFrame afterFrame) {
   }
 }
 
-// Runs `bytes` as the host's story script for `frames` frames, when it joins: the label pass,
-// one thread from the start, then RunStoryFrames.
+// Starts the host's joined story: the label pass, then one thread from the start.
+template <typename Host>
+void StartStory(Host& host) {
+  CScriptThread pass(host);
+  pass.JumpTo(0);
+  pass.Preprocess(2);
+  host.CreateThread(0);
+}
+
+// Runs `bytes` as the host's story script for `frames` frames, when it joins: StartStory, then
+// RunStoryFrames.
 template <typename Host, typename AfterFrame>
 void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame afterFrame) {
   const ScriptSource source{"fuzz.txt", bytes};
@@ -97,9 +104,6 @@ void RunStoryBytes(Host& host, std::string_view bytes, int frames, AfterFrame af
       ScriptJoinStatus::kJoined) {
     return;
   }
-  CScriptThread pass(host);
-  pass.JumpTo(0);
-  pass.Preprocess(2);
-  host.CreateThread(0);
+  StartStory(host);
   RunStoryFrames(host, frames, afterFrame);
 }

@@ -3,8 +3,6 @@
 // configuration gives). The configuration is read as start-up reads it, then read again: the
 // second read must give the same settings, as nothing of the first may carry over. The test
 // voices must resolve inside the voice folder or the data folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "base/files/folders.h"
 #include "base/log.h"
+#include "scratch_folder.h"
 #include "settings/default_settings.h"
 
 namespace {
@@ -26,9 +25,7 @@ void Check(bool condition) {
 struct Stage {
   std::string folder;
   Stage() {
-    const char* temp = std::getenv("TMPDIR");
-    folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_config_" +
-             std::to_string(::getpid()) + "/";
+    folder = FuzzScratchFolder("config");
     std::filesystem::create_directories(folder + "data");
     g_dataFolder = folder + "data/";
   }

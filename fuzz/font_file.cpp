@@ -2,8 +2,6 @@
 // and when the check lets it through, added to ImGui's atlas with the engine's Japanese and
 // English glyph ranges and built (by FreeType, as the engine builds it). The check must refuse
 // every file the atlas cannot take; a file it passes must build without a fault.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +13,14 @@
 #include "base/log.h"
 #include "io/imgui_backend.h"
 #include "kit/font.h"
+#include "scratch_folder.h"
 
 namespace {
 
 struct Stage {
   std::string path;
   Stage() {
-    const char* temp = std::getenv("TMPDIR");
-    const std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/kuv_fuzz_font_" +
-                               std::to_string(::getpid()) + "/";
+    const std::string folder = FuzzScratchFolder("font");
     std::filesystem::create_directories(folder);
     path = folder + "font.ttf";
     ImGui::CreateContext();

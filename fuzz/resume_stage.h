@@ -60,12 +60,7 @@ void ResumeGame(ResumeStage& stage, bool windowSwitching, Fill fill) {
   stage.options.AutomaticWindowSwitching = windowSwitching;
   CAdvScript* host = new CAdvScript();
   host->scriptText = stage.story;
-  {
-    CScriptThread pass(*host);
-    pass.JumpTo(0);
-    pass.Preprocess(2);
-  }
-  host->CreateThread(0);
+  StartStory(*host);
 
   GameSaveRecord& record = *g_gameData->gameSaveRecord;
   fill(record);

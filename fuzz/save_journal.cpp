@@ -8,8 +8,6 @@
 // with a copy moved aside holds that copy or is gone; any other file is as it was or gone; a
 // file outside the slot is never touched. A recovery cut off at any step and then run again
 // ends exactly where one run through ends, and a further run changes nothing.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "scratch_folder.h"
 #include "settings/save/slot_commit.h"
 
 namespace {
@@ -57,9 +56,7 @@ struct Stage {
   fs::path folder;
   SlotFiles files;
   Stage() {
-    const char* temp = std::getenv("TMPDIR");
-    folder = fs::path(temp && *temp ? temp : "/tmp") /
-             ("kuv_fuzz_journal_" + std::to_string(::getpid())) / "save";
+    folder = fs::path(FuzzScratchFolder("journal")) / "save";
     files.folder = folder.string() + "/";
     files.journal = kJournal;
     for (const char* name : kNames) files.names.push_back(name);

@@ -31,6 +31,7 @@
 #include "net/crc_side_file.h"
 #include "net/net_limits.h"
 #include "net/network.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ struct Stage {
   fs::path folder;
   Stage() {
     setenv("KUV_HEADLESS", "1", 1);
-    const char* temp = std::getenv("TMPDIR");
-    folder = fs::path(temp && *temp ? temp : "/tmp") /
-             ("kuv_fuzz_updater_download_" + std::to_string(::getpid()));
+    folder = FuzzScratchFolder("updater_download");
     // The copy runs the window's messages between blocks: a headless kit answers them.
     SetGraphMode(64, 64, 32);
     Check(KitInit() == 0);

@@ -153,7 +153,6 @@ CNetwork::CopyResult CNetwork::CopyWithProgress(std::istream& in, int fd, uint32
   }
   g_lastDownloadCrc = crc.checksum();
   if (result.fault == CopyFault::kNone && in.bad()) result.fault = CopyFault::kBrokenOff;
-  result.complete = result.fault == CopyFault::kNone;
   return result;
 }
 
@@ -177,7 +176,8 @@ bool CNetwork::DownloadToFile(const std::string& uriText, uint32_t total, uint64
                static_cast<long long>(announced), static_cast<unsigned long long>(limit));
     } else {
       const CopyResult copy = CopyWithProgress(*in, fd, total, limit, deadline);
-      ok = copy.complete && (announced < 0 || copy.written == static_cast<uint64_t>(announced));
+      ok = copy.fault == CopyFault::kNone &&
+           (announced < 0 || copy.written == static_cast<uint64_t>(announced));
       switch (copy.fault) {
         case CopyFault::kNone:
           if (!ok) {

@@ -38,8 +38,8 @@ class CNetwork {
     kBrokenOff
   };
   struct CopyResult {
-    bool complete = false;  // the input ended cleanly and every byte was written
     uint64_t written = 0;
+    // kNone: the input ended cleanly and every byte was written.
     CopyFault fault = CopyFault::kNone;
   };
   // Copies in 8192-byte blocks into the open file, at most `limit` bytes (a block that would
