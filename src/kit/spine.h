@@ -295,6 +295,8 @@ struct SpineBone {
   float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
   bool active = true;  // false for a skin-required bone the skin does not list
   bool sorted = false;
+  // Turns the world axes by `radians`; the world position stays.
+  void RotateWorld(float radians);
 };
 
 // A constraint's values that timelines key, over its data's setup values.

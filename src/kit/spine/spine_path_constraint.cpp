@@ -255,7 +255,7 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
     boneX = x;
     boneY = y;
     if (mixRotate > 0) {
-      const float a = bone.a, b = bone.b, cc = bone.c, dd = bone.d;
+      const float a = bone.a, cc = bone.c;
       float r;
       if (tangents)
         r = positions[p - 1];
@@ -271,12 +271,7 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
       } else {
         r += offsetRotation;
       }
-      r = std::remainder(r, 2 * kPi) * mixRotate;
-      const float cos = std::cos(r), sin = std::sin(r);
-      bone.a = cos * a - sin * cc;
-      bone.b = cos * b - sin * dd;
-      bone.c = sin * a + cos * cc;
-      bone.d = sin * b + cos * dd;
+      bone.RotateWorld(std::remainder(r, 2 * kPi) * mixRotate);
     }
     UpdateAppliedTransform(bone);
   }
