@@ -403,7 +403,10 @@ class SpineSkeleton {
   void ApplyTransform(SpineTransformConstraint& constraint);
   void ApplyPath(SpinePathConstraint& constraint);
 
-  std::vector<float> pathScratch_[4];  // spaces, lengths, positions, world points
+  // Path constraints' working arrays, kept so that posing does not allocate each frame.
+  struct PathScratch {
+    std::vector<float> spaces, lengths, positions, world, curves;
+  } pathScratch_;
 };
 
 // The bounding-box attachments of a posed skeleton as world polygons, with the box around them.

@@ -181,8 +181,8 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
   const bool chainScale = d.rotateMode == SpineRotateMode::kChainScale;
   const int boneCount = static_cast<int>(d.bones.size());
   const int spacesCount = tangents ? boneCount : boneCount + 1;
-  std::vector<float>& spaces = pathScratch_[0];
-  std::vector<float>& lengths = pathScratch_[1];
+  std::vector<float>& spaces = pathScratch_.spaces;
+  std::vector<float>& lengths = pathScratch_.lengths;
   spaces.assign(static_cast<size_t>(spacesCount), 0.0f);
   lengths.assign(static_cast<size_t>(boneCount), 0.0f);
   const float spacing = c.spacing;
@@ -215,12 +215,12 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
     for (int i = 1; i < spacesCount; ++i) spaces[i] *= factor;
   }
 
-  std::vector<float>& world = pathScratch_[3];
+  std::vector<float>& world = pathScratch_.world;
   world.assign(static_cast<size_t>(path->worldVerticesLength), 0.0f);
   ComputeWorldVertices(slot, world.data());
-  std::vector<float>& positions = pathScratch_[2];
+  std::vector<float>& positions = pathScratch_.positions;
   positions.assign(static_cast<size_t>(spacesCount + 1) * 3, 0.0f);
-  std::vector<float> curves;
+  std::vector<float>& curves = pathScratch_.curves;
   const PathSampling sampling{*path,
                               world,
                               c.position,
