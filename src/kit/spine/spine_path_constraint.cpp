@@ -85,7 +85,7 @@ struct PathSampling {
   const std::vector<float>& world;  // every point of the path
   float position;
   bool percentPosition;
-  float spaceMultiplierPercent;  // 1 for percent spacing, else 0
+  bool percentSpacing;
   bool proportional;
   bool tangents;
   bool legacy;
@@ -123,7 +123,7 @@ void ComputeWorldPositions(const PathSampling& s, const std::vector<float>& spac
     if (setupLength > 0) position *= pathLength / setupLength;
   }
   float multiplier = 1;
-  if (s.spaceMultiplierPercent != 0) multiplier = pathLength;
+  if (s.percentSpacing) multiplier = pathLength;
   if (s.proportional) multiplier = pathLength / static_cast<float>(spacesCount);
   int segmentsCurve = -1;
   float segments[10];
@@ -225,7 +225,7 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
                               world,
                               c.position,
                               d.positionMode == SpinePositionMode::kPercent,
-                              d.spacingMode == SpineSpacingMode::kPercent ? 1.0f : 0.0f,
+                              d.spacingMode == SpineSpacingMode::kPercent,
                               d.spacingMode == SpineSpacingMode::kProportional,
                               tangents,
                               data.legacy};
