@@ -295,6 +295,8 @@ struct SpineBone {
   float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
   bool active = true;  // false for a skin-required bone the skin does not list
   bool sorted = false;
+  // Turns the world axes by `radians`; the world position stays.
+  void RotateWorld(float radians);
 };
 
 // A constraint's values that timelines key, over its data's setup values.
@@ -401,7 +403,10 @@ class SpineSkeleton {
   void ApplyTransform(SpineTransformConstraint& constraint);
   void ApplyPath(SpinePathConstraint& constraint);
 
-  std::vector<float> pathScratch_[4];  // spaces, lengths, positions, world points
+  // Path constraints' working arrays, kept so that posing does not allocate each frame.
+  struct PathScratch {
+    std::vector<float> spaces, lengths, positions, world, curves;
+  } pathScratch_;
 };
 
 // The bounding-box attachments of a posed skeleton as world polygons, with the box around them.

@@ -14,10 +14,6 @@ using rapidjson::Value;
 constexpr size_t kMaxConstraints = 1000;
 constexpr float kMaxOrder = 1e6f;
 
-std::string Name(const Value& value) {
-  return std::string(value.GetString(), value.GetStringLength());
-}
-
 int BoneNamed(const SpineSkeletonData& data, const Value* name, const std::string& what) {
   if (!name || !name->IsString()) throw ReadError{what + " names a bone by no name"};
   const int bone = data.FindBone(Name(*name));
@@ -152,10 +148,8 @@ SpinePathConstraintData ReadPath(const Value& c, const SpineSkeletonData& data, 
       c, "rotateMode",
       {{"tangent", RM::kTangent}, {"chain", RM::kChain}, {"chainScale", RM::kChainScale}}, what);
   p.offsetRotation = StrictNumber(c, "rotation", 0, what);
-  p.position = StrictNumber(c, "position", 0, what);
-  if (p.positionMode == PM::kFixed) p.position *= scale;
-  p.spacing = StrictNumber(c, "spacing", 0, what);
-  if (p.spacingMode == SM::kLength || p.spacingMode == SM::kFixed) p.spacing *= scale;
+  p.position = StrictNumber(c, "position", 0, what) * PathPositionScale(p, scale);
+  p.spacing = StrictNumber(c, "spacing", 0, what) * PathSpacingScale(p, scale);
   if (version4) {
     p.mixRotate = StrictNumber(c, "mixRotate", 1, what);
     p.mixX = StrictNumber(c, "mixX", 1, what);
@@ -177,6 +171,17 @@ const Value* List(const Value& root, const char* key) {
 }
 
 }  // namespace
+
+float PathPositionScale(const SpinePathConstraintData& path, float scale) {
+  return path.positionMode == SpinePositionMode::kFixed ? scale : 1.0f;
+}
+
+float PathSpacingScale(const SpinePathConstraintData& path, float scale) {
+  return path.spacingMode == SpineSpacingMode::kLength ||
+                 path.spacingMode == SpineSpacingMode::kFixed
+             ? scale
+             : 1.0f;
+}
 
 void ReadConstraints(const Value& root, SpineSkeletonData& data, float scale, bool version4) {
   if (const Value* list = List(root, "ik")) {

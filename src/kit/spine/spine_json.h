@@ -32,12 +32,25 @@ float StrictNumber(const rapidjson::Value& object, const char* key, float fallba
 bool Flag(const rapidjson::Value& object, const char* key, bool fallback, const std::string& what);
 std::string Text(const rapidjson::Value& object, const char* key, const char* fallback = "");
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* key);
+// A string value (a member's name or a string member) as text.
+inline std::string Name(const rapidjson::Value& value) {
+  return std::string(value.GetString(), value.GetStringLength());
+}
+// The index of the entry called `name` in a list of named entries, or -1.
+template <typename List>
+int IndexNamed(const List& list, const std::string& name) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
 // An array of numbers, each times `scale`; absent: empty; anything else in it is refused.
 std::vector<float> Floats(const rapidjson::Value* array, float scale = 1.0f);
 
 }  // namespace spine_json
 
 struct SpineSkeletonData;
+struct SpinePathConstraintData;
 
 namespace spine_json {
 
@@ -46,5 +59,9 @@ namespace spine_json {
 // and constraints that move their own target.
 void ReadConstraints(const rapidjson::Value& root, SpineSkeletonData& data, float scale,
                      bool version4);
+// The factors of a path constraint's position and spacing: the skeleton's scale for those in
+// length units, 1 for shares of the path.
+float PathPositionScale(const SpinePathConstraintData& path, float scale);
+float PathSpacingScale(const SpinePathConstraintData& path, float scale);
 
 }  // namespace spine_json

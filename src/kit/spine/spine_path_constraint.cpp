@@ -85,7 +85,7 @@ struct PathSampling {
   const std::vector<float>& world;  // every point of the path
   float position;
   bool percentPosition;
-  float spaceMultiplierPercent;  // 1 for percent spacing, else 0
+  bool percentSpacing;
   bool proportional;
   bool tangents;
   bool legacy;
@@ -123,7 +123,7 @@ void ComputeWorldPositions(const PathSampling& s, const std::vector<float>& spac
     if (setupLength > 0) position *= pathLength / setupLength;
   }
   float multiplier = 1;
-  if (s.spaceMultiplierPercent != 0) multiplier = pathLength;
+  if (s.percentSpacing) multiplier = pathLength;
   if (s.proportional) multiplier = pathLength / static_cast<float>(spacesCount);
   int segmentsCurve = -1;
   float segments[10];
@@ -181,8 +181,8 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
   const bool chainScale = d.rotateMode == SpineRotateMode::kChainScale;
   const int boneCount = static_cast<int>(d.bones.size());
   const int spacesCount = tangents ? boneCount : boneCount + 1;
-  std::vector<float>& spaces = pathScratch_[0];
-  std::vector<float>& lengths = pathScratch_[1];
+  std::vector<float>& spaces = pathScratch_.spaces;
+  std::vector<float>& lengths = pathScratch_.lengths;
   spaces.assign(static_cast<size_t>(spacesCount), 0.0f);
   lengths.assign(static_cast<size_t>(boneCount), 0.0f);
   const float spacing = c.spacing;
@@ -215,17 +215,17 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
     for (int i = 1; i < spacesCount; ++i) spaces[i] *= factor;
   }
 
-  std::vector<float>& world = pathScratch_[3];
+  std::vector<float>& world = pathScratch_.world;
   world.assign(static_cast<size_t>(path->worldVerticesLength), 0.0f);
   ComputeWorldVertices(slot, world.data());
-  std::vector<float>& positions = pathScratch_[2];
+  std::vector<float>& positions = pathScratch_.positions;
   positions.assign(static_cast<size_t>(spacesCount + 1) * 3, 0.0f);
-  std::vector<float> curves;
+  std::vector<float>& curves = pathScratch_.curves;
   const PathSampling sampling{*path,
                               world,
                               c.position,
                               d.positionMode == SpinePositionMode::kPercent,
-                              d.spacingMode == SpineSpacingMode::kPercent ? 1.0f : 0.0f,
+                              d.spacingMode == SpineSpacingMode::kPercent,
                               d.spacingMode == SpineSpacingMode::kProportional,
                               tangents,
                               data.legacy};
@@ -255,7 +255,7 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
     boneX = x;
     boneY = y;
     if (mixRotate > 0) {
-      const float a = bone.a, b = bone.b, cc = bone.c, dd = bone.d;
+      const float a = bone.a, cc = bone.c;
       float r;
       if (tangents)
         r = positions[p - 1];
@@ -271,12 +271,7 @@ void SpineSkeleton::ApplyPath(SpinePathConstraint& c) {
       } else {
         r += offsetRotation;
       }
-      r = std::remainder(r, 2 * kPi) * mixRotate;
-      const float cos = std::cos(r), sin = std::sin(r);
-      bone.a = cos * a - sin * cc;
-      bone.b = cos * b - sin * dd;
-      bone.c = sin * a + cos * cc;
-      bone.d = sin * b + cos * dd;
+      bone.RotateWorld(std::remainder(r, 2 * kPi) * mixRotate);
     }
     UpdateAppliedTransform(bone);
   }

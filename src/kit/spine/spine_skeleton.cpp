@@ -248,6 +248,15 @@ void SpineSkeleton::UpdateAppliedTransform(SpineBone& bone) const {
   bone.arotation -= f.rotation;
 }
 
+void SpineBone::RotateWorld(float radians) {
+  const float cos = std::cos(radians), sin = std::sin(radians);
+  const float oa = a, ob = b, oc = c, od = d;
+  a = cos * oa - sin * oc;
+  b = cos * ob - sin * od;
+  c = sin * oa + cos * oc;
+  d = sin * ob + cos * od;
+}
+
 bool SpineSkeleton::GetBounds(float* minX, float* minY, float* maxX, float* maxY) const {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   float low[2] = {kInf, kInf}, high[2] = {-kInf, -kInf};

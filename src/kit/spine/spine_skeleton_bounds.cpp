@@ -5,9 +5,9 @@
 
 #include "kit/spine.h"
 
+// The polygons of the last update are written over, so an update each frame does not allocate.
 void SpineSkeletonBounds::Update(const SpineSkeleton& skeleton, bool aabb) {
   boundingBoxes.clear();
-  polygons.clear();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   minX = minY = kInf;
   maxX = maxY = -kInf;
@@ -15,7 +15,9 @@ void SpineSkeletonBounds::Update(const SpineSkeleton& skeleton, bool aabb) {
     const SpineAttachment* box = slot.attachment;
     if (!box || box->type != SpineAttachmentType::kBoundingBox) continue;
     if (!skeleton.bones[slot.data->bone].active) continue;
-    std::vector<float> polygon(static_cast<size_t>(box->worldVerticesLength));
+    if (polygons.size() == boundingBoxes.size()) polygons.emplace_back();
+    std::vector<float>& polygon = polygons[boundingBoxes.size()];
+    polygon.resize(static_cast<size_t>(box->worldVerticesLength));
     skeleton.ComputeWorldVertices(slot, polygon.data());
     if (aabb) {
       for (size_t i = 0; i + 1 < polygon.size(); i += 2) {
@@ -26,8 +28,8 @@ void SpineSkeletonBounds::Update(const SpineSkeleton& skeleton, bool aabb) {
       }
     }
     boundingBoxes.push_back(box);
-    polygons.push_back(std::move(polygon));
   }
+  polygons.resize(boundingBoxes.size());
 }
 
 bool SpineSkeletonBounds::AabbContainsPoint(float x, float y) const {

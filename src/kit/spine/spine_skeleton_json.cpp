@@ -23,7 +23,9 @@ constexpr size_t kMaxMeshTriangleIndices = 3 * 65536;
 constexpr size_t kMaxExpandedValues = 8u << 20;
 
 using spine_json::Floats;
+using spine_json::IndexNamed;
 using spine_json::Member;
+using spine_json::Name;
 using spine_json::Number;
 using spine_json::ReadError;
 using spine_json::Text;
@@ -193,29 +195,20 @@ class SkeletonReader {
 
   // The bones and constraints a skin switches on, by name.
   void ReadSkinLists(SpineSkin& skin, const Value& s) {
-    const auto names = [&](const char* key, std::vector<int>& out, auto find) {
+    const auto names = [&](const char* key, std::vector<int>& out, const auto& named) {
       const Value* list = Member(s, key);
       if (!list) return;
       if (!list->IsArray()) throw ReadError{"skin " + skin.name + ": \"" + key + "\" is no list"};
       for (const Value& name : list->GetArray()) {
-        const int index =
-            name.IsString() ? find(std::string(name.GetString(), name.GetStringLength())) : -1;
+        const int index = name.IsString() ? IndexNamed(named, Name(name)) : -1;
         if (index < 0) throw ReadError{"skin " + skin.name + " lists an unknown " + key};
         out.push_back(index);
       }
     };
-    const auto byName = [](const auto& list) {
-      return [&list](const std::string& name) {
-        for (size_t i = 0; i < list.size(); ++i) {
-          if (list[i].name == name) return static_cast<int>(i);
-        }
-        return -1;
-      };
-    };
-    names("bones", skin.bones, byName(data_->bones));
-    names("ik", skin.ik, byName(data_->ikConstraints));
-    names("transform", skin.transform, byName(data_->transformConstraints));
-    names("path", skin.path, byName(data_->pathConstraints));
+    names("bones", skin.bones, data_->bones);
+    names("ik", skin.ik, data_->ikConstraints);
+    names("transform", skin.transform, data_->transformConstraints);
+    names("path", skin.path, data_->pathConstraints);
   }
 
   void SetRegion(SpineAttachment& attachment, const std::string& path) {
@@ -693,19 +686,19 @@ class SkeletonReader {
 
   // {constraint name: keys}; unknown names are refused.
   template <typename List>
-  static int ConstraintNamed(const List& list, const std::string& name, const char* kind) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].name == name) return static_cast<int>(i);
+  static int ConstraintNamed(const List& list, const Value& key, const char* kind) {
+    const int index = IndexNamed(list, Name(key));
+    if (index < 0) {
+      throw ReadError{std::string("animation names an unknown ") + kind + " constraint " +
+                      Name(key)};
     }
-    throw ReadError{std::string("animation names an unknown ") + kind + " constraint " + name};
+    return index;
   }
 
   void ReadIkTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c =
-          ConstraintNamed(data_->ikConstraints,
-                          std::string(entry.name.GetString(), entry.name.GetStringLength()), "IK");
+      const int c = ConstraintNamed(data_->ikConstraints, entry.name, "IK");
       ReadChannels(animation, entry.value, c,
                    {{P::kIkMix, "mix", 1}, {P::kIkSoftness, "softness", 0, scale_}});
       SpineIkSwitchTimeline t;
@@ -724,9 +717,7 @@ class SkeletonReader {
   void ReadTransformTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c = ConstraintNamed(
-          data_->transformConstraints,
-          std::string(entry.name.GetString(), entry.name.GetStringLength()), "transform");
+      const int c = ConstraintNamed(data_->transformConstraints, entry.name, "transform");
       if (version4_) {
         ReadChannels(animation, entry.value, c,
                      {{P::kTransformRotate, "mixRotate", 1},
@@ -751,18 +742,13 @@ class SkeletonReader {
   void ReadPathTimelines(SpineAnimation& animation, const Value& list) {
     using P = SpineProperty;
     for (const auto& entry : list.GetObject()) {
-      const int c = ConstraintNamed(
-          data_->pathConstraints, std::string(entry.name.GetString(), entry.name.GetStringLength()),
-          "path");
+      const int c = ConstraintNamed(data_->pathConstraints, entry.name, "path");
       if (!entry.value.IsObject()) continue;
       const SpinePathConstraintData& data = data_->pathConstraints[c];
-      const float positionScale = data.positionMode == SpinePositionMode::kFixed ? scale_ : 1.0f;
-      const float spacingScale = data.spacingMode == SpineSpacingMode::kLength ||
-                                         data.spacingMode == SpineSpacingMode::kFixed
-                                     ? scale_
-                                     : 1.0f;
+      const float positionScale = spine_json::PathPositionScale(data, scale_);
+      const float spacingScale = spine_json::PathSpacingScale(data, scale_);
       for (const auto& timeline : entry.value.GetObject()) {
-        const std::string kind(timeline.name.GetString(), timeline.name.GetStringLength());
+        const std::string kind = Name(timeline.name);
         if (kind == "position") {
           ReadChannels(animation, timeline.value, c,
                        {{P::kPathPosition, version4_ ? "value" : "position", 0, positionScale}});
@@ -848,17 +834,11 @@ const SpineAttachment* SpineSkin::Find(int slot, const std::string& name) const 
 }
 
 int SpineSkeletonData::FindBone(const std::string& name) const {
-  for (size_t i = 0; i < bones.size(); ++i) {
-    if (bones[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
+  return spine_json::IndexNamed(bones, name);
 }
 
 int SpineSkeletonData::FindSlot(const std::string& name) const {
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
+  return spine_json::IndexNamed(slots, name);
 }
 
 const SpineSkin* SpineSkeletonData::FindSkin(const std::string& name) const {

@@ -13,15 +13,6 @@ float WrapPi(float radians) {
   return std::remainder(radians, 2 * kPi);
 }
 
-void Rotate(SpineBone& bone, float radians) {
-  const float cos = std::cos(radians), sin = std::sin(radians);
-  const float a = bone.a, b = bone.b, c = bone.c, d = bone.d;
-  bone.a = cos * a - sin * c;
-  bone.b = cos * b - sin * d;
-  bone.c = sin * a + cos * c;
-  bone.d = sin * b + cos * d;
-}
-
 // Whether a scale or shear mix acts: 3.8 files only blend toward positive mixes.
 bool Acts(float mix, bool legacy) {
   return legacy ? mix > 0 : mix != 0;
@@ -36,8 +27,8 @@ void AbsoluteWorld(const SpineSkeleton& skeleton, const SpineTransformConstraint
   const float offsetRotation = d.offsetRotation * reflect, offsetShearY = d.offsetShearY * reflect;
   const float targetRotation = std::atan2(target.c, target.a);
   if (c.mixRotate != 0) {
-    Rotate(bone,
-           WrapPi(targetRotation - std::atan2(bone.c, bone.a) + offsetRotation) * c.mixRotate);
+    bone.RotateWorld(WrapPi(targetRotation - std::atan2(bone.c, bone.a) + offsetRotation) *
+                     c.mixRotate);
   }
   if (c.mixX != 0 || c.mixY != 0) {
     const float x = target.a * d.offsetX + target.b * d.offsetY + target.worldX;
@@ -73,7 +64,7 @@ void RelativeWorld(const SpineTransformConstraint& c, SpineBone& bone, const Spi
   const float reflect = target.a * target.d - target.b * target.c > 0 ? kRadians : -kRadians;
   const float offsetRotation = d.offsetRotation * reflect, offsetShearY = d.offsetShearY * reflect;
   const float targetRotation = std::atan2(target.c, target.a);
-  if (c.mixRotate != 0) Rotate(bone, WrapPi(targetRotation + offsetRotation) * c.mixRotate);
+  if (c.mixRotate != 0) bone.RotateWorld(WrapPi(targetRotation + offsetRotation) * c.mixRotate);
   if (c.mixX != 0 || c.mixY != 0) {
     const float x = target.a * d.offsetX + target.b * d.offsetY + target.worldX;
     const float y = target.c * d.offsetX + target.d * d.offsetY + target.worldY;
