@@ -1,6 +1,8 @@
 // The host's background sounds and background voices, and the restore that plays what the game
 // state records again after a load, a jump back, the end of a scene skip or the emergency
 // screen.
+#include "adv/background_sounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -94,14 +96,22 @@ bool CAdvScript::PlayBackgroundHSE(const std::string& file, bool loop) {
                         file, loop, endRequested);
 }
 
-void CAdvScript::StopBackgroundSE() {
+void StopBackgroundSeSound() {
   GameSaveRecord* record = Record();
   StopBackground(g_soundHost.backgroundSe, record ? &record->backgroundSeState : nullptr);
 }
 
-void CAdvScript::StopBackgroundHSE() {
+void StopBackgroundHseSound() {
   GameSaveRecord* record = Record();
   StopBackground(g_soundHost.backgroundHse, record ? &record->backgroundHseState : nullptr);
+}
+
+void CAdvScript::StopBackgroundSE() {
+  StopBackgroundSeSound();
+}
+
+void CAdvScript::StopBackgroundHSE() {
+  StopBackgroundHseSound();
 }
 
 bool CAdvScript::PlayBackgroundVoice(int32_t channel, bool loop, const std::string& file,

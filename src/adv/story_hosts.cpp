@@ -2,6 +2,7 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/background_sounds.h"
 #include "adv/backlog/backlog_window.h"
 #include "adv/window/message_window.h"
 #include "display/text/text_host.h"
@@ -33,20 +34,6 @@ void StopChannel(const CSound* channel) {
   if (channel && channel->loaded && channel->handle != -1) StopSoundMem(channel->handle);
 }
 
-// A 120-frame fade-out of the channel's current object.
-template <typename Channel>
-void FadeOutCurrent(Channel* channel) {
-  if (!channel || channel->current < 0 ||
-      channel->current >= static_cast<int32_t>(channel->objects.size())) {
-    return;
-  }
-  CSound& sound = channel->objects[static_cast<size_t>(channel->current)];
-  sound.fadeStart = sound.factor;
-  sound.fadeTarget = 0.0f;
-  sound.fadeLength = 120;
-  sound.fadeRemaining = 120;
-}
-
 class CStoryTextHost final : public CTextHost {
  public:
   void PlaySound(TextSoundChannel channel, const std::string& file) override {
@@ -68,7 +55,6 @@ class CStoryTextHost final : public CTextHost {
   }
 
   void StopSound(TextSoundChannel channel) override {
-    GameSaveRecord* record = SaveRecord();
     switch (channel) {
       case TextSoundChannel::kSe:
         StopChannel(SeChannel(0));
@@ -77,12 +63,10 @@ class CStoryTextHost final : public CTextHost {
         StopChannel(HseChannel(0));
         break;
       case TextSoundChannel::kBackgroundSe:
-        if (record) record->backgroundSeState.playing = 0;
-        FadeOutCurrent(g_soundHost.backgroundSe);
+        StopBackgroundSeSound();
         break;
       case TextSoundChannel::kBackgroundHse:
-        if (record) record->backgroundHseState.playing = 0;
-        FadeOutCurrent(g_soundHost.backgroundHse);
+        StopBackgroundHseSound();
         break;
     }
   }

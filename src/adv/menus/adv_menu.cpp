@@ -2,11 +2,10 @@
 #include "adv/menus/adv_menu.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "adv/adv_script.h"
-#include "base/files/xml_attributes.h"
 #include "base/files/folders.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "io/button.h"

@@ -1,13 +1,10 @@
 // Building the message window from its XML: the window element's image, place and text area, the
 // face offset, the font, the prompt and the button sounds, then the design settings' fonts.
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "adv/window/message_window.h"
-#include "base/files/xml_attributes.h"
 #include "base/files/folders.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "base/text_helpers.h"
