@@ -33,7 +33,7 @@
 #include "settings/global_flag.h"
 #include "settings/lz4_block.h"
 #include "settings/save/game_data.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

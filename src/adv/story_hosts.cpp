@@ -4,8 +4,10 @@
 #include "adv/adv_script.h"
 #include "adv/background_sounds.h"
 #include "adv/backlog/backlog_window.h"
+#include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "display/text/text_host.h"
+#include "io/button_set.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
@@ -179,6 +181,83 @@ class CStorySystemHost final : public CSystemHost {
     const CAdvScript* story = Story();
     const CAdvText* window = story ? story->MessageWindow() : nullptr;
     return window ? window->messageText.fontName : std::string();
+  }
+  void StorySelect() override {
+    CAdvScript* story = Story();
+    if (!story) return;
+    // Released through the host, so that no slot keeps pointing at a deleted layer.
+    for (int32_t n = 0; n < kLayerSlotCount; ++n) story->ReleaseLayer(n);
+    story->RecreateAdvMenus();
+    story->RecreateMessageWindow("messagewindow", false);
+    if (!story->threads.empty() && story->threads.front()) {
+      CScriptThread& thread = *story->threads.front();
+      for (CSpriteButtonCtrl*& buttons : thread.buttonSets) {
+        if (buttons) buttons->Close();
+        buttons = nullptr;
+      }
+      thread.Goto("STORYSELECT");
+    }
+  }
+  void LockButtons() override {
+    if (CAdvScript* story = Story()) story->LockButtons();
+  }
+  void UnlockButtons() override {
+    if (CAdvScript* story = Story()) story->UnlockButtons();
+  }
+  bool IsMessageWindowShown() const override {
+    const CAdvScript* story = Story();
+    return story && story->IsMessageWindowShown();
+  }
+  void ShowMessageWindow() override {
+    if (CAdvScript* story = Story()) story->ShowMessageWindow();
+  }
+  void HideMessageWindow() override {
+    if (CAdvScript* story = Story()) story->HideMessageWindow();
+  }
+  void RecreateMessageWindow(const std::string& settingsName, bool redisplay) override {
+    if (CAdvScript* story = Story()) story->RecreateMessageWindow(settingsName, redisplay);
+  }
+  void RecreateAdvMenus() override {
+    if (CAdvScript* story = Story()) story->RecreateAdvMenus();
+  }
+  void RecreateTopMenu(const std::string& settingsName) override {
+    if (CAdvScript* story = Story()) story->RecreateTopMenu(settingsName);
+  }
+  void RecreateBottomMenu(const std::string& settingsName) override {
+    if (CAdvScript* story = Story()) story->RecreateBottomMenu(settingsName);
+  }
+  bool IsMenuEnabled() const override {
+    const CAdvScript* story = Story();
+    return story && story->IsMenuEnabled();
+  }
+  bool IsDlcPresent(int32_t n) const override {
+    const CAdvScript* story = Story();
+    return story && n >= 0 && n < kDlcCount && story->dlcPresent[static_cast<size_t>(n)] != 0;
+  }
+  void SetMessageFont(const std::string& fontName) override {
+    if (CAdvScript* story = Story()) story->SetMessageFont(fontName);
+  }
+  void ApplyMessageFontSize(float size) override {
+    CAdvScript* story = Story();
+    CAdvText* window = story ? story->MessageWindow() : nullptr;
+    if (!window) return;
+    if (window->messageText.sizeScale != size) {
+      window->messageText.sizeScale = size;
+      window->messageText.SetupFont();
+    }
+    window->RedisplayMessage();
+  }
+  void PlayVoice(const std::string& file) override {
+    if (CAdvScript* story = Story()) story->PlayVoice(file);
+  }
+  float GetVoiceVolume(const std::string& file) const override {
+    const CAdvScript* story = Story();
+    return story ? story->GetVoiceVolume(file) : 1.0f;
+  }
+  void ReplayFirstSound() override {
+    CAdvScript* story = Story();
+    if (!story || !story->sounds[0].loaded) return;
+    story->sounds[0].Play(false, 0, 0, 1);
   }
 };
 

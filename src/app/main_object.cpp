@@ -29,7 +29,8 @@
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
+#include "system/system_main_links.h"
 #include "system/system_bgm_mode.h"
 
 CMain* g_main = nullptr;
@@ -127,12 +128,25 @@ void LinkAdventureHost(CMain& main) {
   };
   g_advMain.smartPhone = &main.smartPhone;
   g_advMain.systemSound = &main.systemSound;
-  g_dialogMain.dialogResult = &main.dialogState;
-  g_dialogMain.quitRequested = &main.quitRequested;
-  g_dialogMain.systemScreenOpen = &main.systemScreenOpen;
-  g_dialogMain.fadeOutBlocking = [] {
+  g_systemMain.dialogResult = &main.dialogState;
+  g_systemMain.quitRequested = &main.quitRequested;
+  g_systemMain.systemScreenOpen = &main.systemScreenOpen;
+  g_systemMain.fadeOutBlocking = [] {
     if (g_main) g_main->FadeOutBlocking();
   };
+  g_systemMain.startFadeFrom = [](float level, float step) {
+    if (!g_main) return;
+    g_main->fadeLevel = level;
+    g_main->StartSpeedFade(0.0f, step);
+  };
+  g_systemMain.stopStorySounds = [] {
+    if (g_main) g_main->StopStorySounds();
+  };
+  g_systemMain.playSystemSound = [](const std::string& file) {
+    if (g_main) g_main->PlaySystemSound(file);
+  };
+  g_systemMain.systemSound = &main.systemSound;
+  g_systemMain.globalFlag = &main.globalFlag;
 }
 
 }  // namespace
@@ -298,7 +312,7 @@ CMain::~CMain() {
     g_buttonHost = ButtonHost();
     g_advMain = AdvMainLinks();
     UnlinkAdventureState();
-    g_dialogMain = DialogMainLinks();
+    g_systemMain = SystemMainLinks();
     g_layerSubContext = LayerSubContext();
   }
 }

@@ -36,6 +36,38 @@ class CSystemHost {
   virtual void EndSkippedScene() = 0;
   // The message window's font; empty without a window.
   virtual std::string MessageFontName() const = 0;
+  // The story-select answer: the layers released, the menus and the message window new, the
+  // script's buttons closed and the main thread at "STORYSELECT".
+  virtual void StorySelect() = 0;
+
+  // ---- What the configuration and save screens change while they are open. ----
+  // The story's own buttons (menus, the window, script button sets) hold still.
+  virtual void LockButtons() = 0;
+  virtual void UnlockButtons() = 0;
+  virtual bool IsMessageWindowShown() const = 0;
+  virtual void ShowMessageWindow() = 0;
+  virtual void HideMessageWindow() = 0;
+  // A new message window from the named element of the window settings, showing the current
+  // line again when `redisplay`; new menus from the named (or the usual) elements.
+  virtual void RecreateMessageWindow(const std::string& settingsName, bool redisplay) = 0;
+  virtual void RecreateAdvMenus() = 0;
+  virtual void RecreateTopMenu(const std::string& settingsName) = 0;
+  virtual void RecreateBottomMenu(const std::string& settingsName) = 0;
+  // The top or the bottom menu may show itself.
+  virtual bool IsMenuEnabled() const = 0;
+  // Downloadable content n (0..9) is installed.
+  virtual bool IsDlcPresent(int32_t n) const = 0;
+  virtual void SetMessageFont(const std::string& fontName) = 0;
+  // The message window's text in the option's size: the font rebuilt when the size changed and
+  // the current line shown again.
+  virtual void ApplyMessageFontSize(float size) = 0;
+  // Plays the file on the first voice channel at its volume; an empty name plays the voice
+  // already loaded there again from the top.
+  virtual void PlayVoice(const std::string& file) = 0;
+  // 0..1: the volume the voice rules give the file.
+  virtual float GetVoiceVolume(const std::string& file) const = 0;
+  // The story's first own sound plays again from the top (a volume test).
+  virtual void ReplayFirstSound() = 0;
 };
 
 // Null while there is no main object.

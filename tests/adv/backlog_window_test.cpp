@@ -32,7 +32,7 @@
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 #include "support/wav_writer.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "script/interpreter/script_host.h"
 #include "settings/save/game_data.h"
 #include "support/script_fixture.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

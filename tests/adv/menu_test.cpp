@@ -25,7 +25,7 @@
 #include "kit/testing.h"
 #include "support/pixels.h"
 #include "system/config_screens.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

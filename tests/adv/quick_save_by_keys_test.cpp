@@ -18,7 +18,7 @@
 #include "kit/sound.h"
 #include "settings/global_config.h"
 #include "state_fixture.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/task.h"
 #include "display/text/text_host.h"
 #include "settings/save/game_data.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 #include "system/system_host.h"
 #include "widgets/shop_window.h"
 #include "widgets/widget_host.h"

@@ -20,7 +20,7 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "kit/testing.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 #include "system/staff_roll.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "script/interpreter/script_host.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

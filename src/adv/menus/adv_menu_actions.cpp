@@ -19,7 +19,7 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "script/interpreter/script_host.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

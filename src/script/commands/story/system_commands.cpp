@@ -18,7 +18,7 @@
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 #include "system/config_screens.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 namespace {
 

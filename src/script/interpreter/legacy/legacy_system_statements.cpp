@@ -17,7 +17,8 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
+#include "system/system_main_links.h"
 #include "system/scene_replay_system.h"
 
 namespace {
@@ -147,7 +148,7 @@ ScriptTurn SceneReplaySystem(CScriptThread& thread) {
 // The frame loop ends after this frame. The thread steps past the statement all the same, so
 // that one running off the end of the scripts (where the loader puts a quit) rests there.
 ScriptTurn Quit(CScriptThread& thread) {
-  if (g_dialogMain.quitRequested) *g_dialogMain.quitRequested = 1;
+  if (g_systemMain.quitRequested) *g_systemMain.quitRequested = 1;
   thread.NextToken();
   return ScriptTurn::kStop;
 }

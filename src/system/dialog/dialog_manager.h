@@ -10,19 +10,6 @@
 
 class CSystemHost;
 
-// What the dialog reaches of the main object; filled by the main object, null until then.
-struct DialogMainLinks {
-  // The main object's dialog result: -1 from a dialog's making, 22 yes, 23 no.
-  int32_t* dialogResult = nullptr;
-  // The exit dialog's yes: the screen fades to black and the game ends.
-  void (*fadeOutBlocking)() = nullptr;
-  uint8_t* quitRequested = nullptr;
-  // Raised while a system screen has the input.
-  uint8_t* systemScreenOpen = nullptr;
-};
-
-extern DialogMainLinks g_dialogMain;
-
 class CDialogManager : public Task {
  public:
   static constexpr int32_t kKind = 38;

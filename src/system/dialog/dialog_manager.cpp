@@ -1,4 +1,4 @@
-#include "system/dialog_manager.h"
+#include "system/dialog/dialog_manager.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,22 +13,9 @@
 #include "kit/input.h"
 #include "settings/save/game_data.h"
 #include "system/system_host.h"
-
-DialogMainLinks g_dialogMain;
+#include "system/system_main_links.h"
 
 namespace {
-
-void SetSystemScreen(uint8_t value) {
-  if (g_dialogMain.systemScreenOpen) *g_dialogMain.systemScreenOpen = value;
-}
-
-uint8_t SystemScreen() {
-  return g_dialogMain.systemScreenOpen ? *g_dialogMain.systemScreenOpen : 0;
-}
-
-void SetDialogResult(int32_t result) {
-  if (g_dialogMain.dialogResult) *g_dialogMain.dialogResult = result;
-}
 
 // ImGui widgets may be submitted only between a frame's start and its end.
 bool InImGuiFrame() {
@@ -104,13 +91,13 @@ const char* KindQuestion(int32_t kind) {
 CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::string& text)
     : Task(kPriority), dialogKind(dialogKind), number(number), text(text) {
   kind = kKind;
-  savedSystemScreen = SystemScreen();
-  SetSystemScreen(1);
+  savedSystemScreen = SystemScreenOpen() ? 1 : 0;
+  SetSystemScreenOpen(true);
   SetDialogResult(-1);
 }
 
 CDialogManager::~CDialogManager() {
-  SetSystemScreen(savedSystemScreen);
+  SetSystemScreenOpen(savedSystemScreen != 0);
   // The quick save's picture was taken for this dialog alone: a later save takes its own.
   if (dialogKind == kQuickSave && g_gameData) g_gameData->thumbnailCaptured = 0;
 }
@@ -128,7 +115,7 @@ void CDialogManager::SetInputText(const std::string& initial) {
 }
 
 void CDialogManager::Update() {
-  SetSystemScreen(1);
+  SetSystemScreenOpen(true);
   if (InImGuiFrame()) Popup();
   const int32_t answer = pendingAnswer;
   pendingAnswer = 0;
@@ -160,9 +147,9 @@ bool CDialogManager::Yes() {
       break;
     case kExit:
       if (story) {
-        if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
+        if (g_systemMain.fadeOutBlocking) g_systemMain.fadeOutBlocking();
         story->ResetStory();
-        if (g_dialogMain.quitRequested) *g_dialogMain.quitRequested = 1;
+        if (g_systemMain.quitRequested) *g_systemMain.quitRequested = 1;
       }
       savedSystemScreen = 0;
       break;
@@ -190,7 +177,7 @@ bool CDialogManager::Yes() {
       if (story) story->EndSceneReplay();
       break;
     case kSceneSkip:
-      if (g_dialogMain.fadeOutBlocking) g_dialogMain.fadeOutBlocking();
+      if (g_systemMain.fadeOutBlocking) g_systemMain.fadeOutBlocking();
       if (story) story->EndSkippedScene();
       break;
     default:

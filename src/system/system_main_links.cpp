@@ -1,0 +1,3 @@
+#include "system/system_main_links.h"
+
+SystemMainLinks g_systemMain;
