@@ -112,10 +112,10 @@ TEST_F(CloseTextWindowTest, DecliningTheReplayExitKeepsTheStoryHeld) {
   Click(InputMouseRight);
   CDialogManager* dialog = Dialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->dialogKind, CDialogManager::kExitScene);
+  EXPECT_EQ(dialog->dialogKind, kDialogExitScene);
   EXPECT_TRUE(Hiding());
   dialog->Answer(CDialogManager::kAnswerNo);
-  Frames(1);
+  Frames(CDialogManager::kCloseFrames + 1);
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_TRUE(Hiding());
   EXPECT_EQ(Held(), 1);

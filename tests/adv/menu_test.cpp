@@ -315,7 +315,7 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
   host_->inSceneReplay = 1;
   Drag(-300, 0);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kExitScene);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogExitScene);
   Settle();
 }
 

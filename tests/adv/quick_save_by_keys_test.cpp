@@ -91,25 +91,19 @@ class QuickSaveByKeys : public StateFixture {
     });
     return found;
   }
-  // The question's "Yes", found where ImGui itself sees the pointer over it, then clicked.
+  // The question's "yes", found where the popup noted it, then clicked; the question closes.
   void ClickYes(const char* popup) {
+    KitTestRecordImGuiItems(true);
     Frames(2);
-    ImGuiWindow* window = ImGui::FindWindowByName(popup);
-    ASSERT_NE(window, nullptr) << popup;
-    const ImGuiID yes = window->GetIDNoKeepAlive("Yes");
-    const ImVec2 top = window->Pos;
-    const ImVec2 size = window->Size;
-    for (float y = top.y; y < top.y + size.y; y += 4.0f) {
-      for (float x = top.x; x < top.x + size.x; x += 100.0f) {
-        KitTestSetMousePoint(static_cast<int>(x), static_cast<int>(y));
-        Frames(1);
-        if (ImGui::GetCurrentContext()->HoveredId == yes) {
-          ClickAt(static_cast<int>(x), static_cast<int>(y));
-          return;
-        }
-      }
-    }
-    FAIL() << "no Yes under the pointer in " << popup;
+    ASSERT_NE(ImGui::FindWindowByName(popup), nullptr) << popup;
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(KitTestImGuiItemCentre("yes", &x, &y)) << popup;
+    KitTestRecordImGuiItems(false);
+    KitTestSetMousePoint(x, y);
+    Frames(1);
+    ClickAt(x, y);
+    Frames(CDialogManager::kCloseFrames);
   }
 };
 
@@ -128,7 +122,7 @@ TEST_F(QuickSaveByKeys, F5SavesTheWaitingChoiceAndF6AfterARestartBringsItAllBack
 
   Key(kKeyF5);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kQuickSave);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogQuickSave);
   EXPECT_EQ(Dialog()->number, 3);
   EXPECT_FALSE(SlotExists(3)) << "nothing is saved before the answer";
   ClickYes("QUICK SAVE");
@@ -141,7 +135,7 @@ TEST_F(QuickSaveByKeys, F5SavesTheWaitingChoiceAndF6AfterARestartBringsItAllBack
   Frames(3);
   Key(kKeyF6);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kQuickLoad);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogQuickLoad);
   ClickYes("QUICK LOAD");
   EXPECT_EQ(Dialog(), nullptr);
   Frames(3);

@@ -81,14 +81,15 @@ TEST_F(StateScenario, AQuickSaveWhileAChoiceWaitsComesBackAfterARestart) {
     ClickAt(5, 5);
   }
   ASSERT_NE(host_->choiceButtons, nullptr);
-  AnswerYes(CDialogManager::kQuickSave, quickSlot);
+  AnswerYes(kDialogQuickSave, quickSlot);
+  Frames(CDialogManager::kCloseFrames);
   EXPECT_EQ(CountTasksOfKind(CDialogManager::kKind), 0);
   ASSERT_TRUE(SlotExists(quickSlot));
   EXPECT_EQ(options_->lastSaveNo, 3);
 
   Restart();
   MakeHost({{"a.txt", kStory}});
-  AnswerYes(CDialogManager::kQuickLoad, quickSlot);
+  AnswerYes(kDialogQuickLoad, quickSlot);
   for (int n : {0, 10}) EXPECT_NE(host_->GetLayer(n), nullptr) << n;
   EXPECT_EQ(host_->GetLayer(0)->GetFileName(), "bg\\red.png");
   EXPECT_EQ(host_->GetLayer(10)->GetFileName(), "bg\\blue.png");
@@ -139,7 +140,7 @@ TEST_F(StateScenario, ABacklogJumpLoadsAWholeSnapshotAndRefusesADamagedOne) {
     TestSnapshot snapshot = whole;
     c.damage(snapshot);
     main_->backlogJump = snapshot.View();
-    AnswerYes(CDialogManager::kBacklogJump, 0);
+    AnswerYes(kDialogBacklogJump, 0);
     EXPECT_TRUE(Logged("セーブデータの展開に失敗しました")) << c.what;
     EXPECT_EQ(Var("A"), 7.0) << c.what;
     EXPECT_NE(host_->GetLayer(4), nullptr) << c.what;
@@ -151,7 +152,7 @@ TEST_F(StateScenario, ABacklogJumpLoadsAWholeSnapshotAndRefusesADamagedOne) {
   }
 
   main_->backlogJump = whole.View();
-  AnswerYes(CDialogManager::kBacklogJump, 0);
+  AnswerYes(kDialogBacklogJump, 0);
   EXPECT_EQ(Var("A"), 5.0);
   EXPECT_NE(host_->GetLayer(2), nullptr);
   EXPECT_EQ(host_->GetLayer(4), nullptr);

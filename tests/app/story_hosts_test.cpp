@@ -28,13 +28,14 @@ TEST_F(StoryHosts, WithoutAStoryDialogsAndWidgetsActOnNothingAndReportNoFailure)
   EXPECT_FALSE(g_systemHost->HasStory());
   EXPECT_EQ(g_systemHost->MessageFontName(), "");
   // Nothing to save, load or go back in: the dialog ends without a failure notice after it.
-  for (int32_t kind : {CDialogManager::kSave, CDialogManager::kLoad, CDialogManager::kBacklogJump,
-                       CDialogManager::kTitle, CDialogManager::kExitScene}) {
+  for (int32_t kind : {kDialogSave, kDialogLoad, kDialogBacklogJump,
+                       kDialogTitle, kDialogExitScene}) {
     SCOPED_TRACE(kind);
     auto* dialog = new CDialogManager(kind, 1, "");
     EXPECT_EQ(main_->systemScreenOpen, 1);
     dialog->Answer(CDialogManager::kAnswerYes);
-    main_->Frame(true);
+    // Asked through ImGui, the dialog closes over its closing frames.
+    for (int i = 0; i <= CDialogManager::kCloseFrames; ++i) main_->Frame(true);
     EXPECT_EQ(CountTasksOfKind(CDialogManager::kKind), 0);
     EXPECT_EQ(main_->systemScreenOpen, 0);
   }

@@ -91,6 +91,7 @@ TEST_F(SystemStatements, YesNoDialogGivesZeroForYesAndOneOtherwise) {
                                               : CDialogManager::kAnswerNo);
         Frame();
       }
+      Frames(CDialogManager::kCloseFrames);
       EXPECT_EQ(Dialog(), nullptr);
       EXPECT_EQ(*g_scriptMain.systemScreenOpen, 0);
     }
@@ -130,12 +131,12 @@ TEST_F(SystemStatements, InputDialogLimitsItsFieldAndHandsBackTheText) {
   // Confirmed, the typed text reaches the variable; cancelled, the default stays.
   std::snprintf(dialog->inputBuffer.data(), dialog->inputBuffer.size(), "%s", "Mio");
   dialog->Answer(CDialogManager::kAnswerYes);
-  Frames(2);
+  Frames(CDialogManager::kCloseFrames + 2);
   EXPECT_EQ(Text("T"), "Mio");
   Load("T = DIALOG.INPUT.TEXT(\"Name?\", \"Kuv\", 8)\nEND\n");
   Frames(31);
   PressKey(kKeyEscape);
-  Frame();
+  Frames(CDialogManager::kCloseFrames + 1);
   EXPECT_EQ(Text("T"), "Kuv");
 }
 
@@ -167,10 +168,10 @@ TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
     Frame();
     if (CDialogManager* dialog = Dialog()) {
       ASSERT_NE(reply, Reply::kNoHeap);
-      EXPECT_EQ(dialog->dialogKind, CDialogManager::kScriptYesNo);
+      EXPECT_EQ(dialog->dialogKind, kDialogScriptYesNo);
       dialog->Answer(reply == Reply::kYes ? CDialogManager::kAnswerYes : CDialogManager::kAnswerNo);
     }
-    Frames(2);
+    Frames(CDialogManager::kCloseFrames + 2);
     EXPECT_EQ(Var("DONE"), 1.0);
     EXPECT_EQ(KitTestStartedPrograms().size(), reply == Reply::kYes ? 1u : 0u);
   }
@@ -182,7 +183,7 @@ TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
   Frame();
   ASSERT_NE(Dialog(), nullptr);
   Dialog()->Answer(CDialogManager::kAnswerYes);
-  Frames(2);
+  Frames(CDialogManager::kCloseFrames + 2);
   bool marked = false;
   for (int i = 0; i < 500 && !marked; ++i) {
     marked = std::filesystem::exists(path / "marker");

@@ -37,7 +37,6 @@ constexpr int32_t kEntryGap = 32;
 // An entry this far above the top still shows its lower part.
 constexpr int32_t kEntryReach = 128;
 constexpr int32_t kBackButton = 0;
-constexpr int32_t kBacklogJumpDialog = 11;
 
 CAdvScript* Host() {
   return g_advMain.script ? *g_advMain.script : nullptr;
@@ -250,7 +249,7 @@ void CBacklogWindow::StartJump(size_t index) {
   if (g_advMain.backlogJump) *g_advMain.backlogJump = view;
   jumpIndex = static_cast<int32_t>(index);
   // The dialog lives on its own and asks whether to go back; its yes does the load.
-  new CDialogManager(kBacklogJumpDialog, 0, "");
+  new CDialogManager(kDialogBacklogJump, 0, "");
 }
 
 void CBacklogWindow::Update() {

@@ -23,12 +23,6 @@
 
 namespace {
 
-// The dialogs the menu opens.
-constexpr int32_t kDialogSave = 3;
-constexpr int32_t kDialogQuickSave = 5;
-constexpr int32_t kDialogQuickLoad = 7;
-constexpr int32_t kDialogSceneSkip = 14;
-constexpr int32_t kDialogStorySelect = 15;
 constexpr int32_t kSystemScreenKind = 45;
 constexpr int32_t kVoiceChannels = 16;
 // Highlighted buttons blink: on for 30 frames of every 60.
@@ -200,7 +194,7 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       return false;
     case kBookmarkSave:
       if (g_gameData) g_gameData->CaptureThumbnail();
-      OpenDialog(kDialogSave, g_gameData ? g_gameData->scriptSaveData.bookmarkNo : 0);
+      OpenDialog(kDialogSlotSave, g_gameData ? g_gameData->scriptSaveData.bookmarkNo : 0);
       return false;
     case kLoad:
     case kBookmarkLoad:
@@ -213,10 +207,10 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       OpenMainConfig();
       return false;
     case kTitle:
-      OpenDialog(CDialogManager::kTitle, 0);
+      OpenDialog(kDialogTitle, 0);
       return false;
     case kQuit:
-      OpenDialog(CDialogManager::kExit, 0);
+      OpenDialog(kDialogExit, 0);
       return false;
     case kVolume:
       if (options) options->masterMute = true;
@@ -263,7 +257,7 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       return false;
     case kBack:
       if (host_->inSceneReplay) {
-        OpenDialog(CDialogManager::kExitScene, 0);
+        OpenDialog(kDialogExitScene, 0);
         return false;
       }
       // Behaves as a cancel press in the next frame.

@@ -49,7 +49,7 @@ void CCloseTextWindow::Update() {
   host_.sounds[kClickSound].Play(false, 0, 0, 1);
   SetSystemScreen(0);
   if (host_.inSceneReplay && cancel) {
-    new CDialogManager(CDialogManager::kExitScene, 0, "");
+    new CDialogManager(kDialogExitScene, 0, "");
     return;
   }
   host_.ShowMessageWindow();

@@ -6,84 +6,41 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/file_access.h"
 #include "base/log.h"
-#include "base/task.h"
+#include "display/blend_mode.h"
+#include "display/screen_host.h"
+#include "display/transition/transition.h"
 #include "io/button_host.h"
+#include "io/button_set.h"
+#include "io/imgui_backend.h"
 #include "io/input.h"
+#include "io/mouse_cursor.h"
+#include "kit/draw.h"
+#include "kit/filter.h"
+#include "kit/graph.h"
+#include "kit/imgui_style.h"
 #include "kit/input.h"
+#include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "system/dialog/dialog_popups.h"
 #include "system/system_host.h"
 #include "system/system_main_links.h"
 
 namespace {
 
-// ImGui widgets may be submitted only between a frame's start and its end.
+constexpr float kMostDim = 0.3f;
+constexpr float kOvershoot = 1.5f;
+// The picture behind is shrunk by this much, then blurred.
+constexpr int kCaptureDivisor = 2;
+constexpr int kBlurWidth = 8;
+constexpr int kBlurStrength = 400;
+
+// ImGui widgets may be submitted only between a frame's start and its end: the main object
+// begins an ImGui frame on updating frames alone.
 bool InImGuiFrame() {
   const ImGuiContext* context = ImGui::GetCurrentContext();
   return context && context->WithinFrameScope;
-}
-
-const char* PopupId(int32_t kind) {
-  switch (kind) {
-    case CDialogManager::kNotice:
-      return "NOTICE";
-    case CDialogManager::kSave:
-    case CDialogManager::kSlotSave:
-      return "SAVE";
-    case CDialogManager::kQuickSave:
-      return "QUICK SAVE";
-    case CDialogManager::kLoad:
-      return "LOAD";
-    case CDialogManager::kQuickLoad:
-      return "QUICK LOAD";
-    case CDialogManager::kOverwrite:
-      return "OVERWRITE";
-    case CDialogManager::kBacklogJump:
-      return "JUMP";
-    case CDialogManager::kSceneSkip:
-      return "SCENESKIP";
-    case CDialogManager::kStorySelect:
-      return "STORYSELECT";
-    case CDialogManager::kTitle:
-      return "RETURNTITLE";
-    case CDialogManager::kExit:
-      return "EXIT";
-    case CDialogManager::kExitScene:
-      return "EXITSCENE";
-    case CDialogManager::kTextInput:
-      return "INPUT";
-    default:
-      return "DIALOG";
-  }
-}
-
-// The question of kinds that carry no text of their own.
-const char* KindQuestion(int32_t kind) {
-  switch (kind) {
-    case CDialogManager::kSave:
-    case CDialogManager::kSlotSave:
-      return "Save here?";
-    case CDialogManager::kQuickSave:
-      return "Quick save?";
-    case CDialogManager::kLoad:
-      return "Load this save?";
-    case CDialogManager::kQuickLoad:
-      return "Quick load?";
-    case CDialogManager::kOverwrite:
-      return "Save over this slot?";
-    case CDialogManager::kBacklogJump:
-      return "Go back to this line?";
-    case CDialogManager::kSceneSkip:
-      return "Skip the scene?";
-    case CDialogManager::kTitle:
-      return "Return to the title?";
-    case CDialogManager::kExit:
-      return "Quit the game?";
-    case CDialogManager::kExitScene:
-      return "Leave the scene?";
-    default:
-      return "";
-  }
 }
 
 }  // namespace
@@ -94,167 +51,298 @@ CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::st
   savedSystemScreen = SystemScreenOpen() ? 1 : 0;
   SetSystemScreenOpen(true);
   SetDialogResult(-1);
+  if (g_globalConfig) language = g_globalConfig->languageMode;
+
+  DialogSoundFiles files;
+  LoadDialogSounds(kDialogSoundFile, &files);
+  for (int32_t i = 0; i < kDialogSoundCount; ++i) {
+    if (!files[i].empty()) sounds[i].LoadDirect(files[i]);
+  }
+
+  // The text input has no sprite form, and under an ImGui screen only ImGui hears the player.
+  const DialogKindInfo& info = DialogKindOf(dialogKind);
+  const bool spriteAllowed = dialogKind != kDialogTextInput && !ImGuiScreenOpen();
+  if (spriteAllowed && LoadDialogLayout(info.element, &layout)) form = Form::kSprite;
+  if (form == Form::kSprite) {
+    MakeSpriteForm();
+  } else {
+    MakeImGuiForm();
+  }
+  CaptureBehind();
+  PlaySound(kDialogSoundOpen);
+  if (g_globalConfig) {
+    const auto found = g_globalConfig->disableDialog.find(dialogKind);
+    dontAsk = found != g_globalConfig->disableDialog.end() && found->second;
+  }
 }
 
 CDialogManager::~CDialogManager() {
+  if (buttonSet) buttonSet->Destroy();
+  buttonSet = nullptr;
+  imguiHold.reset();
   SetSystemScreenOpen(savedSystemScreen != 0);
   // The quick save's picture was taken for this dialog alone: a later save takes its own.
-  if (dialogKind == kQuickSave && g_gameData) g_gameData->thumbnailCaptured = 0;
+  if (dialogKind == kDialogQuickSave && g_gameData) g_gameData->thumbnailCaptured = 0;
+}
+
+void CDialogManager::MakeSpriteForm() {
+  buttonSet = new CSpriteButtonCtrl();
+  if (!buttonSet) {
+    form = Form::kImGui;
+    MakeImGuiForm();
+    return;
+  }
+  buttonSet->closeOnSelect = false;
+  buttonSet->resetResultEachFrame = true;
+  buttonSet->scrollable = false;
+  buttonSet->SetOffset(static_cast<float>(layout.x), static_cast<float>(layout.y));
+  if (!layout.file.empty()) buttonSet->background.Load(false, false, true, layout.file);
+  const std::pair<int32_t, const DialogButtonLayout*> buttons[] = {
+      {kAnswerYes, &layout.yes}, {kAnswerNo, &layout.no}, {kAnswerClose, &layout.close}};
+  for (const auto& [index, button] : buttons) {
+    if (button->normal.empty()) continue;
+    buttonSet->AddButton(index, button->normal, button->over, static_cast<float>(button->x),
+                         static_cast<float>(button->y), true);
+  }
+  buttonSet->SetPriority(kButtonSetPriority);
+  for (CButton* button : buttonSet->buttons) {
+    if (button) button->SetPriority(kButtonPriority);
+  }
+  // The screen as it was fades away over the dialog.
+  new CSuperTransition(kTransitionFrames, 255, false, "");
+}
+
+void CDialogManager::MakeImGuiForm() {
+  texts.Load(kDialogLanguageFile);
+  // A missing sheet leaves the preset style: a sheet of its own defaults would hide the popup.
+  CFile file;
+  styleLoaded = !file.Read(kDialogStyleFile);
+  if (styleLoaded) style.Load(kDialogStyleFile);
+  imguiHold.emplace();
+  int32_t width = 0;
+  int32_t height = 0;
+  LogicalScreenSize(&width, &height);
+  popupScreen.CreateScreen(std::max(width, 1), std::max(height, 1));
+}
+
+void CDialogManager::CaptureBehind() {
+  capture.CaptureScreen();
+  if (!capture.loaded || capture.graph == -1) return;
+  const int32_t width = std::max(capture.width / kCaptureDivisor, 1);
+  const int32_t height = std::max(capture.height / kCaptureDivisor, 1);
+  const int half = MakeGraph(width, height);
+  if (half == -1) {
+    capture.Release();
+    return;
+  }
+  GraphFilterBlt(capture.graph, half, kGraphFilterDownScale, kCaptureDivisor);
+  GraphFilter(half, kGraphFilterGauss, kBlurWidth, kBlurStrength);
+  capture.Release();
+  capture.graph = half;
+  capture.width = width;
+  capture.height = height;
+  capture.loaded = true;
 }
 
 void CDialogManager::SetInputText(const std::string& initial) {
-  const size_t room = static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize - 1) - 1);
+  const size_t room = static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize) - 1);
   size_t length = 0;
-  while (length < initial.size()) {
+  // Whole characters only: a cut inside one would leave a broken character in the field.
+  while (length < initial.size() && initial[length] != '\0') {
     const size_t next = length + static_cast<size_t>(Utf8CharLength(initial.c_str() + length));
-    if (next > room) break;
+    if (next > room || next > initial.size()) break;
     length = next;
   }
   inputBuffer.fill(0);
   std::memcpy(inputBuffer.data(), initial.data(), length);
 }
 
+std::string CDialogManager::InputText() const {
+  return std::string(inputBuffer.data(), strnlen(inputBuffer.data(), inputBuffer.size()));
+}
+
+bool CDialogManager::AnswersItself() const {
+  if (!DialogHasDontAskBox(dialogKind)) return false;
+  return (g_globalConfig && !g_globalConfig->enableDialogCheck) || dontAsk;
+}
+
+void CDialogManager::PlaySound(DialogSound sound) {
+  sounds[sound].Play(false, 0, 0, 1);
+}
+
 void CDialogManager::Update() {
   SetSystemScreenOpen(true);
-  if (InImGuiFrame()) Popup();
+  const bool imgui = InImGuiFrame();
+  if (imgui) ResetImGuiStyle(kImGuiStylePreset);
+
+  if (AnswersItself()) {
+    SetDialogResult(kAnswerYes);
+    PlaySound(kDialogSoundOk);
+    if (Yes()) delete this;
+    return;
+  }
+
+  Step();
+  if (state == State::kClosing && counter >= kCloseFrames) {
+    delete this;
+    return;
+  }
+
+  // The answer of the previous frame's popup (or one handed in).
   const int32_t answer = pendingAnswer;
   pendingAnswer = 0;
   if (answer == kAnswerYes) {
     SetDialogResult(kAnswerYes);
-    if (Yes()) delete this;
+    PlaySound(kDialogSoundOk);
+    if (!Yes()) return;
+    Close();
     return;
   }
-  CInput* input = g_buttonHost.input;
-  // While the popup has the keyboard the game's input is emptied: Escape then reaches ImGui only.
-  const bool cancelled =
-      (input && input->IsCancelPressed()) || (InImGuiFrame() && ImGui::IsKeyPressed(kKeyEscape));
-  if (answer == kAnswerNo || cancelled) {
-    if (answer == kAnswerNo) SetDialogResult(kAnswerNo);
+  if (answer == kAnswerNo) {
+    SetDialogResult(kAnswerNo);
     if (CSystemHost* story = SystemStory()) story->SetDialogAnswer(1.0);
-    ConsumePress(false);
-    delete this;
+    PlaySound(kDialogSoundCancel);
+    if (!Close()) return;
+  }
+
+  if (form == Form::kSprite) {
+    const int32_t decided = buttonSet ? buttonSet->GetResult() : -1;
+    if (decided == kAnswerYes) {
+      SetDialogResult(kAnswerYes);
+      PlaySound(kDialogSoundOk);
+      if (!Yes()) return;
+      Close();
+      return;
+    }
+    if (decided == kAnswerNo) {
+      PlaySound(kDialogSoundCancel);
+      SetDialogResult(kAnswerNo);
+      Close();
+      return;
+    }
+    if (decided >= 0) {
+      Close();
+      return;
+    }
+  } else if (imgui && state != State::kClosing) {
+    Feedback();
+    SubmitPopup();
+  }
+
+  if (state != State::kClosing && CancelPressed()) {
+    if (CSystemHost* story = SystemStory()) story->SetDialogAnswer(1.0);
+    PlaySound(kDialogSoundCancel);
+    Close();
   }
 }
 
-bool CDialogManager::Yes() {
-  CSystemHost* story = SystemStory();
-  switch (dialogKind) {
-    case kTextInput:
-      if (story) story->SetDialogText(InputText());
-      break;
-    case kScriptYesNo:
-      if (story) story->SetDialogAnswer(0.0);
-      break;
-    case kExit:
-      if (story) {
-        if (g_systemMain.fadeOutBlocking) g_systemMain.fadeOutBlocking();
-        story->ResetStory();
-        if (g_systemMain.quitRequested) *g_systemMain.quitRequested = 1;
-      }
-      savedSystemScreen = 0;
-      break;
-    case kSave:
-    case kSlotSave:
-    case kQuickSave:
-    case kOverwrite:
-      if (story) SaveAnswered(*story);
-      break;
-    case kLoad:
-    case kQuickLoad:
-      savedSystemScreen = 0;
-      if (story) LoadAnswered(*story);
-      break;
-    case kTitle:
-      savedSystemScreen = 0;
-      if (story) story->ReturnToTitle();
-      break;
-    case kBacklogJump:
-      savedSystemScreen = 0;
-      if (story && !story->JumpToBacklogLine()) ShowFailure("This line cannot be returned to.");
-      break;
-    case kExitScene:
-      savedSystemScreen = 0;
-      if (story) story->EndSceneReplay();
-      break;
-    case kSceneSkip:
-      if (g_systemMain.fadeOutBlocking) g_systemMain.fadeOutBlocking();
-      if (story) story->EndSkippedScene();
-      break;
-    default:
-      break;
+void CDialogManager::Step() {
+  ++counter;
+  if (state == State::kOpening) {
+    const float t = static_cast<float>(std::min(counter, kOpenFrames)) / kOpenFrames;
+    fade = t;
+    dim = kMostDim * t;
+    zoom = 2.0f * (1.0f - t) * t * kOvershoot + t * t;
+    if (counter >= kOpenFrames) state = State::kOpen;
+  } else if (state == State::kClosing) {
+    const float t = static_cast<float>(std::min(counter, kCloseFrames)) / kCloseFrames;
+    dim = kMostDim - kMostDim * t;
+    fade = 1.0f - t;
+    zoom = 2.0f * (1.0f - t) * t * kOvershoot + (1.0f - t) * (1.0f - t);
   }
-  ConsumePress(true);
-  return true;
 }
 
-void CDialogManager::SaveAnswered(CSystemHost& story) {
-  if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
-}
-
-void CDialogManager::LoadAnswered(CSystemHost& story) {
-  if (!story.LoadGame(number)) ShowFailure("This save cannot be loaded.");
-}
-
-void CDialogManager::ShowFailure(const std::string& message) {
-  if (!g_taskHeap) return;
-  auto* notice = new CDialogManager(kNotice, number, message);
-  // The notice outlives this dialog: it gives the screen back as this one found it.
-  notice->savedSystemScreen = savedSystemScreen;
-  savedSystemScreen = 1;
-}
-
-// The press that answered reaches nothing behind the dialog.
-void CDialogManager::ConsumePress(bool readAgain) {
-  CInput* input = g_buttonHost.input;
-  if (!input) return;
-  if (readAgain) input->Update();
-  input->ClearDeviceInput();
-  input->BlockInput(30);
-  input->prevButtons = 0;
-}
-
-void CDialogManager::Popup() {
-  const char* id = PopupId(dialogKind);
-  const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f),
-                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar;
-  if (dialogKind == kTextInput) {
-    flags |= ImGuiWindowFlags_AlwaysAutoResize;
+void CDialogManager::Feedback() {
+  if (ImGui::IsAnyItemHovered()) {
+    if (g_buttonHost.mouseCursor) g_buttonHost.mouseCursor->Request(CMouseCursor::kHand);
+    if (!hoverLatch) PlaySound(kDialogSoundOver);
+    hoverLatch = true;
   } else {
-    ImGui::SetNextWindowSize(ImVec2(700.0f, 0.0f), ImGuiCond_Always);
+    hoverLatch = false;
   }
-  if (popupOpen) ImGui::OpenPopup(id);
-  if (!ImGui::BeginPopupModal(id, nullptr, flags)) return;
-  const std::string question = text.empty() ? KindQuestion(dialogKind) : text;
-  if (dialogKind == kNotice) {
-    ImGui::TextWrapped("%s", question.c_str());
-    ImGui::Separator();
-    if (ImGui::Button("OK", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerYes;
-  } else if (dialogKind == kTextInput) {
-    ImGui::TextUnformatted(question.c_str());
-    ImGui::Separator();
-    if (ImGui::IsWindowFocused() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    ImGui::InputText("##INPUT", inputBuffer.data(),
-                     static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize)),
-                     ImGuiInputTextFlags_CharsNoBlank);
-    ImGui::SameLine();
-    if (ImGui::Button("OK")) pendingAnswer = kAnswerYes;
+  if (ImGui::IsAnyItemActive()) {
+    if (!clickLatch) PlaySound(kDialogSoundClick);
+    clickLatch = true;
   } else {
-    ImGui::TextWrapped("%s", question.c_str());
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    ImGui::Indent(100.0f);
-    if (ImGui::Button("Yes", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerYes;
-    ImGui::SameLine();
-    if (ImGui::Button("No", ImVec2(200.0f, 50.0f))) pendingAnswer = kAnswerNo;
-    ImGui::Unindent(100.0f);
-    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    clickLatch = false;
   }
-  if (pendingAnswer != 0) {
-    popupOpen = false;
-    ImGui::CloseCurrentPopup();
+  if (styleLoaded) style.Apply();
+  // The capture behind is the dimming: ImGui adds none of its own.
+  ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.8f, 0.8f, 0.8f, 0.0f);
+}
+
+void CDialogManager::SubmitPopup() {
+  DialogPopupView view;
+  view.kind = dialogKind;
+  view.texts = &texts;
+  view.language = language;
+  view.text = &text;
+  view.popupOpen = &popupOpen;
+  view.dontAsk = &dontAsk;
+  view.inputBuffer = inputBuffer.data();
+  view.inputLimit = inputLimit;
+  const DialogPopupResult result = SubmitDialogPopup(view);
+  pendingAnswer = result.answer;
+  if (result.shown && DialogHasDontAskBox(dialogKind) && g_globalConfig) {
+    g_globalConfig->disableDialog[dialogKind] = dontAsk;
   }
-  ImGui::EndPopup();
+}
+
+bool CDialogManager::CancelPressed() const {
+  const CInput* input = g_buttonHost.input;
+  if (input && input->IsCancelPressed()) return true;
+  // While an ImGui screen is up the game's input is emptied once ImGui has read it: Escape and
+  // the pad's cancel reach the dialog through ImGui alone.
+  if (!InImGuiFrame()) return false;
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
+         ImGui::IsNavInputTest(ImGuiNavInput_Cancel, ImGuiInputReadMode_Pressed);
+}
+
+bool CDialogManager::Close() {
+  if (form == Form::kImGui) {
+    state = State::kClosing;
+    counter = 0;
+    return true;
+  }
+  if (buttonSet) buttonSet->Close();
+  buttonSet = nullptr;
+  new CSuperTransition(kTransitionFrames, 255, false, "");
+  delete this;
+  return false;
+}
+
+void CDialogManager::Draw() {
+  if (capture.loaded && capture.graph != -1) {
+    const SurfaceRect source{0, 0, capture.width, capture.height};
+    const SurfaceRect target{0, 0, capture.width * kCaptureDivisor,
+                             capture.height * kCaptureDivisor};
+    capture.DrawRect(target, &source, fade, 0);
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  LogicalScreenSize(&width, &height);
+  const int32_t x = DrawOffsetX();
+  const int32_t y = DrawOffsetY();
+  if (dim > 0.0f) {
+    SetBlendMode(0, static_cast<int32_t>(std::min(dim, 1.0f) * 255.0f));
+    DrawBox(x, y, x + width, y + height, GetColor(0, 0, 0), 1);
+  }
+  if (form != Form::kImGui || popupScreen.graph == -1) return;
+  if (state != State::kClosing && InImGuiFrame()) {
+    const int previous = GetDrawScreen();
+    SetDrawScreen(popupScreen.graph);
+    ClearDrawScreen();
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    ImGuiBackendRenderFrame();
+    SetDrawScreen(previous);
+    ForgetBlendCache();
+  }
+  const float zoomedWidth = zoom * static_cast<float>(width);
+  const float zoomedHeight = zoom * static_cast<float>(height);
+  const float left = (static_cast<float>(width) - zoomedWidth) * 0.5f;
+  const float top = (static_cast<float>(height) - zoomedHeight) * 0.5f;
+  const SurfaceRect target{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                           static_cast<int32_t>(left + zoomedWidth),
+                           static_cast<int32_t>(top + zoomedHeight)};
+  if (target.x2 > target.x1 && target.y2 > target.y1) popupScreen.DrawRect(target, nullptr, fade, 0);
 }

@@ -91,7 +91,7 @@ void AskInputText(CScriptThread& thread, const PositionList& list) {
   host.dialogAnswer = 1.0;
   host.dialogText = initial;
   CDialogManager* dialog =
-      new CDialogManager(CDialogManager::kTextInput, 0, host.ExpandText(list.Text(0)));
+      new CDialogManager(kDialogTextInput, 0, host.ExpandText(list.Text(0)));
   if (!dialog) return;
   dialog->inputLimit = InputLimit(list.Integer(2));
   dialog->SetInputText(initial);
@@ -99,7 +99,7 @@ void AskInputText(CScriptThread& thread, const PositionList& list) {
 
 void AskYesNo(CScriptHost& host, const std::string& question) {
   host.dialogAnswer = 1.0;
-  new CDialogManager(CDialogManager::kScriptYesNo, 0, question);
+  new CDialogManager(kDialogScriptYesNo, 0, question);
 }
 
 void OpenBookmarkScreen(CScriptHost& host, int32_t code) {
@@ -157,11 +157,11 @@ bool RunListedStatement(CScriptThread& thread, int32_t code) {
   const std::string first = thread.ParseArgumentList();
   switch (code) {
     case kTitleCode:
-      new CDialogManager(CDialogManager::kTitle, 0, "");
+      new CDialogManager(kDialogTitle, 0, "");
       thread.token = kTitleState;
       break;
     case kQuitCode:
-      new CDialogManager(CDialogManager::kExit, 0, "");
+      new CDialogManager(kDialogExit, 0, "");
       thread.token = kQuitState;
       break;
     case kExecCode:
