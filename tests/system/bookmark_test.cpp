@@ -225,7 +225,8 @@ TEST_F(BookmarkScreen, AfterASaveOnlyTheSavedRowHasTheNewMark) {
   EXPECT_EQ(RowButton(screen, 2)->markSprite, nullptr);
   EXPECT_EQ(DialogResult(), -1);
 
-  // A second save into an empty row moves the mark there.
+  // A second save into an empty row moves the mark there, once the answer's input block ends.
+  Frames(30);
   ClickRow(4);
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kSave);

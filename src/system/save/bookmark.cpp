@@ -88,7 +88,8 @@ CBookmark::CBookmark(const std::string& modeName) : Task(kPriority) {
   const int32_t lastSaveNo = g_globalConfig ? g_globalConfig->lastSaveNo : 0;
   const double scroll = (static_cast<double>(lastSaveNo) - 1.0) * layout.base.size[1] -
                         layout.base.area[1] + layout.base.position[1];
-  slotList->scrollY = std::clamp(static_cast<float>(scroll), 0.0f, slotList->ScrollRange());
+  const double range = std::max(0.0f, slotList->ScrollRange());
+  slotList->scrollY = static_cast<float>(std::clamp(scroll, 0.0, range));
 }
 
 CBookmark::~CBookmark() {
