@@ -315,6 +315,35 @@ TEST_F(BookmarkScreen, SelectOffersNoWayBackAndAChosenEmptyRowLetsTheScriptGoOn)
   EXPECT_EQ(Var("DONE"), 1.0);
 }
 
+TEST_F(BookmarkScreen, EachModeShowsItsOwnBackgroundAtItsPlace) {
+  const KitPixel kBlue{0, 0, 255, 255};
+  const KitPixel kRed{255, 0, 0, 255};
+  WritePng((folder_ / "data/save/blue.png").string(), 40, 40, kBlue);
+  WritePng((folder_ / "data/save/red.png").string(), 40, 40, kRed);
+  SaveLoadDesignSettings& layout = settings_->configDesign.gameData;
+  for (ElementSettings* e : {&layout.backgroundSave, &layout.backgroundLoad}) {
+    e->enable = true;
+    e->position = {260, 100};
+  }
+  layout.backgroundSave.file = "save\\blue.png";
+  layout.backgroundLoad.file = "save\\red.png";
+  MakeHost({{"a.txt", kStory}});
+  struct Case {
+    const char* mode;
+    KitPixel colour;
+  };
+  for (const Case& c : {Case{"save", kBlue}, Case{"load", kRed}}) {
+    SCOPED_TRACE(c.mode);
+    CBookmark* screen = Open(c.mode);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(KitTestReadPixel(screen_, 261, 101), c.colour);
+    EXPECT_EQ(KitTestReadPixel(screen_, 299, 139), c.colour);
+    EXPECT_NE(KitTestReadPixel(screen_, 259, 101), c.colour);
+    delete screen;
+    Frames(40);
+  }
+}
+
 TEST_F(BookmarkScreen, AnUnknownModeIsLoggedAndCloses) {
   new CBookmark("print");
   EXPECT_TRUE(Logged("print"));
