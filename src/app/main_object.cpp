@@ -30,6 +30,7 @@
 #include "settings/save/game_save_record.h"
 #include "system/config_screens.h"
 #include "system/dialog/dialog_manager.h"
+#include "system/save/bookmark.h"
 #include "system/system_main_links.h"
 #include "system/system_bgm_mode.h"
 
@@ -519,6 +520,8 @@ bool CMain::OpenConfigScreen(const std::string& page) {
 }
 
 void CMain::OpenLoadScreen() {
+  // The load screen may turn into the save screen, which saves this picture of the game.
+  if (g_gameData) g_gameData->CaptureThumbnail();
   OpenBookmarkScreen("load");
 }
 

@@ -24,11 +24,3 @@ class CNormalConfig : public Task {
   void Draw() override {}
   std::string page;
 };
-
-class CBookmark : public Task {
- public:
-  explicit CBookmark(const std::string& mode) : mode(mode) { kind = kConfigScreenKind; }
-  void Update() override { delete this; }
-  void Draw() override {}
-  std::string mode;
-};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/files/path_utils.h"
 #include "base/log.h"
 
 CGameData* g_gameData = nullptr;
@@ -62,4 +63,11 @@ void MarkLayerSaveRecord(int32_t layer, const std::string& fileName) {
   record.drawMode = 0;
   record.positionX = 0.0f;
   record.positionY = 0.0f;
+}
+
+double CGameData::GetVariableValue(const std::string& name) const {
+  std::string key = name;
+  StringToUpper(key);
+  const ScriptSymbol* symbol = scriptSaveData.script.Variable.Find(key);
+  return symbol ? symbol->value : 0.0;
 }

@@ -79,6 +79,9 @@ class CGameData {
   // screen is open).
   void CaptureThumbnail();
   std::string GetThumbnailPath(int32_t slot) const;
+  // The number of the script variable of that name (any case) in the script save data; 0 when
+  // there is none.
+  double GetVariableValue(const std::string& name) const;
 
   // The slot file alone (and its thumbnail), each file replaced whole; not tied to the other
   // files of a slot as SaveSlot ties them.

@@ -18,6 +18,7 @@
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 #include "system/config_screens.h"
+#include "system/save/bookmark.h"
 #include "system/dialog/dialog_manager.h"
 
 namespace {
