@@ -17,14 +17,6 @@ class CSystemConfig : public Task {
   std::string page;
 };
 
-class CNormalConfig : public Task {
- public:
-  explicit CNormalConfig(const std::string& page) : page(page) { kind = kConfigScreenKind; }
-  void Update() override { delete this; }
-  void Draw() override {}
-  std::string page;
-};
-
 class CBookmark : public Task {
  public:
   explicit CBookmark(const std::string& mode) : mode(mode) { kind = kConfigScreenKind; }
