@@ -284,7 +284,6 @@ void CGlobalConfig::ResetRunTimeFields() {
   skinMode = 0;
   autoSaveSlot = 0;
   padButtonMap = {16, 32, 64, 128};
-  voiceAutoSwitch = false;
   nudeModeEnabled = false;
   waterGunEnabled = false;
   debugOpenAllGallery = false;

@@ -157,8 +157,6 @@ class CGlobalConfig : public UserOptions {
   int32_t autoSaveSlot = 0;
   std::array<int32_t, 4> padButtonMap{16, 32, 64, 128};
   int32_t debugAutoChoice = 0;
-  // The switch of the graphic configuration's "voiceauto" toggle.
-  bool voiceAutoSwitch = false;
   char networkIdText[256] = {};  // a version-4 UUID, new every run
   bool debugOpenAllGallery = false;
   int32_t drawOffsetX = 0;

@@ -101,6 +101,7 @@ void CNormalConfig::Build() {
 }
 
 CNormalConfig::~CNormalConfig() {
+  WriteBackParts();
   for (CSpriteButtonCtrl* set : {mainSet, characterSet, creditsSet}) {
     if (set) set->Destroy();
   }

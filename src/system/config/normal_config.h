@@ -60,8 +60,11 @@ class CNormalConfig : public Task {
   void OpenDialog(int32_t dialogKind);
   void SwitchMessageWindow();
   void StepFont(int32_t step);
-  void UpdateCharacters();
-  void UpdateSliders();
+  // The sliders' moves into the options; with `play`, the volume tests they set off.
+  void UpdateCharacters(bool play);
+  void UpdateSliders(bool play);
+  // What the parts changed since the last update, into the options before they are saved.
+  void WriteBackParts();
   // The player left the screen: the story gets its window and buttons back; the screen deletes
   // itself. `showWindow` false leaves the message window as it is (the story was left).
   void Close(bool showWindow);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/files/folders.h"
 #include "base/float_to_int.h"
@@ -290,7 +289,7 @@ void PageBuilder::Toggles() {
         parts_.hasEffectMode2 = true;
         break;
       case Target::kVoiceAuto:
-        if (options_) bound = &options_->voiceAutoSwitch;
+        bound = &g_voiceAutoSwitch;
         break;
       case Target::kNone:
         break;
@@ -549,6 +548,8 @@ void PageBuilder::Credits() {
 
 }  // namespace
 
+bool g_voiceAutoSwitch = false;
+
 const char* const kEngineCreditsText =
     "kuv\n"
     "This software uses Dear ImGui, TinyXML, cereal, RapidJSON, the POCO C++ Libraries, "
@@ -570,9 +571,9 @@ std::string NormalConfigPath() {
 }
 
 bool LoadNormalConfigFile(TiXmlDocument& document) {
-  const std::string file = g_defaultSettings ? g_defaultSettings->configFile : std::string();
-  const std::string path = WithDataFolder(file);
-  if (file.empty() || !LoadXmlDocument(document, path.c_str())) {
+  const std::string path = NormalConfigPath();
+  const bool named = g_defaultSettings && !g_defaultSettings->configFile.empty();
+  if (!named || !LoadXmlDocument(document, path.c_str())) {
     LogError("%s 読み込みに失敗しました", path.c_str());
     return false;
   }

@@ -54,17 +54,23 @@ void CNormalConfig::Update() {
   if (WaitForDialog()) return;
   LockSets(false);
   SetDialogResult(-1);
+  SyncDontAskFlags(parts);
   CInput* input = g_buttonHost.input;
   if (!closing && input && input->IsCancelPressed()) {
     Close(true);
     return;
   }
-  SyncDontAskFlags(parts);
   ApplyWindowFlag();
   ShowSelections();
   if (const int32_t decided = TakeResult(mainSet); decided >= 0 && !Decide(decided)) return;
-  UpdateCharacters();
-  UpdateSliders();
+  UpdateCharacters(true);
+  UpdateSliders(true);
+}
+
+void CNormalConfig::WriteBackParts() {
+  SyncDontAskFlags(parts);
+  UpdateCharacters(false);
+  UpdateSliders(false);
 }
 
 void CNormalConfig::ApplyWindowFlag() {
@@ -233,7 +239,7 @@ void CNormalConfig::StepFont(int32_t step) {
   if (CSystemHost* story = SystemStory()) story->SetMessageFont(name);
 }
 
-void CNormalConfig::UpdateCharacters() {
+void CNormalConfig::UpdateCharacters(bool play) {
   CGlobalConfig* options = g_globalConfig;
   const int32_t decided = TakeResult(characterSet);
   if (!options) return;
@@ -247,7 +253,7 @@ void CNormalConfig::UpdateCharacters() {
     // option by its snapping at the ends.
     if (changed) options->characterVoiceVolume[i] = value;
     const bool test = row.testButton ? decided == kCharacterFirst + 4 * i + 2 : changed;
-    if (!test || !g_defaultSettings || !g_soundHost.voice0) continue;
+    if (!play || !test || !g_defaultSettings || !g_soundHost.voice0) continue;
     const std::string& file = g_defaultSettings->characterVoices[i].testFile;
     if (file.empty()) continue;
     CSystemHost* story = SystemStory();
@@ -255,7 +261,7 @@ void CNormalConfig::UpdateCharacters() {
   }
 }
 
-void CNormalConfig::UpdateSliders() {
+void CNormalConfig::UpdateSliders(bool play) {
   CGlobalConfig* options = g_globalConfig;
   if (!options) return;
   for (SliderPart& slider : parts.sliders) {
@@ -264,7 +270,7 @@ void CNormalConfig::UpdateSliders() {
     slider.last = value;
     options->*slider.option = value;
     CSystemHost* story = SystemStory();
-    if (!story) continue;
+    if (!play || !story) continue;
     if (slider.replay == SliderReplay::kFirstSound) story->ReplayFirstSound();
     if (slider.replay == SliderReplay::kVoice) story->PlayVoice("");
   }
