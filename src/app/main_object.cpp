@@ -28,6 +28,7 @@
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
+#include "system/config/normal_config.h"
 #include "system/config_screens.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
@@ -514,7 +515,7 @@ bool CMain::OpenConfigScreen(const std::string& page) {
   if (type == 0) {
     new CSystemConfig(page);
   } else if (type == 1) {
-    new CNormalConfig(page);
+    new CNormalConfig(false, false, page);
   }
   return true;
 }

@@ -17,10 +17,3 @@ class CSystemConfig : public Task {
   std::string page;
 };
 
-class CNormalConfig : public Task {
- public:
-  explicit CNormalConfig(const std::string& page) : page(page) { kind = kConfigScreenKind; }
-  void Update() override { delete this; }
-  void Draw() override {}
-  std::string page;
-};

@@ -12,6 +12,7 @@
 #include "card/card_master.h"
 #include "display/curve_table.h"
 #include "kit/sound.h"
+#include "system/config/normal_config.h"
 #include "main_fixture.h"
 #include "support/wav_writer.h"
 
@@ -139,17 +140,18 @@ TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
     int32_t type;
     int tasks;
   };
+  // The screens are counted by their kind (every configuration and save/load screen shares it):
+  // each makes tasks of its own (button sets, fades).
   for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 0}}) {
     SCOPED_TRACE(c.type);
     g_defaultSettings->configDesign.bookmarkType = c.type;
     g_defaultSettings->configDesign.configType = c.type;
-    const int32_t before = g_taskCount;
+    const int32_t before = CountTasksOfKind(CNormalConfig::kKind);
     main_->OpenLoadScreen();
-    EXPECT_EQ(g_taskCount - before, c.tasks);
+    EXPECT_EQ(CountTasksOfKind(CNormalConfig::kKind) - before, c.tasks);
     EXPECT_TRUE(main_->OpenConfigScreen(""));
-    EXPECT_EQ(g_taskCount - before, 2 * c.tasks);
-    main_->Frame(true);  // the screens close
-    main_->Frame(true);
+    EXPECT_EQ(CountTasksOfKind(CNormalConfig::kKind) - before, 2 * c.tasks);
+    DeleteTasksOfKind(CNormalConfig::kKind);
     main_->Frame(true);
   }
 }
