@@ -107,7 +107,7 @@ inline int DrawTab(const char* label, int state) {
 inline int DrawLabel(const Label& label) {
   const int screen = BeginImage(kLabelWidth, kLabelHeight);
   Box(0, kLabelHeight - 2, kLabelWidth - 20, kLabelHeight, kDeep);
-  Text(8, 8, label.japanese, 24, kWhite);
+  Text(8, 10, label.japanese, 22, kWhite);
   const int width = TextWidth(label.english, 16);
   if (width > 0) Text(kLabelWidth - 28 - width, 16, label.english, 16, night_scene::kWood);
   return screen;

@@ -85,7 +85,14 @@ inline void SectionSign(const std::string& name) {
     Stroke(26, 66, 70, 66, 4, s);
     for (const auto& [x, y] : {std::pair{48.0f, 26.0f}, {26.0f, 66.0f}, {70.0f, 66.0f}})
       Circle(x, y, 9, s, 255);
-  } else if (name == "gamedata" || name == "save" || name == "load" || name == "upload") {
+  } else if (name == "upload") {  // an arrow rising out of a cloud
+    Circle(36, 54, 13, s, 255);
+    Circle(54, 46, 17, s, 255);
+    Circle(66, 58, 10, s, 255);
+    Box(36, 56, 66, 68, s);
+    Circle(36, 55, 13, s, 255);
+    ArrowTo(50, 66, 50, 44, 5, b);
+  } else if (name == "gamedata" || name == "save" || name == "load") {
     if (name == "gamedata") {
       RoundBox(24, 22, 72, 74, 6, s);
       Box(34, 22, 62, 40, b);
@@ -228,17 +235,12 @@ inline int DrawTouch(char gesture) {
       Ring(c, c, 18, 3, a, story_window::kPanel);
       Circle(c, c, 9, s, 255);
       break;
-    default: {
-      const bool in = gesture == 'i';
-      Circle(18, 46, 7, s, 255);
-      Circle(46, 18, 7, s, 255);
-      if (in) {
-        ArrowTo(10, 54, 24, 40, 3, a);
-        ArrowTo(54, 10, 40, 24, 3, a);
-      } else {
-        ArrowTo(24, 40, 8, 56, 3, a);
-        ArrowTo(40, 24, 56, 8, 3, a);
-      }
+    default: {  // two fingertips moving together (in) or apart along the diagonal
+      const float from = gesture == 'i' ? 22.0f : 9.0f, to = gesture == 'i' ? 6.0f : 27.0f;
+      ArrowTo(c - from, c + from, c - to, c + to, 3.5f, a);
+      ArrowTo(c + from, c - from, c + to, c - to, 3.5f, a);
+      Circle(c - from, c + from, 6, s, 255);
+      Circle(c + from, c - from, 6, s, 255);
       break;
     }
   }

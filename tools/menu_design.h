@@ -3,7 +3,7 @@
 //   topbar.png, bottombar.png   the bars behind the buttons
 //   <button>.png, <button>_over.png  each button as it rests and under the pointer (the auto
 //                               button has automode_on.png too, shown while auto mode runs)
-//   emergency.png               the emergency screen's cover, a dull sheet of ruled cells
+//   emergency_cover.png         the emergency screen's cover, a dull sheet of ruled cells
 // The places below are those of kuv/menu/menu.xml in the sample: the top bar at the top right
 // with save, load, quick save, quick load and the emergency screen; the bottom bar at the bottom
 // right with auto, skip, backlog, hide, the configuration and quit.
@@ -184,7 +184,7 @@ inline bool WriteMenus(const std::filesystem::path& dataFolder, std::string& err
   const int previousScreen = GetDrawScreen();
   bool ok = WriteMenuImage(DrawBar(kTopBarWidth), folder / "topbar.png", error) &&
             WriteMenuImage(DrawBar(kBottomBarWidth), folder / "bottombar.png", error) &&
-            WriteMenuImage(DrawEmergencyCover(), folder / "emergency.png", error) &&
+            WriteMenuImage(DrawEmergencyCover(), folder / "emergency_cover.png", error) &&
             WriteMenuImage(DrawButton(Icon::kAuto, night_scene::kTeal, night_scene::kNight),
                            folder / "automode_on.png", error);
   for (const Button& button : buttons) {

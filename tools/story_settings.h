@@ -51,7 +51,7 @@ inline SystemDesignSettings SystemDesign() {
   design.scenarioEncodeType = 1;
   // The cover the menus' emergency button shows (menu_design.h draws it).
   design.emergencyImage.enable = true;
-  design.emergencyImage.file = "kuv\\menu\\emergency.png";
+  design.emergencyImage.file = "kuv\\menu\\emergency_cover.png";
   return design;
 }
 
