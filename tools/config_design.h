@@ -7,7 +7,7 @@
 //   label_<part>.png           the name of a row, in Japanese and English
 //   on*.png, off*.png          a toggle's two buttons, each at rest, under the pointer and chosen
 //   high*.png, middle*.png, low*.png  the effect level's three buttons
-//   track.png, knob.png, knob_over.png  a slider
+//   track.png, fill.png, knob.png  a slider: its track, the track's part up to the value, the knob
 //   mute_off.png, mute_on.png  a slider's sound and muted buttons
 //   back*.png, title*.png, exit*.png  the buttons at the foot
 // The places are those of kuv/config/config.xml in the sample: rows of kRowStep from kRowY on,
@@ -128,9 +128,16 @@ inline int DrawTrack() {
   return screen;
 }
 
-inline int DrawKnob(bool lit) {
+// The track's part up to the value, as wide as the track: the slider shows as much as it needs.
+inline int DrawFill() {
+  const int screen = BeginImage(kTrackWidth, kTrackHeight);
+  RoundBox(0, kTrackHeight / 2 - 4, kTrackWidth, kTrackHeight / 2 + 4, 4, kInk);
+  return screen;
+}
+
+inline int DrawKnob() {
   const int screen = BeginImage(kKnobWidth, kTrackHeight);
-  RoundBox(2, 2, kKnobWidth - 2, kTrackHeight - 2, 8, lit ? night_scene::kSun : night_scene::kCream);
+  RoundBox(2, 2, kKnobWidth - 2, kTrackHeight - 2, 8, night_scene::kCream);
   Box(kKnobWidth / 2 - 1, 9, kKnobWidth / 2 + 1, kTrackHeight - 9, night_scene::kNight);
   return screen;
 }
@@ -164,8 +171,8 @@ inline bool WriteConfig(const std::filesystem::path& dataFolder, std::string& er
       {"base.png", DrawBase},
       {"backdrop.png", DrawBackdrop},
       {"track.png", DrawTrack},
-      {"knob.png", [] { return DrawKnob(false); }},
-      {"knob_over.png", [] { return DrawKnob(true); }},
+      {"fill.png", DrawFill},
+      {"knob.png", DrawKnob},
       {"mute_off.png", [] { return DrawMute(false); }},
       {"mute_on.png", [] { return DrawMute(true); }},
   };
