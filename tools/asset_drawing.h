@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -182,4 +183,48 @@ inline void RoundBox(int x1, int y1, int x2, int y2, int r, unsigned colour, int
       Circle(cx, cy, static_cast<float>(r), colour, 255);
     }
   }
+}
+
+// One picture of a list: its file name and the function that draws it (returning its graph).
+struct DrawnPicture {
+  std::string name;
+  std::function<int()> draw;
+};
+
+// Draws each picture and writes it into `folder` (made when missing); false, with the cause in
+// `error`, at the first that cannot be written. The kit's draw screen is put back.
+template <typename Pictures>
+inline bool WritePictures(const std::filesystem::path& folder, const Pictures& pictures,
+                          std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder.string();
+    return false;
+  }
+  const int previousScreen = GetDrawScreen();
+  bool ok = true;
+  for (const auto& picture : pictures) {
+    const int screen = picture.draw();
+    ok = WritePng(screen, folder / picture.name);
+    DeleteGraph(screen);
+    if (!ok) {
+      error = "cannot write " + (folder / picture.name).string();
+      break;
+    }
+  }
+  SetDrawScreen(previousScreen);
+  SetDrawBlendMode(kBlendNone, 255);
+  return ok;
+}
+
+// A button face with round corners: an edge, a face and a centred label of `size` dots.
+inline int DrawLabelButton(int width, int height, const char* label, int size, unsigned edge,
+                           unsigned face, unsigned ink) {
+  const int screen = BeginImage(width, height);
+  const int radius = height / 2 - 2;
+  RoundBox(0, 0, width, height, radius, edge);
+  RoundBox(2, 2, width - 2, height - 2, radius - 2, face);
+  CentredText(0, width, (height - size) / 2 - 1, label, size, ink);
+  return screen;
 }

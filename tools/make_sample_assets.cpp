@@ -10,7 +10,12 @@
 // (story_settings.h), the title theme and the click and hover sounds the story uses into
 // <game folder>/data/title (title_sounds.h), the title picture and the pinwheel's skeleton beside
 // them (title_skeleton.h), the opening movie into <game folder>/data/movie (opening_movie.h), the
-// rain and Mina's voice (story_sounds.h), and links the system's Japanese face as the game's
+// rain and Mina's voice (story_sounds.h), the dialogs' and system screens' sounds into
+// <game folder>/data/system (system_sounds.h), the drawn exit dialog into
+// <game folder>/data/kuv/dialog (dialog_design.h), the drawn configuration screen and the ImGui
+// screens' backdrop into <game folder>/data/kuv/config (config_design.h), the drawn save and load
+// screen into <game folder>/data/kuv/bookmark (bookmark_design.h), the ImGui configuration
+// screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), and links the system's Japanese face as the game's
 // ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +23,11 @@
 
 #include "asset_drawing.h"
 #include "backlog_design.h"
+#include "bookmark_design.h"
 #include "choice_bars.h"
+#include "config_design.h"
+#include "config_icons.h"
+#include "dialog_design.h"
 #include "kit/system_fonts.h"
 #include "menu_design.h"
 #include "mina_figure.h"
@@ -29,6 +38,7 @@
 #include "story_settings.h"
 #include "story_sounds.h"
 #include "story_window.h"
+#include "system_sounds.h"
 #include "title_card.h"
 #include "title_skeleton.h"
 #include "title_sounds.h"
@@ -136,6 +146,11 @@ int main(int argc, char** argv) {
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||
       !menu_design::WriteMenus(data, titleError) ||
+      !system_sounds::WriteSystemSounds(data, titleError) ||
+      !dialog_design::WriteDialog(data, titleError) ||
+      !config_design::WriteConfig(data, titleError) ||
+      !bookmark_design::WriteBookmark(data, titleError) ||
+      !config_icons::WriteConfigIcons(argv[1], titleError) ||
       !title_skeleton::WriteTitle(data, titleError) ||
       !opening_movie::WriteOpeningMovie(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());

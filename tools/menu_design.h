@@ -3,12 +3,13 @@
 //   topbar.png, bottombar.png   the bars behind the buttons
 //   <button>.png, <button>_over.png  each button as it rests and under the pointer (the auto
 //                               button has automode_on.png too, shown while auto mode runs)
-//   emergency.png               the emergency screen's cover, a dull sheet of ruled cells
+//   emergency_cover.png         the emergency screen's cover, a dull sheet of ruled cells
 // The places below are those of kuv/menu/menu.xml in the sample: the top bar at the top right
-// with quick save, quick load and the emergency screen; the bottom bar at the bottom right with
-// auto, skip, backlog and hide.
+// with save, load, quick save, quick load and the emergency screen; the bottom bar at the bottom
+// right with auto, skip, backlog, hide, the configuration and quit.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,14 +23,26 @@ namespace menu_design {
 inline constexpr int kButtonSize = 44;
 inline constexpr int kButtonStep = 56;
 inline constexpr int kBarHeight = 52;
-// The top bar: its top-left, and its three buttons from (kTopButtonX, kTopButtonY) on.
-inline constexpr int kTopBarX = 1090, kTopBarY = 0, kTopBarWidth = 180;
-// The bottom bar and its four buttons.
-inline constexpr int kBottomBarX = 1000, kBottomBarY = 668, kBottomBarWidth = 236;
+// The top bar with its five buttons, kButtonStep apart from 10 dots in.
+inline constexpr int kTopBarX = 978, kTopBarY = 0, kTopBarWidth = 292;
+// The bottom bar and its six buttons.
+inline constexpr int kBottomBarX = 888, kBottomBarY = 668, kBottomBarWidth = 348;
 inline constexpr unsigned kRest = 0x0A1A22;  // the message panel's colour
 inline constexpr unsigned kEdge = kInk;
 
-enum class Icon { kQuickSave, kQuickLoad, kEmergency, kAuto, kSkip, kBacklog, kHide };
+enum class Icon {
+  kSave,
+  kLoad,
+  kQuickSave,
+  kQuickLoad,
+  kEmergency,
+  kAuto,
+  kSkip,
+  kBacklog,
+  kHide,
+  kConfig,
+  kQuit
+};
 
 // A bar with round corners and a thin light edge.
 inline int DrawBar(int width) {
@@ -55,9 +68,37 @@ inline void Triangle(float left, float top, float size, unsigned colour) {
   }
 }
 
-inline void DrawIcon(Icon icon, unsigned colour) {
+// The icon in `colour` on the button's `face`.
+inline void DrawIcon(Icon icon, unsigned colour, unsigned face) {
   const float c = kButtonSize / 2.0f;
   switch (icon) {
+    case Icon::kSave:  // a disk
+      RoundBox(11, 11, 33, 33, 3, colour);
+      Box(15, 11, 29, 19, face);
+      Box(24, 12, 27, 18, colour);
+      Box(15, 23, 29, 33, face);
+      break;
+    case Icon::kLoad:  // an open folder
+      Box(10, 13, 20, 17, colour);
+      Box(10, 16, 34, 32, colour);
+      Box(13, 21, 31, 29, face);
+      Stroke(13, 25, 31, 25, 3, colour);
+      break;
+    case Icon::kConfig:  // a gear
+      for (int tooth = 0; tooth < 8; ++tooth) {
+        const float angle = tooth * 3.14159265f / 4;
+        Stroke(c + 8 * std::cos(angle), c + 8 * std::sin(angle), c + 13 * std::cos(angle),
+               c + 13 * std::sin(angle), 5, colour);
+      }
+      Circle(c, c, 10, colour, 255);
+      Circle(c, c, 4, face, 255);
+      break;
+    case Icon::kQuit:  // the power sign
+      Circle(c, c + 1, 12, colour, 255);
+      Circle(c, c + 1, 8.5f, face, 255);
+      Box(static_cast<int>(c) - 5, 8, static_cast<int>(c) + 5, static_cast<int>(c), face);
+      Stroke(c, 10, c, 22, 3.5f, colour);
+      break;
     case Icon::kQuickSave:  // into the tray
       Arrow(c, 10, 26, colour);
       Stroke(11, 33, 33, 33, 4, colour);
@@ -96,7 +137,7 @@ inline int DrawButton(Icon icon, unsigned face, unsigned ink) {
   const int screen = BeginImage(kButtonSize, kButtonSize);
   Circle(kButtonSize / 2.0f, kButtonSize / 2.0f, kButtonSize / 2.0f - 1, kEdge, 255);
   Circle(kButtonSize / 2.0f, kButtonSize / 2.0f, kButtonSize / 2.0f - 3, face, 255);
-  DrawIcon(icon, ink);
+  DrawIcon(icon, ink, face);
   return screen;
 }
 
@@ -133,15 +174,17 @@ inline bool WriteMenus(const std::filesystem::path& dataFolder, std::string& err
     Icon icon;
   };
   const Button buttons[] = {
+      {"save", Icon::kSave},           {"load", Icon::kLoad},
       {"quicksave", Icon::kQuickSave}, {"quickload", Icon::kQuickLoad},
       {"emergency", Icon::kEmergency}, {"automode", Icon::kAuto},
       {"skip", Icon::kSkip},           {"backlog", Icon::kBacklog},
-      {"hide", Icon::kHide},
+      {"hide", Icon::kHide},           {"config", Icon::kConfig},
+      {"quit", Icon::kQuit},
   };
   const int previousScreen = GetDrawScreen();
   bool ok = WriteMenuImage(DrawBar(kTopBarWidth), folder / "topbar.png", error) &&
             WriteMenuImage(DrawBar(kBottomBarWidth), folder / "bottombar.png", error) &&
-            WriteMenuImage(DrawEmergencyCover(), folder / "emergency.png", error) &&
+            WriteMenuImage(DrawEmergencyCover(), folder / "emergency_cover.png", error) &&
             WriteMenuImage(DrawButton(Icon::kAuto, night_scene::kTeal, night_scene::kNight),
                            folder / "automode_on.png", error);
   for (const Button& button : buttons) {

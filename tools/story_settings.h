@@ -4,6 +4,9 @@
 //   message.kuvsettings      the message and name fonts, and each speaker's message colour
 //   globalconfig.kuvsettings the options a new player starts with: lines read before are shown
 //                            dimmed, and the backlog offers to jump back to a line
+//   config.kuvsettings       the ImGui configuration screen (configType 0) and the drawn save
+//                            and load screen (bookmarkType 1) with its slot list
+//                            (bookmark_design.h); both ImGui screens over the night backdrop
 #pragma once
 
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <system_error>
 
 #include "asset_drawing.h"
+#include "bookmark_design.h"
 #include "settings/design_records.h"
 #include "settings/design_records_json.h"
 #include "settings/global_config.h"
@@ -47,7 +51,7 @@ inline SystemDesignSettings SystemDesign() {
   design.scenarioEncodeType = 1;
   // The cover the menus' emergency button shows (menu_design.h draws it).
   design.emergencyImage.enable = true;
-  design.emergencyImage.file = "kuv\\menu\\emergency.png";
+  design.emergencyImage.file = "kuv\\menu\\emergency_cover.png";
   return design;
 }
 
@@ -63,6 +67,26 @@ inline MessageDesignSettings MessageDesign() {
                                     Colour(speaker.red, speaker.green, speaker.blue));
     design.nameData.push_back(entry);
   }
+  return design;
+}
+
+// The backdrop picture of the ImGui screens (config_design.h draws it) and the colour under it.
+inline ElementSettings Backdrop() {
+  ElementSettings backdrop;
+  backdrop.enable = true;
+  backdrop.file = "kuv\\config\\backdrop.png";
+  return backdrop;
+}
+
+inline ConfigDesignSettings ConfigDesign() {
+  ConfigDesignSettings design;
+  design.configType = 0;
+  design.bookmarkType = 1;
+  design.gameData = bookmark_design::Design();
+  design.gameData.systemGameDataBG = Backdrop();
+  design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
+  design.systemConfigBG = Backdrop();
+  design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   return design;
 }
 
@@ -90,6 +114,7 @@ inline bool WriteStorySettings(const std::filesystem::path& gameFolder, std::str
   }
   return WriteText(folder / "kuv.kuvsettings", BuildDesignText(SystemDesign()), error) &&
          WriteText(folder / "message.kuvsettings", BuildDesignText(MessageDesign()), error) &&
+         WriteText(folder / "config.kuvsettings", BuildDesignText(ConfigDesign()), error) &&
          WriteText(folder / "globalconfig.kuvsettings", BuildUserOptionsText(DefaultOptions()),
                    error);
 }

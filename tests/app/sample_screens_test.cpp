@@ -1,0 +1,278 @@
+// The sample game's files for its dialogs, configuration screens and save and load screen: a
+// copy of sample/ with its generated files, read with the engine's own readers. Every picture
+// and sound a screen file names must be made, every word a screen asks for must be there in
+// the four languages, and the settings must choose the screens the sample shows.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/files/folders.h"
+#include "base/files/path_utils.h"
+#include "settings/default_settings.h"
+#include "settings/design_records.h"
+#include "system/style/style_sheet.h"
+#include "system/text/language_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The generated sample, made once for all tests of the file.
+fs::path g_sample;
+
+class SampleScreens : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path assets = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
+    if (!fs::exists(assets)) return;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("kuv_screens_sample_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", folder,
+             fs::copy_options::recursive);
+    if (std::system((assets.string() + " " + folder.string() + " >/dev/null").c_str()) == 0) {
+      g_sample = folder;
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!g_sample.empty()) fs::remove_all(g_sample);
+    g_sample.clear();
+  }
+
+  void SetUp() override {
+    if (g_sample.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    previous_ = fs::current_path();
+    fs::current_path(g_sample);
+    settings_ = std::make_unique<CDefaultSettings>("kuv.xml");
+    ASSERT_TRUE(settings_->loaded);
+    g_defaultSettings = settings_.get();
+    g_dataFolder = settings_->dataFolderName + "\\";
+  }
+  void TearDown() override {
+    g_defaultSettings = nullptr;
+    settings_.reset();
+    g_dataFolder.clear();
+    if (!previous_.empty()) fs::current_path(previous_);
+  }
+
+  // A name as the game gives it (backslashes, from the game folder) as a path in the copy.
+  static fs::path InGame(std::string name) {
+    for (char& c : name) {
+      if (c == '\\') c = '/';
+    }
+    return g_sample / name;
+  }
+  static fs::path InData(const std::string& name) { return InGame(g_dataFolder + name); }
+
+  // Every file that an attribute in `names` of an element under `element` gives, resolved
+  // against `folder` as the screens resolve them; each must exist.
+  static void ExpectNamedFilesMade(const TiXmlElement& element, const std::string& folder,
+                                   const std::set<std::string>& names, bool fromDataFolder,
+                                   int& count) {
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+      if (!names.count(a->Name())) continue;
+      const std::string resolved = ResolveDataPath(a->Value(), folder);
+      const bool dataRooted = a->Value()[0] == '\\' || a->Value()[0] == '/';
+      const fs::path path = fromDataFolder && !dataRooted ? InData(resolved) : InGame(resolved);
+      EXPECT_TRUE(fs::exists(path)) << element.Value() << " " << a->Name() << "=" << a->Value();
+      ++count;
+    }
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+      ExpectNamedFilesMade(*child, folder, names, fromDataFolder, count);
+    }
+  }
+  static void ExpectFileNamesMade(const fs::path& file, const std::string& folder,
+                                  const std::set<std::string>& names, bool fromDataFolder,
+                                  int minimum) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(file.c_str())) << file;
+    int count = 0;
+    // A table file may hold several roots (the menu file holds both menus).
+    for (const TiXmlElement* root = document.FirstChildElement(); root;
+         root = root->NextSiblingElement()) {
+      ExpectNamedFilesMade(*root, folder, names, fromDataFolder, count);
+    }
+    EXPECT_GE(count, minimum) << file;
+  }
+
+  fs::path previous_;
+  std::unique_ptr<CDefaultSettings> settings_;
+};
+
+TEST_F(SampleScreens, EveryPictureAndSoundTheScreenFilesNameIsMade) {
+  ASSERT_EQ(settings_->dialogFile, "kuv\\dialog\\dialog.xml");
+  ASSERT_EQ(settings_->configFile, "kuv\\config\\config.xml");
+  const std::set<std::string> pictures = {"file", "over", "on", "normal", "off"};
+  // The drawn dialog and configuration screen: pictures beside their file in the data folder,
+  // sounds from the data folder.
+  ExpectFileNamesMade(InData(settings_->dialogFile), settings_->dialogFolder, pictures, true, 5);
+  ExpectFileNamesMade(InData(settings_->configFile), settings_->configFolder, pictures, true, 100);
+  ExpectFileNamesMade(InData(settings_->menuFile), settings_->menuFolder,
+                      {"normal", "over", "on", "file"}, true, 25);
+  // The ImGui screens' sound files, each resolved against its own folder beside kuv.xml.
+  const std::set<std::string> sounds = {"over",    "click",   "cancel",    "ok", "open",
+                                        "close",   "setest",  "hsetest",   "voicetest"};
+  ExpectFileNamesMade(InGame("kuv\\dialog\\config.xml"), "kuv\\dialog\\", sounds, false, 6);
+  ExpectFileNamesMade(InGame("kuv\\systemConfig\\config.xml"), "kuv\\systemConfig\\", sounds,
+                      false, 9);
+}
+
+TEST_F(SampleScreens, TheMenusCarryTheButtonsThatOpenTheScreens) {
+  TiXmlDocument document;
+  ASSERT_TRUE(document.LoadFile(InData(settings_->menuFile).c_str()));
+  std::set<std::string> buttons;
+  for (const char* menu : {"advtopmenu", "advbottommenu"}) {
+    const TiXmlElement* set = TiXmlHandle(&document).FirstChildElement(menu).FirstChildElement(
+        "button").ToElement();
+    ASSERT_NE(set, nullptr) << menu;
+    for (const TiXmlElement* b = set->FirstChildElement(); b; b = b->NextSiblingElement()) {
+      buttons.insert(b->Value());
+    }
+  }
+  for (const char* name : {"config", "save", "load", "quit", "quicksave", "quickload"}) {
+    EXPECT_TRUE(buttons.count(name)) << name;
+  }
+}
+
+TEST_F(SampleScreens, TheDesignSettingsChooseTheImGuiConfigurationAndTheDrawnSlotList) {
+  ASSERT_TRUE(LoadAllDesignSettings());
+  const ConfigDesignSettings& config = settings_->configDesign;
+  EXPECT_EQ(config.configType, 0);
+  EXPECT_EQ(config.bookmarkType, 1);
+  const SaveLoadDesignSettings& slots = config.gameData;
+  EXPECT_EQ(slots.maxSize, 20);
+  EXPECT_TRUE(slots.base.enable && slots.thumbnail.enable && slots.timestamp.enable &&
+              slots.title.enable && slots.message.enable && slots.deleteButton.enable &&
+              slots.back.enable);
+  EXPECT_GT(slots.base.size[1], 0) << "rows need a height";
+  // Every picture the layout and the ImGui screens' backdrops name.
+  const ElementSettings* elements[] = {
+      &slots.backgroundLoad, &slots.backgroundSave, &slots.backgroundSelect, &slots.base,
+      &slots.deleteButton,   &slots.newMark,        &slots.slider,           &slots.sliderBar,
+      &slots.back,           &slots.systemGameDataBG, &config.systemConfigBG};
+  for (const ElementSettings* element : elements) {
+    EXPECT_TRUE(element->enable) << element->file;
+    for (const std::string& name : {element->file, element->over}) {
+      if (!name.empty()) {
+        EXPECT_TRUE(fs::exists(InData(name))) << name;
+      }
+    }
+  }
+  // The row numbers: one past the quick save, as the list has a row there.
+  for (int slot = 0; slot <= slots.maxSize; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "\\%02d.png", slot);
+    EXPECT_TRUE(fs::exists(InData(slots.noPanel.folder + name))) << name;
+  }
+  for (const std::string& sound :
+       {slots.se.seOpen, slots.se.seClose, slots.se.seClick, slots.se.seOver}) {
+    EXPECT_TRUE(fs::exists(InData(sound))) << sound;
+  }
+}
+
+// The words of a language file for `ids`: each label, and each description in `described`,
+// must be there in all four languages.
+void ExpectWords(const LanguageTable& table, const std::vector<const char*>& ids,
+                 const std::set<std::string>& described) {
+  for (const char* id : ids) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+      EXPECT_FALSE(table.Label(id, language).empty()) << id << " " << language;
+      if (described.count(id) != 0) {
+        EXPECT_FALSE(table.Description(id, language).empty()) << id << " " << language;
+      }
+    }
+  }
+}
+
+TEST_F(SampleScreens, TheLanguageFilesGiveEveryWordTheScreensUseInFourLanguages) {
+  LanguageTable dialog;
+  ASSERT_TRUE(dialog.Load("kuv\\dialog\\language.xml"));
+  ExpectWords(dialog,
+              {"save", "saveComment", "dataSelect", "quicksave", "load", "quickload", "overwrite",
+               "delete", "returnTitle", "backlogjump", "exit", "sceneExit", "sceneSkip",
+               "storySelect", "language", "initializeSettings", "initializeDialogSettings",
+               "initlizeGameflag", "downloadError", "yes", "no", "dontask", "ok", "retry",
+               "cancel"},
+              {});
+
+  LanguageTable config;
+  ASSERT_TRUE(config.Load("kuv\\systemconfig\\language.xml"));
+  // The menu's pages, whose descriptions are the page titles.
+  const std::vector<const char*> pages = {"systemSettings", "textSettings", "inputSettings",
+                                          "soundSettings",  "otherSettings", "helpInfo",
+                                          "saveSettings",   "loadSettings"};
+  ExpectWords(config, pages, std::set<std::string>(pages.begin(), pages.end()));
+  // Sections, buttons and the sample text: labels alone.
+  ExpectWords(config,
+              {"screen", "language", "japanese", "english", "simplified", "traditional",
+               "gamedata", "text", "textSample", "textspeedSample", "font", "reset", "backlog",
+               "skip", "auto", "tablet", "mouse", "GAMEPAD", "master", "BGM", "SE", "voice",
+               "CHARACTERVOICE", "initialize", "license", "license2", "help", "save", "load",
+               "savecommentbutton", "cancel"},
+              {});
+  // Rows: a label and the line that explains it.
+  const std::vector<const char*> rows = {
+      "screenmode", "effect", "4x3mode", "languagemode", "autosave", "network", "textspeed",
+      "textwindowopacity", "dramaticmode", "fontedge", "fontshadow", "fontbold", "fontsize",
+      "backlogjump", "textskip", "readsemiTransparent", "readingMomentDisplay",
+      "continueskipmode", "automodespeed", "continueautomode", "stanbyvoiceautomode",
+      "tabletmode", "longpressskip", "clickeffect", "gamepad", "masterVolume", "bgmVolume",
+      "seVolume", "systemseVolume", "hseVolume", "voiceVolume", "bgvVolume", "voiceboost",
+      "voicekeep", "voiceauto1", "voiceauto1volume", "voiceauto2", "voiceauto2volume",
+      "hadakaPatch", "waterGunPatch", "initializeDialogSettings", "initializeSettings",
+      "initlizegameflag", "helpMessage", "helpMenuSkipmode", "helpMenuAutomode",
+      "helpMenuBacklog", "helpMenuBack", "helpMenuSceneSkip", "helpMenuWindowmode",
+      "helpMenuConfig", "helpMenuSave", "helpMenuLoad", "helpMenuQuickSave", "helpMenuQuickLoad",
+      "helpMenuSound", "helpMenuTitle", "helpMenuExit", "helpMenuVoiceIcon",
+      "helpMenuBacklogJump", "helpMenuGalleyNext", "helpMenuGalleyPrev", "helpMenuGalleyZoom",
+      "helpMenuGalleyExit"};
+  ExpectWords(config, rows, std::set<std::string>(rows.begin(), rows.end()));
+}
+
+// A misspelt colour name would read as black without a word in the log.
+TEST_F(SampleScreens, TheStylesNameEveryColourOnce) {
+  for (const char* file : {"kuv\\dialog\\style.xml", "kuv\\systemConfig\\style.xml"}) {
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(InGame(file).c_str())) << file;
+    const TiXmlElement* root = document.FirstChildElement("style");
+    ASSERT_NE(root, nullptr) << file;
+    std::multiset<std::string> named;
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      if (e->Attribute("color")) named.insert(e->Value());
+    }
+    EXPECT_EQ(named.size(), static_cast<size_t>(kStyleColorCount)) << file;
+    for (const char* colour : kStyleColorNames) EXPECT_EQ(named.count(colour), 1u) << colour;
+
+    StyleSheet sheet;
+    sheet.Load(file);
+    EXPECT_GT(sheet.textDesc().w, 0.5f) << file;
+    EXPECT_GT(sheet.windowPaddingX, 0.0f) << file;
+  }
+}
+
+TEST_F(SampleScreens, TheImGuiConfigurationScreenHasEveryPictureItLoads) {
+  std::vector<std::string> names = {
+      "screen", "network", "gamedata", "mouse", "pad", "text", "font", "initialize", "auto",
+      "skip", "backlog", "tablet", "voice", "BGM", "master", "license", "upload", "se",
+      "charactervoice", "help", "save", "load", "language",
+      "T_swipe-up", "T_swipe-down", "T_swipe-left", "T_swipe-right", "T_single-tap",
+      "T_long-tap", "T_pinch-in", "T_pinch-out",
+      "M_wheel-up", "M_wheel-down", "M_right-click", "M_left-click", "M_leftclick-and-hold",
+      "K_shift", "K_up", "K_down", "K_Right", "K_Left", "K_s", "K_m", "K_esc", "K_ctrl",
+      "K_alt+F4", "K_return", "K_space", "K_x", "K_z", "A_back"};
+  for (int key = 1; key <= 9; ++key) names.push_back("K_f" + std::to_string(key));
+  for (const std::string& name : names) {
+    EXPECT_TRUE(fs::exists(InGame("kuv\\systemConfig\\image\\" + name + ".png"))) << name;
+  }
+}
+
+}  // namespace
