@@ -281,7 +281,7 @@ StoryScene& Story() {
 void BM_QuickSaveFrame(benchmark::State& state) {
   StoryScene& story = Story();
   for (auto _ : state) {
-    auto* dialog = new CDialogManager(CDialogManager::kQuickSave, kQuickSlot, "");
+    auto* dialog = new CDialogManager(kDialogQuickSave, kQuickSlot, "");
     dialog->Answer(CDialogManager::kAnswerYes);
     story.game.main->Frame(true);
   }

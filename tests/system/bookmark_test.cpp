@@ -147,17 +147,17 @@ TEST_F(BookmarkScreen, EachModeAsksTheQuestionOfTheRowsSlot) {
     int dialogKind;  // 0: the row asks nothing
   };
   const Case cases[] = {
-      {"save", 4, false, CDialogManager::kSave},
-      {"save", 1, false, CDialogManager::kOverwrite},
+      {"save", 4, false, kDialogSave},
+      {"save", 1, false, kDialogOverwrite},
       {"save", 0, false, 0},  // the automatic save's row is never written from here
-      {"save", 2, true, CBookmark::kDeleteDialog},
-      {"save", 3, false, CDialogManager::kSave},  // a slot that does not read is empty
-      {"load", 1, false, CDialogManager::kLoad},
+      {"save", 2, true, kDialogDelete},
+      {"save", 3, false, kDialogSave},  // a slot that does not read is empty
+      {"load", 1, false, kDialogLoad},
       {"load", 4, false, 0},
       {"load", 3, false, 0},
-      {"select", 4, false, CBookmark::kDataSelectDialog},
-      {"select", 3, false, CBookmark::kDataSelectDialog},
-      {"select", 2, false, CDialogManager::kLoad},
+      {"select", 4, false, kDialogDataSelect},
+      {"select", 3, false, kDialogDataSelect},
+      {"select", 2, false, kDialogLoad},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " row " + std::to_string(c.row));
@@ -229,7 +229,7 @@ TEST_F(BookmarkScreen, AfterASaveOnlyTheSavedRowHasTheNewMark) {
   Frames(30);
   ClickRow(4);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, CDialogManager::kSave);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogSave);
   Dialog()->Answer(CDialogManager::kAnswerYes);
   Frames(3);
   EXPECT_TRUE(screen->rows[4].holdsSave);
@@ -304,7 +304,7 @@ TEST_F(BookmarkScreen, SelectOffersNoWayBackAndAChosenEmptyRowLetsTheScriptGoOn)
 
   ClickRow(4);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, CBookmark::kDataSelectDialog);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogDataSelect);
   Dialog()->Answer(CDialogManager::kAnswerYes);
   Frames(3);
   EXPECT_EQ(Dialog(), nullptr);

@@ -21,9 +21,6 @@ class CSpriteButtonCtrl;
 
 namespace normal_config {
 
-// The dialog that puts the options back to their defaults.
-inline constexpr int32_t kInitializeDialog = 18;
-
 // Button indices of the main set the screen reacts to.
 inline constexpr int32_t kBack = 1;
 inline constexpr int32_t kInitialize = 3;

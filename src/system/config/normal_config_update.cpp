@@ -125,13 +125,13 @@ bool CNormalConfig::Decide(int32_t index) {
       Close(true);
       return false;
     case kInitialize:
-      OpenDialog(kInitializeDialog);
+      OpenDialog(kDialogInitialize);
       return true;
     case kExit:
-      OpenDialog(CDialogManager::kExit);
+      OpenDialog(kDialogExit);
       return true;
     case kTitle:
-      OpenDialog(CDialogManager::kTitle);
+      OpenDialog(kDialogTitle);
       return true;
     case kWindowSwitchOn:
     case kWindowSwitchOff:
@@ -184,12 +184,12 @@ bool CNormalConfig::Decide(int32_t index) {
 bool CNormalConfig::DialogAnswered(int32_t dialogKind, int32_t result) {
   SetDialogResult(-1);
   if (result != CDialogManager::kAnswerYes) return true;
-  if (dialogKind == CDialogManager::kTitle || dialogKind == CDialogManager::kExit) {
+  if (dialogKind == kDialogTitle || dialogKind == kDialogExit) {
     // The story was left: the screen goes with it.
     Close(false);
     return false;
   }
-  if (dialogKind != kInitializeDialog) return true;
+  if (dialogKind != kDialogInitialize) return true;
   // The options are back to their defaults: the parts show them, and the sliders must not write
   // their old values over them.
   const CGlobalConfig* options = g_globalConfig;

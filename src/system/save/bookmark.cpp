@@ -211,15 +211,15 @@ bool CBookmark::DialogAnswered() {
   SetDialogResult(-1);
   if (answer != CDialogManager::kAnswerYes) return true;
   switch (pendingDialog) {
-    case CDialogManager::kSave:
-    case CDialogManager::kOverwrite:
+    case kDialogSave:
+    case kDialogOverwrite:
       TakeOffMarks();
       BuildRow(chosenSlot);
       return true;
-    case kDeleteDialog:
+    case kDialogDelete:
       BuildRow(chosenSlot);
       return true;
-    case kDataSelectDialog:
+    case kDialogDataSelect:
       // The slot the adventure menu's save writes to from now on.
       if (g_gameData) g_gameData->scriptSaveData.bookmarkNo = chosenSlot;
       Close();
@@ -238,19 +238,19 @@ void CBookmark::HandleRowDecision() {
   if (row < 0 || row > lastRow) return;
   chosenSlot = row;
   if ((decided - kFirstRowButton) % 2 == 1) {
-    AskDialog(kDeleteDialog, row);
+    AskDialog(kDialogDelete, row);
     return;
   }
   const bool holdsSave = rows[static_cast<size_t>(row)].holdsSave;
   switch (mode) {
     case kModeSave:
-      AskDialog(holdsSave ? CDialogManager::kOverwrite : CDialogManager::kSave, row);
+      AskDialog(holdsSave ? kDialogOverwrite : kDialogSave, row);
       break;
     case kModeLoad:
-      AskDialog(CDialogManager::kLoad, row);
+      AskDialog(kDialogLoad, row);
       break;
     default:
-      AskDialog(holdsSave ? CDialogManager::kLoad : kDataSelectDialog, row);
+      AskDialog(holdsSave ? kDialogLoad : kDialogDataSelect, row);
       break;
   }
 }

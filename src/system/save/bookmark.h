@@ -32,11 +32,6 @@ class CBookmark : public Task {
   static constexpr int32_t kTransitionFrames = 30;
   static constexpr int32_t kSlideFrames = 30;
   static constexpr int32_t kSlideDistance = 64;
-  // The dialogs the screen asks that the dialog has no name for: a slot chosen for later saves,
-  // and a slot's save deleted.
-  static constexpr int32_t kDataSelectDialog = 4;
-  static constexpr int32_t kDeleteDialog = 9;
-
   // An unknown mode name is logged and the screen closes in its first update.
   explicit CBookmark(const std::string& modeName);
   ~CBookmark() override;
