@@ -13,6 +13,7 @@
 #include "display/curve_table.h"
 #include "kit/sound.h"
 #include "main_fixture.h"
+#include "system/config_screens.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -137,18 +138,19 @@ TEST_F(MainObject, DeletingWithoutCardDataWritesNoCollection) {
 TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
   struct Case {
     int32_t type;
-    int tasks;
+    int screens;
   };
+  // Screens are counted by their kind: a screen may bring button sets and a transition along.
   for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 0}}) {
     SCOPED_TRACE(c.type);
     g_defaultSettings->configDesign.bookmarkType = c.type;
     g_defaultSettings->configDesign.configType = c.type;
-    const int32_t before = g_taskCount;
     main_->OpenLoadScreen();
-    EXPECT_EQ(g_taskCount - before, c.tasks);
+    EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), c.screens);
     EXPECT_TRUE(main_->OpenConfigScreen(""));
-    EXPECT_EQ(g_taskCount - before, 2 * c.tasks);
-    main_->Frame(true);  // the screens close
+    EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), 2 * c.screens);
+    DeleteTasksOfKind(kConfigScreenKind);
+    main_->Frame(true);
     main_->Frame(true);
     main_->Frame(true);
   }
