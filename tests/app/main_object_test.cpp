@@ -12,8 +12,8 @@
 #include "card/card_master.h"
 #include "display/curve_table.h"
 #include "kit/sound.h"
-#include "system/config/normal_config.h"
 #include "main_fixture.h"
+#include "system/config_screens.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -138,20 +138,20 @@ TEST_F(MainObject, DeletingWithoutCardDataWritesNoCollection) {
 TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
   struct Case {
     int32_t type;
-    int tasks;
+    int screens;
   };
-  // The screens are counted by their kind (every configuration and save/load screen shares it):
-  // each makes tasks of its own (button sets, fades).
+  // Screens are counted by their kind: a screen may bring button sets and a transition along.
   for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 0}}) {
     SCOPED_TRACE(c.type);
     g_defaultSettings->configDesign.bookmarkType = c.type;
     g_defaultSettings->configDesign.configType = c.type;
-    const int32_t before = CountTasksOfKind(CNormalConfig::kKind);
     main_->OpenLoadScreen();
-    EXPECT_EQ(CountTasksOfKind(CNormalConfig::kKind) - before, c.tasks);
+    EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), c.screens);
     EXPECT_TRUE(main_->OpenConfigScreen(""));
-    EXPECT_EQ(CountTasksOfKind(CNormalConfig::kKind) - before, 2 * c.tasks);
-    DeleteTasksOfKind(CNormalConfig::kKind);
+    EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), 2 * c.screens);
+    DeleteTasksOfKind(kConfigScreenKind);
+    main_->Frame(true);
+    main_->Frame(true);
     main_->Frame(true);
   }
 }
