@@ -91,6 +91,8 @@ TEST_F(DialogActions, AFailedSaveLoadOrJumpIsShownInANotice) {
     EXPECT_EQ(notice->dialogKind, kDialogNotice);
     EXPECT_FALSE(notice->text.empty());
     EXPECT_EQ(main_->systemScreenOpen, 1) << "the notice holds the story";
+    // The press that answered has rested.
+    Frames(CDialogManager::kInputBlockFrames);
     ClickItem("ok");
     LetClose();
     EXPECT_EQ(Dialog(), nullptr);

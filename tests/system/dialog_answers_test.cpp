@@ -56,7 +56,7 @@ class DialogAnswers : public DialogFixture {
     KitTestSetMouseButtons(1);
     Frames(1);
     KitTestSetMouseButtons(0);
-    Frames(1);
+    Frames(2);
   }
 };
 
@@ -93,6 +93,8 @@ TEST_F(DialogAnswers, NoEscapeAndThePadsCancelEndTheImGuiPopup) {
         PressKey(kKeyEscape);
         break;
       case Answer::kPadCancel:
+        settings_->configDesign.enablePadConfig = true;
+        options_->enablePad = true;
         KitTestSetPad(static_cast<uint32_t>(options_->padButtonMap[1]));
         Frames(1);
         KitTestUnplugPad();
@@ -172,6 +174,7 @@ TEST_F(DialogAnswers, UnderAnImGuiScreenAndForTheTextInputTheImGuiFormIsTaken) {
   // An ImGui screen is up: its hold stands for it. The title question there is asked through
   // ImGui, and its yes, which ends the dialog at once, gives back only the dialog's own hold.
   ImGuiScreenHold screen;
+  host_.calls.clear();
   CDialogManager* title = Open(kDialogTitle);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->form, CDialogManager::Form::kImGui);
@@ -222,6 +225,7 @@ TEST_F(DialogAnswers, TheTickedBoxSilencesItsKindUntilTheDialogsAreBroughtBack) 
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_EQ(host_.Calls(), "load 2");
 
+  Frames(CDialogManager::kInputBlockFrames);
   Open(kDialogDialogConfirm);
   ClickItem("yes");
   LetClose();

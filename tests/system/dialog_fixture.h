@@ -132,6 +132,8 @@ class DialogFixture : public MainFixture {
     Frames(1);
     KitTestSetMouseButtons(0);
     Frames(1);
+    // The answer is carried out in the frame after the release.
+    Frames(1);
   }
   void PressKey(int key) {
     KitTestKeyDown(key);

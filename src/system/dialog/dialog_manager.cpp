@@ -43,6 +43,29 @@ bool InImGuiFrame() {
   return context && context->WithinFrameScope;
 }
 
+// The bytes of the UTF-8 character at `at`; 0 when none begins there whole (a terminator, a
+// stray continuation byte, a lead byte whose character is cut short).
+size_t WholeUtf8CharLength(const std::string& text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t length = 0;
+  if (lead == 0) return 0;
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::string& text)
@@ -147,10 +170,10 @@ void CDialogManager::CaptureBehind() {
 void CDialogManager::SetInputText(const std::string& initial) {
   const size_t room = static_cast<size_t>(std::clamp(inputLimit, 1, kInputBufferSize) - 1);
   size_t length = 0;
-  // Whole characters only: a cut inside one would leave a broken character in the field.
-  while (length < initial.size() && initial[length] != '\0') {
-    const size_t next = length + static_cast<size_t>(Utf8CharLength(initial.c_str() + length));
-    if (next > room || next > initial.size()) break;
+  // Whole characters only: the text ends before a character that does not fit or is cut short.
+  while (length < initial.size()) {
+    const size_t next = length + WholeUtf8CharLength(initial, length);
+    if (next == length || next > room) break;
     length = next;
   }
   inputBuffer.fill(0);
@@ -172,10 +195,14 @@ void CDialogManager::PlaySound(DialogSound sound) {
 
 void CDialogManager::Update() {
   SetSystemScreenOpen(true);
+  const bool firstUpdate = !updated;
+  updated = true;
   const bool imgui = InImGuiFrame();
   if (imgui) ResetImGuiStyle(kImGuiStylePreset);
 
-  if (AnswersItself()) {
+  // Decided as the dialog opens: ticking the box while it is open silences later dialogs and
+  // leaves this one to the player's answer.
+  if (firstUpdate && AnswersItself()) {
     SetDialogResult(kAnswerYes);
     PlaySound(kDialogSoundOk);
     if (Yes()) delete this;
@@ -288,14 +315,19 @@ void CDialogManager::SubmitPopup() {
   }
 }
 
-bool CDialogManager::CancelPressed() const {
+bool CDialogManager::CancelPressed() {
   const CInput* input = g_buttonHost.input;
-  if (input && input->IsCancelPressed()) return true;
+  bool pressed = input && input->IsCancelPressed();
   // While an ImGui screen is up the game's input is emptied once ImGui has read it: Escape and
   // the pad's cancel reach the dialog through ImGui alone.
-  if (!InImGuiFrame()) return false;
-  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
-         ImGui::IsNavInputTest(ImGuiNavInput_Cancel, ImGuiInputReadMode_Pressed);
+  if (InImGuiFrame()) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool padCancel = io.NavInputs[ImGuiNavInput_Cancel] > 0.0f;
+    pressed = pressed || (padCancel && !padCancelHeld) ||
+              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    padCancelHeld = padCancel;
+  }
+  return pressed;
 }
 
 bool CDialogManager::Close() {

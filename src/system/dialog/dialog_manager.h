@@ -97,6 +97,9 @@ class CDialogManager : public Task {
   CSpriteButtonCtrl* buttonSet = nullptr;
   bool hoverLatch = false;
   bool clickLatch = false;
+  bool padCancelHeld = false;
+  // Set by the first update.
+  bool updated = false;
 
  private:
   // Whether the kind answers itself: only kinds with the don't-ask box do, when the options ask
@@ -108,7 +111,7 @@ class CDialogManager : public Task {
   void Step();
   void Feedback();
   void SubmitPopup();
-  bool CancelPressed() const;
+  bool CancelPressed();
   // Closes the dialog; false when that deleted it.
   bool Close();
   void PlaySound(DialogSound sound);
