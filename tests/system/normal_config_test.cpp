@@ -440,7 +440,7 @@ TEST_F(NormalConfigTest, ADialogOverTheScreenKeepsItsInputAndItsAnswerIsActedOnA
   const int x = static_cast<int>(off->GetX()) + 10, y = static_cast<int>(off->GetY()) + 10;
   Choose(kInitialize);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->dialogKind, kInitializeDialog);
+  EXPECT_EQ(Dialog()->dialogKind, kDialogInitialize);
   Click(x, y);
   EXPECT_TRUE(o.enableClickEffect);
   // Escape answers the dialog, not the screen.
