@@ -247,6 +247,21 @@ TEST_F(DialogAnswers, TheAnsweringClickReachesNothingBehind) {
   KitTestSetMouseButtons(0);
 }
 
+TEST_F(DialogAnswers, FramesWithoutAnUpdateShowTheLastPictureOfThePopup) {
+  Open(kDialogSave, 1);
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(KitTestImGuiItemCentre("yes", &x, &y));
+  const KitPixel shown = KitTestReadPixel(screen_, x, y);
+  const int imguiFrames = ImGui::GetFrameCount();
+  for (int i = 0; i < 3; ++i) main_->Frame(false);
+  EXPECT_EQ(ImGui::GetFrameCount(), imguiFrames);
+  EXPECT_EQ(KitTestReadPixel(screen_, x, y), shown);
+  ASSERT_NE(Dialog(), nullptr);
+  ClickItem("yes");
+  EXPECT_EQ(host_.Calls(), "save 1");
+}
+
 TEST_F(DialogAnswers, TextsPutInTheFieldEndAtAWholeCharacter) {
   CDialogManager* dialog = new CDialogManager(kDialogTextInput, 0, "Name?");
   struct Case {
