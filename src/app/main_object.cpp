@@ -28,6 +28,7 @@
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
+#include "system/config/system_config.h"
 #include "system/config_screens.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/system_main_links.h"

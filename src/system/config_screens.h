@@ -9,14 +9,6 @@
 // The kind the story's widgets and waits look for while a config or save/load screen lives.
 inline constexpr int32_t kConfigScreenKind = 45;
 
-class CSystemConfig : public Task {
- public:
-  explicit CSystemConfig(const std::string& page) : page(page) { kind = kConfigScreenKind; }
-  void Update() override { delete this; }
-  void Draw() override {}
-  std::string page;
-};
-
 class CNormalConfig : public Task {
  public:
   explicit CNormalConfig(const std::string& page) : page(page) { kind = kConfigScreenKind; }
