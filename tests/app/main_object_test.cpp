@@ -14,6 +14,7 @@
 #include "kit/sound.h"
 #include "main_fixture.h"
 #include "support/wav_writer.h"
+#include "system/config_screens.h"
 
 namespace {
 
@@ -148,8 +149,9 @@ TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
     EXPECT_EQ(g_taskCount - before, c.tasks);
     EXPECT_TRUE(main_->OpenConfigScreen(""));
     EXPECT_EQ(g_taskCount - before, 2 * c.tasks);
-    main_->Frame(true);  // the screens close
     main_->Frame(true);
+    // The screens stay until the player leaves them.
+    DeleteTasksOfKind(kConfigScreenKind);
     main_->Frame(true);
   }
 }

@@ -52,9 +52,9 @@ TEST(SlotTexts, CaptionsTitlesAndLines) {
     bool lastSaved;
     const char* caption;
   };
-  for (const Case& c : {Case{0, false, "\uF101 00 AUTOSAVE "}, Case{9, false, "\uF101 09 QUICKSAVE "},
-                        Case{4, false, "\uF101 04 "}, Case{4, true, "\uE05E04 "},
-                        Case{0, true, "\uE05E00 AUTOSAVE "}}) {
+  for (const Case& c : {Case{0, false, "\uF101 00 AUTOSAVE "},
+                        Case{9, false, "\uF101 09 QUICKSAVE "}, Case{4, false, "\uF101 04 "},
+                        Case{4, true, "\uE05E04 "}, Case{0, true, "\uE05E00 AUTOSAVE "}}) {
     EXPECT_EQ(SlotCaption(c.slot, kSlots, c.lastSaved), c.caption) << c.slot;
   }
   EXPECT_EQ(SlotEmptyTitle(false), "\uE048 NO DATA");
@@ -114,12 +114,12 @@ TEST_F(SystemConfigSavePages, EachSlotIsCaptionedByWhatItHolds) {
     const char* title;
     bool hasData;
   };
-  for (const Case& c : {Case{0, "\uF101 00 AUTOSAVE ", "\uE048auto", true},
-                        Case{1, "\uF101 01 ", "\uE048 NO DATA", false},
-                        Case{2, "\uE05E02 ", "\uE048last", true},
-                        Case{3, "\uF101 03 ", "\uE048 IGNORE SAVEDATA VERSION", false},
-                        Case{5, "\uF101 05 ", "\uE048plain", true},
-                        Case{9, "\uF101 09 QUICKSAVE ", "\uE048quick", true}}) {
+  for (const Case& c :
+       {Case{0, "\uF101 00 AUTOSAVE ", "\uE048auto", true},
+        Case{1, "\uF101 01 ", "\uE048 NO DATA", false}, Case{2, "\uE05E02 ", "\uE048last", true},
+        Case{3, "\uF101 03 ", "\uE048 IGNORE SAVEDATA VERSION", false},
+        Case{5, "\uF101 05 ", "\uE048plain", true},
+        Case{9, "\uF101 09 QUICKSAVE ", "\uE048quick", true}}) {
     SCOPED_TRACE(c.slot);
     const SlotInfo& info = screen->slots[static_cast<size_t>(c.slot)];
     EXPECT_TRUE(info.loaded);

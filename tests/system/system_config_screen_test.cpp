@@ -82,9 +82,9 @@ TEST_F(SystemConfigScreen, EscapeIsIgnoredWhileOpeningAndClosesTheOpenScreen) {
 }
 
 TEST_F(SystemConfigScreen, PageTextsChooseThePage) {
-  for (const auto& [text, page] : {std::pair("mainconfig", 0), std::pair("", 0),
-                                   std::pair("load", 7), std::pair("save", 6),
-                                   std::pair("sound", 0)}) {
+  for (const auto& [text, page] :
+       {std::pair("mainconfig", 0), std::pair("", 0), std::pair("load", 7), std::pair("save", 6),
+        std::pair("sound", 0)}) {
     EXPECT_EQ(CSystemConfig::PageFromText(text), page) << text;
   }
 }
@@ -179,8 +179,18 @@ TEST_F(SystemConfigScreen, MenuButtonsSwitchPagesThroughACrossFadeAndRowsEditThe
   ASSERT_TRUE(Click("textSettings"));
   EXPECT_EQ(CountTasksOfKind(kTransitionKind), 1);
 
-  ASSERT_TRUE(Click("help"));
-  EXPECT_EQ(screen->page, CSystemConfig::kPageHelp);
+  // The text size stays within 0.5..2.0 whatever was stored.
+  g_globalConfig->mainFontSize = 5.0f;
+  Frames(1);
+  EXPECT_EQ(g_globalConfig->mainFontSize, 2.0f);
+
+  for (const auto& [button, page] : {std::pair("inputSettings", CSystemConfig::kPageInput),
+                                     std::pair("soundSettings", CSystemConfig::kPageSound),
+                                     std::pair("otherSettings", CSystemConfig::kPageOther),
+                                     std::pair("help", CSystemConfig::kPageHelp)}) {
+    ASSERT_TRUE(Click(button));
+    EXPECT_EQ(screen->page, page) << button;
+  }
   ASSERT_TRUE(Click("quit"));
   CDialogManager* dialog = nullptr;
   WalkTasks([&dialog](Task* task) {

@@ -16,13 +16,19 @@ constexpr char kDateIcon[] = "\uE192 ";
 }  // namespace
 
 const char* const kCommentKeys[kCommentKeyCount] = {
-    "\u3000", "\uE87D", "\uE87E", "\uE838", "\uE897", "\uE898", "\uE8B2", "\uE887", "\uE5CA",
-    "\uE15D", "あ",     "い",     "う",     "え",     "お",     "か",     "き",     "く",
-    "け",     "こ",     "さ",     "し",     "す",     "せ",     "そ",     "た",     "ち",
-    "つ",     "て",     "と",     "な",     "に",     "ぬ",     "ね",     "の",     "は",
-    "ひ",     "ふ",     "へ",     "ほ",     "ま",     "み",     "む",     "め",     "も",
-    "や",     "ゆ",     "よ",     "ら",     "り",     "る",     "れ",     "ろ",     "わ",
-    "を",     "ん"};
+    "\u3000", "\uE87D", "\uE87E", "\uE838", "\uE897", "\uE898", "\uE8B2", "\uE887",
+    "\uE5CA", "\uE15D", "あ",     "い",     "う",     "え",     "お",     "か",
+    "き",     "く",     "け",     "こ",     "さ",     "し",     "す",     "せ",
+    "そ",     "た",     "ち",     "つ",     "て",     "と",     "な",     "に",
+    "ぬ",     "ね",     "の",     "は",     "ひ",     "ふ",     "へ",     "ほ",
+    "ま",     "み",     "む",     "め",     "も",     "や",     "ゆ",     "よ",
+    "ら",     "り",     "る",     "れ",     "ろ",     "わ",     "を",     "ん"};
+
+void ResetSlotInfo(SlotInfo& info, int32_t slot, int32_t slotCount) {
+  info = SlotInfo();
+  info.caption = SlotCaption(slot, slotCount, false);
+  info.titleLine = std::string(kTitleIcon) + " LOADING...";
+}
 
 std::string SlotName(int32_t slot, int32_t slotCount) {
   const char* format = "%02d ";

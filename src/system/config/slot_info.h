@@ -32,6 +32,9 @@ struct SlotInfo {
   float fade = 1.0f;
 };
 
+// The record as it stands before the slot is read: no data, "LOADING...", fully faded in.
+void ResetSlotInfo(SlotInfo& info, int32_t slot, int32_t slotCount);
+
 // "%02d AUTOSAVE " for slot 0, "%02d QUICKSAVE " for the last slot, "%02d " otherwise.
 std::string SlotName(int32_t slot, int32_t slotCount);
 // The slot's name behind its state icon: the last-saved mark for the slot saved last (with data),

@@ -86,6 +86,8 @@ CSystemConfig::CSystemConfig(const std::string& pageText) : Task(kPriority), pag
   kind = kKind;
   ReadFiles();
   slots.resize(static_cast<size_t>(SlotCount()));
+  for (size_t i = 0; i < slots.size(); ++i)
+    ResetSlotInfo(slots[i], static_cast<int32_t>(i), SlotCount());
   page = PageFromText(pageText);
   const int32_t width = g_buttonHost.screenWidth ? *g_buttonHost.screenWidth : 1280;
   const int32_t height = g_buttonHost.screenHeight ? *g_buttonHost.screenHeight : 720;
@@ -116,7 +118,8 @@ CSystemConfig::~CSystemConfig() {
   if (g_globalConfig) g_globalConfig->SaveFile(g_globalConfig->UserFilePath());
   screenHold_.Give();
   if (g_globalConfig && g_globalConfig->mainFontSize != openingFontSize) {
-    if (CSystemHost* story = SystemStory()) story->ApplyMessageFontSize(g_globalConfig->mainFontSize);
+    if (CSystemHost* story = SystemStory())
+      story->ApplyMessageFontSize(g_globalConfig->mainFontSize);
   }
 }
 
@@ -282,11 +285,11 @@ void CSystemConfig::DrawMenu() {
       }
     }
   } else {
-    for (const Entry& entry : {Entry{"\uE8B8", "systemSettings", kPageSystem},
-                               Entry{"\uE0D8", "textSettings", kPageText},
-                               Entry{"\uE323", "inputSettings", kPageInput},
-                               Entry{"\uE049", "soundSettings", kPageSound},
-                               Entry{"\uE8F9", "otherSettings", kPageOther}}) {
+    for (const Entry& entry :
+         {Entry{"\uE8B8", "systemSettings", kPageSystem},
+          Entry{"\uE0D8", "textSettings", kPageText}, Entry{"\uE323", "inputSettings", kPageInput},
+          Entry{"\uE049", "soundSettings", kPageSound},
+          Entry{"\uE8F9", "otherSettings", kPageOther}}) {
       const bool pressed =
           MenuButton(Label(entry.icon, entry.id).c_str(), menuSize, page == entry.page);
       KitImGuiNoteItem(entry.id);

@@ -43,9 +43,9 @@ inline constexpr const char* kSystemConfigFileImages[] = {
     "K_x", "K_z", "A_back"};
 // The last one is the backlog window's button; the others are menu buttons.
 inline constexpr const char* kSystemConfigMenuImages[] = {
-    "config", "save",   "load",  "quicksave", "quickload", "backlog", "back",       "automode",
-    "skip",   "next",   "volume", "title",    "quit",      "voicerepeat", "windowmode",
-    "backlogjump"};
+    "config", "save",        "load",       "quicksave",  "quickload", "backlog",
+    "back",   "automode",    "skip",       "next",       "volume",    "title",
+    "quit",   "voicerepeat", "windowmode", "backlogjump"};
 inline constexpr int32_t kSystemConfigFileImageCount =
     static_cast<int32_t>(std::size(kSystemConfigFileImages));
 inline constexpr int32_t kSystemConfigImageCount =

@@ -193,7 +193,8 @@ void CSystemConfig::LoadBackground() {
 const CSurface& CSystemConfig::Image(const std::string& name) const {
   static const CSurface none;
   std::string bare = name;
-  if (bare.size() > 4 && bare.compare(bare.size() - 4, 4, ".png") == 0) bare.resize(bare.size() - 4);
+  if (bare.size() > 4 && bare.compare(bare.size() - 4, 4, ".png") == 0)
+    bare.resize(bare.size() - 4);
   for (int32_t i = 0; i < kSystemConfigFileImageCount; ++i) {
     if (bare == kSystemConfigFileImages[i]) return images[static_cast<size_t>(i)];
   }

@@ -173,8 +173,9 @@ void CSystemConfig::DrawLanguageBox() {
     if (!design.enableMultiLanguage[static_cast<size_t>(i)]) continue;
     ImGui::PushID(i);
     // The choice applies from the next start; the screen stays in the current language.
-    const bool pressed = MenuButton(texts.Label(kLanguages[i], language).c_str(),
-                                    ImVec2(400.0f, 50.0f), g_globalConfig->pendingLanguageMode == i);
+    const bool pressed =
+        MenuButton(texts.Label(kLanguages[i], language).c_str(), ImVec2(400.0f, 50.0f),
+                   g_globalConfig->pendingLanguageMode == i);
     KitImGuiNoteItem(kLanguages[i]);
     if (pressed) g_globalConfig->pendingLanguageMode = i;
     ImGui::PopID();
@@ -284,8 +285,7 @@ void CSystemConfig::DrawInputPage() {
 void CSystemConfig::DrawSoundPage() {
   CGlobalConfig* options = g_globalConfig;
   if (!options) return;
-  auto volume = [this](const char* icon, const char* id, int32_t* value, bool* mute,
-                       bool hasTest) {
+  auto volume = [this](const char* icon, const char* id, int32_t* value, bool* mute, bool hasTest) {
     const bool described = !texts.Description(id, language).empty();
     return VolumeRow(Label(icon, id), described ? Description(id) : std::string(), value, mute,
                      hasTest);
@@ -338,9 +338,9 @@ void CSystemConfig::DrawSoundPage() {
     CharacterVolumeRow(&options->characterVoiceVolume[static_cast<size_t>(i)],
                        &options->characterVoiceMute[static_cast<size_t>(i)], entry.testFile);
     if (entry.face && entry.face->loaded) {
-      ImGui::Image(ImGuiTextureIdFromGraph(entry.face->graph),
-                   ImVec2(static_cast<float>(entry.face->width),
-                          static_cast<float>(entry.face->height)));
+      ImGui::Image(
+          ImGuiTextureIdFromGraph(entry.face->graph),
+          ImVec2(static_cast<float>(entry.face->width), static_cast<float>(entry.face->height)));
     }
     ImGui::EndChild();
     ImGui::PopID();

@@ -51,12 +51,7 @@ void NoteSlotItem(const char* what, int32_t slot) {
 void CSystemConfig::LoadSlotInfo(int32_t slot) {
   const int32_t count = static_cast<int32_t>(slots.size());
   if (slot == 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      SlotInfo& info = slots[static_cast<size_t>(i)];
-      info = SlotInfo();
-      info.caption = SlotCaption(i, count, false);
-      info.titleLine = "\uE048 LOADING...";
-    }
+    for (int32_t i = 0; i < count; ++i) ResetSlotInfo(slots[static_cast<size_t>(i)], i, count);
   }
   if (slot < 0 || slot >= count) return;
   SlotInfo& info = slots[static_cast<size_t>(slot)];
@@ -72,8 +67,8 @@ void CSystemConfig::LoadSlotInfo(int32_t slot) {
     // A thumbnail that does not load leaves the button empty; the slot still works.
     info.thumbnail = std::make_unique<CSurface>();
     info.thumbnail->Load(false, false, false, data->GetThumbnailPath(slot));
-    info.dateLine = SlotDateLine(data->gameSaveRecord->saveDate,
-                                 sizeof data->gameSaveRecord->saveDate);
+    info.dateLine =
+        SlotDateLine(data->gameSaveRecord->saveDate, sizeof data->gameSaveRecord->saveDate);
     info.messageLine = SlotMessageLine(saved.saveMessage);
     SetSlotComment(info.savedComment, saved.saveComment);
     info.editedComment = info.savedComment;
@@ -173,10 +168,9 @@ void CSystemConfig::DrawSaveLoadPage() {
       ImGui::SetColumnWidth(0, kSlotInfoColumn);
       if (info.hasData) {
         const int graph = info.thumbnail && info.thumbnail->loaded ? info.thumbnail->graph : -1;
-        const bool pressed =
-            ImGui::ImageButton(ImGuiTextureIdFromGraph(graph), thumbnailSize, ImVec2(0.0f, 0.0f),
-                               ImVec2(1.0f, 1.0f), -1, ImVec4(0.0f, 0.0f, 0.0f, 0.0f),
-                               ImVec4(1.0f, 1.0f, 1.0f, info.fade));
+        const bool pressed = ImGui::ImageButton(
+            ImGuiTextureIdFromGraph(graph), thumbnailSize, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f),
+            -1, ImVec4(0.0f, 0.0f, 0.0f, 0.0f), ImVec4(1.0f, 1.0f, 1.0f, info.fade));
         NoteSlotItem("thumbnail", n);
         if (pressed) savePage ? AskOverwrite(n) : AskLoad(n);
       } else {
