@@ -29,7 +29,7 @@
 #include "settings/save/game_data.h"
 #include "settings/save/game_save_record.h"
 #include "system/config/normal_config.h"
-#include "system/config_screens.h"
+#include "system/config/system_config.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
 #include "system/system_main_links.h"

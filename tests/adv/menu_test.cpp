@@ -24,7 +24,8 @@
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "support/pixels.h"
-#include "system/config_screens.h"
+#include "system/config/system_config.h"
+#include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
 
 namespace {
@@ -133,7 +134,7 @@ class MenuTest : public MainFixture {
   std::string ScreenPage() {
     std::string page;
     WalkTasks([&page](Task* task) {
-      if (task->kind == kConfigScreenKind) page = static_cast<CSystemConfig*>(task)->page;
+      if (task->kind == kConfigScreenKind) page = static_cast<CSystemConfig*>(task)->pageText;
     });
     return page;
   }

@@ -13,7 +13,6 @@
 #include "display/curve_table.h"
 #include "kit/sound.h"
 #include "main_fixture.h"
-#include "system/config_screens.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -149,8 +148,8 @@ TEST_F(MainObject, ScreensOpenByTheirDesignTypeAndUnknownTypesOpenNothing) {
     EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), c.screens);
     EXPECT_TRUE(main_->OpenConfigScreen(""));
     EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), 2 * c.screens);
+    // The screens stay until the player leaves them.
     DeleteTasksOfKind(kConfigScreenKind);
-    main_->Frame(true);
     main_->Frame(true);
     main_->Frame(true);
   }

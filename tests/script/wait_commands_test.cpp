@@ -13,7 +13,7 @@
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 #include "support/wav_writer.h"
-#include "system/config_screens.h"
+#include "settings/save/game_data.h"
 #include "system/staff_roll.h"
 
 namespace {
@@ -174,10 +174,12 @@ class LastingScreen : public Task {
 };
 
 TEST_F(WaitStatements, BookmarkSaveWaitsWhileASaveOrLoadScreenLives) {
-  Task* screen = new LastingScreen();
+  new LastingScreen();
   Start("BOOKMARK.SAVE()");
   EXPECT_EQ(FramesUntilDone(10), 11);
-  delete screen;
+  // The lasting screen goes, and so does the save screen the statement opened, which stays
+  // until the player leaves it.
+  DeleteTasksOfKind(kConfigScreenKind);
   EXPECT_EQ(FramesUntilDone(2), 1);
 }
 

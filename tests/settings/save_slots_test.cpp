@@ -93,7 +93,7 @@ void RefuseSlotStep(int refused, bool andAfter, int& steps) {
 
 class GraphicConfigStandIn : public Task {
  public:
-  GraphicConfigStandIn() : Task(1.0f) { kind = kGraphicConfigTaskKind; }
+  GraphicConfigStandIn() : Task(1.0f) { kind = kConfigScreenKind; }
   void Update() override {}
   void Draw() override {}
 };

@@ -9,11 +9,11 @@
 #include "script/interpreter/script_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "settings/save/game_data.h"
 
 namespace {
 
-// Tasks that hold the window still while they live: configuration and save/load screens, dialogs.
-constexpr int32_t kConfigScreenKind = 45;
+// Dialogs hold the window still while they live, as the configuration and save/load screens do.
 constexpr int32_t kDialogKind = 38;
 
 // 1 + 2 + ... + n.

@@ -25,8 +25,9 @@ struct ItemData {
 
 inline constexpr char kDefaultSaveExtension[] = "tss";
 inline constexpr int32_t kThumbnailScale = 8;
-// The task kind of the graphic configuration screen; no thumbnail is taken while it is open.
-inline constexpr int32_t kGraphicConfigTaskKind = 45;
+// The task kind every configuration and save/load screen shares: the story holds still while one
+// lives, and no thumbnail is taken then.
+inline constexpr int32_t kConfigScreenKind = 45;
 
 // The slot file header: six little-endian words in front of the game-state block.
 #pragma pack(push, 1)

@@ -417,7 +417,7 @@ bool CGameData::DeleteSlot(int32_t slot) {
 }
 
 void CGameData::CaptureThumbnail() {
-  if (HasTaskOfKind(kGraphicConfigTaskKind)) return;
+  if (HasTaskOfKind(kConfigScreenKind)) return;
   if (!thumbnailScreen.IsMade()) return;
   if (GraphFilterBlt(thumbnailSource, thumbnailScreen.graph, kGraphFilterDownScale,
                      thumbnailScale) == 0) {

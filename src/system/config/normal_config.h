@@ -9,13 +9,14 @@
 
 #include "base/task.h"
 #include "display/sprite.h"
+#include "settings/save/game_data.h"
 #include "system/config/normal_config_parts.h"
 
 class CSpriteButtonCtrl;
 
 class CNormalConfig : public Task {
  public:
-  static constexpr int32_t kKind = 45;
+  static constexpr int32_t kKind = kConfigScreenKind;
   static constexpr float kPriority = 5600.0f;
   static constexpr int32_t kTransitionFrames = 30;
 

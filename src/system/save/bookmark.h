@@ -10,6 +10,7 @@
 
 #include "base/task.h"
 #include "display/surface.h"
+#include "settings/save/game_data.h"
 
 class CGameData;
 class CSpriteButtonCtrl;
@@ -17,7 +18,7 @@ struct SaveLoadDesignSettings;
 
 class CBookmark : public Task {
  public:
-  static constexpr int32_t kKind = 45;
+  static constexpr int32_t kKind = kConfigScreenKind;
   static constexpr float kPriority = 5600.0f;
   // What the screen is for, from the mode names "select", "load" and "save".
   static constexpr int32_t kModeSelect = 0;

@@ -17,7 +17,6 @@
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
-#include "system/config_screens.h"
 #include "system/save/bookmark.h"
 #include "system/dialog/dialog_manager.h"
 

@@ -1,0 +1,139 @@
+// A main object over a 1280 x 720 screen with ImGui set up as the program sets it up, a game
+// folder of the test's own (made current) for the screen's kuv\systemConfig files, and a story
+// host that records what the configuration screen asks of the story.
+#pragma once
+
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_fixture.h"
+#include "base/task.h"
+#include "io/imgui_backend.h"
+#include "kit/input.h"
+#include "kit/testing.h"
+#include "system/config/system_config.h"
+#include "system/system_host.h"
+
+class RecordingStory : public CSystemHost {
+ public:
+  bool HasStory() const override { return true; }
+  void SetDialogAnswer(double) override {}
+  void SetDialogText(const std::string&) override {}
+  void ResetStory() override {}
+  bool SaveGame(int32_t) override { return true; }
+  bool LoadGame(int32_t) override { return true; }
+  void ReturnToTitle() override {}
+  bool JumpToBacklogLine() override { return true; }
+  void EndSceneReplay() override {}
+  void EndSkippedScene() override {}
+  std::string MessageFontName() const override { return std::string(); }
+  void StorySelect() override {}
+  void LockButtons() override {}
+  void UnlockButtons() override {}
+  bool IsMessageWindowShown() const override { return true; }
+  void ShowMessageWindow() override {}
+  void HideMessageWindow() override {}
+  void RecreateMessageWindow(const std::string&, bool) override {}
+  void RecreateAdvMenus() override {}
+  void RecreateTopMenu(const std::string&) override {}
+  void RecreateBottomMenu(const std::string&) override {}
+  bool IsMenuEnabled() const override { return menuEnabled; }
+  bool IsDlcPresent(int32_t) const override { return false; }
+  void SetMessageFont(const std::string&) override {}
+  void ApplyMessageFontSize(float size) override { fontSizes.push_back(size); }
+  void PlayVoice(const std::string& file) override { voices.push_back(file); }
+  float GetVoiceVolume(const std::string&) const override { return 1.0f; }
+  void ReplayFirstSound() override {}
+
+  bool menuEnabled = true;
+  std::vector<float> fontSizes;
+  std::vector<std::string> voices;
+};
+
+class SystemConfigFixture : public MainFixture {
+ protected:
+  SystemConfigFixture() {
+    width_ = 1280;
+    height_ = 720;
+  }
+  void SetUp() override {
+    MainFixture::SetUp();
+    main_->fontsRequested = 0;
+    previousFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    previousStory_ = g_systemHost;
+    g_systemHost = &story_;
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGuiBackendSetKeyMap();
+  }
+  void TearDown() override {
+    KitTestRecordImGuiItems(false);
+    DeleteTasksOfKind(CSystemConfig::kKind);
+    ImGuiBackendRelease();
+    ImGui::DestroyContext();
+    g_systemHost = previousStory_;
+    std::filesystem::current_path(previousFolder_);
+    MainFixture::TearDown();
+  }
+
+  // A file of the game folder, its folders made.
+  void WriteGameFile(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = folder_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) main_->Frame(true);
+  }
+  CSystemConfig* Screen() {
+    CSystemConfig* found = nullptr;
+    WalkTasks([&found](Task* task) {
+      if (task->kind == CSystemConfig::kKind) found = static_cast<CSystemConfig*>(task);
+    });
+    return found;
+  }
+  // Opens the screen and lets its opening zoom run out.
+  CSystemConfig* OpenAndSettle(const std::string& page) {
+    if (page == "save") {
+      main_->OpenSaveScreen();
+    } else if (page == "load") {
+      main_->OpenLoadScreen();
+    } else {
+      main_->OpenConfigScreen(page);
+    }
+    Frames(CSystemConfig::kAnimationFrames + 1);
+    return Screen();
+  }
+  void Key(int key) {
+    KitTestKeyDown(key);
+    Frames(1);
+    KitTestKeyUp(key);
+    Frames(1);
+  }
+  // Clicks the item the screen noted under the label in the last frame; false when it noted
+  // none.
+  bool Click(const char* label) {
+    KitTestRecordImGuiItems(true);
+    Frames(1);
+    int x = 0, y = 0;
+    if (!KitTestImGuiItemCentre(label, &x, &y)) return false;
+    KitTestSetMousePoint(x, y);
+    Frames(1);
+    KitTestSetMouseButtons(kMouseLeft);
+    Frames(1);
+    KitTestSetMouseButtons(0);
+    Frames(1);
+    return true;
+  }
+
+  RecordingStory story_;
+  CSystemHost* previousStory_ = nullptr;
+  std::filesystem::path previousFolder_;
+};
