@@ -13,6 +13,7 @@
 #include "display/curve_table.h"
 #include "kit/sound.h"
 #include "main_fixture.h"
+#include "settings/save/game_data.h"
 #include "support/wav_writer.h"
 
 namespace {

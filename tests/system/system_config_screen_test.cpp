@@ -197,7 +197,7 @@ TEST_F(SystemConfigScreen, MenuButtonsSwitchPagesThroughACrossFadeAndRowsEditThe
     if (task->kind == CDialogManager::kKind) dialog = static_cast<CDialogManager*>(task);
   });
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->dialogKind, CDialogManager::kExit);
+  EXPECT_EQ(dialog->dialogKind, kDialogExit);
 }
 
 TEST_F(SystemConfigScreen, TheSavePagesListTheirMenuOnlyWhileTheStoryMenusAreEnabled) {

@@ -302,13 +302,13 @@ void CSystemConfig::DrawMenu() {
   ImGui::SameLine();
   if (ImGui::Button("\uE8AC", iconSize)) {
     PlaySound(okSound);
-    new CDialogManager(CDialogManager::kExit, 0, "");
+    new CDialogManager(kDialogExit, 0, "");
   }
   KitImGuiNoteItem("quit");
   ImGui::SameLine();
   if (ImGui::Button("\uE88A", iconSize)) {
     PlaySound(okSound);
-    new CDialogManager(CDialogManager::kTitle, 0, "");
+    new CDialogManager(kDialogTitle, 0, "");
   }
   KitImGuiNoteItem("title");
   ImGui::SameLine();

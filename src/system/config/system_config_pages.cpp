@@ -20,10 +20,6 @@ namespace {
 constexpr float kToggleHeight = 200.0f;
 constexpr float kRowHeight = 220.0f;
 constexpr int32_t kWindowModeBlockFrames = 30;
-// The questions of the other page's reset rows.
-constexpr int32_t kDialogResetOptions = 18;
-constexpr int32_t kDialogResetDialogSettings = 19;
-constexpr int32_t kDialogClearGlobalFlags = 20;
 
 constexpr char kCredits[] =
     "kuv - an engine for script-driven adventure games.\n"
@@ -357,10 +353,10 @@ void CSystemConfig::DrawOtherPage() {
     ToggleRow("", "waterGunPatch", &options->waterGunEnabled, kToggleHeight);
 
   BeginSection("initialize", "initialize");
-  DrawResetRow("initializeDialogSettings", kDialogResetDialogSettings, true);
-  DrawResetRow("initializeSettings", kDialogResetOptions, true);
+  DrawResetRow("initializeDialogSettings", kDialogDialogConfirm, true);
+  DrawResetRow("initializeSettings", kDialogInitialize, true);
   if (ConfigDesign().enableGameResetConfig)
-    DrawResetRow("initlizegameflag", kDialogClearGlobalFlags, false);
+    DrawResetRow("initlizegameflag", kDialogInitializeGame, false);
   EndSection();
 
   BeginSection("license", "license2");

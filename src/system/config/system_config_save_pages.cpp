@@ -27,9 +27,6 @@ constexpr int32_t kFirstReadFrame = 30;
 constexpr int32_t kReadInterval = 5;
 constexpr float kFadeStep = 0.05f;
 constexpr int32_t kKeysPerLine = 10;
-// The dialog that deletes a slot.
-constexpr int32_t kDialogDelete = 9;
-
 // A game state of its own for reading or rewriting one slot, apart from the running game's.
 std::unique_ptr<CGameData> SlotReader() {
   return std::make_unique<CGameData>(g_defaultSettings ? g_defaultSettings->saveExtension
@@ -86,19 +83,19 @@ void CSystemConfig::LoadSlotInfo(int32_t slot) {
 
 void CSystemConfig::AskSave(int32_t slot) {
   PlaySound(okSound);
-  new CDialogManager(CDialogManager::kSave, slot, "");
+  new CDialogManager(kDialogSave, slot, "");
   slotToReread = slot;
 }
 
 void CSystemConfig::AskOverwrite(int32_t slot) {
   PlaySound(okSound);
-  new CDialogManager(CDialogManager::kOverwrite, slot, "");
+  new CDialogManager(kDialogOverwrite, slot, "");
   slotToReread = slot;
 }
 
 void CSystemConfig::AskLoad(int32_t slot) {
   PlaySound(okSound);
-  new CDialogManager(CDialogManager::kLoad, slot, "");
+  new CDialogManager(kDialogLoad, slot, "");
 }
 
 void CSystemConfig::AskDelete(int32_t slot) {
