@@ -217,7 +217,8 @@ TEST_F(BookmarkScreen, AfterASaveOnlyTheSavedRowHasTheNewMark) {
   ClickRow(1);
   ASSERT_NE(Dialog(), nullptr);
   Dialog()->Answer(CDialogManager::kAnswerYes);
-  Frames(3);
+  // An ImGui-form dialog closes over its closing frames.
+  Frames(CDialogManager::kCloseFrames + 3);
   EXPECT_EQ(Dialog(), nullptr);
   ASSERT_EQ(Screen(), screen) << "a save keeps the screen open";
   EXPECT_EQ(options_->lastSaveNo, 1);
@@ -231,7 +232,8 @@ TEST_F(BookmarkScreen, AfterASaveOnlyTheSavedRowHasTheNewMark) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->dialogKind, kDialogSave);
   Dialog()->Answer(CDialogManager::kAnswerYes);
-  Frames(3);
+  // An ImGui-form dialog closes over its closing frames.
+  Frames(CDialogManager::kCloseFrames + 3);
   EXPECT_TRUE(screen->rows[4].holdsSave);
   EXPECT_NE(screen->slotList->GetButton(CBookmark::DeleteButton(4)), nullptr);
   for (int row : {1, 2}) EXPECT_EQ(RowButton(screen, row)->markSprite, nullptr) << row;
@@ -306,7 +308,8 @@ TEST_F(BookmarkScreen, SelectOffersNoWayBackAndAChosenEmptyRowLetsTheScriptGoOn)
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->dialogKind, kDialogDataSelect);
   Dialog()->Answer(CDialogManager::kAnswerYes);
-  Frames(3);
+  // An ImGui-form dialog closes over its closing frames.
+  Frames(CDialogManager::kCloseFrames + 3);
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_EQ(Screen(), nullptr);
   EXPECT_FALSE(SystemScreenOpen());

@@ -445,6 +445,7 @@ TEST_F(NormalConfigTest, ADialogOverTheScreenKeepsItsInputAndItsAnswerIsActedOnA
   EXPECT_TRUE(o.enableClickEffect);
   // Escape answers the dialog, not the screen.
   Key(kKeyEscape);
+  Frames(CDialogManager::kCloseFrames);
   EXPECT_EQ(Dialog(), nullptr);
   ASSERT_EQ(Screen(), screen);
   Frames(31);
@@ -461,7 +462,7 @@ TEST_F(NormalConfigTest, ADialogOverTheScreenKeepsItsInputAndItsAnswerIsActedOnA
   ASSERT_NE(Dialog(), nullptr);
   o.ResetToDefaults();
   Dialog()->Answer(CDialogManager::kAnswerYes);
-  Frames(2);
+  Frames(CDialogManager::kCloseFrames + 2);
   EXPECT_EQ(Dialog(), nullptr);
   EXPECT_EQ(o.masterVolume, 100);
   EXPECT_EQ(TruncateToInt(screen->mainSet->GetButton(0x40)->GetValue()), 100);
