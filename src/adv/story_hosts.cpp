@@ -99,7 +99,8 @@ class CStoryTextHost final : public CTextHost {
   }
 };
 
-class CStoryWidgetHost final : public CWidgetHost {
+// The widgets and the system screens ask the story for much the same: one object answers both.
+class CStoryHosts final : public CWidgetHost, public CSystemHost {
  public:
   bool HasStory() const override { return Story() != nullptr; }
   void LockButtons() override {
@@ -134,11 +135,6 @@ class CStoryWidgetHost final : public CWidgetHost {
     CAdvScript* story = Story();
     return story && story->backlogWindow ? &story->backlogWindow->chatLog : nullptr;
   }
-};
-
-class CStorySystemHost final : public CSystemHost {
- public:
-  bool HasStory() const override { return Story() != nullptr; }
   void SetDialogAnswer(double answer) override {
     if (CAdvScript* story = Story()) story->dialogAnswer = answer;
   }
@@ -198,22 +194,6 @@ class CStorySystemHost final : public CSystemHost {
       thread.Goto("STORYSELECT");
     }
   }
-  void LockButtons() override {
-    if (CAdvScript* story = Story()) story->LockButtons();
-  }
-  void UnlockButtons() override {
-    if (CAdvScript* story = Story()) story->UnlockButtons();
-  }
-  bool IsMessageWindowShown() const override {
-    const CAdvScript* story = Story();
-    return story && story->IsMessageWindowShown();
-  }
-  void ShowMessageWindow() override {
-    if (CAdvScript* story = Story()) story->ShowMessageWindow();
-  }
-  void HideMessageWindow() override {
-    if (CAdvScript* story = Story()) story->HideMessageWindow();
-  }
   void RecreateMessageWindow(const std::string& settingsName, bool redisplay) override {
     if (CAdvScript* story = Story()) story->RecreateMessageWindow(settingsName, redisplay);
   }
@@ -261,16 +241,16 @@ class CStorySystemHost final : public CSystemHost {
   }
 };
 
+
 CStoryTextHost g_storyTextHost;
-CStoryWidgetHost g_storyWidgetHost;
-CStorySystemHost g_storySystemHost;
+CStoryHosts g_storyHosts;
 
 }  // namespace
 
 void InstallStoryHosts() {
   g_textHost = &g_storyTextHost;
-  g_widgetHost = &g_storyWidgetHost;
-  g_systemHost = &g_storySystemHost;
+  g_widgetHost = &g_storyHosts;
+  g_systemHost = &g_storyHosts;
 }
 
 void RemoveStoryHosts() {

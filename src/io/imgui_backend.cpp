@@ -232,6 +232,11 @@ void ImGuiBackendRenderFrame() {
   ImGuiBackendRender(ImGui::GetDrawData());
 }
 
+bool ImGuiBackendInFrame() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  return context && context->WithinFrameScope;
+}
+
 void ImGuiBackendRelease() {
   if (imguiVertexBuffer) DxFree(imguiVertexBuffer);
   if (imguiIndexBuffer) DxFree(imguiIndexBuffer);

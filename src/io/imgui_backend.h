@@ -47,6 +47,9 @@ void ImGuiBackendNewFrame();
 void ImGuiBackendRender(const ImDrawData* drawData);
 // ImGui::Render followed by ImGuiBackendRender of its draw data.
 void ImGuiBackendRenderFrame();
+// Whether an ImGui frame has begun and not yet ended: widgets may be submitted only then, and the
+// main object begins one on updating frames alone.
+bool ImGuiBackendInFrame();
 // Frees the blocks and the font texture; run before the ImGui context is destroyed.
 void ImGuiBackendRelease();
 

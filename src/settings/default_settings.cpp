@@ -173,3 +173,11 @@ std::string ResolveDataPath(const char* name, const std::string& folder) {
   if (*name == '/' || *name == '\\') return g_dataFolder + (name + 1);
   return folder + name;
 }
+
+std::string ResolveDataName(const char* name, const std::string& folder) {
+  std::string resolved = ResolveDataPath(name, folder);
+  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
+    resolved.erase(0, g_dataFolder.size());
+  }
+  return resolved;
+}

@@ -96,6 +96,8 @@ extern CDefaultSettings* g_defaultSettings;
 // A file name written inside a settings XML, joined with that XML's folder; a name starting with
 // "/" or "\" is taken from the data folder instead. Null or empty gives "".
 std::string ResolveDataPath(const char* name, const std::string& folder);
+// The same as the loaders take names: relative to the data folder when it lies inside it.
+std::string ResolveDataName(const char* name, const std::string& folder);
 
 // Registers every font file of g_defaultSettings as a private font of the process.
 void RegisterSettingFonts();

@@ -25,11 +25,7 @@ int32_t Place(const TiXmlElement* element, const char* attribute) {
 // A name of the layout as the loaders take it: relative to the data folder; empty when missing.
 std::string DataName(const TiXmlElement* element, const char* attribute,
                      const std::string& folder) {
-  std::string resolved = TablePath(element, attribute, folder);
-  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
-    resolved.erase(0, g_dataFolder.size());
-  }
-  return resolved;
+  return ResolveDataName(element ? element->Attribute(attribute) : nullptr, folder);
 }
 
 bool LoadSprite(CSprite& sprite, const std::string& name) {

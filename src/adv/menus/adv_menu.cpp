@@ -21,11 +21,7 @@ namespace {
 // to the data folder. Empty when the attribute is missing or empty.
 std::string DataName(const TiXmlElement& element, const char* attribute,
                      const std::string& folder) {
-  std::string resolved = ResolveDataPath(element.Attribute(attribute), folder);
-  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
-    resolved.erase(0, g_dataFolder.size());
-  }
-  return resolved;
+  return ResolveDataName(element.Attribute(attribute), folder);
 }
 
 const TiXmlElement* Child(const TiXmlElement* parent, const char* name) {

@@ -19,11 +19,7 @@ namespace {
 // the data folder.
 std::string DataName(const TiXmlElement& element, const char* attribute,
                      const std::string& folder) {
-  std::string resolved = ResolveDataPath(element.Attribute(attribute), folder);
-  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
-    resolved.erase(0, g_dataFolder.size());
-  }
-  return resolved;
+  return ResolveDataName(element.Attribute(attribute), folder);
 }
 
 // "#RRGGBB" as a kit colour; false when it cannot be read.

@@ -582,11 +582,7 @@ bool LoadNormalConfigFile(TiXmlDocument& document) {
 
 std::string NormalConfigName(const TiXmlElement& element, const char* attribute,
                              const std::string& folder) {
-  std::string resolved = ResolveDataPath(element.Attribute(attribute), folder);
-  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
-    resolved.erase(0, g_dataFolder.size());
-  }
-  return resolved;
+  return ResolveDataName(element.Attribute(attribute), folder);
 }
 
 void BuildNormalConfigPage(const TiXmlElement& root, const std::string& page,

@@ -33,11 +33,6 @@ constexpr float kMenuWidth = 170.0f;
 constexpr float kMenuHeight = 50.0f;
 constexpr float kIconButton = 50.0f;
 
-// ImGui widgets may be submitted only between a frame's start and its end.
-bool InImGuiFrame() {
-  const ImGuiContext* context = ImGui::GetCurrentContext();
-  return context && context->WithinFrameScope;
-}
 
 void RequestCursor(int32_t kind) {
   if (CMouseCursor* cursor = g_buttonHost.mouseCursor) cursor->Request(kind);
@@ -148,7 +143,7 @@ void CSystemConfig::Update() {
   SetSystemScreenOpen(true);
   // A dialog opened from the screen has the input; the screen keeps its last picture.
   if (HasTaskOfKind(CDialogManager::kKind)) return;
-  const bool withImGui = InImGuiFrame();
+  const bool withImGui = ImGuiBackendInFrame();
   imguiBuilt = withImGui;
   if (g_globalConfig) language = g_globalConfig->languageMode;
   ++frameCount;
@@ -375,7 +370,7 @@ void CSystemConfig::Draw() {
   }
   if (!imguiBuilt) return;
   const ImGuiContext* context = ImGui::GetCurrentContext();
-  if (state != kClosing && InImGuiFrame() && context->FrameCountRendered != context->FrameCount) {
+  if (state != kClosing && ImGuiBackendInFrame() && context->FrameCountRendered != context->FrameCount) {
     const int previous = GetDrawScreen();
     SetDrawScreen(screen.graph);
     ClearDrawScreen();

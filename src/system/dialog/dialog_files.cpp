@@ -16,11 +16,7 @@ namespace {
 // A file name of the settings file, relative to the data folder where it lies in it.
 std::string DataName(const TiXmlElement& element, const char* attribute,
                      const std::string& folder) {
-  std::string resolved = ResolveDataPath(element.Attribute(attribute), folder);
-  if (!g_dataFolder.empty() && resolved.compare(0, g_dataFolder.size(), g_dataFolder) == 0) {
-    resolved.erase(0, g_dataFolder.size());
-  }
-  return resolved;
+  return ResolveDataName(element.Attribute(attribute), folder);
 }
 
 void ReadButton(const TiXmlElement& parent, const char* name, const std::string& folder,

@@ -36,12 +36,6 @@ constexpr int kCaptureDivisor = 2;
 constexpr int kBlurWidth = 8;
 constexpr int kBlurStrength = 400;
 
-// ImGui widgets may be submitted only between a frame's start and its end: the main object
-// begins an ImGui frame on updating frames alone.
-bool InImGuiFrame() {
-  const ImGuiContext* context = ImGui::GetCurrentContext();
-  return context && context->WithinFrameScope;
-}
 
 // The bytes of the UTF-8 character at `at`; 0 when none begins there whole (a terminator, a
 // stray continuation byte, a lead byte whose character is cut short).
@@ -197,7 +191,7 @@ void CDialogManager::Update() {
   SetSystemScreenOpen(true);
   const bool firstUpdate = !updated;
   updated = true;
-  const bool imgui = InImGuiFrame();
+  const bool imgui = ImGuiBackendInFrame();
   if (imgui) ResetImGuiStyle(kImGuiStylePreset);
 
   // Decided as the dialog opens: ticking the box while it is open silences later dialogs and
@@ -320,7 +314,7 @@ bool CDialogManager::CancelPressed() {
   bool pressed = input && input->IsCancelPressed();
   // While an ImGui screen is up the game's input is emptied once ImGui has read it: Escape and
   // the pad's cancel reach the dialog through ImGui alone.
-  if (InImGuiFrame()) {
+  if (ImGuiBackendInFrame()) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool padCancel = io.NavInputs[ImGuiNavInput_Cancel] > 0.0f;
     pressed = pressed || (padCancel && !padCancelHeld) ||
@@ -360,7 +354,7 @@ void CDialogManager::Draw() {
     DrawBox(x, y, x + width, y + height, GetColor(0, 0, 0), 1);
   }
   if (form != Form::kImGui || popupScreen.graph == -1) return;
-  if (state != State::kClosing && InImGuiFrame()) {
+  if (state != State::kClosing && ImGuiBackendInFrame()) {
     const int previous = GetDrawScreen();
     SetDrawScreen(popupScreen.graph);
     ClearDrawScreen();
