@@ -251,6 +251,7 @@ void CSystemConfig::DrawFontSizeRow() {
   float& size = g_globalConfig->mainFontSize;
   ImGui::SetNextItemWidth(380.0f);
   ImGui::SliderFloat("####005", &size, 0.5f, 2.0f, "%.3f");
+  KitImGuiNoteItem("fontsize");
   size = std::clamp(size, 0.5f, 2.0f);
   if (MenuButton(Label("\uF071", "reset").c_str(), ImVec2(150.0f, 45.0f), false)) {
     PlaySound(okSound);
