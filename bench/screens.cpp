@@ -131,7 +131,7 @@ struct ScreensScene {
       }
     }
     CGameData& saving = *g_gameData;
-    FillGameInProgress(data_, seed);
+    FillGameInProgress(saving, seed);
     saving.scriptSaveData.saveTitle = "Chapter 3";
     saving.scriptSaveData.saveMessage = "The rain had not stopped since morning.";
     saving.CaptureThumbnail();
