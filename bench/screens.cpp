@@ -35,6 +35,7 @@
 #include "headless_game.h"
 #include "io/imgui_backend.h"
 #include "kit/draw.h"
+#include "kit/filter.h"
 #include "kit/graph.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -402,6 +403,37 @@ void BM_DialogOpeningFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogOpeningFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// The opening frame's steps: the question made (capture, half size, blur and its form), and the
+// half size and blur alone on the main screen's picture.
+void BM_DialogConstruct(benchmark::State& state) {
+  ScreensScene& scene = Scene();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto* dialog = new CDialogManager(kDialogSave, 1, "");
+    state.SetIterationTime(Seconds(start, Clock::now()));
+    delete dialog;
+    scene.Frames(kSettleFrames);
+  }
+}
+BENCHMARK(BM_DialogConstruct)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_DialogHalfSize(benchmark::State& state) {
+  ScreensScene& scene = Scene();
+  const int half = MakeGraph(kWidth / 2, kHeight / 2);
+  for (auto _ : state) GraphFilterBlt(scene.game.screen, half, kGraphFilterDownScale, 2);
+  DeleteGraph(half);
+}
+BENCHMARK(BM_DialogHalfSize)->Unit(benchmark::kMillisecond);
+
+void BM_DialogBlur(benchmark::State& state) {
+  ScreensScene& scene = Scene();
+  const int half = MakeGraph(kWidth / 2, kHeight / 2);
+  GraphFilterBlt(scene.game.screen, half, kGraphFilterDownScale, 2);
+  for (auto _ : state) GraphFilter(half, kGraphFilterGauss, 8, 400);
+  DeleteGraph(half);
+}
+BENCHMARK(BM_DialogBlur)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,7 +462,10 @@ int main(int argc, char** argv) {
                 readFrame, readFrame / (readRow + decodeRow));
   }
   std::printf("ImGui save page settled frame %.2f ms (goal 3)\n", settled);
-  std::printf("dialog opening frame %.2f ms (goal < 16)\n", dialog);
+  std::printf("dialog opening frame %.2f ms (goal < 16): made %.2f ms (half size %.2f ms, blur "
+              "%.2f ms), the rest its first frame\n",
+              dialog, f("BM_DialogConstruct/iterations:30"), f("BM_DialogHalfSize"),
+              f("BM_DialogBlur"));
   if (readRow + decodeRow > 0) {
     std::printf("bookmark background pass longest frame %.2f ms (goal < 16), %.2f x one row's floor\n",
                 g_longestBackgroundFrame * 1e3, g_longestBackgroundFrame * 1e3 / (readRow + decodeRow));
