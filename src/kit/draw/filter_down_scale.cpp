@@ -12,13 +12,19 @@ void FilterDownScale(const Graph& src, const Graph& dst, int divisor) {
   const int width = std::min(dst.width, src.width / divisor);
   const int height = std::min(dst.height, src.height / divisor);
   // In place the output overlaps the blocks still to be read, so the source rows are copied
-  // before anything is written.
-  std::vector<uint32_t> source(static_cast<size_t>(width) * divisor * height * divisor);
+  // before anything is written; from another store the blocks are read where they lie.
   const int sourceWidth = width * divisor;
-  for (int row = 0; row < height * divisor; ++row) {
-    std::copy_n(src.Row(row), sourceWidth,
-                source.begin() + static_cast<ptrdiff_t>(row) * sourceWidth);
+  std::vector<uint32_t> copy;
+  if (src.store == dst.store) {
+    copy.resize(static_cast<size_t>(sourceWidth) * height * divisor);
+    for (int row = 0; row < height * divisor; ++row) {
+      std::copy_n(src.Row(row), sourceWidth,
+                  copy.begin() + static_cast<ptrdiff_t>(row) * sourceWidth);
+    }
   }
+  auto sourceRow = [&](int row) -> const uint32_t* {
+    return copy.empty() ? src.Row(row) : copy.data() + static_cast<size_t>(row) * sourceWidth;
+  };
   const uint32_t count = static_cast<uint32_t>(divisor * divisor);
   const uint32_t half = count / 2;
   for (int y = 0; y < height; ++y) {
@@ -26,8 +32,7 @@ void FilterDownScale(const Graph& src, const Graph& dst, int divisor) {
     for (int x = 0; x < width; ++x) {
       uint32_t sumA = 0, sumR = 0, sumG = 0, sumB = 0;
       for (int by = 0; by < divisor; ++by) {
-        const uint32_t* in =
-            source.data() + static_cast<size_t>(y * divisor + by) * sourceWidth + x * divisor;
+        const uint32_t* in = sourceRow(y * divisor + by) + x * divisor;
         for (int bx = 0; bx < divisor; ++bx) {
           sumA += PixelA(in[bx]);
           sumR += PixelR(in[bx]);
