@@ -151,10 +151,24 @@ TEST_F(SystemConfigSavePages, EachSlotIsCaptionedByWhatItHolds) {
 
 TEST_F(SystemConfigSavePages, AnsweredQuestionsReadTheirSlotAgain) {
   Save(1, "first");
+  Save(2, "second");
+  g_globalConfig->lastSaveNo = 2;
   CSystemConfig* screen = OpenAndSettle("save");
   ASSERT_NE(screen, nullptr);
   Frames(5 * kSlots);
   ASSERT_TRUE(screen->slots[1].hasData);
+  ASSERT_EQ(screen->slots[2].caption, "\uE05E02 ");
+
+  // Saving over slot 1 moves the last-saved mark there from slot 2.
+  ASSERT_TRUE(Click("save1"));
+  EXPECT_EQ(screen->slotToReread, 1);
+  Save(1, "first again");
+  g_globalConfig->lastSaveNo = 1;
+  DeleteTasksOfKind(CDialogManager::kKind);
+  Frames(1);
+  EXPECT_EQ(screen->slots[1].caption, "\uE05E01 ");
+  EXPECT_EQ(screen->slots[2].caption, "\uF101 02 ");
+
   ASSERT_TRUE(Click("delete1"));
   ASSERT_EQ(CountTasksOfKind(CDialogManager::kKind), 1);
   EXPECT_EQ(screen->slotToReread, 1);

@@ -138,6 +138,12 @@ void CSystemConfig::DrawSaveLoadPage() {
   if (slotToReread >= 0) {
     LoadSlotInfo(slotToReread);
     slotToReread = -1;
+    // A save moves the last-saved mark: the slots read before lose it.
+    const int32_t last = g_globalConfig ? g_globalConfig->lastSaveNo : -1;
+    for (int32_t i = 0; i < count; ++i) {
+      SlotInfo& info = slots[static_cast<size_t>(i)];
+      if (info.loaded && info.hasData) info.caption = SlotCaption(i, count, i == last);
+    }
   }
 
   const bool savePage = page == kPageSave;
