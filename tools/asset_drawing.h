@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,39 @@ inline bool WriteFileReplacing(const std::filesystem::path& path, const void* da
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   return !error;
+}
+
+// Makes the folder and those above it; false, with the cause in `error`, when it cannot.
+inline bool MakeAssetFolder(const std::filesystem::path& folder, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder.string();
+    return false;
+  }
+  return true;
+}
+
+// A file made in memory: its name in its folder and its bytes (none when it could not be made).
+struct AssetFile {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+// Writes each file into `folder` (made when missing); false, with the cause in `error`, at the
+// first that was not made or cannot be written.
+template <typename Files>
+inline bool WriteAssetFiles(const std::filesystem::path& folder, const Files& files,
+                            std::string& error) {
+  if (!MakeAssetFolder(folder, error)) return false;
+  for (const AssetFile& file : files) {
+    if (file.bytes.empty() ||
+        !WriteFileReplacing(folder / file.name, file.bytes.data(), file.bytes.size())) {
+      error = "cannot write " + (folder / file.name).string();
+      return false;
+    }
+  }
+  return true;
 }
 
 // Writes straight RGBA bytes, row after row, as an 8-bit RGBA PNG, through a temporary file.
@@ -80,12 +114,7 @@ template <typename Draw>
 inline bool WriteDrawnPicture(const std::filesystem::path& dataFolder, const char* folderName,
                               const char* fileName, Draw draw, std::string& error) {
   const std::filesystem::path folder = dataFolder / folderName;
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   const int previousScreen = GetDrawScreen();
   const int screen = draw();
   const bool ok = WritePng(screen, folder / fileName);
@@ -133,8 +162,8 @@ inline constexpr char kSampleFace[] = "ＭＳ ゴシック";
 inline int Text(int x, int y, const char* text, int size, unsigned colour, bool edge = false,
                 unsigned edgeColour = 0, int thickness = 6) {
   const int font = CreateFontToHandle(
-      kSampleFace, size, thickness,
-      edge ? DX_FONTTYPE_ANTIALIASING_EDGE : DX_FONTTYPE_ANTIALIASING, -1, edge ? 2 : -1);
+      kSampleFace, size, thickness, edge ? DX_FONTTYPE_ANTIALIASING_EDGE : DX_FONTTYPE_ANTIALIASING,
+      -1, edge ? 2 : -1);
   if (font < 0) return -1;
   SetDrawBlendMode(kBlendAlpha, 255);
   DrawStringToHandle(x, y, text, colour, font, edgeColour);
@@ -196,12 +225,7 @@ struct DrawnPicture {
 template <typename Pictures>
 inline bool WritePictures(const std::filesystem::path& folder, const Pictures& pictures,
                           std::string& error) {
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   const int previousScreen = GetDrawScreen();
   bool ok = true;
   for (const auto& picture : pictures) {

@@ -93,12 +93,7 @@ inline int DrawKnob(bool lit) {
 // written. The kit's draw screen is put back.
 inline bool WriteBacklog(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "kuv" / "backlog";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   struct Picture {
     const char* name;
     int (*draw)();

@@ -36,12 +36,7 @@ inline int DrawBar(bool over) {
 // draw screen is put back.
 inline bool WriteChoiceBars(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "kuv" / "select";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   const int previousScreen = GetDrawScreen();
   const bool ok = story_window::WriteImage(DrawBar(false), folder / "bar.png", error) &&
                   story_window::WriteImage(DrawBar(true), folder / "bar_on.png", error);

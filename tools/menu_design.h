@@ -163,12 +163,7 @@ inline bool WriteMenuImage(int screen, const std::filesystem::path& path, std::s
 // be written. The kit's draw screen is put back.
 inline bool WriteMenus(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "kuv" / "menu";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   struct Button {
     const char* name;
     Icon icon;

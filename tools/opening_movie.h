@@ -211,12 +211,7 @@ inline std::vector<uint8_t> Encode(std::string& error) {
 // be encoded or written. The kit's draw screen is put back.
 inline bool WriteOpeningMovie(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "movie";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   const int previousScreen = GetDrawScreen();
   // The muxer's notes on buffer sizes for disc formats say nothing about this file.
   const int previousLevel = av_log_get_level();

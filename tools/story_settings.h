@@ -106,12 +106,7 @@ inline bool WriteText(const std::filesystem::path& path, const std::string& text
 
 inline bool WriteStorySettings(const std::filesystem::path& gameFolder, std::string& error) {
   const std::filesystem::path folder = gameFolder / "kuv" / "settings";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
+  if (!MakeAssetFolder(folder, error)) return false;
   return WriteText(folder / "kuv.kuvsettings", BuildDesignText(SystemDesign()), error) &&
          WriteText(folder / "message.kuvsettings", BuildDesignText(MessageDesign()), error) &&
          WriteText(folder / "config.kuvsettings", BuildDesignText(ConfigDesign()), error) &&

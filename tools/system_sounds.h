@@ -61,30 +61,13 @@ inline std::vector<float> Sweep(double fromHz, double toHz, double seconds, doub
 
 inline bool WriteSystemSounds(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "system";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = "cannot make " + folder.string();
-    return false;
-  }
-  struct Sound {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  };
-  const Sound sounds[] = {
+  const AssetFile sounds[] = {
       {"ok.ogg", EncodeOggVorbis(Notes({880.0, 1318.5}, 0.07, 0.3), 1, kRate, 0.4f)},
       {"cancel.ogg", EncodeOggVorbis(Notes({740.0, 493.9}, 0.07, 0.3), 1, kRate, 0.4f)},
       {"open.ogg", EncodeOggVorbis(Sweep(420.0, 980.0, 0.25, 0.22), 1, kRate, 0.4f)},
       {"close.ogg", EncodeOggVorbis(Sweep(900.0, 380.0, 0.25, 0.22), 1, kRate, 0.4f)},
   };
-  for (const Sound& sound : sounds) {
-    if (sound.bytes.empty() ||
-        !WriteFileReplacing(folder / sound.name, sound.bytes.data(), sound.bytes.size())) {
-      error = "cannot write " + (folder / sound.name).string();
-      return false;
-    }
-  }
-  return true;
+  return WriteAssetFiles(folder, sounds, error);
 }
 
 }  // namespace system_sounds

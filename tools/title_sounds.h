@@ -141,23 +141,10 @@ inline std::vector<float> Over() {
 // Writes title/theme.ogg, title/click.ogg and title/over.ogg under the data folder.
 inline bool WriteTitleSounds(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "title";
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  struct Sound {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  };
-  const Sound sounds[] = {{"theme.ogg", EncodeOggVorbis(Theme(), 2, kRate, 0.3f)},
-                          {"click.ogg", EncodeOggVorbis(Click(), 1, kRate, 0.4f)},
-                          {"over.ogg", EncodeOggVorbis(Over(), 1, kRate, 0.4f)}};
-  for (const Sound& sound : sounds) {
-    if (sound.bytes.empty() ||
-        !WriteFileReplacing(folder / sound.name, sound.bytes.data(), sound.bytes.size())) {
-      error = "cannot write " + (folder / sound.name).string();
-      return false;
-    }
-  }
-  return true;
+  const AssetFile sounds[] = {{"theme.ogg", EncodeOggVorbis(Theme(), 2, kRate, 0.3f)},
+                              {"click.ogg", EncodeOggVorbis(Click(), 1, kRate, 0.4f)},
+                              {"over.ogg", EncodeOggVorbis(Over(), 1, kRate, 0.4f)}};
+  return WriteAssetFiles(folder, sounds, error);
 }
 
 }  // namespace title_sounds

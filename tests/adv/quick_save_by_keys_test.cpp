@@ -36,7 +36,6 @@ constexpr char kStory[] =
 
 // The top menu: quick save, quick load and voice repeat along the top edge of the screen, well
 // right of where the tests click through the story.
-constexpr int kMenuY = 5;
 constexpr int kVoiceRepeatX = 1000;
 constexpr int kMenuAreaBottom = 40;
 
@@ -52,16 +51,9 @@ class QuickSaveByKeys : public StateFixture {
   }
   void SetUp() override {
     StateFixture::SetUp();
-    std::filesystem::create_directories(folder_ / "data/kuv/menu");
-    WritePng((folder_ / "data/kuv/menu/b.png").string(), 20, 20, {200, 200, 200, 255});
-    settings_->menuFile = "kuv\\menu\\menu.xml";
-    settings_->menuFolder = "kuv\\menu\\";
-    std::ofstream(folder_ / "data/kuv/menu/menu.xml")
-        << "<advtopmenu><position x=\"0\" y=\"0\" height=\"40\" hiddenx=\"0\" hiddeny=\"-40\""
-        << " time=\"5\"/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\""
-        << kMenuAreaBottom << "\"/><button>" << Button("quicksave", 900)
-        << Button("quickload", 950) << Button("voicerepeat", kVoiceRepeatX)
-        << "</button></advtopmenu>";
+    UseTopMenu(MenuButton("quicksave", 900) + MenuButton("quickload", 950) +
+                   MenuButton("voicerepeat", kVoiceRepeatX),
+               kMenuAreaBottom);
     // The question is asked through ImGui, as the program sets it up.
     ImGui::CreateContext();
     ImGuiBackendSetKeyMap();
@@ -73,24 +65,7 @@ class QuickSaveByKeys : public StateFixture {
     StateFixture::TearDown();
   }
 
-  static std::string Button(const char* name, int x) {
-    return "<" + std::string(name) + " x=\"" + std::to_string(x) + "\" y=\"" +
-           std::to_string(kMenuY) + "\" normal=\"b.png\" over=\"b.png\"/>";
-  }
-
-  void Key(int key) {
-    KitTestKeyDown(key);
-    Frames(1);
-    KitTestKeyUp(key);
-    Frames(1);
-  }
-  CDialogManager* Dialog() {
-    CDialogManager* found = nullptr;
-    WalkTasks([&found](Task* task) {
-      if (task->kind == CDialogManager::kKind) found = static_cast<CDialogManager*>(task);
-    });
-    return found;
-  }
+  CDialogManager* Dialog() { return FindTask<CDialogManager>(CDialogManager::kKind); }
   // The question's "yes", found where the popup noted it, then clicked; the question closes.
   void ClickYes(const char* popup) {
     KitTestRecordImGuiItems(true);

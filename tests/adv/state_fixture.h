@@ -90,6 +90,38 @@ class StateFixture : public MainFixture {
     KitTestSetMouseButtons(0);
     Frames(2);
   }
+  // A key pressed for a frame and let go, and a frame for what follows.
+  void Key(int key) {
+    KitTestKeyDown(key);
+    Frames(1);
+    KitTestKeyUp(key);
+    Frames(1);
+  }
+  // The last-made task of the kind; null when none runs.
+  template <typename T>
+  T* FindTask(int32_t kind) {
+    T* found = nullptr;
+    WalkTasks([&found, kind](Task* task) {
+      if (task->kind == kind) found = dynamic_cast<T*>(task);
+    });
+    return found;
+  }
+  // A top menu from the button elements (each drawn with data/kuv/menu/b.png, 20 x 20), shown
+  // while the mouse is above `areaBottom`.
+  void UseTopMenu(const std::string& buttons, int areaBottom = 40) {
+    std::filesystem::create_directories(folder_ / "data/kuv/menu");
+    WritePng((folder_ / "data/kuv/menu/b.png").string(), 20, 20, {200, 200, 200, 255});
+    settings_->menuFile = "kuv\\menu\\menu.xml";
+    settings_->menuFolder = "kuv\\menu\\";
+    std::ofstream(folder_ / "data/kuv/menu/menu.xml")
+        << "<advtopmenu><position x=\"0\" y=\"0\" height=\"40\" hiddenx=\"0\" hiddeny=\"-40\""
+        << " time=\"5\"/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\"" << areaBottom
+        << "\"/><button>" << buttons << "</button></advtopmenu>";
+  }
+  static std::string MenuButton(const char* name, int x, int y = 5) {
+    return "<" + std::string(name) + " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" normal=\"b.png\" over=\"b.png\"/>";
+  }
   double Var(const std::string& name) {
     const ScriptSymbol* symbol = g_gameData->scriptSaveData.script.Variable.Find(name);
     return symbol ? symbol->value : -1.0;

@@ -16,6 +16,7 @@
 #include "io/button_set.h"
 #include "io/input.h"
 #include "kit/input.h"
+#include "save_rows.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/system_main_links.h"
 
@@ -23,10 +24,7 @@ namespace {
 
 constexpr char kStory[] = "\n＠Aki,b02\nHello there.\n\nEND\n";
 
-// Rows of 150 x 30 every 40 dots from (40, 10); the delete button right of the row.
-constexpr int kRowX = 40;
-constexpr int kRowY = 10;
-constexpr int kRowPitch = 40;
+// The delete button right of the row.
 constexpr int kDeleteX = 170;
 constexpr int kDeleteY = 5;
 
@@ -66,26 +64,11 @@ class BookmarkScreen : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    std::filesystem::create_directories(folder_ / "data/save");
-    WritePng((folder_ / "data/save/row.png").string(), 150, 30, KitPixel{90, 90, 90, 255});
+    SaveLoadDesignSettings& layout = UseSaveRows(folder_, *settings_);
     WritePng((folder_ / "data/save/del.png").string(), 20, 20, KitPixel{200, 0, 0, 255});
-    WritePng((folder_ / "data/save/mark.png").string(), 10, 10, KitPixel{255, 255, 0, 255});
-    WritePng((folder_ / "data/save/back.png").string(), 30, 30, KitPixel{0, 200, 0, 255});
-    settings_->configDesign.bookmarkType = 1;
-    SaveLoadDesignSettings& layout = settings_->configDesign.gameData;
-    layout.maxSize = 4;
-    layout.underScrollMargin = 0;
-    layout.base.enable = true;
-    layout.base.file = layout.base.over = "save\\row.png";
-    layout.base.position = {kRowX, kRowY};
-    layout.base.size = {150, kRowPitch};
     layout.deleteButton.enable = true;
     layout.deleteButton.file = layout.deleteButton.over = "save\\del.png";
     layout.deleteButton.position = {kDeleteX, kDeleteY};
-    layout.newMark.file = "save\\mark.png";
-    layout.back.enable = true;
-    layout.back.file = layout.back.over = "save\\back.png";
-    layout.back.position = {280, 200};
     layout.title.enable = true;
   }
 

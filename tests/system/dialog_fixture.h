@@ -13,13 +13,12 @@
 #include "io/imgui_backend.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/quiet_system_host.h"
 #include "system/dialog/dialog_manager.h"
-#include "system/system_host.h"
 
 // Every call the dialog makes on the story, in order, as short words.
-class RecordingHost : public CSystemHost {
+class RecordingHost : public QuietSystemHost {
  public:
-  bool HasStory() const override { return story; }
   void SetDialogAnswer(double answer) override {
     dialogAnswer = answer;
     Note("answer " + std::to_string(static_cast<int>(answer)));
@@ -44,24 +43,7 @@ class RecordingHost : public CSystemHost {
   }
   void EndSceneReplay() override { Note("end replay"); }
   void EndSkippedScene() override { Note("end scene"); }
-  std::string MessageFontName() const override { return ""; }
   void StorySelect() override { Note("story select"); }
-  void LockButtons() override {}
-  void UnlockButtons() override {}
-  bool IsMessageWindowShown() const override { return false; }
-  void ShowMessageWindow() override {}
-  void HideMessageWindow() override {}
-  void RecreateMessageWindow(const std::string&, bool) override {}
-  void RecreateAdvMenus() override {}
-  void RecreateTopMenu(const std::string&) override {}
-  void RecreateBottomMenu(const std::string&) override {}
-  bool IsMenuEnabled() const override { return true; }
-  bool IsDlcPresent(int32_t) const override { return false; }
-  void SetMessageFont(const std::string&) override {}
-  void ApplyMessageFontSize(float) override {}
-  void PlayVoice(const std::string&) override {}
-  float GetVoiceVolume(const std::string&) const override { return 1.0f; }
-  void ReplayFirstSound() override {}
 
   std::string Calls() const {
     std::string all;
@@ -69,8 +51,6 @@ class RecordingHost : public CSystemHost {
     return all;
   }
 
-  bool story = true;
-  bool succeed = true;
   double dialogAnswer = -5.0;
   std::string dialogText = "before";
   std::vector<std::string> calls;

@@ -1,6 +1,8 @@
 // The graphic configuration screen over a main object, with a story host of the test's own that
 // records what the screen asks of the story, and a configuration file in the test's data folder
 // that holds every part on one page.
+#include "system/config/normal_config.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,55 +23,40 @@
 #include "settings/save/game_data.h"
 #include "support/captured_log.h"
 #include "support/pixels.h"
-#include "system/config/normal_config.h"
+#include "support/quiet_system_host.h"
 #include "system/config/normal_config_rules.h"
 #include "system/dialog/dialog_manager.h"
-#include "system/system_host.h"
 
 namespace {
 
 using namespace normal_config;
 
 // A story that records the calls of the configuration screen.
-class RecordingStory : public CSystemHost {
+class RecordingStory : public QuietSystemHost {
  public:
-  bool HasStory() const override { return true; }
-  void SetDialogAnswer(double) override {}
-  void SetDialogText(const std::string&) override {}
-  void ResetStory() override {}
-  bool SaveGame(int32_t) override { return true; }
-  bool LoadGame(int32_t) override { return true; }
   void ReturnToTitle() override { calls.push_back("ReturnToTitle"); }
   bool JumpToBacklogLine() override { return false; }
-  void EndSceneReplay() override {}
-  void EndSkippedScene() override {}
-  std::string MessageFontName() const override { return ""; }
-  void StorySelect() override {}
   void LockButtons() override { ++locks; }
   void UnlockButtons() override { ++unlocks; }
-  bool IsMessageWindowShown() const override { return windowShown; }
-  void ShowMessageWindow() override { windowShown = true; }
-  void HideMessageWindow() override { windowShown = false; }
   void RecreateMessageWindow(const std::string& name, bool redisplay) override {
     calls.push_back("RecreateMessageWindow " + name + (redisplay ? " redisplay" : ""));
   }
   void RecreateAdvMenus() override { calls.push_back("RecreateAdvMenus"); }
-  void RecreateTopMenu(const std::string& name) override { calls.push_back("RecreateTopMenu " + name); }
+  void RecreateTopMenu(const std::string& name) override {
+    calls.push_back("RecreateTopMenu " + name);
+  }
   void RecreateBottomMenu(const std::string& name) override {
     calls.push_back("RecreateBottomMenu " + name);
   }
-  bool IsMenuEnabled() const override { return menuEnabled; }
   bool IsDlcPresent(int32_t n) const override { return n == 3; }
-  void SetMessageFont(const std::string& name) override { calls.push_back("SetMessageFont " + name); }
-  void ApplyMessageFontSize(float) override {}
+  void SetMessageFont(const std::string& name) override {
+    calls.push_back("SetMessageFont " + name);
+  }
   void PlayVoice(const std::string& file) override { calls.push_back("PlayVoice " + file); }
-  float GetVoiceVolume(const std::string&) const override { return 1.0f; }
   void ReplayFirstSound() override { calls.push_back("ReplayFirstSound"); }
 
   int locks = 0;
   int unlocks = 0;
-  bool windowShown = true;
-  bool menuEnabled = true;
   std::vector<std::string> calls;
 };
 
@@ -84,18 +71,43 @@ std::string TogglePart(const char* name, int x, int y) {
          name + ">";
 }
 
-const char* const kToggleNames[] = {
-    "backlogjump",      "longpressskip",    "clickeffect",      "effectmode2",
-    "windowmode2",      "dramaticmode",     "dialogcheck",      "network",
-    "gamepad",          "windowmode",       "autosave",         "savecheck",
-    "loadcheck",        "quicksavecheck",   "quickloadcheck",   "overwritecheck",
-    "deletecheck",      "returntitlecheck", "exitgamecheck",    "voiceboost",
-    "voicekeep",        "voiceauto",        "storyskip",        "skipmode",
-    "skipmodealpha",    "skipmodefast",     "fontbold",         "fontedge",
-    "fontshadow",       "dataupload",       "userflag01",       "continueskipmode",
-    "continueautomode", "stanbyvoiceautomode", "automaticwindowswitch"};
+const char* const kToggleNames[] = {"backlogjump",
+                                    "longpressskip",
+                                    "clickeffect",
+                                    "effectmode2",
+                                    "windowmode2",
+                                    "dramaticmode",
+                                    "dialogcheck",
+                                    "network",
+                                    "gamepad",
+                                    "windowmode",
+                                    "autosave",
+                                    "savecheck",
+                                    "loadcheck",
+                                    "quicksavecheck",
+                                    "quickloadcheck",
+                                    "overwritecheck",
+                                    "deletecheck",
+                                    "returntitlecheck",
+                                    "exitgamecheck",
+                                    "voiceboost",
+                                    "voicekeep",
+                                    "voiceauto",
+                                    "storyskip",
+                                    "skipmode",
+                                    "skipmodealpha",
+                                    "skipmodefast",
+                                    "fontbold",
+                                    "fontedge",
+                                    "fontshadow",
+                                    "dataupload",
+                                    "userflag01",
+                                    "continueskipmode",
+                                    "continueautomode",
+                                    "stanbyvoiceautomode",
+                                    "automaticwindowswitch"};
 
-const char* const kVolumeNames[] = {"mastervolume", "bgmvolume",  "sevolume",  "systemsevolume",
+const char* const kVolumeNames[] = {"mastervolume", "bgmvolume",   "sevolume",  "systemsevolume",
                                     "hsevolume",    "voicevolume", "bgvvolume", "autospeed",
                                     "messagespeed", "windowalpha"};
 
@@ -130,13 +142,14 @@ std::string ConfigXml() {
   }
   main += "<font>" + ButtonAt("down", 200, 300) + ButtonAt("up", 230, 300) +
           "<text x=\"260\" y=\"300\" size=\"12\" color=\"#FFFFFF\"/></font>";
-  main += "<charactervoice><voice00><slider x=\"400\" y=\"300\" file=\"track.png\" "
-          "button=\"b.png\"/><mutebutton x=\"520\" y=\"300\" off=\"b.png\" on=\"b.png\"/>"
-          "</voice00><area x1=\"0\" y1=\"0\" x2=\"640\" y2=\"480\"/></charactervoice>";
-  const std::string sound = "<soundconfig>" + ButtonAt("back", 400, 10) +
-                            ButtonAt("maintab", 430, 10) + "</soundconfig>";
-  return "<config x=\"0\" y=\"0\"><base file=\"base.png\"/><mainconfig>" + main +
-         "</mainconfig>" + sound + "<empty/></config>";
+  main +=
+      "<charactervoice><voice00><slider x=\"400\" y=\"300\" file=\"track.png\" "
+      "button=\"b.png\"/><mutebutton x=\"520\" y=\"300\" off=\"b.png\" on=\"b.png\"/>"
+      "</voice00><area x1=\"0\" y1=\"0\" x2=\"640\" y2=\"480\"/></charactervoice>";
+  const std::string sound =
+      "<soundconfig>" + ButtonAt("back", 400, 10) + ButtonAt("maintab", 430, 10) + "</soundconfig>";
+  return "<config x=\"0\" y=\"0\"><base file=\"base.png\"/><mainconfig>" + main + "</mainconfig>" +
+         sound + "<empty/></config>";
 }
 
 class NormalConfigTest : public MainFixture {
@@ -285,12 +298,11 @@ TEST_F(NormalConfigTest, EachToggleAndSliderIsBoundToItsOption) {
     int32_t index;
     int32_t* option;
   };
-  const SliderCase sliders[] = {
-      {0x43, &o.bgmVolume},         {0x46, &o.soundEffectVolume},
-      {0x49, &o.systemSoundVolume}, {0x4C, &o.eroSoundEffectVolume},
-      {0x63, &o.voiceVolume},       {0x4F, &o.backgroundVoiceVolume},
-      {0x3D, &o.automodeSpeed},     {0x3C, &o.messageSpeed},
-      {0x26, &o.windowAlpha},       {0x40, &o.masterVolume}};
+  const SliderCase sliders[] = {{0x43, &o.bgmVolume},         {0x46, &o.soundEffectVolume},
+                                {0x49, &o.systemSoundVolume}, {0x4C, &o.eroSoundEffectVolume},
+                                {0x63, &o.voiceVolume},       {0x4F, &o.backgroundVoiceVolume},
+                                {0x3D, &o.automodeSpeed},     {0x3C, &o.messageSpeed},
+                                {0x26, &o.windowAlpha},       {0x40, &o.masterVolume}};
   for (const SliderCase& s : sliders) {
     CButton* slider = screen->mainSet->GetButton(s.index);
     ASSERT_NE(slider, nullptr) << s.index;
@@ -320,10 +332,14 @@ TEST_F(NormalConfigTest, DecisionsSetTheOptionsTheyStandFor) {
     int32_t expected;
   };
   const Case cases[] = {
-      {kEffect1, &o.effectMode, 1}, {kEffect2, &o.effectMode, 2},
-      {kEffect3, &o.effectMode, 3}, {kSkin2, &o.skinMode, 2},
-      {kSkin0, &o.skinMode, 0},     {kUserConfigOn, &o.userConfigNumber, 1},
-      {kFontUp, &o.messageFontChoice, 1}, {kFontUp, &o.messageFontChoice, 0},
+      {kEffect1, &o.effectMode, 1},
+      {kEffect2, &o.effectMode, 2},
+      {kEffect3, &o.effectMode, 3},
+      {kSkin2, &o.skinMode, 2},
+      {kSkin0, &o.skinMode, 0},
+      {kUserConfigOn, &o.userConfigNumber, 1},
+      {kFontUp, &o.messageFontChoice, 1},
+      {kFontUp, &o.messageFontChoice, 0},
       {kFontDown, &o.messageFontChoice, 1},
   };
   for (const Case& c : cases) {
@@ -385,7 +401,8 @@ TEST_F(NormalConfigTest, AMissingPageOrFileBuildsNothingAndEscapeStillCloses) {
     options_->enableBacklogJump = true;
     CapturedLog log;
     new CNormalConfig(false, false, c.page);
-    EXPECT_EQ(log.Has("absent.xml 読み込みに失敗しました"), std::string(c.file).find("absent") != std::string::npos)
+    EXPECT_EQ(log.Has("absent.xml 読み込みに失敗しました"),
+              std::string(c.file).find("absent") != std::string::npos)
         << c.page;
     Frames(20);
     CNormalConfig* screen = Screen();

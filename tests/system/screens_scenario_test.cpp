@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "adv/state_fixture.h"
@@ -18,7 +17,9 @@
 #include "io/imgui_backend.h"
 #include "io/imgui_screen_hold.h"
 #include "kit/input.h"
+#include "save_rows.h"
 #include "settings/global_config.h"
+#include "support/bytes.h"
 #include "system/config/system_config.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
@@ -34,20 +35,9 @@ constexpr char kStory[] =
     "DONE = 1\n"
     "END\n";
 
-// Slot rows of 150 x 30 every 40 dots from (40, 10), each with its picture and date.
-constexpr int kRowX = 40;
-constexpr int kRowY = 10;
-constexpr int kRowPitch = 40;
 // The story is clicked on well away from the rows and the top menu.
 constexpr int kStoryX = 5;
 constexpr int kStoryY = 400;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class ScreensScenario : public StateFixture {
  protected:
@@ -58,15 +48,7 @@ class ScreensScenario : public StateFixture {
   void SetUp() override {
     StateFixture::SetUp();
     // The top menu gives the keys: F2 the configuration, F3 the save, F4 the load screen.
-    std::filesystem::create_directories(folder_ / "data/kuv/menu");
-    WritePng((folder_ / "data/kuv/menu/b.png").string(), 20, 20, {200, 200, 200, 255});
-    settings_->menuFile = "kuv\\menu\\menu.xml";
-    settings_->menuFolder = "kuv\\menu\\";
-    std::ofstream(folder_ / "data/kuv/menu/menu.xml")
-        << "<advtopmenu><position x=\"0\" y=\"0\" height=\"40\" hiddenx=\"0\" hiddeny=\"-40\""
-        << " time=\"5\"/><area left=\"-1\" right=\"1280\" top=\"-1\" bottom=\"40\"/><button>"
-        << MenuButton("config", 900) << MenuButton("save", 950) << MenuButton("load", 1000)
-        << "</button></advtopmenu>";
+    UseTopMenu(MenuButton("config", 900) + MenuButton("save", 950) + MenuButton("load", 1000));
 
     // The message window along the bottom, its text 20 dots high at the player's size 1.
     std::filesystem::create_directories(folder_ / "data/kuv/mw");
@@ -78,27 +60,12 @@ class ScreensScenario : public StateFixture {
 
     // The ImGui configuration screen, the graphic save and load screen.
     settings_->configDesign.configType = 0;
-    settings_->configDesign.bookmarkType = 1;
-    std::filesystem::create_directories(folder_ / "data/save");
-    WritePng((folder_ / "data/save/row.png").string(), 150, 30, KitPixel{90, 90, 90, 255});
-    WritePng((folder_ / "data/save/mark.png").string(), 10, 10, KitPixel{255, 255, 0, 255});
-    WritePng((folder_ / "data/save/back.png").string(), 30, 30, KitPixel{0, 200, 0, 255});
-    SaveLoadDesignSettings& layout = settings_->configDesign.gameData;
-    layout.maxSize = 4;
-    layout.underScrollMargin = 0;
-    layout.base.enable = true;
-    layout.base.file = layout.base.over = "save\\row.png";
-    layout.base.position = {kRowX, kRowY};
-    layout.base.size = {150, kRowPitch};
+    SaveLoadDesignSettings& layout = UseSaveRows(folder_, *settings_);
     layout.thumbnail.enable = true;
     layout.thumbnail.position = {100, 2};
     layout.thumbnail.size = {40, 26};
     layout.timestamp.enable = true;
     layout.timestamp.position = {4, 4};
-    layout.newMark.file = "save\\mark.png";
-    layout.back.enable = true;
-    layout.back.file = layout.back.over = "save\\back.png";
-    layout.back.position = {280, 200};
 
     // The dialog settings lay out the quit question alone in sprites.
     std::filesystem::create_directories(folder_ / "data/kuv/dialog");
@@ -125,28 +92,9 @@ class ScreensScenario : public StateFixture {
     StateFixture::TearDown();
   }
 
-  static std::string MenuButton(const char* name, int x) {
-    return "<" + std::string(name) + " x=\"" + std::to_string(x) +
-           "\" y=\"5\" normal=\"b.png\" over=\"b.png\"/>";
-  }
-
-  void Key(int key) {
-    KitTestKeyDown(key);
-    Frames(1);
-    KitTestKeyUp(key);
-    Frames(1);
-  }
-  template <typename T>
-  T* Find(int32_t kind) {
-    T* found = nullptr;
-    WalkTasks([&found, kind](Task* task) {
-      if (task->kind == kind) found = dynamic_cast<T*>(task);
-    });
-    return found;
-  }
-  CDialogManager* Dialog() { return Find<CDialogManager>(CDialogManager::kKind); }
-  CBookmark* Bookmark() { return Find<CBookmark>(CBookmark::kKind); }
-  CSystemConfig* Config() { return Find<CSystemConfig>(CSystemConfig::kKind); }
+  CDialogManager* Dialog() { return FindTask<CDialogManager>(CDialogManager::kKind); }
+  CBookmark* Bookmark() { return FindTask<CBookmark>(CBookmark::kKind); }
+  CSystemConfig* Config() { return FindTask<CSystemConfig>(CSystemConfig::kKind); }
   std::string Line() {
     CAdvText* window = host_->MessageWindow();
     return window ? window->currentText : std::string("(no window)");
@@ -283,7 +231,7 @@ TEST_F(ScreensScenario, APlayerSavesChangesTheTextSizeRefusesToQuitLoadsAndChoos
   EXPECT_FALSE(ImGuiScreenOpen());
   EXPECT_EQ(host_->MessageWindow()->messageText.sizeScale, newSize);
   EXPECT_EQ(Line(), "Line B.") << "the line is shown again, whole";
-  const std::string stored = ReadFile(g_userDataFolder + kUserOptionsFileName);
+  const std::string stored = ReadText(g_userDataFolder + kUserOptionsFileName);
   UserOptions read;
   ASSERT_TRUE(ParseUserOptionsText(stored.data(), stored.size(), "options", read));
   EXPECT_EQ(read.mainFontSize, newSize);

@@ -16,41 +16,15 @@
 #include "io/imgui_backend.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/quiet_system_host.h"
 #include "system/config/system_config.h"
-#include "system/system_host.h"
 
-class RecordingStory : public CSystemHost {
+// Records the text sizes and the voices the screen asks for.
+class RecordingStory : public QuietSystemHost {
  public:
-  bool HasStory() const override { return true; }
-  void SetDialogAnswer(double) override {}
-  void SetDialogText(const std::string&) override {}
-  void ResetStory() override {}
-  bool SaveGame(int32_t) override { return true; }
-  bool LoadGame(int32_t) override { return true; }
-  void ReturnToTitle() override {}
-  bool JumpToBacklogLine() override { return true; }
-  void EndSceneReplay() override {}
-  void EndSkippedScene() override {}
-  std::string MessageFontName() const override { return std::string(); }
-  void StorySelect() override {}
-  void LockButtons() override {}
-  void UnlockButtons() override {}
-  bool IsMessageWindowShown() const override { return true; }
-  void ShowMessageWindow() override {}
-  void HideMessageWindow() override {}
-  void RecreateMessageWindow(const std::string&, bool) override {}
-  void RecreateAdvMenus() override {}
-  void RecreateTopMenu(const std::string&) override {}
-  void RecreateBottomMenu(const std::string&) override {}
-  bool IsMenuEnabled() const override { return menuEnabled; }
-  bool IsDlcPresent(int32_t) const override { return false; }
-  void SetMessageFont(const std::string&) override {}
   void ApplyMessageFontSize(float size) override { fontSizes.push_back(size); }
   void PlayVoice(const std::string& file) override { voices.push_back(file); }
-  float GetVoiceVolume(const std::string&) const override { return 1.0f; }
-  void ReplayFirstSound() override {}
 
-  bool menuEnabled = true;
   std::vector<float> fontSizes;
   std::vector<std::string> voices;
 };

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "display/transition/transition.h"
 #include "io/imgui_screen_hold.h"
@@ -13,6 +11,7 @@
 #include "kit/sound.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
+#include "support/bytes.h"
 #include "support/captured_log.h"
 #include "support/wav_writer.h"
 #include "system/dialog/dialog_manager.h"
@@ -23,13 +22,6 @@ namespace {
 
 bool Plays(const CSound& sound) {
   return sound.handle != -1 && CheckSoundMem(sound.handle) == 1;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 class SystemConfigScreen : public SystemConfigFixture {
@@ -124,7 +116,7 @@ TEST_F(SystemConfigScreen, ClosingSavesOptionsAndFlagsAndResizesTheTextOnlyAfter
     Frames(CSystemConfig::kAnimationFrames + 1);
     ASSERT_EQ(Screen(), nullptr);
 
-    const std::string options = ReadFile(g_userDataFolder + kUserOptionsFileName);
+    const std::string options = ReadText(g_userDataFolder + kUserOptionsFileName);
     UserOptions read;
     ASSERT_TRUE(ParseUserOptionsText(options.data(), options.size(), "options", read));
     EXPECT_EQ(read.messageSpeed, 77);
