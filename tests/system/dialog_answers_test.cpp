@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "dialog_fixture.h"
+#include "display/transition/transition.h"
 #include "io/imgui_screen_hold.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -132,23 +133,26 @@ TEST_F(DialogAnswers, YesAndTypedTextAreTakenFromTheImGuiPopup) {
 }
 
 TEST_F(DialogAnswers, TheSpriteFormAnswersByItsButtonsAndEscape) {
-  UseSpriteLayouts({"save"});
+  UseSpriteLayouts({"save", "load"});
   struct Case {
     const char* what;
+    int32_t kind;
     int button;  // -1: Escape
     const char* calls;
     int32_t result;
   };
-  const Case cases[] = {{"yes", 0, "save 2", 22},
-                        {"no", 1, "", 23},
-                        {"close", 2, "", -1},
-                        {"Escape", -1, "answer 1", -1}};
+  const Case cases[] = {{"yes", kDialogSave, 0, "save 2", 22},
+                        {"no", kDialogSave, 1, "", 23},
+                        {"close", kDialogSave, 2, "", -1},
+                        {"Escape", kDialogSave, -1, "answer 1", -1},
+                        {"yes that deletes the dialog", kDialogLoad, 0, "load 2", 22}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host_.calls.clear();
-    CDialogManager* dialog = Open(kDialogSave, 2);
+    CDialogManager* dialog = Open(c.kind, 2);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->form, CDialogManager::Form::kSprite);
+    DeleteTasksOfKind(kTransitionKind);  // the opening's
     EXPECT_EQ(ImGuiScreenHolds(), 0);
     if (c.button < 0) {
       PressKey(kKeyEscape);
@@ -156,6 +160,7 @@ TEST_F(DialogAnswers, TheSpriteFormAnswersByItsButtonsAndEscape) {
       ClickSprite(c.button);
     }
     EXPECT_EQ(Dialog(), nullptr) << "the sprite form ends at once";
+    EXPECT_EQ(CountTasksOfKind(kTransitionKind), 1) << "the old screen fades away";
     EXPECT_EQ(host_.Calls(), c.calls);
     EXPECT_EQ(main_->dialogState, c.result);
     Frames(CDialogManager::kInputBlockFrames);

@@ -231,7 +231,11 @@ void CDialogManager::Update() {
     if (decided == kAnswerYes) {
       SetDialogResult(kAnswerYes);
       PlaySound(kDialogSoundOk);
-      if (!Yes()) return;
+      if (!Yes()) {
+        // The answer deleted the dialog and its buttons with it: the old screen still fades.
+        new CSuperTransition(kTransitionFrames, 255, false, "");
+        return;
+      }
       Close();
       return;
     }
