@@ -159,6 +159,7 @@ class CGlobalConfig : public UserOptions {
   int32_t debugAutoChoice = 0;
   char networkIdText[256] = {};  // a version-4 UUID, new every run
   bool debugOpenAllGallery = false;
+  bool voiceAutoSwitch = false;  // the drawn configuration screen's "voiceauto" toggle
   int32_t drawOffsetX = 0;
   int32_t drawOffsetY = 0;
   int32_t presentOffsetX = 0;

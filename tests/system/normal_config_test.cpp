@@ -255,7 +255,7 @@ TEST_F(NormalConfigTest, EachToggleAndSliderIsBoundToItsOption) {
       {0x52, 0x53, &o.enableAutoSave, true},
       {0x66, 0x67, &o.enableVoiceBoost, true},
       {0x68, 0x69, &o.enableVoiceKeep, true},
-      {0x6A, 0x6B, &g_voiceAutoSwitch, true},
+      {0x6A, 0x6B, &o.voiceAutoSwitch, true},
       {0x74, 0x75, &o.enableStorySkip, true},
       {0x20, 0x21, &o.enableSkipMode, true},
       {0x22, 0x23, &o.enableSkipModeAlpha, true},

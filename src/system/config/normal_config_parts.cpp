@@ -289,7 +289,7 @@ void PageBuilder::Toggles() {
         parts_.hasEffectMode2 = true;
         break;
       case Target::kVoiceAuto:
-        bound = &g_voiceAutoSwitch;
+        if (options_) bound = &options_->voiceAutoSwitch;
         break;
       case Target::kNone:
         break;
@@ -547,8 +547,6 @@ void PageBuilder::Credits() {
 }
 
 }  // namespace
-
-bool g_voiceAutoSwitch = false;
 
 const char* const kEngineCreditsText =
     "kuv\n"

@@ -162,9 +162,6 @@ void BuildNormalConfigPage(const TiXmlElement& root, const std::string& page,
 // have changed, or emptied). Nothing without options.
 void SyncDontAskFlags(NormalConfigParts& parts);
 
-// The switch of the "voiceauto" toggle: it lasts the run and is never saved.
-extern bool g_voiceAutoSwitch;
-
 // The engine's credits, shown on the page with a "license" element.
 extern const char* const kEngineCreditsText;
 
