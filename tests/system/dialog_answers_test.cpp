@@ -10,6 +10,7 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "support/pixels.h"
+#include "support/wav_writer.h"
 
 namespace {
 
@@ -167,6 +168,38 @@ TEST_F(DialogAnswers, TheSpriteFormAnswersByItsButtonsAndEscape) {
   }
 }
 
+TEST_F(DialogAnswers, TheSoundOfTheAnswerIsHeardToItsEndAfterTheSpriteFormIsGone) {
+  UseSpriteLayouts({"save"});
+  // The sounds file in the game folder names tones of a tenth of a second in the data folder.
+  for (const char* name : {"ok.wav", "cancel.wav"}) {
+    std::ofstream(folder_ / "data/kuv/dialog" / name, std::ios::binary) << MakeToneWav(4800);
+  }
+  std::filesystem::create_directories(folder_ / "kuv/dialog");
+  std::ofstream(folder_ / "kuv/dialog/config.xml")
+      << "<config><sound ok=\"\\kuv\\dialog\\ok.wav\" cancel=\"\\kuv\\dialog\\cancel.wav\"/>"
+      << "</config>";
+  struct InGameFolder {
+    explicit InGameFolder(const std::filesystem::path& folder) {
+      std::filesystem::current_path(folder);
+    }
+    ~InGameFolder() {
+      std::filesystem::current_path(previous);
+      KitTestSetManualMixer(false);
+    }
+    std::filesystem::path previous = std::filesystem::current_path();
+  } inGameFolder(folder_);
+  KitTestSetManualMixer(true);
+  ASSERT_NE(Open(kDialogSave, 2), nullptr);
+  KitTestResetCallLog();
+  ClickSprite(1);
+  ASSERT_EQ(Dialog(), nullptr);
+  // The ok sound, silent, goes with the dialog; the cancel sound plays on.
+  EXPECT_EQ(KitTestCallCount(KitCall::DeleteSoundMem), 1);
+  KitTestMixSamples(4800);
+  Frames(1);
+  EXPECT_EQ(KitTestCallCount(KitCall::DeleteSoundMem), 2) << "released once it has ended";
+}
+
 TEST_F(DialogAnswers, UnderAnImGuiScreenAndForTheTextInputTheImGuiFormIsTaken) {
   UseSpriteLayouts({"title", "textinput"});
   // The text input has no field in the sprite form.
@@ -193,18 +226,18 @@ TEST_F(DialogAnswers, UnderAnImGuiScreenAndForTheTextInputTheImGuiFormIsTaken) {
 }
 
 TEST_F(DialogAnswers, OnlyKindsWithTheDontAskBoxAnswerThemselves) {
-  const int32_t kinds[] = {kDialogSave, kDialogLoad, kDialogDelete, kDialogTextInput,
-                           kDialogScriptYesNo, kDialogDownloadError};
+  const int32_t kinds[] = {kDialogSave,      kDialogLoad,        kDialogDelete,
+                           kDialogTextInput, kDialogScriptYesNo, kDialogDownloadError};
   for (int32_t kind : kinds) {
     for (bool check : {true, false}) {
       for (bool silenced : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << kind << " check " << check << " silenced "
-                                          << silenced);
+        SCOPED_TRACE(::testing::Message()
+                     << kind << " check " << check << " silenced " << silenced);
         options_->enableDialogCheck = check;
         options_->disableDialog.clear();
         if (silenced) options_->disableDialog[kind] = true;
-        const bool box = kind != kDialogTextInput && kind != kDialogScriptYesNo &&
-                         kind != kDialogDownloadError;
+        const bool box =
+            kind != kDialogTextInput && kind != kDialogScriptYesNo && kind != kDialogDownloadError;
         const bool answers = box && (!check || silenced);
         new CDialogManager(kind, 1, "Question?");
         Frames(1);

@@ -16,6 +16,7 @@
 #include "io/imgui_backend.h"
 #include "io/input.h"
 #include "io/mouse_cursor.h"
+#include "io/sound_keeper.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
@@ -94,6 +95,8 @@ CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::st
 }
 
 CDialogManager::~CDialogManager() {
+  // The answer's click or cancel sound is heard to its end.
+  for (CSystemSound& sound : sounds) KeepPlayingToTheEnd(sound);
   if (buttonSet) buttonSet->Destroy();
   buttonSet = nullptr;
   imguiHold.reset();
