@@ -45,7 +45,9 @@ bool CDialogManager::Yes() {
       deletes = true;
       break;
     case kDialogDelete:
-      if (g_gameData) g_gameData->DeleteSlot(number);
+      if (g_gameData && !g_gameData->DeleteSlot(number)) {
+        ShowFailure("The save could not be deleted.");
+      }
       break;
     case kDialogTitle:
     case kDialogLanguage:
