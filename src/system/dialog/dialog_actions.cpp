@@ -40,8 +40,8 @@ bool CDialogManager::Yes() {
       break;
     case kDialogLoad:
     case kDialogQuickLoad:
-      savedSystemScreen = 0;
-      if (story) LoadAnswered(*story);
+      // A load that fails leaves the screen it was asked from holding the story.
+      if (!story || LoadAnswered(*story)) savedSystemScreen = 0;
       deletes = true;
       break;
     case kDialogDelete:
@@ -114,8 +114,10 @@ void CDialogManager::SaveAnswered(CSystemHost& story) {
   if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
 }
 
-void CDialogManager::LoadAnswered(CSystemHost& story) {
-  if (!story.LoadGame(number)) ShowFailure("This save cannot be loaded.");
+bool CDialogManager::LoadAnswered(CSystemHost& story) {
+  if (story.LoadGame(number)) return true;
+  ShowFailure("This save cannot be loaded.");
+  return false;
 }
 
 // The layers, menus, window and script buttons are the story's: the host releases them, so no
