@@ -1,4 +1,5 @@
-// The graphic save screens when the saves they show go away while they are open.
+// The graphic save screens when the saves they show go away while they are open, and a select
+// screen that lists nothing to choose.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,31 @@ TEST_F(VanishingSaves, ALoadThatFailsLeavesTheLoadScreenHoldingTheStory) {
   Escape();
   EXPECT_FALSE(HasScreen());
   EXPECT_FALSE(SystemScreenOpen());
+}
+
+// The select screen has no way back while a slot can be chosen; one that lists nothing the
+// player can click must still let them go.
+TEST_F(VanishingSaves, ASelectScreenWithNothingToChooseLetsEscapeLeave) {
+  SaveLoadDesignSettings& layout = UseSaveRows(folder_, *settings_);
+  MakeHost({{"a.txt", kStory}});
+  struct Case {
+    const char* what;
+    int32_t maxSize;
+    const char* rowImage;
+  };
+  for (const Case& c : {Case{"no rows", -1, "save\\row.png"},
+                        Case{"rows without a picture", 4, "save\\missing.png"}}) {
+    SCOPED_TRACE(c.what);
+    layout.maxSize = c.maxSize;
+    layout.base.file = layout.base.over = c.rowImage;
+    new CBookmark("select");
+    Frames(60);
+    ClickAt(kRowX + 20, kRowY + 15);
+    ASSERT_EQ(Dialog(), nullptr);
+    Escape();
+    EXPECT_FALSE(HasScreen());
+    EXPECT_FALSE(SystemScreenOpen());
+  }
 }
 
 }  // namespace
