@@ -40,12 +40,14 @@ bool CDialogManager::Yes() {
       break;
     case kDialogLoad:
     case kDialogQuickLoad:
-      savedSystemScreen = 0;
-      if (story) LoadAnswered(*story);
+      // A load that fails leaves the screen it was asked from holding the story.
+      if (!story || LoadAnswered(*story)) savedSystemScreen = 0;
       deletes = true;
       break;
     case kDialogDelete:
-      if (g_gameData) g_gameData->DeleteSlot(number);
+      if (g_gameData && !g_gameData->DeleteSlot(number)) {
+        ShowFailure("The save could not be deleted.");
+      }
       break;
     case kDialogTitle:
     case kDialogLanguage:
@@ -112,8 +114,10 @@ void CDialogManager::SaveAnswered(CSystemHost& story) {
   if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
 }
 
-void CDialogManager::LoadAnswered(CSystemHost& story) {
-  if (!story.LoadGame(number)) ShowFailure("This save cannot be loaded.");
+bool CDialogManager::LoadAnswered(CSystemHost& story) {
+  if (story.LoadGame(number)) return true;
+  ShowFailure("This save cannot be loaded.");
+  return false;
 }
 
 // The layers, menus, window and script buttons are the story's: the host releases them, so no

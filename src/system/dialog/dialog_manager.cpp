@@ -61,12 +61,27 @@ size_t WholeUtf8CharLength(const std::string& text, size_t at) {
   return length;
 }
 
+// A dialog other than `self` that still lives.
+const CDialogManager* OtherDialog(const Task* self) {
+  const CDialogManager* found = nullptr;
+  WalkTasks([self, &found](Task* task) {
+    if (task != self && !task->deleted && task->kind == CDialogManager::kKind) {
+      found = static_cast<const CDialogManager*>(task);
+    }
+    return found == nullptr;
+  });
+  return found;
+}
+
 }  // namespace
 
 CDialogManager::CDialogManager(int32_t dialogKind, int32_t number, const std::string& text)
     : Task(kPriority), dialogKind(dialogKind), number(number), text(text) {
   kind = kKind;
-  savedSystemScreen = SystemScreenOpen() ? 1 : 0;
+  // Over another dialog the flag is that dialog's doing: the screen is given back as the first
+  // dialog found it.
+  const CDialogManager* below = OtherDialog(this);
+  savedSystemScreen = below ? below->savedSystemScreen : (SystemScreenOpen() ? 1 : 0);
   SetSystemScreenOpen(true);
   SetDialogResult(-1);
   if (g_globalConfig) language = g_globalConfig->languageMode;
@@ -100,7 +115,8 @@ CDialogManager::~CDialogManager() {
   if (buttonSet) buttonSet->Destroy();
   buttonSet = nullptr;
   imguiHold.reset();
-  SetSystemScreenOpen(savedSystemScreen != 0);
+  // A dialog that stays holds the story still until it goes too.
+  SetSystemScreenOpen(savedSystemScreen != 0 || OtherDialog(this) != nullptr);
   // The quick save's picture was taken for this dialog alone: a later save takes its own.
   if (dialogKind == kDialogQuickSave && g_gameData) g_gameData->thumbnailCaptured = 0;
 }

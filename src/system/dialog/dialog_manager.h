@@ -119,7 +119,8 @@ class CDialogManager : public Task {
   // The kind's yes action and what follows every yes; false when it deleted the dialog.
   bool Yes();
   void SaveAnswered(CSystemHost& story);
-  void LoadAnswered(CSystemHost& story);
+  // False, the failure shown, when the save does not load.
+  bool LoadAnswered(CSystemHost& story);
   void StorySelect(CSystemHost* story);
   // A notice over the screen telling the player what failed.
   void ShowFailure(const std::string& message);

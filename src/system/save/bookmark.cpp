@@ -201,9 +201,24 @@ void CBookmark::Update() {
   }
   SetDialogResult(-1);
   HandleRowDecision();
-  if (dialogOpen || mode == kModeSelect) return;
+  // The select mode offers no way back while a slot can be chosen; a list without rows (a
+  // negative slot count) or whose rows have no picture to click still lets the player go.
+  if (dialogOpen || (mode == kModeSelect && AnyRowChoosable())) return;
   CInput* input = g_buttonHost.input;
   if (backSet->result == kBackButton || (input && input->IsCancelPressed())) Close();
+}
+
+bool CBookmark::AnyRowChoosable() const {
+  for (int32_t row = 0; row <= lastRow; ++row) {
+    // A row still to be built may yet be chosen.
+    if (!rows[static_cast<size_t>(row)].built) return true;
+    const CButton* button = slotList->GetButton(RowButton(row));
+    if (button && button->clickable &&
+        (button->hitWidth > 0 || CButton::LoadedSurface(button->normalImage) != nullptr)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CBookmark::DialogAnswered() {

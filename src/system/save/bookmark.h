@@ -89,6 +89,8 @@ class CBookmark : public Task {
   // Acts on the dialog's answer, once it has gone; false when the screen closed.
   bool DialogAnswered();
   void HandleRowDecision();
+  // Whether the list has a row the player can choose (or one not built yet).
+  bool AnyRowChoosable() const;
   void AskDialog(int32_t dialogKind, int32_t slot);
   void Close();
 };
