@@ -32,7 +32,7 @@ bool CDialogManager::Yes() {
       break;
     case kDialogSaveComment:
       if (g_gameData && !g_gameData->RewriteSlot(number)) {
-        ShowFailure("The save failed. The slot keeps its previous save.");
+        ShowFailure(kSaveFailedNotice);
       }
       break;
     case kDialogDataSelect:
@@ -109,7 +109,7 @@ bool CDialogManager::Yes() {
 }
 
 void CDialogManager::SaveAnswered(CSystemHost& story) {
-  if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
+  if (!story.SaveGame(number)) ShowFailure(kSaveFailedNotice);
 }
 
 void CDialogManager::LoadAnswered(CSystemHost& story) {
