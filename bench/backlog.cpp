@@ -1,7 +1,8 @@
 // Appending backlog lines with the backlog jump on: the time one line takes (its changes against
-// the shared whole record found, the script data text built and compared), the bytes it keeps,
-// and what a full backlog of 1,000 lines holds; beside it the same line without the jump, each
-// half compressed whole as a line once did, and the rebuilding of a line's snapshot for a jump.
+// the shared whole record found, the script data compared with what the last block was made
+// from), the bytes it keeps, and what a full backlog of 1,000 lines holds; beside it the same
+// line without the jump, each half compressed whole as a line once did, the rebuilding of a
+// line's snapshot for a jump, and a line in a game of 50,000 script symbols.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -144,6 +145,19 @@ void BM_RebuildForJump(benchmark::State& state) {
   state.counters["record_block"] = view.gameStateSize;
 }
 BENCHMARK(BM_RebuildForJump)->Unit(benchmark::kMicrosecond);
+
+// The same lines in a game whose scripts hold 50,000 symbols (run last: the symbols stay). A line
+// costs what changed, not the size of the table.
+void BM_AddEntryWithJumpLargeGame(benchmark::State& state) {
+  ScriptSymbolTable& symbols = Scene().game->scriptSaveData.script.Variable;
+  for (int i = 0; symbols.Size() < 50000; ++i) {
+    symbols.SetNumber("SCENE" + std::to_string(i / 100) + "_FLAG[" + std::to_string(i) + "]",
+                      i / 7.0);
+  }
+  AddLines(state, true);
+  state.counters["symbols"] = static_cast<double>(symbols.Size());
+}
+BENCHMARK(BM_AddEntryWithJumpLargeGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // Profile sprites against pixman, and motion baking against image decoding, in one program.
 //
-// BM_SpriteFrame: one 1280x720 frame (main screen cleared, then 50 profile sprites drawn with
-// CSprite::Draw), each sprite a motion of 10 image parts cut from 64x64 source images, every part
-// rotated and scaled its own way. BM_PixmanFrame: pixman drawing the same 500 quads (bilinear,
+// BM_SpriteFrame: one 1280x720 frame (main screen cleared, then 50, 500 or 5,000 profile sprites
+// drawn with CSprite::Draw), each sprite a motion of 10 image parts cut from 64x64 source images,
+// every part rotated and scaled its own way; past the first 50 the sprites stack over the same
+// grid, each a few pixels aside, so every one is drawn on the screen. The summary gives how the
+// frame grows from 500 to 5,000 sprites (linear: 10). BM_PixmanFrame: pixman drawing the same
+// 500 quads as the 50-sprite frame (bilinear,
 // OVER, premultiplied, the transform of each part about its origin) into an a8r8g8b8 image.
 // BM_KitQuads: the kit's rotated draws of the same quads called directly, without the sprite.
 // BM_MotionBake: loading and baking a 100-frame, 20-part motion with keys on most tracks;
@@ -44,7 +47,8 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kSprites = 50;
+constexpr int kSprites = 50;  // the frame pixman draws too
+constexpr int kMostSprites = 5000;
 constexpr int kColumns = 10;
 constexpr int kParts = 10;
 constexpr int kPartSide = 64;
@@ -229,7 +233,7 @@ struct Scene {
     KitInit();
     screen = MakeScreen(kWidth, kHeight, false);
     WriteFiles();
-    LoadSprites();
+    LoadSprites(kSprites);
   }
   ~Scene() {
     sprites.clear();
@@ -259,8 +263,9 @@ struct Scene {
     }
   }
 
-  void LoadSprites() {
-    for (int s = 0; s < kSprites; ++s) {
+  // Every sprite its own, sources and motion loaded for it, as a screen of distinct sprites has.
+  void LoadSprites(int count) {
+    for (int s = static_cast<int>(sprites.size()); s < count && error.empty(); ++s) {
       auto sprite = std::make_unique<CSprite>();
       if (!sprite->Load(true, false, true, false, true, "sprite/frame.ssf")) {
         error = "the profile sprite did not load";
@@ -270,12 +275,13 @@ struct Scene {
     }
   }
 
-  // Where sprite s stands and the tick it shows.
+  // Where sprite s stands and the tick it shows: a grid of 50 places, each later round of 50 a
+  // few pixels aside.
   static int SpriteX(int s) {
-    return 64 + 128 * (s % kColumns);
+    return 64 + 128 * (s % kSprites % kColumns) + 3 * (s / kSprites % 16);
   }
   static int SpriteY(int s) {
-    return 72 + 144 * (s / kColumns);
+    return 72 + 144 * (s % kSprites / kColumns) + 2 * (s / kSprites / 16);
   }
   static int SpriteTick(int s) {
     return (s * 37) % (kFrameLastFrame + 1);
@@ -336,9 +342,9 @@ struct Scene {
     if (clipped) SetDrawArea(0, 0, 1, 1);
   }
 
-  void DrawSpriteFrame(bool clipped = false) const {
+  void DrawSpriteFrame(bool clipped = false, int count = kSprites) const {
     StartKitFrame(clipped);
-    for (int s = 0; s < kSprites; ++s) {
+    for (int s = 0; s < count; ++s) {
       sprites[s]->Draw(SpriteTick(s), SpriteX(s), SpriteY(s), 1.0f, 1.0f, 1.0f, 0.0f, 0);
     }
   }
@@ -466,14 +472,26 @@ void BM_SpriteFrame(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
   if (!scene) return;
   const bool clipped = state.range(0) == 0;
+  const int count = static_cast<int>(state.range(1));
+  scene->LoadSprites(count);
+  if (!scene->error.empty()) {
+    state.SkipWithError(scene->error.c_str());
+    return;
+  }
+  // Every motion at the tick it shows, as after the frames before.
+  scene->DrawSpriteFrame(clipped, count);
   for (auto _ : state) {
-    scene->DrawSpriteFrame(clipped);
+    scene->DrawSpriteFrame(clipped, count);
     benchmark::ClobberMemory();
   }
-  CountFrame(state, *scene);
+  state.counters["quads"] = static_cast<double>(count) * kParts;
+  state.SetItemsProcessed(state.iterations() * int64_t{count} * kParts);
 }
 // pixels 0: the same frame clipped to one pixel, the calls' cost without the pixels.
-BENCHMARK(BM_SpriteFrame)->ArgName("pixels")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteFrame)
+    ->ArgNames({"pixels", "sprites"})
+    ->ArgsProduct({{1, 0}, {kSprites, 500, kMostSprites}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_KitQuads(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
@@ -564,8 +582,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTimeRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1",
+  PrintTimeRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1/sprites:50",
                  "goal >= 1.0");
+  PrintTimeRatio(reporter, "5,000 sprites / 500", "BM_SpriteFrame/pixels:1/sprites:5000",
+                 "BM_SpriteFrame/pixels:1/sprites:500", "linear 10, goal <= 11");
+  PrintTimeRatio(reporter, "5,000 sprites / 500, calls alone",
+                 "BM_SpriteFrame/pixels:0/sprites:5000", "BM_SpriteFrame/pixels:0/sprites:500",
+                 "linear 10, goal <= 11");
   PrintTimeRatio(reporter, "kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1",
                  "the draws alone");
   PrintTimeRatio(reporter, "motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/save/script_data_bound.h"
+
 // Expansion bounds of the blocks the engine keeps.
 inline constexpr std::size_t kGlobalFlagsLz4Bound = 2 * 1024 * 1024;
-inline constexpr std::size_t kScriptSaveDataLz4Bound = 4096000;
+inline constexpr std::size_t kScriptSaveDataLz4Bound = kScriptSaveDataTextBound;
 inline constexpr std::size_t kBacklogSnapshotLz4Bound = 512000;
 
 // Compresses `data` into `out`. False (logged, `what` names the data) when `data` is longer than

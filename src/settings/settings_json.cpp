@@ -121,8 +121,8 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 bool ParseDocument(const char* text, size_t size, const std::string& what,
-                   rapidjson::Document& document) {
-  if (size > kMaxSettingsTextSize) {
+                   rapidjson::Document& document, size_t maxSize) {
+  if (size > maxSize) {
     LogError("%s: %zu bytes is too large for a settings file", what.c_str(), size);
     return false;
   }
@@ -172,10 +172,10 @@ size_t EntryCount(const rapidjson::Value& container) {
 }  // namespace
 
 bool ParseSettingsText(const char* text, size_t size, const std::string& what,
-                       const std::function<void(JsonIn&)>& readRoot) {
+                       const std::function<void(JsonIn&)>& readRoot, size_t maxSize) {
   if (!text && size > 0) return false;
   rapidjson::Document document;
-  if (!ParseDocument(text ? text : "", size, what, document)) return false;
+  if (!ParseDocument(text ? text : "", size, what, document, maxSize)) return false;
   auto root = document.FindMember("root");  // the first of that name
   if (root == document.MemberEnd() || !root->value.IsObject()) {
     LogError("%s: no object \"root\"", what.c_str());

@@ -109,9 +109,11 @@ enum class JsonLineBreak { Lf, CrLf };
 // Parses `text` (`size` bytes, no terminator needed) as {"root": {...}} with "root" anywhere
 // among the outer members, and calls `readRoot` with the reader inside "root". `what` names the
 // source in log lines. False, with the cause logged, when the text is too large, not JSON, nested
-// too deeply, lacks the object "root", or `readRoot` throws. Nothing escapes.
+// too deeply, lacks the object "root", or `readRoot` throws. Nothing escapes. `maxSize` is the
+// size bound, larger for a record that has its own.
 bool ParseSettingsText(const char* text, size_t size, const std::string& what,
-                       const std::function<void(JsonIn&)>& readRoot);
+                       const std::function<void(JsonIn&)>& readRoot,
+                       size_t maxSize = kMaxSettingsTextSize);
 
 // Reads the game-data file whole through CFile::Read (archives and update folders apply) and
 // returns what `parse` makes of its bytes. False, with nothing logged, when there is no such file;
@@ -121,14 +123,16 @@ bool LoadSettingsFile(const std::string& path,
 
 // Builds the text {"root": {...}} with `writeRoot` filling "root", four-blank indentation, lines
 // ending as asked. Empty, logged, when `writeRoot` throws or the text would be longer than
-// kMaxSettingsTextSize (no reader would take it).
+// `maxSize` (no reader would take it).
 std::string BuildSettingsText(const std::function<void(JsonOut&)>& writeRoot,
-                              JsonLineBreak lineBreak = JsonLineBreak::CrLf);
+                              JsonLineBreak lineBreak = JsonLineBreak::CrLf,
+                              size_t maxSize = kMaxSettingsTextSize);
 
 // For readers that build the text back from what they read (`rebuiltText`, empty when it could
 // not be built): false, logged under `what`, when what was read could not be saved again, so a
 // reader can refuse a file it could never write back.
-bool CanBeSavedAgain(const std::string& rebuiltText, const std::string& what);
+bool CanBeSavedAgain(const std::string& rebuiltText, const std::string& what,
+                     size_t maxSize = kMaxSettingsTextSize);
 
 // Writes the text through WriteWholeFile (temporary file, then rename). True on success; a failed
 // write is logged and leaves the old file intact.

@@ -97,8 +97,8 @@ bool LoadSettingsFile(const std::string& path,
 }
 
 std::string BuildSettingsText(const std::function<void(JsonOut&)>& writeRoot,
-                              JsonLineBreak lineBreak) {
-  BoundedTextBuffer buffer(kMaxSettingsTextSize);
+                              JsonLineBreak lineBreak, size_t maxSize) {
+  BoundedTextBuffer buffer(maxSize);
   try {
     std::ostream stream(&buffer);
     // The archive closes the outer object when it goes out of scope.
@@ -113,18 +113,16 @@ std::string BuildSettingsText(const std::function<void(JsonOut&)>& writeRoot,
   }
   std::string text = buffer.TakeText();
   if (lineBreak == JsonLineBreak::CrLf) text = WithCrLf(text);
-  if (buffer.overflowed() || text.size() > kMaxSettingsTextSize) {
-    LogError("settings could not be written: the text would be longer than %zu bytes",
-             kMaxSettingsTextSize);
+  if (buffer.overflowed() || text.size() > maxSize) {
+    LogError("settings could not be written: the text would be longer than %zu bytes", maxSize);
     return std::string();
   }
   return text;
 }
 
-bool CanBeSavedAgain(const std::string& rebuiltText, const std::string& what) {
+bool CanBeSavedAgain(const std::string& rebuiltText, const std::string& what, size_t maxSize) {
   if (!rebuiltText.empty()) return true;
-  LogError("%s: what was read cannot be saved again within %zu bytes", what.c_str(),
-           kMaxSettingsTextSize);
+  LogError("%s: what was read cannot be saved again within %zu bytes", what.c_str(), maxSize);
   return false;
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -320,6 +322,47 @@ TEST_F(BacklogTest, EachLineKeepsItsOwnGameStateAndAThousandTakeLittleMemory) {
       ASSERT_TRUE(ExpandKeptRecord(backlog_->entries[line].snapshot, expanded)) << line;
       EXPECT_TRUE(expanded == record) << line;
     }
+  }
+}
+
+// A line shares the script data block of the line before while the script data is the same, and
+// makes its own for any change, even one that compares equal (0 turned into -0).
+TEST_F(BacklogTest, EachLineKeepsTheScriptDataAsItStoodAndSharesItWhileUnchanged) {
+  options_->enableBacklogJump = true;
+  ScriptSymbolTable& symbols = g_gameData->scriptSaveData.script.Variable;
+  struct Line {
+    std::function<void()> change;
+    bool sharesBlockBefore;
+  };
+  const std::vector<Line> lines = {
+      {[&] { symbols.SetNumber("X", 0.0); }, false},
+      {[] {}, true},
+      {[&] { symbols.SetNumber("X", -0.0); }, false},
+      {[&] { symbols.SetText("X", "seen"); }, false},
+      {[&] { g_gameData->scriptSaveData.saveComment = "comment"; }, false},
+      {[] {}, true},
+  };
+  std::vector<ScriptSaveData> before;
+  for (const Line& line : lines) {
+    line.change();
+    backlog_->AddPlainEntry(0, "line");
+    // As the line stored it before keeping it.
+    before.push_back(g_gameData->scriptSaveData);
+  }
+  ASSERT_EQ(backlog_->entries.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const KeptSnapshot& kept = backlog_->entries[i].snapshot;
+    ASSERT_TRUE(kept.Complete());
+    if (i > 0) {
+      EXPECT_EQ(kept.script == backlog_->entries[i - 1].snapshot.script,
+                lines[i].sharesBlockBefore);
+    }
+    ScriptSaveData restored;
+    ASSERT_TRUE(ExpandScriptSaveData(kept.script->data(), kept.script->size(), restored));
+    EXPECT_EQ(restored, before[i]);
+    EXPECT_EQ(std::signbit(restored.script.Variable.Find("X")->value),
+              std::signbit(before[i].script.Variable.Find("X")->value));
   }
 }
 

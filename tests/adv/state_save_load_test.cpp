@@ -13,6 +13,7 @@
 #include "adv/window/message_window.h"
 #include "settings/global_config.h"
 #include "settings/save/slot_commit.h"
+#include "system/dialog/dialog_manager.h"
 #include "state_fixture.h"
 #include "widgets/information_image_display.h"
 
@@ -75,6 +76,32 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
     for (int slot : {0, 2}) EXPECT_EQ(SlotExists(slot), slot == c.savedSlot) << c.what;
   }
   host_->endRequested = false;
+}
+
+// The player did not ask for the automatic save, so its failure is told them by a notice, as a
+// failed save from the save screens is.
+TEST_F(StateSaveLoad, AnAutomaticSaveThatFailsShowsTheNotice) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  options_->enableAutoSave = true;
+  options_->autoSaveSlot = 0;
+  auto notices = [] {
+    std::vector<CDialogManager*> found;
+    WalkTasks([&](Task* task) {
+      if (task->kind == CDialogManager::kKind) found.push_back(static_cast<CDialogManager*>(task));
+    });
+    return found;
+  };
+  ASSERT_TRUE(host_->AutoSave());
+  EXPECT_TRUE(notices().empty());
+
+  const std::string folder = g_saveDataFolder;
+  g_saveDataFolder = folder + "no/such/";
+  EXPECT_FALSE(host_->AutoSave());
+  g_saveDataFolder = folder;
+  const std::vector<CDialogManager*> shown = notices();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->dialogKind, kDialogNotice);
+  EXPECT_EQ(shown[0]->text, kSaveFailedNotice);
 }
 
 // The automatic save shows the design's picture, which slides in from the side of the screen it

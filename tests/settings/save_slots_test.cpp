@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <lz4.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,26 @@ TEST_F(SaveSlots, ScriptDataFileIsOneLz4BlockOfTheStampedRecord) {
   EXPECT_GE(back.timeStamp.Mon, 1);
 }
 
+// A large game's table, far past what a save once held (about 14,000 such symbols), saves and
+// loads back exactly.
+TEST_F(SaveSlots, FiftyThousandSymbolsSaveAndLoadBackExactly) {
+  ScriptSymbolTable& table = game_->scriptSaveData.script.Variable;
+  for (int i = 0; i < 50000; ++i) {
+    const std::string name = "SCENE" + std::to_string(i / 100) + "_FLAG[" + std::to_string(i) + "]";
+    if (i % 5 == 0) {
+      table.SetText(name, "choice " + std::to_string(i) + " \"seen\"");
+    } else {
+      table.SetNumber(name, i % 3 == 0 ? i / 7.0 : -i * 1.0e10);
+    }
+  }
+  ASSERT_GT(BuildScriptSaveDataText(game_->scriptSaveData).size(), std::size_t{4096000});
+  ASSERT_TRUE(game_->SaveSlot(9));
+  CGameData reader;
+  ASSERT_TRUE(reader.LoadSlot(9));
+  EXPECT_EQ(reader.scriptSaveData, game_->scriptSaveData);
+  EXPECT_EQ(reader.scriptSaveData.script.Variable.Size(), 50000u);
+}
+
 TEST_F(SaveSlots, LoadIntoAnotherInstanceRestoresBothHalvesAndLeavesTheRunningGame) {
   MarkState(*game_, 11);
   ASSERT_TRUE(game_->SaveSlot(4));
@@ -357,6 +378,15 @@ TEST_F(SaveSlots, AFileMissingOrBrokenFailsTheLoadAndChangesNothing) {
        [](const SaveSlots& t) {
          std::vector<uint8_t> block;
          CompressLz4Block("{\"root\": [", kScriptSaveDataLz4Bound, "test", block);
+         t.Write("slot005.tss2", block);
+       }},
+      {"script data claiming more than a save can hold",
+       [](const SaveSlots& t) {
+         const std::string text(kScriptSaveDataLz4Bound + 1, ' ');
+         std::vector<uint8_t> block(LZ4_COMPRESSBOUND(text.size()));
+         block.resize(LZ4_compress_default(text.data(), reinterpret_cast<char*>(block.data()),
+                                           static_cast<int>(text.size()),
+                                           static_cast<int>(block.size())));
          t.Write("slot005.tss2", block);
        }},
       {"card collection not JSON",

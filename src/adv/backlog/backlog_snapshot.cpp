@@ -2,6 +2,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// One work buffer for the run, as large as the largest capacity asked for: a snapshot is taken
+// One work buffer for the run, as large as the largest block made so far: a snapshot is taken
 // for every line shown.
 uint8_t* WorkBuffer(std::size_t capacity) {
   static std::unique_ptr<uint8_t[]> buffer;
@@ -37,10 +38,13 @@ uint8_t* CompressSnapshotHalf(const void* data, std::size_t size, std::size_t in
     LogError("%s: %zu bytes cannot be kept for the backlog jump", what, size);
     return nullptr;
   }
-  uint8_t* work = WorkBuffer(capacity);
+  // No block of this input is longer than its compress bound.
+  const std::size_t room =
+      std::min(capacity, static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(size))));
+  uint8_t* work = WorkBuffer(room);
   const int written =
       LZ4_compress_fast(static_cast<const char*>(data), reinterpret_cast<char*>(work),
-                        static_cast<int>(size), static_cast<int>(capacity), acceleration);
+                        static_cast<int>(size), static_cast<int>(room), acceleration);
   if (written <= 0) {
     LogError("%s: the compressed state does not fit %zu bytes; the line has no backlog jump", what,
              capacity);

@@ -3,8 +3,12 @@
 // whoever made the snapshot; a half that could not be made is null with size 0.
 #pragma once
 
+#include <lz4.h>
+
 #include <cstddef>
 #include <cstdint>
+
+#include "settings/lz4_block.h"
 
 struct BacklogSnapshot {
   uint8_t* gameState = nullptr;
@@ -13,9 +17,11 @@ struct BacklogSnapshot {
   int32_t scriptDataSize = 0;
 };
 
-// Work buffers the halves are compressed into; a half whose block does not fit is not kept.
+// The most a half's block may take; a half whose block does not fit is not kept. The script
+// half's is the LZ4 block of the longest text a save may hold, so every script data text that
+// can be saved can be kept for the jump too.
 inline constexpr std::size_t kSnapshotRecordCapacity = 512000;
-inline constexpr std::size_t kSnapshotScriptCapacity = 4096000;
+inline constexpr std::size_t kSnapshotScriptCapacity = LZ4_COMPRESSBOUND(kScriptSaveDataLz4Bound);
 
 // The bytes as one LZ4 block in a buffer of exactly its size (kit allocator), when the block
 // fits `capacity`; null with size 0 otherwise (logged). Input longer than `inputLimit` is refused

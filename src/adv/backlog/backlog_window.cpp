@@ -171,7 +171,7 @@ void CBacklogWindow::TakeSnapshot(BacklogEntry& entry) {
   if (!g_gameData || !g_gameData->gameSaveRecord) return;
   entry.snapshot =
       snapshotKeeper.Take(reinterpret_cast<const uint8_t*>(g_gameData->gameSaveRecord),
-                          BuildScriptSaveDataText(g_gameData->scriptSaveData));
+                          g_gameData->scriptSaveData);
   // A jump needs both halves: one alone would restore half a game, so it is not kept.
   if (!entry.snapshot.Complete()) entry.snapshot = KeptSnapshot();
 }

@@ -2,6 +2,7 @@
 
 #include <lz4.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "base/log.h"
@@ -93,7 +94,18 @@ bool BacklogSnapshotKeeper::MakeKey(const uint8_t* record) {
   return true;
 }
 
-KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, const std::string& scriptText) {
+bool SameScriptData(const ScriptSaveData& a, const ScriptSaveData& b) {
+  if (!(a == b)) return false;
+  const ScriptSymbolTable& other = b.script.Variable;
+  for (const auto& [name, symbol] : a.script.Variable) {
+    if (symbol.value != 0.0) continue;
+    const ScriptSymbol* same = other.Find(name);
+    if (!same || std::signbit(same->value) != std::signbit(symbol.value)) return false;
+  }
+  return true;
+}
+
+KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, const ScriptSaveData& scriptData) {
   KeptSnapshot kept;
   int32_t recordBytes = 0;
   // The lines on a key may keep as many bytes of changes as the key itself; past that a new key
@@ -115,16 +127,21 @@ KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, const std::strin
   }
 
   int32_t scriptBytes = 0;
-  if (!scriptText.empty()) {
-    if (!script_ || scriptText != scriptText_) {
-      script_ = CompressBlock(scriptText.data(), scriptText.size(), kScriptSaveDataLz4Bound,
+  if (!script_ || !SameScriptData(scriptData, scriptData_)) {
+    script_.reset();
+    scriptData_ = ScriptSaveData();
+    const std::string text = BuildScriptSaveDataText(scriptData);
+    if (!text.empty()) {
+      script_ = CompressBlock(text.data(), text.size(), kScriptSaveDataLz4Bound,
                               kSnapshotScriptCapacity, kScriptAcceleration,
                               "backlog script data");
-      scriptText_ = script_ ? scriptText : std::string();
-      if (script_) scriptBytes = static_cast<int32_t>(script_->size());
     }
-    kept.script = script_;
+    if (script_) {
+      scriptData_ = scriptData;
+      scriptBytes = static_cast<int32_t>(script_->size());
+    }
   }
+  kept.script = script_;
   if (g_gameData) {
     g_gameData->recordSnapshotSize = recordBytes;
     g_gameData->scriptSnapshotSize = scriptBytes;
@@ -137,7 +154,7 @@ void BacklogSnapshotKeeper::Forget() {
   changesSinceKey_ = 0;
   keyRecord_ = std::vector<uint8_t>();
   script_.reset();
-  scriptText_ = std::string();
+  scriptData_ = ScriptSaveData();
 }
 
 bool ExpandKeptRecord(const KeptSnapshot& snapshot, std::vector<uint8_t>& record) {

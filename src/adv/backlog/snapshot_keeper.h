@@ -3,7 +3,9 @@
 // whole record (the key, one LZ4 block) is shared by a run of lines, each of which keeps only
 // the runs of bytes where its record differs from the key's; a new key starts once the lines on
 // a key keep as many bytes of changes as the key itself. The script data text is one LZ4 block,
-// shared with the line before while the text stays the same.
+// shared with the line before while the script data stays the same: the data is compared with
+// a copy of what the last block was made from, and written out and compressed only when it
+// changed, so a line costs no formatting of the whole symbol table.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "adv/backlog/backlog_snapshot.h"
+#include "settings/save/script_save_data.h"
 
 using SharedBlock = std::shared_ptr<std::vector<uint8_t>>;
 
@@ -29,7 +32,7 @@ class BacklogSnapshotKeeper {
   // The record (a whole game-state record) and the script data text as a line keeps them. A
   // half that cannot be kept (logged) leaves the snapshot incomplete, and the line has no jump.
   // The sizes the line adds are written to the game data's snapshot-size fields.
-  KeptSnapshot Take(const uint8_t* record, const std::string& scriptText);
+  KeptSnapshot Take(const uint8_t* record, const ScriptSaveData& scriptData);
   // Lets go of the key and the last script text; the next line starts a new key.
   void Forget();
 
@@ -40,8 +43,12 @@ class BacklogSnapshotKeeper {
   std::vector<uint8_t> keyRecord_;  // the key's record, expanded
   std::size_t changesSinceKey_ = 0;  // the bytes of changes the lines on the key keep
   SharedBlock script_;
-  std::string scriptText_;
+  ScriptSaveData scriptData_;  // what script_ was made from
 };
+
+// The same script data, as the text and so the jump would restore it: equal, and every number
+// of the symbol table with the same sign (0 and -0 compare equal but are written apart).
+bool SameScriptData(const ScriptSaveData& a, const ScriptSaveData& b);
 
 // The whole record of a snapshot: the key expanded, the line's changes laid over it. False
 // (logged) when the key does not expand to a whole record or a change does not fit it.

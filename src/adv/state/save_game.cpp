@@ -8,6 +8,7 @@
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
+#include "system/dialog/dialog_manager.h"
 #include "widgets/information_image_display.h"
 
 namespace {
@@ -74,5 +75,10 @@ bool CAdvScript::AutoSave() {
   }
   ShowAutoSavePopup();
   if (g_gameData) g_gameData->CaptureThumbnail();
-  return SaveGame(AutoSaveSlot());
+  const int32_t slot = AutoSaveSlot();
+  if (SaveGame(slot)) return true;
+  // The player asked for no save here, so nothing else would tell them that the game they
+  // expect to find was not kept: the same notice as a failed save from the save screens.
+  if (g_taskHeap) new CDialogManager(kDialogNotice, slot, kSaveFailedNotice);
+  return false;
 }

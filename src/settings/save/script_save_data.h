@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/save/image_part_record.h"
+#include "settings/save/script_data_bound.h"
 #include "settings/save/script_button_records.h"
 #include "settings/save/script_symbol_table.h"
 
@@ -66,7 +67,6 @@ inline constexpr std::size_t kMaxPasteImages = 4096;
 inline constexpr std::size_t kMaxButtonGroups = 1024;
 inline constexpr std::size_t kMaxButtonItems = 16384;  // over all groups together
 inline constexpr std::size_t kMaxBackgroundVoices = 1024;
-inline constexpr std::size_t kMaxScriptSymbols = 1u << 20;
 
 class ScriptSaveData {
  public:

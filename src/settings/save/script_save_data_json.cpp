@@ -314,19 +314,24 @@ void ScriptSaveData::ReadJsonRoot(JsonIn& in) {
 }
 
 std::string BuildScriptSaveDataText(const ScriptSaveData& data) {
-  return BuildSettingsText([&](JsonOut& out) { WriteMembers(out, data); }, JsonLineBreak::Lf);
+  return BuildSettingsText([&](JsonOut& out) { WriteMembers(out, data); }, JsonLineBreak::Lf,
+                           kScriptSaveDataTextBound);
 }
 
 bool ParseScriptSaveDataText(const char* text, std::size_t size, ScriptSaveData& data) {
   // Read over a copy, so a text that fails half way leaves the record as it was.
   ScriptSaveData read = data;
-  if (!ParseSettingsText(text, size, "script save data",
-                         [&](JsonIn& in) { read.ReadJsonRoot(in); })) {
+  if (!ParseSettingsText(
+          text, size, "script save data", [&](JsonIn& in) { read.ReadJsonRoot(in); },
+          kScriptSaveDataTextBound)) {
     return false;
   }
   // Entries left out of the text come back whole, so a small text can stand for a record too
   // large to be saved again; such a record is refused here rather than at the next save.
-  if (!CanBeSavedAgain(BuildScriptSaveDataText(read), "script save data")) return false;
+  if (!CanBeSavedAgain(BuildScriptSaveDataText(read), "script save data",
+                       kScriptSaveDataTextBound)) {
+    return false;
+  }
   data = std::move(read);
   return true;
 }

@@ -32,7 +32,7 @@ bool CDialogManager::Yes() {
       break;
     case kDialogSaveComment:
       if (g_gameData && !g_gameData->RewriteSlot(number)) {
-        ShowFailure("The save failed. The slot keeps its previous save.");
+        ShowFailure(kSaveFailedNotice);
       }
       break;
     case kDialogDataSelect:
@@ -111,7 +111,7 @@ bool CDialogManager::Yes() {
 }
 
 void CDialogManager::SaveAnswered(CSystemHost& story) {
-  if (!story.SaveGame(number)) ShowFailure("The save failed. The slot keeps its previous save.");
+  if (!story.SaveGame(number)) ShowFailure(kSaveFailedNotice);
 }
 
 bool CDialogManager::LoadAnswered(CSystemHost& story) {

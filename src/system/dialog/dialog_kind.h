@@ -34,6 +34,9 @@ enum DialogKind : int32_t {
   kDialogDownloadError = 26,
 };
 
+// The notice's text when a save was not written, whichever way the save was asked for.
+inline constexpr char kSaveFailedNotice[] = "The save failed. The slot keeps its previous save.";
+
 enum class DialogShape : int32_t {
   kNone,          // nothing to show (kinds 22 to 25 and numbers outside the table)
   kYesNo,         // yes and no with the don't-ask box
