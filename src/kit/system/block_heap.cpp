@@ -1,7 +1,8 @@
 // The block heap: one region taken at once, first-fit blocks inside it, neighbours coalesced.
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "kit/heap.h"
@@ -107,16 +108,19 @@ KitBlockHeap* CreateBlockHeap(std::size_t capacity) {
     KitLog(kKitLogError, "block heap: capacity %zu is too small", capacity);
     return nullptr;
   }
-  auto* base = static_cast<unsigned char*>(std::aligned_alloc(kAlign, capacity));
-  if (!base) {
+  // The region's addresses are taken at once, its pages only as blocks reach them: a heap sized
+  // for the largest game costs a small one no more memory than its tasks use. First fit hands
+  // out the low end first, so the pages in use stay together.
+  void* region = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) {
     KitLog(kKitLogError, "block heap: cannot take a region of %zu bytes", capacity);
     return nullptr;
   }
-  // Touch every page now so the region is really there when tasks start using it.
-  std::memset(base, 0, capacity);
+  auto* base = static_cast<unsigned char*>(region);
   auto* heap = new (std::nothrow) KitBlockHeap;
   if (!heap) {
-    std::free(base);
+    munmap(region, capacity);
     return nullptr;
   }
   heap->base = base;
@@ -175,7 +179,7 @@ void BlockHeapFree(KitBlockHeap* heap, void* data) {
 
 void DestroyBlockHeap(KitBlockHeap* heap) {
   if (!heap) return;
-  std::free(heap->base);
+  munmap(heap->base, heap->capacity);
   delete heap;
 }
 
