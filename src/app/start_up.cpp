@@ -577,6 +577,7 @@ int AppMain(const std::string& commandLine) {
 }
 
 int RunApplication(int argc, char** argv) {
+  SetUpProcessMemory();
   std::setvbuf(stdout, nullptr, _IOFBF, 1024);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
