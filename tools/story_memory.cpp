@@ -24,7 +24,7 @@
 #include "display/curve_table.h"
 #include "io/imgui_backend.h"
 #include "kit/graph.h"
-#include "kit/system.h"
+#include "kit/process_memory.h"
 #include "kit/testing.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"

@@ -30,6 +30,7 @@
 #include "kit/graph.h"
 #include "kit/os.h"
 #include "kit/os_services.h"
+#include "kit/process_memory.h"
 #include "kit/system.h"
 #include "kit/system_fonts.h"
 #include "kit/window.h"

@@ -10,9 +10,6 @@ int64_t GetNowHiPerformanceCount();
 // Milliseconds of the steady clock since the process was started (exec), whatever clock the kit
 // reads; for start-up timings in the log.
 int64_t KitProcessAgeMilliseconds();
-// Sets the process's allocator up to give large freed blocks back to the system at once; called
-// first thing by the program.
-void SetUpProcessMemory();
 // Sleeps on the kit clock (the test clock advances instead of waiting).
 void Sleep(int milliseconds);
 // A random integer from 0 to `max` inclusive (0 for a max below 1), from the kit's own generator.

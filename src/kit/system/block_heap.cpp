@@ -8,6 +8,11 @@
 #include "kit/heap.h"
 #include "kit/system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KUV_LEAK_CHECKED_REGIONS 1
+#endif
+
 namespace {
 
 constexpr std::size_t kAlign = 16;
@@ -123,6 +128,10 @@ KitBlockHeap* CreateBlockHeap(std::size_t capacity) {
     munmap(region, capacity);
     return nullptr;
   }
+#ifdef KUV_LEAK_CHECKED_REGIONS
+  // Blocks hold the only pointers to what their tasks own; the leak checker looks in the region.
+  __lsan_register_root_region(region, capacity);
+#endif
   heap->base = base;
   heap->capacity = capacity;
   auto* first = reinterpret_cast<BlockHeader*>(base);
@@ -179,6 +188,9 @@ void BlockHeapFree(KitBlockHeap* heap, void* data) {
 
 void DestroyBlockHeap(KitBlockHeap* heap) {
   if (!heap) return;
+#ifdef KUV_LEAK_CHECKED_REGIONS
+  __lsan_unregister_root_region(heap->base, heap->capacity);
+#endif
   munmap(heap->base, heap->capacity);
   delete heap;
 }

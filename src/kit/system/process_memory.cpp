@@ -1,7 +1,6 @@
-// How the process's allocator gives memory back.
-#include <malloc.h>
+#include "kit/process_memory.h"
 
-#include "kit/system.h"
+#include <malloc.h>
 
 namespace {
 
