@@ -6,6 +6,7 @@
 
 #include "adv/adv_script.h"
 #include "app/main_object.h"
+#include "app/start_up_timing.h"
 #include "app/materials.h"
 #include "base/sine_table.h"
 #include "base/task.h"
@@ -134,6 +135,10 @@ void CMain::Frame(bool update) {
       ++drawSkipCount;
     } else {
       DrawFrame(imguiFrameStarted);
+      if (!firstFrameNoted) {
+        firstFrameNoted = 1;
+        NoteStartUpStep("first frame of the run drawn");
+      }
     }
   }
 

@@ -8,6 +8,7 @@
 #include "adv/story_hosts.h"
 #include "app/materials.h"
 #include "app/start_up.h"
+#include "app/start_up_timing.h"
 #include "app/state_links.h"
 #include "base/files/folders.h"
 #include "base/task.h"
@@ -73,6 +74,7 @@ void LinkLabelPass() {
   g_scriptMain.drawProgress = [](float fraction) {
     if (!g_main) return 0;
     g_main->DrawProgressScreen(fraction, 3);
+    g_main->BeginFontsBehindProgress();
     return g_main->progressSteps;
   };
   g_scriptMain.clearDebugNames = [] {
@@ -286,6 +288,7 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
 }
 
 CMain::~CMain() {
+  DiscardImGuiFontBuild();
   delete cardDatabase;
   cardDatabase = nullptr;
   if (globalCardDeck) {
@@ -326,8 +329,11 @@ void CMain::Run() {
   if (CheckForUpdate()) {
     delete script;
     script = new CAdvScript();
+    NoteStartUpStep("update check done, script host made");
     script->LoadSystemAndScript(systemSettingsPath);
+    NoteStartUpStep("system, tables and scripts loaded");
     LoadFonts();
+    NoteStartUpStep("ImGui fonts built");
     while (ProcessMessage() == 0 && !quitRequested) Frame(true);
   }
   // The update path ends the run before the host exists; the task heap and the curve table
@@ -338,6 +344,13 @@ void CMain::Run() {
   FreeTrackCurves(cameraTracks.data(), cameraTracks.size());
   FreeTrackCurves(screenTracks.data(), screenTracks.size());
   DestroyCurveTable();
+}
+
+void CMain::BeginFontsBehindProgress() {
+  // Once the progress screen is up, the ImGui atlas is rasterised while it turns; the run takes
+  // the atlas over where it loads the fonts.
+  if (!fontsRequested || fontAtlasFont || progressSteps == 0 || ImGuiFontBuildBegun()) return;
+  BeginImGuiFontBuild(g_globalConfig ? g_globalConfig->languageMode : 0);
 }
 
 void CMain::LoadFonts() {

@@ -138,6 +138,9 @@ class CMain {
   int32_t GetHiScore() const;
   // Builds the ImGui fonts once (start-up's font set-up).
   void LoadFonts();
+  // Starts the ImGui fonts on their own thread once the progress screen shows (LoadFonts takes
+  // them over).
+  void BeginFontsBehindProgress();
 
   int32_t mainScreen;
   CAdvScript* script = nullptr;
@@ -173,6 +176,7 @@ class CMain {
   int32_t drawSkipCount = 0;
   uint8_t drawRequested = 0;
   uint32_t frameNumber = 0;  // one more at the start of each frame
+  uint8_t firstFrameNoted = 0;  // the start-up log has its first drawn frame
 
   CameraValue cameraX;
   CameraValue cameraZoomX{1.0f, 0.0f};

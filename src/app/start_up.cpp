@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "adv/adv_script.h"
 #include "app/main_object.h"
+#include "app/start_up_timing.h"
 #include "base/archive/archive_folder.h"
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_lz.h"
@@ -28,6 +30,7 @@
 #include "kit/graph.h"
 #include "kit/os.h"
 #include "kit/os_services.h"
+#include "kit/process_memory.h"
 #include "kit/system.h"
 #include "kit/system_fonts.h"
 #include "kit/window.h"
@@ -303,28 +306,43 @@ const ImWchar* JapaneseEnglishGlyphRanges() {
   return ranges.data();
 }
 
-ImFont* LoadImGuiFonts(int32_t languageMode) {
-  if (!ImGui::GetCurrentContext()) return nullptr;
-  ImGuiIO& io = ImGui::GetIO();
+namespace {
+
+// The ImGui fonts of the run: added to an atlas of their own on the main thread, rasterised on a
+// thread of their own, and taken over as ImGui's atlas when the run first needs them.
+struct ImGuiFontBuild {
+  ImFontAtlas* atlas = nullptr;
+  ImFont* font = nullptr;
+  // "font load error!" boxes owed for faces that could not be added, shown at the take-over.
+  int errorBoxes = 0;
+  bool usedImGuiDefault = false;
+  bool built = false;
+  std::thread builder;
+};
+ImGuiFontBuild* g_imguiFontBuild = nullptr;
+
+void AddImGuiFonts(ImGuiFontBuild& build, int32_t languageMode) {
+  ImFontAtlas& atlas = *build.atlas;
   ImFontConfig config;
   config.OversampleH = 1;
   config.OversampleV = 1;
   config.GlyphExtraSpacing.x = 1.0f;
   const bool known = languageMode >= 0 && languageMode <= 3;
   const ImWchar* ranges =
-      languageMode <= 1 ? JapaneseEnglishGlyphRanges() : io.Fonts->GetGlyphRangesChineseFull();
+      languageMode <= 1 ? JapaneseEnglishGlyphRanges() : atlas.GetGlyphRangesChineseFull();
   ImFont* font = nullptr;
-  if (known)
-    font = ImGuiBackendAddFontFile(kImGuiFontFiles[languageMode], kImGuiFontSize, &config, ranges);
+  if (known) {
+    font = ImGuiBackendAddFontFile(atlas, kImGuiFontFiles[languageMode], kImGuiFontSize, &config,
+                                   ranges);
+  }
   if (!font) {
-    ShowErrorBox("font load error!");
+    ++build.errorBoxes;
     // The game goes on with a face of the system rather than with no font at all.
     const std::string file = FindSystemFontFile(kFallbackFamilies[known ? languageMode : 0]);
-    if (!file.empty())
-      font = io.Fonts->AddFontFromFileTTF(file.c_str(), kImGuiFontSize, &config, ranges);
+    if (!file.empty()) font = atlas.AddFontFromFileTTF(file.c_str(), kImGuiFontSize, &config, ranges);
     if (!font) {
-      LogWarning("no system face for the ImGui font; using ImGui's own");
-      font = io.Fonts->AddFontDefault();
+      build.usedImGuiDefault = true;
+      font = atlas.AddFontDefault();
     }
   }
   for (const IconFace& face : kIconFaces) {
@@ -335,19 +353,68 @@ ImFont* LoadImGuiFonts(int32_t languageMode) {
     icons.GlyphExtraSpacing.x = 1.0f;
     icons.GlyphOffset.y = face.shiftDown;
     const std::string file = FindSystemFontFileOfFamily(face.family);
-    if (file.empty() ||
-        !io.Fonts->AddFontFromFileTTF(file.c_str(), face.size, &icons, face.ranges)) {
-      ShowErrorBox("font load error!");
+    if (file.empty() || !atlas.AddFontFromFileTTF(file.c_str(), face.size, &icons, face.ranges)) {
+      ++build.errorBoxes;
     }
   }
-  if (!io.Fonts->Build()) {
+  build.font = font;
+}
+
+}  // namespace
+
+void BeginImGuiFontBuild(int32_t languageMode) {
+  if (!ImGui::GetCurrentContext() || g_imguiFontBuild) return;
+  auto* build = new ImGuiFontBuild;
+  build->atlas = IM_NEW(ImFontAtlas)();
+  ImGuiBackendUseFreeTypeBuilder(*build->atlas);
+  // The texture is as tall as the glyphs need, not the next power of two.
+  build->atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  AddImGuiFonts(*build, languageMode);
+  // The atlas and its FreeType library are the thread's alone until it is joined.
+  build->builder = std::thread([build] { build->built = build->atlas->Build(); });
+  g_imguiFontBuild = build;
+}
+
+bool ImGuiFontBuildBegun() {
+  return g_imguiFontBuild != nullptr;
+}
+
+ImFont* LoadImGuiFonts(int32_t languageMode) {
+  if (!ImGui::GetCurrentContext()) return nullptr;
+  BeginImGuiFontBuild(languageMode);
+  ImGuiFontBuild* build = g_imguiFontBuild;
+  g_imguiFontBuild = nullptr;
+  if (!build) return nullptr;
+  build->builder.join();
+  for (int i = 0; i < build->errorBoxes; ++i) ShowErrorBox("font load error!");
+  if (build->usedImGuiDefault) LogWarning("no system face for the ImGui font; using ImGui's own");
+  ImFontAtlas* atlas = build->atlas;
+  ImFont* font = build->font;
+  if (!build->built) {
     LogError("ImGui cannot build its font atlas; it uses its own font");
-    io.Fonts->Clear();
-    font = io.Fonts->AddFontDefault();
-    io.Fonts->Build();
+    atlas->Clear();
+    font = atlas->AddFontDefault();
+    atlas->Build();
   }
+  delete build;
+  // The atlas replaces the context's own, and with it any texture made of that one.
+  ImGuiIO& io = ImGui::GetIO();
+  ImGuiBackendReleaseFontTexture();
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  if (context.FontAtlasOwnedByContext) IM_DELETE(io.Fonts);
+  io.Fonts = atlas;
+  context.FontAtlasOwnedByContext = true;
   io.IniFilename = nullptr;
   return font;
+}
+
+void DiscardImGuiFontBuild() {
+  ImGuiFontBuild* build = g_imguiFontBuild;
+  g_imguiFontBuild = nullptr;
+  if (!build) return;
+  build->builder.join();
+  IM_DELETE(build->atlas);
+  delete build;
 }
 
 void MarkUsedChars(const char* text) {
@@ -413,6 +480,7 @@ int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t, bool* handled
 }
 
 int AppMain(const std::string& commandLine) {
+  NoteStartUpStep("entered");
   // Boxes shown before the kit starts (a second copy, an unreadable kuv.xml) reach the desktop.
   SetupKitMessageBoxes();
   // Held until the process ends, so two copies never write the same player files.
@@ -422,6 +490,7 @@ int AppMain(const std::string& commandLine) {
     return 0;
   }
   InstallKitLogSink();
+  NoteStartUpStep("message boxes and the one-copy lock set up");
   // The kit's log file stays off unless asked for; it then keeps the run's log in "log.txt".
   SetKitLogFileFlag(LogFileRequested());
   const bool safeMode = IsSafeModeCommandLine(commandLine);
@@ -439,6 +508,7 @@ int AppMain(const std::string& commandLine) {
     endWithoutKit();
     return -1;
   }
+  NoteStartUpStep("engine configuration read");
   SetMainWindowText(settings->windowTitle.c_str());
   BuildFolders(*settings);
   SetUpKitBeforeStart(*settings);
@@ -450,6 +520,7 @@ int AppMain(const std::string& commandLine) {
     return -1;
   }
 
+  NoteStartUpStep("kit started");
   auto options = std::make_unique<CGlobalConfig>();
   g_globalConfig = options.get();
   SetResourceLanguage(&options->languageMode);
@@ -460,6 +531,7 @@ int AppMain(const std::string& commandLine) {
   // now that it exists.
   options->LoadUserConfig();
   if (safeMode) options->windowMode = 0;
+  NoteStartUpStep("options and design settings loaded");
 
   auto endRun = [&]() {
     KitEnd();
@@ -485,13 +557,16 @@ int AppMain(const std::string& commandLine) {
   SetWindowMessageHook(MainWindowHook);
   SetUseIMEFlag(true);
   SetUpImGui();
+  NoteStartUpStep("main screen, effects and ImGui context made");
 
   auto* main =
       new CMain(settings->screenWidth, settings->screenHeight, settings->frameRate, mainScreen);
   main->safeMode = safeMode ? 1 : 0;
+  NoteStartUpStep("main object made");
   main->Run();
 
   delete main;
+  DiscardImGuiFontBuild();
   ImGuiBackendRelease();
   ImGui::DestroyContext();
   ShutDownEffectRuntime();
@@ -503,6 +578,7 @@ int AppMain(const std::string& commandLine) {
 }
 
 int RunApplication(int argc, char** argv) {
+  SetUpProcessMemory();
   std::setvbuf(stdout, nullptr, _IOFBF, 1024);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

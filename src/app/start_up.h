@@ -38,10 +38,18 @@ void BuildFolders(const CDefaultSettings& settings);
 // cache folder is then empty and the resource lookup skips it.
 void CreateUserFolders();
 
-// Builds the ImGui font atlas with the game's font for the language; when that cannot be
-// loaded, says so and falls back to a system face, else ImGui's own font. Null only without an
-// ImGui context.
+// Starts the ImGui fonts for the language: the faces are read and added now, the atlas is
+// rasterised on a thread of its own while the game goes on. Does nothing without an ImGui
+// context or once begun.
+void BeginImGuiFontBuild(int32_t languageMode);
+bool ImGuiFontBuildBegun();
+// Makes the ImGui font atlas with the game's font for the language (taking over the one begun,
+// when it was, once its thread is done) and installs it as ImGui's atlas; when the game's font
+// cannot be loaded, says so and falls back to a system face, else ImGui's own font. Null only
+// without an ImGui context.
 ImFont* LoadImGuiFonts(int32_t languageMode);
+// Waits for and drops an atlas begun and never taken over.
+void DiscardImGuiFontBuild();
 // The glyph ranges for Japanese and English: ASCII, half-width katakana, JIS X 0208 as Shift_JIS
 // maps it and U+FFFF, zero-terminated.
 const ImWchar* JapaneseEnglishGlyphRanges();

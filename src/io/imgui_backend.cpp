@@ -90,6 +90,12 @@ void MakeFontTexture() {
   GraphFilter(graph, kGraphFilterPremulAlpha);
   imguiFontGraph = graph;
   io.Fonts->SetTexID(ImGuiTextureIdFromGraph(graph));
+  // The glyphs live on in the texture: the atlas's own copy of them and the font files it was
+  // rasterised from (a CJK collection is tens of megabytes) are let go.
+  if (!io.Fonts->Locked) {
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+  }
 }
 
 bool KeyDown(int key1, int key2) {
@@ -242,6 +248,10 @@ void ImGuiBackendRelease() {
   if (imguiIndexBuffer) DxFree(imguiIndexBuffer);
   imguiVertexBuffer = nullptr;
   imguiIndexBuffer = nullptr;
+  ImGuiBackendReleaseFontTexture();
+}
+
+void ImGuiBackendReleaseFontTexture() {
   if (ImGui::GetCurrentContext()) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     if (atlas->TexID) {

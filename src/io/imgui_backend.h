@@ -52,6 +52,9 @@ void ImGuiBackendRenderFrame();
 bool ImGuiBackendInFrame();
 // Frees the blocks and the font texture; run before the ImGui context is destroyed.
 void ImGuiBackendRelease();
+// Deletes the texture made of the current font atlas; the next frame makes one of the atlas
+// then in place.
+void ImGuiBackendReleaseFontTexture();
 
 // An animated on/off switch, one layout item at the cursor; a click flips *value. The label is
 // only the id: callers draw their caption beside it.
@@ -69,3 +72,6 @@ void* ImGuiBackendLoadFile(const char* name, size_t* outSize);
 ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels,
                                 const ImFontConfig* config = nullptr,
                                 const ImWchar* glyphRanges = nullptr);
+// The same for an atlas that is not (yet) ImGui's.
+ImFont* ImGuiBackendAddFontFile(ImFontAtlas& atlas, const char* name, float sizePixels,
+                                const ImFontConfig* config, const ImWchar* glyphRanges);

@@ -45,6 +45,11 @@ void* ImGuiBackendLoadFile(const char* name, size_t* outSize) {
 
 ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels, const ImFontConfig* config,
                                 const ImWchar* glyphRanges) {
+  return ImGuiBackendAddFontFile(*ImGui::GetIO().Fonts, name, sizePixels, config, glyphRanges);
+}
+
+ImFont* ImGuiBackendAddFontFile(ImFontAtlas& atlas, const char* name, float sizePixels,
+                                const ImFontConfig* config, const ImWchar* glyphRanges) {
   size_t size = 0;
   void* data = ImGuiBackendLoadFile(name, &size);
   if (!data) return nullptr;
@@ -53,10 +58,9 @@ ImFont* ImGuiBackendAddFontFile(const char* name, float sizePixels, const ImFont
     IM_FREE(data);
     return nullptr;
   }
-  ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
+  ImGuiBackendUseFreeTypeBuilder(atlas);
   ImFontConfig owned = config ? *config : ImFontConfig();
   // The bytes come from ImGui's allocator, so the atlas may free them.
   owned.FontDataOwnedByAtlas = true;
-  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(size), sizePixels,
-                                                    &owned, glyphRanges);
+  return atlas.AddFontFromMemoryTTF(data, static_cast<int>(size), sizePixels, &owned, glyphRanges);
 }

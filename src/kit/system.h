@@ -7,6 +7,9 @@
 int GetNowCount();
 // Microseconds of the kit clock.
 int64_t GetNowHiPerformanceCount();
+// Milliseconds of the steady clock since the process was started (exec), whatever clock the kit
+// reads; for start-up timings in the log.
+int64_t KitProcessAgeMilliseconds();
 // Sleeps on the kit clock (the test clock advances instead of waiting).
 void Sleep(int milliseconds);
 // A random integer from 0 to `max` inclusive (0 for a max below 1), from the kit's own generator.

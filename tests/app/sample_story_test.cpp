@@ -36,6 +36,9 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "app/start_up.h"
+#include "io/imgui_backend.h"
+#include "script/interpreter/script_host.h"
 
 namespace {
 
@@ -744,6 +747,67 @@ TEST_F(SampleOpening, TheMoviePlaysThenTheTitleShowsThePinwheelSkeleton) {
   EXPECT_TRUE(ShowsLine(0)) << Text();
   EXPECT_EQ(Layer(kTitleLayer), nullptr);
   EXPECT_EQ(Layer(kPinwheelLayer), nullptr);
+}
+
+// The ImGui atlas, the slowest step of the start, is rasterised while the progress screen shows:
+// it is begun only once a progress frame is on the screen, the run takes it over where it loads
+// its fonts, and the first frame draws with it; the atlas then lets go of its font files.
+struct ProgressWatch {
+  static inline int32_t (*draw)(float) = nullptr;
+  static inline int draws = 0;
+  static inline bool begunBeforeFirstFrame = false;
+  static inline bool begunBehindProgress = false;
+  static int32_t Draw(float fraction) {
+    if (draws++ == 0) begunBeforeFirstFrame = ImGuiFontBuildBegun();
+    const int before = KitTestPresentedFrames();
+    const int32_t steps = draw(fraction);
+    if (ImGuiFontBuildBegun() && KitTestPresentedFrames() > before) begunBehindProgress = true;
+    return steps;
+  }
+};
+
+TEST_F(SampleStory, TheImGuiFontsAreMadeBehindTheProgressScreenAndReadyForTheFirstFrame) {
+  delete main_;
+  ImGui::CreateContext();
+  ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
+  main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+  ProgressWatch::draw = g_scriptMain.drawProgress;
+  ProgressWatch::draws = 0;
+  g_scriptMain.drawProgress = ProgressWatch::Draw;
+  main_->script = new CAdvScript();
+  main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
+
+  EXPECT_GT(ProgressWatch::draws, 0);
+  EXPECT_FALSE(ProgressWatch::begunBeforeFirstFrame);
+  EXPECT_TRUE(ProgressWatch::begunBehindProgress);
+  EXPECT_EQ(main_->fontAtlasFont, nullptr) << "taken over only where the run loads the fonts";
+
+  main_->LoadFonts();
+  EXPECT_FALSE(ImGuiFontBuildBegun());
+  ImFont* font = main_->fontAtlasFont;
+  ASSERT_NE(font, nullptr);
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  EXPECT_EQ(font->ContainerAtlas, atlas);
+  EXPECT_TRUE(atlas->IsBuilt());
+  for (ImWchar c : {ImWchar(u'A'), ImWchar(u'屋'), ImWchar(u'ソ'), ImWchar(0xE000)})
+    EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+
+  Frames(2);
+  EXPECT_NE(atlas->TexID, nullptr);
+  EXPECT_EQ(atlas->TexPixelsAlpha8, nullptr) << "the texture holds the glyphs";
+  EXPECT_TRUE(atlas->ConfigData.empty()) << "the font files are let go";
+  EXPECT_NE(font->FindGlyphNoFallback(u'屋'), nullptr);
+  // ImGui still draws text with it.
+  ImGui::GetIO().DisplaySize = ImVec2(sw::kScreenWidth, sw::kScreenHeight);
+  ImGui::NewFrame();
+  ImGui::Text("屋上 kuv");
+  ImGui::Render();
+  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
+
+  delete main_;
+  ImGuiBackendRelease();
+  ImGui::DestroyContext();
+  main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
 }
 
 }  // namespace

@@ -307,6 +307,38 @@ TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlaceWithTheIconF
   std::filesystem::remove_all(folder);
 }
 
+// Fonts begun ahead of the run's font step report a missing face there, not when begun.
+TEST(StartUp, AnImGuiFontBegunEarlyReportsItsMissingFaceWhenTakenOver) {
+  const auto folder = TestFolder("font_begun");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ImGui::CreateContext();
+  ImFontAtlas* own = ImGui::GetIO().Fonts;
+  ::testing::internal::CaptureStderr();
+  BeginImGuiFontBuild(0);
+  const std::string atBegin = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ImGuiFontBuildBegun());
+  EXPECT_EQ(ImGui::GetIO().Fonts, own) << "ImGui's atlas is left alone while the other is made";
+  ::testing::internal::CaptureStderr();
+  ImFont* font = LoadImGuiFonts(0);
+  const std::string atTakeOver = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(cwd);
+
+  EXPECT_EQ(atBegin.find("font load error!"), std::string::npos) << atBegin;
+  EXPECT_NE(atTakeOver.find("font load error!"), std::string::npos) << atTakeOver;
+  EXPECT_FALSE(ImGuiFontBuildBegun());
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->ContainerAtlas, ImGui::GetIO().Fonts);
+  EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+  EXPECT_NE(font->FindGlyphNoFallback(u'A'), nullptr);
+  ImGui::GetIO().DisplaySize = ImVec2(320, 240);
+  ImGui::NewFrame();
+  ImGui::Text("kuv");
+  ImGui::Render();
+  ImGui::DestroyContext();
+  std::filesystem::remove_all(folder);
+}
+
 // The game's ImGui font file damaged in ways that crash or stop ImGui's font builder: each is
 // refused with "font load error!", a system face takes its place and ImGui runs a frame.
 TEST(StartUp, ADamagedImGuiFontIsRefusedBeforeImGuiReadsIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -157,6 +158,41 @@ TEST_F(BlockHeap, StrayAndRepeatedFreesAreLoggedAndIgnored) {
   BlockHeapFree(heap_, nullptr);
   BlockHeapFree(nullptr, b);
   EXPECT_EQ(BlockHeapAlloc(nullptr, 16), nullptr);
+}
+
+// Bytes of the process in memory now.
+std::size_t ResidentBytes() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file) return 0;
+  unsigned long pages = 0, resident = 0;
+  const int read = std::fscanf(file, "%lu %lu", &pages, &resident);
+  std::fclose(file);
+  return read == 2 ? resident * 4096 : 0;
+}
+
+// The task heap is sized for the largest game; a small one pays only for the pages its blocks
+// reach, and the heap still runs out exactly where its capacity ends.
+TEST(BlockHeapCreation, ALargeRegionCostsOnlyThePagesItsBlocksUse) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  constexpr std::size_t kLarge = 32 * kMiB;
+  const std::size_t before = ResidentBytes();
+  ASSERT_GT(before, 0u);
+  KitBlockHeap* heap = CreateBlockHeap(kLarge);
+  ASSERT_NE(heap, nullptr);
+  EXPECT_LT(ResidentBytes(), before + 4 * kMiB);
+
+  // Blocks of a MiB fill the region: only their headers are written so far.
+  std::vector<unsigned char*> blocks;
+  while (auto* block = static_cast<unsigned char*>(BlockHeapAlloc(heap, kMiB))) {
+    blocks.push_back(block);
+  }
+  EXPECT_EQ(blocks.size(), kLarge / kMiB - 1);
+  EXPECT_LT(ResidentBytes(), before + 4 * kMiB);
+  // Written, the blocks are memory of the process like any other.
+  for (unsigned char* block : blocks) std::memset(block, 0x33, kMiB);
+  EXPECT_GT(ResidentBytes(), before + 24 * kMiB);
+  for (unsigned char* block : blocks) ASSERT_EQ(block[kMiB - 1], 0x33);
+  DestroyBlockHeap(heap);
 }
 
 TEST(BlockHeapCreation, RefusesARegionTooSmallForOneBlock) {

@@ -1,11 +1,17 @@
 // The block heap: one region taken at once, first-fit blocks inside it, neighbours coalesced.
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "kit/heap.h"
 #include "kit/system.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KUV_LEAK_CHECKED_REGIONS 1
+#endif
 
 namespace {
 
@@ -107,18 +113,25 @@ KitBlockHeap* CreateBlockHeap(std::size_t capacity) {
     KitLog(kKitLogError, "block heap: capacity %zu is too small", capacity);
     return nullptr;
   }
-  auto* base = static_cast<unsigned char*>(std::aligned_alloc(kAlign, capacity));
-  if (!base) {
+  // The region's addresses are taken at once, its pages only as blocks reach them: a heap sized
+  // for the largest game costs a small one no more memory than its tasks use. First fit hands
+  // out the low end first, so the pages in use stay together.
+  void* region = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) {
     KitLog(kKitLogError, "block heap: cannot take a region of %zu bytes", capacity);
     return nullptr;
   }
-  // Touch every page now so the region is really there when tasks start using it.
-  std::memset(base, 0, capacity);
+  auto* base = static_cast<unsigned char*>(region);
   auto* heap = new (std::nothrow) KitBlockHeap;
   if (!heap) {
-    std::free(base);
+    munmap(region, capacity);
     return nullptr;
   }
+#ifdef KUV_LEAK_CHECKED_REGIONS
+  // Blocks hold the only pointers to what their tasks own; the leak checker looks in the region.
+  __lsan_register_root_region(region, capacity);
+#endif
   heap->base = base;
   heap->capacity = capacity;
   auto* first = reinterpret_cast<BlockHeader*>(base);
@@ -175,7 +188,10 @@ void BlockHeapFree(KitBlockHeap* heap, void* data) {
 
 void DestroyBlockHeap(KitBlockHeap* heap) {
   if (!heap) return;
-  std::free(heap->base);
+#ifdef KUV_LEAK_CHECKED_REGIONS
+  __lsan_unregister_root_region(heap->base, heap->capacity);
+#endif
+  munmap(heap->base, heap->capacity);
   delete heap;
 }
 
