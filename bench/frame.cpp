@@ -54,8 +54,7 @@ struct Game : HeadlessGame {
 };
 
 Game& TheGame() {
-  static Game game;
-  return game;
+  return SharedGame<Game>();
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -247,4 +246,4 @@ BENCHMARK(BM_StoryHeavyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUV_BENCHMARK_MAIN_WITH_GAME()
