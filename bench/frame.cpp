@@ -150,7 +150,9 @@ struct StoryScene {
   }
   ~StoryScene() {
     CloseLayers(host, kLayers);
-    DeleteTasksOfKind(CAdvText::kKind);
+    // The scene's own window only: the host's window (a text task of the same kind) stays the
+    // host's to delete.
+    delete window;
     FlushDeletedTasks();
     FlushDeletedTasks();
     // The texts' fonts go with the scene, before the kit's end frees every font.

@@ -13,7 +13,7 @@
 // SDL_mixer plays only samples at the device's rate, each second of output first converts one
 // second of every WAV from 44 100 Hz with SDL's converter, counted with the mix: the thread CPU
 // time of the conversion plus the process CPU time of the 100 buffers, measured from the
-// post-mix callback.
+// post-mix callback. BM_SdlMixer/resampled:0 leaves the conversion out, for scale.
 // BM_BareOvRead, BM_BareOpRead: ov_read_float and op_read_float loops decoding one second of
 // each of the same 32 Vorbis or Opus files from memory into float samples (what the kit's
 // streams read), nothing else.
@@ -280,11 +280,12 @@ void BM_SdlMixer(benchmark::State& state) {
     SdlChunks chunks(files);
     if (!chunks.Next()) state.SkipWithError("SDL cannot convert the sounds");
     Mix_SetPostMix(AfterMix, &window);
+    const bool resampled = state.range(0) != 0;
     for (auto _ : state) {
       // The conversion on this thread, then the window on SDL's (while this one waits); the
       // first buffer of the window only starts the clock, so kSteps buffers are measured.
       const double start = ThreadCpuSeconds();
-      if (!chunks.Next()) {
+      if (resampled && !chunks.Next()) {
         state.SkipWithError("SDL cannot convert the sounds");
         break;
       }
@@ -300,7 +301,14 @@ void BM_SdlMixer(benchmark::State& state) {
   SDL_DestroySemaphore(window.done);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-BENCHMARK(BM_SdlMixer)->UseManualTime()->Unit(benchmark::kMillisecond);
+// resampled 1: each window converts its second of the sounds first; 0: the chunks converted once,
+// the mixing alone (what SDL_mixer costs when every sound is already at the device's rate).
+BENCHMARK(BM_SdlMixer)
+    ->ArgName("resampled")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 struct MemoryReader {
   const std::string* data;
@@ -406,12 +414,15 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* name : {"BM_KitMixer/kind:0", "BM_SdlMixer", "BM_KitMixer/kind:1",
-                           "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
+  for (const char* name :
+       {"BM_KitMixer/kind:0", "BM_SdlMixer/resampled:1", "BM_SdlMixer/resampled:0",
+        "BM_KitMixer/kind:1", "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
     PrintFigure(reporter, name);
   }
-  PrintRatio(reporter, "decoded", "BM_KitMixer/kind:0", "BM_SdlMixer",
+  PrintRatio(reporter, "decoded", "BM_KitMixer/kind:0", "BM_SdlMixer/resampled:1",
              "goal >= 1.0, and under 20 ms");
+  PrintRatio(reporter, "decoded, SDL_mixer's resampling left out", "BM_KitMixer/kind:0",
+             "BM_SdlMixer/resampled:0", "for scale");
   PrintRatio(reporter, "vorbis", "BM_KitMixer/kind:1", "BM_BareOvRead", "goal >= 0.9");
   PrintRatio(reporter, "opus", "BM_KitMixer/kind:2", "BM_BareOpRead", "goal >= 0.9");
   benchmark::Shutdown();

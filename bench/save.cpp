@@ -223,9 +223,15 @@ struct StoryScene {
     SetCardServices(nullptr, nullptr);
     CreateCurveTable();
     g_dataFolder = game.folder.string() + "/";
-    // A load reads the name plates again; without a table the scripts would stop.
+    // A load makes the message window again and reads the name plates again: both from files
+    // of the game (without a name-plate table the scripts would stop).
     std::ofstream(game.folder / "nameplate.xml") << "<name/>";
     game.settings->namePlateFile = "nameplate.xml";
+    std::ofstream(game.folder / "messagewindow.xml")
+        << "<messagewindow x=\"0\" y=\"480\" width=\"1040\" height=\"200\">"
+           "<font x=\"120\" y=\"40\" size=\"28\" color=\"#FFFFFF\"/></messagewindow>";
+    game.settings->messageWindowFile = "messagewindow.xml";
+    game.settings->messageWindowFolder = "";
     const int picture = MakeScreen(64, 64, false);
     SetDrawScreen(picture);
     DrawBox(0, 0, 64, 64, GetColor(200, 120, 40), 1);
