@@ -16,9 +16,9 @@
 
 class CScriptHost;
 
-// What a statement asks of the executor loop: go on with the next statement, or stop the thread
-// for this frame.
-enum class ScriptTurn { kNext, kStop };
+// What a statement asks of the executor loop: go on (after the input poll), go on without the
+// poll (a true IF), or stop the thread for this frame.
+enum class ScriptTurn { kNext, kNextWithoutPoll, kStop };
 
 class CSpriteButtonCtrl;
 class Task;
