@@ -19,11 +19,14 @@ double Rate(const benchmark::BenchmarkReporter::Run& run) {
 }
 
 void PrintRunLoop(const FigureReporter& reporter) {
-  const auto script = reporter.Figure("BM_ScriptLoop/iterations:1");
+  const auto script = reporter.Figure("BM_ScriptLoop/1/iterations:1");
+  const auto unpolled = reporter.Figure("BM_ScriptLoop/0/iterations:1");
   const auto lua = reporter.Figure("BM_LuaLoop/iterations:1");
-  if (!script || !lua || *lua <= 0) return;
-  std::printf("script loop: %.3g iterations/s, Lua: %.3g iterations/s; ratio %.3f (goal >= 0.25)\n",
-              *script, *lua, *script / *lua);
+  if (!script || !unpolled || !lua || *lua <= 0) return;
+  std::printf(
+      "script loop: %.3g iterations/s (%.3g without the input poll), Lua: %.3g iterations/s; "
+      "ratio %.3f (%.3f without the poll), goal 0.25\n",
+      *script, *unpolled, *lua, *script / *lua, *unpolled / *lua);
 }
 
 void PrintJoin(const FigureReporter& reporter) {

@@ -1,5 +1,5 @@
 // Script statements through the executor as a frame runs them (the command dispatcher, read
-// marks, the statement limit of a frame), beside the same loop in Lua 5.4 through its C
+// marks, the input poll after each statement), beside the same loop in Lua 5.4 through its C
 // API with the two variables as globals. Loop iterations per second.
 #include <benchmark/benchmark.h>
 #include <lauxlib.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "adv/adv_script.h"
+#include "io/input.h"
 #include "../headless_game.h"
 #include "script/interpreter/script_builder.h"
 #include "settings/save/game_data.h"
@@ -50,8 +51,12 @@ Game& TheGame() {
   return SharedGame<Game>();
 }
 
+// Argument 1 polls the input after each statement as a frame does; 0 leaves the poll out, to
+// show what the executor costs by itself.
 void BM_ScriptLoop(benchmark::State& state) {
   Game& game = TheGame();
+  CInput* const input = g_scriptMain.input;
+  if (state.range(0) == 0) g_scriptMain.input = nullptr;
   CAdvScript& host = *game.main->script;
   ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
   for (auto _ : state) {
@@ -65,10 +70,11 @@ void BM_ScriptLoop(benchmark::State& state) {
       thread->Run();
     }
   }
+  g_scriptMain.input = input;
   if (table.LookUp("I").value != static_cast<double>(kIterations)) state.SkipWithError("loop");
   state.SetItemsProcessed(state.iterations() * kIterations);
 }
-BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LuaLoop(benchmark::State& state) {
   lua_State* lua = luaL_newstate();

@@ -199,18 +199,6 @@ TEST_F(LegacyFadeWait, KeyWaitEndsOnAClickOrAKeyAndNeverByItself) {
   }
 }
 
-// The input is read once a frame: every statement of a frame sees the same presses, so
-// statements run before a wait in the same frame do not use up the click the wait is for.
-TEST_F(LegacyFadeWait, EveryStatementOfAFrameSeesTheClickOfThatFrame) {
-  for (const char* lines : {"KEYWAIT", "A = 1\nB = 2\nC = A + B\nKEYWAIT"}) {
-    SCOPED_TRACE(lines);
-    Click(InputMouseLeft);
-    Start(lines);
-    Frame();
-    EXPECT_TRUE(Done());
-  }
-}
-
 TEST_F(LegacyFadeWait, LayerAndMusicWaitsWithNothingToWaitForEndAtOnce) {
   for (const char* line : {"WAITLAYERDONE -1", "WAITLAYERDONE 3", "WAITLAYERDONE 128, 4",
                            "WAITLAYERDONE -7", "WAITBGM", "BGMWAIT"}) {

@@ -143,9 +143,9 @@ ScriptTurn CScriptThread::If() {
   if (token == '{') {
     if (condition != 0.0) {
       NextToken();
-    } else {
-      SkipBlock();
+      return ScriptTurn::kNextWithoutPoll;
     }
+    SkipBlock();
     return ScriptTurn::kNext;
   }
   Error("IFの使い方が間違っています");
@@ -154,9 +154,8 @@ ScriptTurn CScriptThread::If() {
 
 // The rest of an IF line after THEN: run when the condition holds, else skipped to the LF.
 ScriptTurn CScriptThread::Then(double condition) {
-  if (condition == 0.0) {
-    while (token != '\n' && !AtEnd()) NextToken();
-  }
+  if (condition != 0.0) return ScriptTurn::kNextWithoutPoll;
+  while (token != '\n' && !AtEnd()) NextToken();
   return ScriptTurn::kNext;
 }
 

@@ -6,6 +6,7 @@
 #include "base/task.h"
 #include "base/text_helpers.h"
 #include "display/particle/particle_effect.h"
+#include "io/input.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_lines.h"
@@ -18,6 +19,10 @@ constexpr int32_t kMaxArguments = 192;
 constexpr int32_t kMaxVoices = 16;
 constexpr char kFullWidthAt[] = "＠";
 constexpr char kMissingBrace[] = "'}'が足りません";
+
+void PollInput() {
+  if (g_scriptMain.input) g_scriptMain.input->Update();
+}
 
 bool SystemScreenOpen() {
   return g_scriptMain.systemScreenOpen && *g_scriptMain.systemScreenOpen;
@@ -73,8 +78,9 @@ void CScriptThread::Run() {
     }
     statementPos_ = readPos;
     if (host.dispatch && host.dispatch(*this, token)) break;
-    // The input was read once for the frame; statements in between see the same state.
-    if (ExecuteStatement() == ScriptTurn::kStop) break;
+    const ScriptTurn turn = ExecuteStatement();
+    if (turn == ScriptTurn::kStop) break;
+    if (turn == ScriptTurn::kNext) PollInput();
   }
   statementPos_ = -1;
   tokenSymbol_ = nullptr;
