@@ -16,10 +16,10 @@
 // character once (same face file, same pixel size, same load flags as the kit, normal
 // anti-aliasing), with no cache and nothing drawn.
 // BM_TextWarm: SetText and the page draws with the glyphs cached; BM_TextDrawOnly: the draws.
-// BM_SdlTtfGlyphs, their peer: SDL_ttf renders each distinct character once (TTF_RenderGlyph32_
-// Blended, untimed, as the kit's warm cache holds them), then every iteration blits the glyph
-// of each character the layout placed onto a 1280 x 720 ARGB surface with alpha blending, at
-// its page place.
+// BM_SdlTtfGlyphs, their peer: SDL_ttf renders each distinct character once, untimed
+// (TTF_RenderGlyph32_Blended, as the kit's warm cache holds them), then every iteration blits
+// the glyph of each character the layout placed onto a 1280 x 720 ARGB surface with alpha
+// blending, at its page place.
 // Items are glyphs: the characters of the message less its line feeds.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
