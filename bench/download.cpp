@@ -49,9 +49,15 @@ struct Setup {
   fs::path folder;
 };
 
-Setup& TheSetup() {
-  static Setup setup;
+// The server and the folder end in main, before the kit and the program's statics do.
+std::unique_ptr<Setup>& SetupSlot() {
+  static std::unique_ptr<Setup> setup;
   return setup;
+}
+
+Setup& TheSetup() {
+  if (!SetupSlot()) SetupSlot() = std::make_unique<Setup>();
+  return *SetupSlot();
 }
 
 std::string Url() {
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
     std::printf("DownloadFile %.0f MiB/s, curl %.0f MiB/s: ratio %.2f (goal >= 0.8)\n",
                 *ours / (1 << 20), *peer / (1 << 20), *ours / *peer);
   }
+  SetupSlot().reset();
   benchmark::Shutdown();
   curl_global_cleanup();
   KitEnd();

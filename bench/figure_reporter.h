@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -15,7 +16,11 @@ class FigureReporter : public benchmark::ConsoleReporter {
  public:
   using FigureOf = double (*)(const Run& run);
 
-  explicit FigureReporter(FigureOf figureOf) : figureOf_(figureOf) {}
+  // Coloured on a terminal only, as the library's own reporter is by default, so that a saved
+  // run reads as plain text.
+  explicit FigureReporter(FigureOf figureOf)
+      : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular),
+        figureOf_(figureOf) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

@@ -54,8 +54,7 @@ struct Game : HeadlessGame {
 };
 
 Game& TheGame() {
-  static Game game;
-  return game;
+  return SharedGame<Game>();
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -151,7 +150,9 @@ struct StoryScene {
   }
   ~StoryScene() {
     CloseLayers(host, kLayers);
-    DeleteTasksOfKind(CAdvText::kKind);
+    // The scene's own window only: the host's window (a text task of the same kind) stays the
+    // host's to delete.
+    delete window;
     FlushDeletedTasks();
     FlushDeletedTasks();
     // The texts' fonts go with the scene, before the kit's end frees every font.
@@ -247,4 +248,4 @@ BENCHMARK(BM_StoryHeavyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUV_BENCHMARK_MAIN_WITH_GAME()

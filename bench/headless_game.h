@@ -1,6 +1,12 @@
 // One headless game for a benchmark program: a main object over a main screen of the given size,
 // with folders, settings and options of its own; the folder goes when the game ends.
+//
+// A program keeps its game with SharedGame<G>() and ends it with EndSharedGame() before main
+// returns: the engine keeps state in function statics that are gone by the time a static game
+// would be destroyed at exit, and the game's end still uses them.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
@@ -33,7 +39,7 @@ struct HeadlessGame {
     main = std::make_unique<CMain>(width, height, 0, screen);
     main->fontsRequested = 0;
   }
-  ~HeadlessGame() {
+  virtual ~HeadlessGame() {
     main.reset();
     KitEnd();
     g_globalConfig = nullptr;
@@ -51,3 +57,31 @@ struct HeadlessGame {
   int screen = -1;
   std::unique_ptr<CMain> main;
 };
+
+inline std::unique_ptr<HeadlessGame>& SharedGameSlot() {
+  static std::unique_ptr<HeadlessGame> game;
+  return game;
+}
+
+// The program's one game, made on first use.
+template <typename G>
+G& SharedGame() {
+  std::unique_ptr<HeadlessGame>& slot = SharedGameSlot();
+  if (!slot) slot = std::make_unique<G>();
+  return static_cast<G&>(*slot);
+}
+
+inline void EndSharedGame() {
+  SharedGameSlot().reset();
+}
+
+// BENCHMARK_MAIN for programs with a shared game: the game ends after the runs.
+#define KUV_BENCHMARK_MAIN_WITH_GAME()                                  \
+  int main(int argc, char** argv) {                                     \
+    benchmark::Initialize(&argc, argv);                                 \
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;   \
+    benchmark::RunSpecifiedBenchmarks();                                \
+    EndSharedGame();                                                    \
+    benchmark::Shutdown();                                              \
+    return 0;                                                           \
+  }

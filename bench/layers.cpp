@@ -40,8 +40,7 @@ struct Game : HeadlessGame {
 };
 
 Game& TheGame() {
-  static Game game;
-  return game;
+  return SharedGame<Game>();
 }
 
 // Layers 0..2 of the scene; the heavy one filters character a and counts on character b.
@@ -90,4 +89,4 @@ BENCHMARK(BM_LayersFrame)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUV_BENCHMARK_MAIN_WITH_GAME()

@@ -8,12 +8,15 @@
 // frames and its conversion to signed 16-bit (what the device is handed). Kinds: decoded (32
 // WAVs, 16-bit stereo at 44 100 Hz, so the kit resamples), vorbis and opus (32 streams, decoded
 // ahead on the kit's decode thread, whose CPU time is counted too).
-// BM_SdlMixer: SDL_mixer mixing the same 32 WAVs (converted to 48 000 Hz at load, as it does)
-// on SDL's disk audio driver without delay, writing to /dev/null, its buffers 480 frames long and
-// the volumes changed after each; the CPU time of the 100 buffers is measured from its post-mix
-// callback.
-// BM_BareOvRead, BM_BareOpRead: ov_read and op_read loops decoding one second of each of the
-// same 32 Vorbis or Opus files from memory into 16-bit samples, nothing else.
+// BM_SdlMixer: SDL_mixer mixing the same 32 sounds on SDL's disk audio driver without delay,
+// writing to /dev/null, its buffers 480 frames long and the volumes changed after each. Since
+// SDL_mixer plays only samples at the device's rate, each second of output first converts one
+// second of every WAV from 44 100 Hz with SDL's converter, counted with the mix: the thread CPU
+// time of the conversion plus the process CPU time of the 100 buffers, measured from the
+// post-mix callback. BM_SdlMixer/resampled:0 leaves the conversion out, for scale.
+// BM_BareOvRead, BM_BareOpRead: ov_read_float and op_read_float loops decoding one second of
+// each of the same 32 Vorbis or Opus files from memory into float samples (what the kit's
+// streams read), nothing else.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <time.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -209,6 +213,56 @@ void AfterMix(void* data, Uint8*, int) {
   }
 }
 
+double ThreadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// SDL_mixer's chunks hold samples at the device's rate. The kit resamples as it mixes, so here
+// every window first converts the next second of each sound from 44 100 Hz with SDL's converter
+// (the one Mix_LoadWAV uses at load) into the chunks the window then plays.
+struct SdlChunks {
+  std::vector<std::vector<Uint8>> source;  // each sound's 16-bit stereo samples at 44 100 Hz
+  std::vector<std::vector<Uint8>> buffers;
+  std::vector<Mix_Chunk*> chunks;
+  int second = 0;
+
+  explicit SdlChunks(const Files& files) {
+    constexpr size_t kHeader = 44;  // the WAVs written above: RIFF, fmt and data headers
+    for (const std::string& wav : files.wav) source.emplace_back(wav.begin() + kHeader, wav.end());
+  }
+  ~SdlChunks() {
+    for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
+  }
+
+  // Converts one second of every sound and plays the results in place of the old chunks; false
+  // when SDL cannot convert.
+  bool Next() {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, kRate, AUDIO_S16SYS, 2, 48000) <= 0) return false;
+    const size_t bytes = size_t(kRate) * 4;
+    std::vector<std::vector<Uint8>> converted(kSounds);
+    std::vector<Mix_Chunk*> fresh(kSounds);
+    for (int i = 0; i < kSounds; ++i) {
+      converted[i].resize(bytes * size_t(cvt.len_mult));
+      std::memcpy(converted[i].data(), source[i].data() + size_t(second) * bytes, bytes);
+      cvt.buf = converted[i].data();
+      cvt.len = int(bytes);
+      if (SDL_ConvertAudio(&cvt) != 0) return false;
+      fresh[i] = Mix_QuickLoad_RAW(converted[i].data(), Uint32(cvt.len_cvt));
+      if (!fresh[i]) return false;
+    }
+    for (int i = 0; i < kSounds; ++i) Mix_PlayChannel(i, fresh[i], -1);
+    // The old chunks are no longer played; their samples go with them.
+    for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
+    chunks = std::move(fresh);
+    buffers = std::move(converted);
+    second = (second + 1) % int(kSeconds);
+    return true;
+  }
+};
+
 void BM_SdlMixer(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -220,29 +274,41 @@ void BM_SdlMixer(benchmark::State& state) {
     return;
   }
   Mix_AllocateChannels(kSounds);
-  std::vector<Mix_Chunk*> chunks;
-  for (int i = 0; i < kSounds; ++i) {
-    chunks.push_back(
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(files.wav[i].data(), int(files.wav[i].size())), 1));
-    Mix_PlayChannel(i, chunks.back(), -1);
-  }
   SdlWindow window;
   window.done = SDL_CreateSemaphore(0);
-  Mix_SetPostMix(AfterMix, &window);
-  for (auto _ : state) {
-    // The first buffer of the window only starts the clock, so kSteps buffers are measured.
-    window.wanted.store(true);
-    SDL_SemWait(window.done);
-    state.SetIterationTime(window.seconds);
+  {
+    SdlChunks chunks(files);
+    if (!chunks.Next()) state.SkipWithError("SDL cannot convert the sounds");
+    Mix_SetPostMix(AfterMix, &window);
+    const bool resampled = state.range(0) != 0;
+    for (auto _ : state) {
+      // The conversion on this thread, then the window on SDL's (while this one waits); the
+      // first buffer of the window only starts the clock, so kSteps buffers are measured.
+      const double start = ThreadCpuSeconds();
+      if (resampled && !chunks.Next()) {
+        state.SkipWithError("SDL cannot convert the sounds");
+        break;
+      }
+      const double converting = ThreadCpuSeconds() - start;
+      window.wanted.store(true);
+      SDL_SemWait(window.done);
+      state.SetIterationTime(converting + window.seconds);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
   }
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
   Mix_CloseAudio();
   SDL_DestroySemaphore(window.done);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-BENCHMARK(BM_SdlMixer)->UseManualTime()->Unit(benchmark::kMillisecond);
+// resampled 1: each window converts its second of the sounds first; 0: the chunks converted once,
+// the mixing alone (what SDL_mixer costs when every sound is already at the device's rate).
+BENCHMARK(BM_SdlMixer)
+    ->ArgName("resampled")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 struct MemoryReader {
   const std::string* data;
@@ -274,23 +340,24 @@ void BM_BareOvRead(benchmark::State& state) {
     ov_open_callbacks(&readers[i], &vf[i], nullptr, 0,
                       {MemoryReader::Read, MemoryReader::Seek, nullptr, MemoryReader::Tell});
   }
-  std::vector<char> pcm(4 * 4096);
   for (auto _ : state) {
     const double start = ProcessCpuSeconds();
+    float sum = 0.0f;
     for (int i = 0; i < kSounds; ++i) {
-      for (long bytes = 0; bytes < 4L * kRate;) {
+      for (long frames = 0; frames < kRate;) {
+        float** pcm = nullptr;
         int link;
-        const long got =
-            ov_read(&vf[i], pcm.data(), int(std::min<long>(pcm.size(), 4L * kRate - bytes)), 0, 2,
-                    1, &link);
+        const long got = ov_read_float(&vf[i], &pcm, int(std::min<long>(4096, kRate - frames)),
+                                       &link);
         if (got <= 0) {
           ov_pcm_seek(&vf[i], 0);
           continue;
         }
-        bytes += got;
+        sum += pcm[0][got - 1] + pcm[1][got - 1];
+        frames += got;
       }
     }
-    benchmark::DoNotOptimize(pcm.data());
+    benchmark::DoNotOptimize(sum);
     state.SetIterationTime(ProcessCpuSeconds() - start);
   }
   for (auto& f : vf) ov_clear(&f);
@@ -304,13 +371,13 @@ void BM_BareOpRead(benchmark::State& state) {
     of.push_back(op_open_memory(reinterpret_cast<const unsigned char*>(files.opus[i].data()),
                                 files.opus[i].size(), nullptr));
   }
-  std::vector<opus_int16> pcm(2 * 5760);
+  std::vector<float> pcm(2 * 5760);
   for (auto _ : state) {
     const double start = ProcessCpuSeconds();
     for (int i = 0; i < kSounds; ++i) {
       for (int frames = 0; frames < 48000;) {
-        const int got = op_read(of[i], pcm.data(),
-                                int(std::min<size_t>(pcm.size(), 2 * (48000 - frames))), nullptr);
+        const int got = op_read_float(
+            of[i], pcm.data(), int(std::min<size_t>(pcm.size(), 2 * (48000 - frames))), nullptr);
         if (got <= 0) {
           op_pcm_seek(of[i], 0);
           continue;
@@ -347,12 +414,15 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* name : {"BM_KitMixer/kind:0", "BM_SdlMixer", "BM_KitMixer/kind:1",
-                           "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
+  for (const char* name :
+       {"BM_KitMixer/kind:0", "BM_SdlMixer/resampled:1", "BM_SdlMixer/resampled:0",
+        "BM_KitMixer/kind:1", "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
     PrintFigure(reporter, name);
   }
-  PrintRatio(reporter, "decoded", "BM_KitMixer/kind:0", "BM_SdlMixer",
+  PrintRatio(reporter, "decoded", "BM_KitMixer/kind:0", "BM_SdlMixer/resampled:1",
              "goal >= 1.0, and under 20 ms");
+  PrintRatio(reporter, "decoded, SDL_mixer's resampling left out", "BM_KitMixer/kind:0",
+             "BM_SdlMixer/resampled:0", "for scale");
   PrintRatio(reporter, "vorbis", "BM_KitMixer/kind:1", "BM_BareOvRead", "goal >= 0.9");
   PrintRatio(reporter, "opus", "BM_KitMixer/kind:2", "BM_BareOpRead", "goal >= 0.9");
   benchmark::Shutdown();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,9 +94,15 @@ struct SaveScene {
   std::unique_ptr<CGameData> game;
 };
 
-SaveScene& Scene() {
-  static SaveScene scene;
+// The scenes end before main returns, while the engine's statics they use still exist.
+std::unique_ptr<SaveScene>& SceneSlot() {
+  static std::unique_ptr<SaveScene> scene;
   return scene;
+}
+
+SaveScene& Scene() {
+  if (!SceneSlot()) SceneSlot() = std::make_unique<SaveScene>();
+  return *SceneSlot();
 }
 
 void BM_SaveSlot(benchmark::State& state) {
@@ -216,6 +223,15 @@ struct StoryScene {
     SetCardServices(nullptr, nullptr);
     CreateCurveTable();
     g_dataFolder = game.folder.string() + "/";
+    // A load makes the message window again and reads the name plates again: both from files
+    // of the game (without a name-plate table the scripts would stop).
+    std::ofstream(game.folder / "nameplate.xml") << "<name/>";
+    game.settings->namePlateFile = "nameplate.xml";
+    std::ofstream(game.folder / "messagewindow.xml")
+        << "<messagewindow x=\"0\" y=\"480\" width=\"1040\" height=\"200\">"
+           "<font x=\"120\" y=\"40\" size=\"28\" color=\"#FFFFFF\"/></messagewindow>";
+    game.settings->messageWindowFile = "messagewindow.xml";
+    game.settings->messageWindowFolder = "";
     const int picture = MakeScreen(64, 64, false);
     SetDrawScreen(picture);
     DrawBox(0, 0, 64, 64, GetColor(200, 120, 40), 1);
@@ -272,9 +288,14 @@ struct StoryScene {
   CAdvScript* host = nullptr;  // owned by the main object
 };
 
-StoryScene& Story() {
-  static StoryScene scene;
+std::unique_ptr<StoryScene>& StorySlot() {
+  static std::unique_ptr<StoryScene> scene;
   return scene;
+}
+
+StoryScene& Story() {
+  if (!StorySlot()) StorySlot() = std::make_unique<StoryScene>();
+  return *StorySlot();
 }
 
 // The frame in which the quick-save dialog's yes is carried out.
@@ -394,4 +415,12 @@ BENCHMARK(BM_QuickLoadResume)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  StorySlot().reset();
+  SceneSlot().reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,15 +6,20 @@
 // drawn as pages: the text object draws once per page, moved up by the page's height, and every
 // line lands whole on the screen in exactly one of the draws (the others clip it).
 //
+// The message has 1,329 glyphs of 285 distinct characters, so a cold glyph cache renders 285.
+//
 // BM_TextCold: every iteration starts from an empty glyph cache (the text objects' font cache
 // is cleared, which deletes the kit font), then SetupFont, SetText and the page draws.
-// BM_FreeTypeRaw: FT_Load_Char and FT_Render_Glyph for every character of the message, no cache
-// (same face file, same pixel size, same load flags as the kit, normal anti-aliasing).
-// BM_FreeTypeRawDistinct: the same for each distinct character once, for scale.
+// BM_GlyphsCold: the rendering alone: a new font of the text's face and size, and each distinct
+// character rendered once into its empty glyph cache.
+// BM_FreeTypeDistinct, the peer of both: FT_Load_Char and FT_Render_Glyph for each distinct
+// character once (same face file, same pixel size, same load flags as the kit, normal
+// anti-aliasing), with no cache and nothing drawn.
 // BM_TextWarm: SetText and the page draws with the glyphs cached; BM_TextDrawOnly: the draws.
-// BM_SdlTtfBlended: TTF_RenderUTF8_Blended per laid-out line (the lines the layout made), each
-// blitted with alpha blending onto a 1280 x 720 ARGB surface at its page place; the face read
-// through SDL's file stream, and from the file's bytes in memory.
+// BM_SdlTtfGlyphs, their peer: SDL_ttf renders each distinct character once, untimed
+// (TTF_RenderGlyph32_Blended, as the kit's warm cache holds them), then every iteration blits
+// the glyph of each character the layout placed onto a 1280 x 720 ARGB surface with alpha
+// blending, at its page place.
 // Items are glyphs: the characters of the message less its line feeds.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -34,6 +39,7 @@
 #include "figure_reporter.h"
 #include "kit/draw.h"
 #include "kit/draw/graph_store.h"
+#include "kit/font.h"
 #include "kit/font/face_lookup.h"
 #include "kit/font/freetype_raster.h"
 #include "kit/font/kit_font.h"
@@ -103,6 +109,14 @@ constexpr const char* kMessage =
     "子。老人は誰に対しても同じように丁寧に仕事をし、同じ言葉で時計を返した。"
     "「まだ動きますよ」。";
 
+// One glyph as the layout placed it: its character, and its top-left in the text object.
+struct Placed {
+  uint32_t code = 0;
+  int x = 0;
+  int y = 0;
+  int page = 0;  // the page draw that shows it
+};
+
 // One line as the layout made it: its text, and its top-left on the screen in page terms.
 struct Line {
   std::string text;
@@ -126,9 +140,8 @@ struct Scene {
   }
   ~Scene() {
 #ifdef KUV_HAVE_SDL2_TTF
-    for (TTF_Font* font : ttfFonts) {
-      if (font) TTF_CloseFont(font);
-    }
+    for (auto& [code, surface] : ttfGlyphs) SDL_FreeSurface(surface);
+    if (ttfFont) TTF_CloseFont(ttfFont);
     if (sdlScreen) SDL_FreeSurface(sdlScreen);
     TTF_Quit();
 #endif
@@ -161,6 +174,7 @@ struct Scene {
       auto [at, added] = lineOfTop.emplace(s.y, lines.size());
       if (added) lines.push_back(Line{"", s.x, s.y, 0});
       lines[at->second].text += s.text;
+      placed.push_back(Placed{Utf8Run(s.text.c_str(), -1).Next(), s.x, s.y, 0});
     }
     if (lines.size() < 2) {
       error = "the message did not wrap into lines";
@@ -171,12 +185,16 @@ struct Scene {
     const int linesPerPage = (kHeight - kTextY - kFontSize) / pitch + 1;
     pageHeight = pitch * linesPerPage;
     for (Line& line : lines) line.page = (line.y - lines[0].y) / pageHeight;
+    for (Placed& glyph : placed) glyph.page = (glyph.y - lines[0].y) / pageHeight;
     pages = lines.back().page + 1;
     for (Utf8Run run(kMessage, -1); !run.Done();) {
       const uint32_t code = run.Next();
       if (code != '\n') codes.push_back(code);
     }
-    distinctCodes = std::set<uint32_t>(codes.begin(), codes.end()).size();
+    const std::set<uint32_t> distinct(codes.begin(), codes.end());
+    distinctList.assign(distinct.begin(), distinct.end());
+    distinctCodes = distinctList.size();
+    for (uint32_t code : distinctList) AppendUtf8(code, distinctText);
   }
 
   void FindFaceFile() {
@@ -238,45 +256,39 @@ struct Scene {
       error = "SDL_ttf cannot start";
       return;
     }
-    // The face from its file through SDL's file stream, and from the same file's bytes in
-    // memory (as from an archive), which spares SDL_ttf a seek and a read per glyph it loads.
-    ttfFonts[0] = TTF_OpenFontIndex(faceFile.c_str(), kFontSize, faceIndex);
-    if (std::FILE* file = std::fopen(faceFile.c_str(), "rb")) {
-      std::fseek(file, 0, SEEK_END);
-      faceBytes.resize(static_cast<size_t>(std::max(0L, std::ftell(file))));
-      std::fseek(file, 0, SEEK_SET);
-      if (std::fread(faceBytes.data(), 1, faceBytes.size(), file) != faceBytes.size()) {
-        faceBytes.clear();
-      }
-      std::fclose(file);
-    }
-    if (!faceBytes.empty()) {
-      SDL_RWops* bytes = SDL_RWFromConstMem(faceBytes.data(), static_cast<int>(faceBytes.size()));
-      ttfFonts[1] = TTF_OpenFontIndexRW(bytes, 1, kFontSize, faceIndex);
-    }
+    ttfFont = TTF_OpenFontIndex(faceFile.c_str(), kFontSize, faceIndex);
     sdlScreen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!ttfFonts[0] || !ttfFonts[1] || !sdlScreen) {
+    if (!ttfFont || !sdlScreen) {
       error = "SDL_ttf cannot open the face";
       return;
     }
-    // SDL_ttf puts a line's top at its ascent above the baseline; the kit's cell puts the
-    // baseline at the font's own share of the cell. Both lines' baselines are made to meet.
+    // Each distinct character once, as the kit's warm cache holds it.
+    const SDL_Color white{255, 255, 255, 255};
+    for (uint32_t code : distinctList) {
+      SDL_Surface* glyph = TTF_RenderGlyph32_Blended(ttfFont, code, white);
+      if (!glyph) {
+        error = "SDL_ttf cannot render a glyph";
+        return;
+      }
+      SDL_SetSurfaceBlendMode(glyph, SDL_BLENDMODE_BLEND);
+      ttfGlyphs.emplace(code, glyph);
+    }
+    // SDL_ttf puts a glyph's top at its ascent above the baseline; the kit's cell puts the
+    // baseline at the font's own share of the cell. Both baselines are made to meet.
     const KitFont* font = FindKitFont(text.fontHandle);
-    ttfShift = (font && font->outline ? font->outline->baseline : 0) - TTF_FontAscent(ttfFonts[0]);
+    ttfShift = (font && font->outline ? font->outline->baseline : 0) - TTF_FontAscent(ttfFont);
   }
 
   void ClearSdlScreen() const {
     SDL_FillRect(sdlScreen, nullptr, 0xFF000000u | kClearColour);
   }
 
-  void DrawSdlLines(TTF_Font* font) const {
-    const SDL_Color white{255, 255, 255, 255};
-    for (const Line& line : lines) {
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
-      if (!surface) continue;
-      SDL_Rect at{kTextX + line.x, kTextY + line.y - line.page * pageHeight + ttfShift, 0, 0};
-      SDL_BlitSurface(surface, nullptr, sdlScreen, &at);
-      SDL_FreeSurface(surface);
+  void DrawSdlGlyphs() const {
+    for (const Placed& glyph : placed) {
+      const auto surface = ttfGlyphs.find(glyph.code);
+      if (surface == ttfGlyphs.end()) continue;
+      SDL_Rect at{kTextX + glyph.x, kTextY + glyph.y - glyph.page * pageHeight + ttfShift, 0, 0};
+      SDL_BlitSurface(surface->second, nullptr, sdlScreen, &at);
     }
   }
 
@@ -284,8 +296,8 @@ struct Scene {
     return Ink(static_cast<const uint32_t*>(sdlScreen->pixels), sdlScreen->pitch / 4);
   }
 
-  TTF_Font* ttfFonts[2] = {};  // from the file, from memory
-  std::vector<unsigned char> faceBytes;
+  TTF_Font* ttfFont = nullptr;
+  std::map<uint32_t, SDL_Surface*> ttfGlyphs;
   SDL_Surface* sdlScreen = nullptr;
   int ttfShift = 0;
 #endif
@@ -293,7 +305,10 @@ struct Scene {
   int screen = -1;
   CText text;
   std::vector<Line> lines;
+  std::vector<Placed> placed;
   std::vector<uint32_t> codes;  // the message's characters, line feeds left out
+  std::vector<uint32_t> distinctList;
+  std::string distinctText;  // each distinct character once, in UTF-8
   size_t distinctCodes = 0;
   int64_t glyphs = 0;
   int pageHeight = kHeight;
@@ -350,10 +365,13 @@ void BM_TextCold(benchmark::State& state) {
 }
 BENCHMARK(BM_TextCold)->Unit(benchmark::kMicrosecond);
 
-void RenderRaw(benchmark::State& state, Scene& scene, const std::vector<uint32_t>& codes) {
-  FT_Face face = scene.ftFace;
+// The peer of the cold cases: each distinct character rendered once, nothing kept.
+void BM_FreeTypeDistinct(benchmark::State& state) {
+  Scene* scene = ReadyScene(state);
+  if (!scene) return;
+  FT_Face face = scene->ftFace;
   for (auto _ : state) {
-    for (uint32_t code : codes) {
+    for (uint32_t code : scene->distinctList) {
       if (FT_Load_Char(face, code, kLoadFlags) != 0 ||
           FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         state.SkipWithError("FreeType failed on a glyph");
@@ -362,25 +380,28 @@ void RenderRaw(benchmark::State& state, Scene& scene, const std::vector<uint32_t
       benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
     }
   }
-  CountGlyphs(state, scene);
+  CountGlyphs(state, *scene);
 }
+BENCHMARK(BM_FreeTypeDistinct)->Unit(benchmark::kMicrosecond);
 
-void BM_FreeTypeRaw(benchmark::State& state) {
+void BM_GlyphsCold(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
   if (!scene) return;
-  RenderRaw(state, *scene, scene->codes);
+  for (auto _ : state) {
+    scene->DropFonts();
+    scene->text.SetupFont();
+    // The width of the distinct characters renders each into the new font's cache.
+    benchmark::DoNotOptimize(GetDrawStringWidthToHandle(
+        scene->distinctText.c_str(), static_cast<int>(scene->distinctText.size()),
+        scene->text.fontHandle, 0));
+  }
+  CountGlyphs(state, *scene);
+  const KitFont* font = FindKitFont(scene->text.fontHandle);
+  if (!font || font->cache.Count() != scene->distinctCodes) {
+    state.SkipWithError("the kit did not render each character once");
+  }
 }
-BENCHMARK(BM_FreeTypeRaw)->Unit(benchmark::kMicrosecond);
-
-// Each distinct character rendered once per iteration, still counted as the message's glyphs:
-// the least a cold glyph cache can cost with FreeType behind it.
-void BM_FreeTypeRawDistinct(benchmark::State& state) {
-  Scene* scene = ReadyScene(state);
-  if (!scene) return;
-  const std::set<uint32_t> distinct(scene->codes.begin(), scene->codes.end());
-  RenderRaw(state, *scene, std::vector<uint32_t>(distinct.begin(), distinct.end()));
-}
-BENCHMARK(BM_FreeTypeRawDistinct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlyphsCold)->Unit(benchmark::kMicrosecond);
 
 void BM_TextWarm(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
@@ -408,14 +429,12 @@ void BM_TextDrawOnly(benchmark::State& state) {
 BENCHMARK(BM_TextDrawOnly)->Unit(benchmark::kMicrosecond);
 
 #ifdef KUV_HAVE_SDL2_TTF
-void BM_SdlTtfBlended(benchmark::State& state) {
+void BM_SdlTtfGlyphs(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
   if (!scene) return;
-  TTF_Font* font = scene->ttfFonts[state.range(0)];
   scene->ClearSdlScreen();
-  scene->DrawSdlLines(font);  // SDL_ttf's own glyph cache warmed, as the kit's is
   for (auto _ : state) {
-    scene->DrawSdlLines(font);
+    scene->DrawSdlGlyphs();
     benchmark::ClobberMemory();
   }
   CountGlyphs(state, *scene);
@@ -425,26 +444,26 @@ void BM_SdlTtfBlended(benchmark::State& state) {
   scene->ClearKitScreen();
   scene->DrawPages();
   scene->ClearSdlScreen();
-  scene->DrawSdlLines(font);
+  scene->DrawSdlGlyphs();
   const double ratio = static_cast<double>(scene->SdlInk()) /
                        static_cast<double>(std::max<int64_t>(scene->KitInk(), 1));
   state.counters["ink/kit"] = ratio;
   if (ratio < 0.8 || ratio > 1.25) state.SkipWithError("SDL_ttf and the kit drew different text");
 }
-// fromMemory 0: the face through SDL's file stream; 1: from the file's bytes in memory.
-BENCHMARK(BM_SdlTtfBlended)->ArgName("fromMemory")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlTtfGlyphs)->Unit(benchmark::kMicrosecond);
 #endif
 
 void PrintFigure(const FigureReporter& reporter, const char* name) {
   if (const auto f = reporter.Figure(name)) std::printf("%-32s %10.0f glyphs/s\n", name, *f);
 }
 
-// Our glyphs per second over the peer's (above 1: ours is faster).
+// The peer's time over ours (above 1: ours is faster; 0.83 is ours taking 1.2 times as long).
 void PrintRatio(const FigureReporter& reporter, const char* what, const char* ours,
                 const char* peer, const char* goal) {
   const auto o = reporter.Figure(ours), p = reporter.Figure(peer);
   if (!o || !p || *p <= 0) return;
-  std::printf("%s: %s / %s = %.2f (%s)\n", what, ours, peer, *o / *p, goal);
+  std::printf("%s: %s / %s = %.2f, %s takes %.2f times as long (%s)\n", what, ours, peer, *o / *p,
+              ours, *p / *o, goal);
 }
 
 }  // namespace
@@ -454,16 +473,16 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(ItemsPerSecond);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* name :
-       {"BM_TextCold", "BM_FreeTypeRaw", "BM_FreeTypeRawDistinct", "BM_TextWarm", "BM_TextDrawOnly",
-        "BM_SdlTtfBlended/fromMemory:0", "BM_SdlTtfBlended/fromMemory:1"}) {
+  for (const char* name : {"BM_TextCold", "BM_GlyphsCold", "BM_FreeTypeDistinct", "BM_TextWarm",
+                           "BM_TextDrawOnly", "BM_SdlTtfGlyphs"}) {
     PrintFigure(reporter, name);
   }
-  PrintRatio(reporter, "cold", "BM_TextCold", "BM_FreeTypeRaw", "goal >= 0.8");
-  // Against the faster of SDL_ttf's two ways of reading the face.
-  PrintRatio(reporter, "warm", "BM_TextWarm", "BM_SdlTtfBlended/fromMemory:1", "goal >= 1.0");
-  PrintRatio(reporter, "draw only", "BM_TextDrawOnly", "BM_SdlTtfBlended/fromMemory:1",
-             "the draws alone");
+  PrintRatio(reporter, "glyphs cold", "BM_GlyphsCold", "BM_FreeTypeDistinct",
+             "goal: at most 1.2 times as long");
+  PrintRatio(reporter, "text cold (with layout and the draws)", "BM_TextCold",
+             "BM_FreeTypeDistinct", "goal: at most 1.2 times as long");
+  PrintRatio(reporter, "warm", "BM_TextWarm", "BM_SdlTtfGlyphs", "goal >= 1.0");
+  PrintRatio(reporter, "draw only", "BM_TextDrawOnly", "BM_SdlTtfGlyphs", "the draws alone");
   benchmark::Shutdown();
   return 0;
 }

@@ -3,10 +3,11 @@
 // holds it.
 //
 // BM_GaussKit: the kit's GraphFilter in place on a graph.
-// BM_GaussPixman: pixman's separable-convolution filter with the same Gaussian as 8 taps each
-// way, compositing the picture into another of the same size (edges padded).
+// BM_GaussFloor: the same blur written plainly in the bench, the same 9-tap kernel both ways:
+// what a straightforward separable blur costs, the floor the kit's filter should beat.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +16,6 @@
 #include "kit/draw/graph_store.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
-
-#ifdef KUV_HAVE_PIXMAN
-#include <pixman.h>
-#endif
 
 namespace {
 
@@ -66,40 +63,70 @@ void BM_GaussKit(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussKit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-#ifdef KUV_HAVE_PIXMAN
-void BM_GaussPixman(benchmark::State& state) {
-  std::vector<uint32_t> pixels = MakePicture(state.range(0) != 0);
-  std::vector<uint32_t> out(pixels.size());
-  pixman_image_t* src =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
-  pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, out.data(), kWidth * 4);
-  // Parameters: width, height, x and y phase bits (none), then the x and the y kernel.
+// The same kernel the kit makes: taps at -width / 2 .. width / 2 weighted
+// exp(-k^2 / (2 sigma^2)), as 16-bit fractions summing to 65536, the rounding left to the centre.
+std::vector<uint32_t> KitKernel() {
+  const int radius = kBlurWidth / 2;
   const double sigma = kStrength / 100.0;
-  std::vector<double> kernel(kBlurWidth);
+  std::vector<double> g(2 * radius + 1);
   double sum = 0.0;
-  for (int i = 0; i < kBlurWidth; ++i) {
-    const double k = i - (kBlurWidth - 1) / 2.0;
-    kernel[i] = std::exp(-k * k / (2.0 * sigma * sigma));
-    sum += kernel[i];
+  for (int k = -radius; k <= radius; ++k) {
+    g[k + radius] = std::exp(-(double(k) * k) / (2.0 * sigma * sigma));
+    sum += g[k + radius];
   }
-  std::vector<pixman_fixed_t> params = {pixman_int_to_fixed(kBlurWidth),
-                                        pixman_int_to_fixed(kBlurWidth), 0, 0};
-  for (int axis = 0; axis < 2; ++axis) {
-    for (double k : kernel) params.push_back(pixman_double_to_fixed(k / sum));
+  std::vector<uint32_t> weights(g.size());
+  uint32_t total = 0;
+  for (size_t i = 0; i < g.size(); ++i) {
+    weights[i] = static_cast<uint32_t>(std::lround(g[i] / sum * 65536.0));
+    total += weights[i];
   }
-  pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params.data(),
-                          static_cast<int>(params.size()));
-  pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+  weights[radius] += 65536 - total;
+  return weights;
+}
+
+// The floor: a plain separable blur in C, every dot of every row through both passes, with no
+// skipping of clear areas. Across the rows into 8.8 values, then down the columns to bytes,
+// edges clamped, on the premultiplied channels.
+void PlainGauss(const uint32_t* in, uint32_t* out, uint16_t* across,
+                const std::vector<uint32_t>& w) {
+  const int radius = static_cast<int>(w.size()) / 2;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(in + static_cast<size_t>(y) * kWidth);
+    uint16_t* to = across + static_cast<size_t>(y) * kWidth * 4;
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t acc[4] = {0, 0, 0, 0};
+      for (int j = -radius; j <= radius; ++j) {
+        const uint8_t* p = row + std::clamp(x + j, 0, kWidth - 1) * 4;
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * w[j + radius];
+      }
+      for (int c = 0; c < 4; ++c) to[x * 4 + c] = static_cast<uint16_t>(acc[c] >> 8);
+    }
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* to = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * kWidth);
+    for (int x = 0; x < kWidth * 4; ++x) {
+      uint32_t acc = 0;
+      for (int j = -radius; j <= radius; ++j) {
+        const uint16_t* from = across + static_cast<size_t>(std::clamp(y + j, 0, kHeight - 1)) *
+                                            kWidth * 4;
+        acc += (uint32_t{from[x]} * w[j + radius]) >> 16;
+      }
+      to[x] = static_cast<uint8_t>(std::min<uint32_t>((acc + 128) >> 8, 255));
+    }
+  }
+}
+
+void BM_GaussFloor(benchmark::State& state) {
+  const std::vector<uint32_t> pixels = MakePicture(state.range(0) != 0);
+  std::vector<uint32_t> out(pixels.size());
+  std::vector<uint16_t> across(pixels.size() * 4);
+  const std::vector<uint32_t> weights = KitKernel();
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    PlainGauss(pixels.data(), out.data(), across.data(), weights);
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
   CountFrame(state);
 }
-BENCHMARK(BM_GaussPixman)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-#endif
+BENCHMARK(BM_GaussFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

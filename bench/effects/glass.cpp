@@ -9,14 +9,18 @@
 // over it in 180 strips of 4 rows, each swayed sideways by up to 8 dots. Each frame starts from
 // the last one's picture: every pass costs the same on any opaque picture.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adv/effects/synesthesia_glass.h"
+#include "base/files/folders.h"
 #include "base/task.h"
 #include "display/blend_mode.h"
 #include "display/screen_host.h"
@@ -42,6 +46,11 @@ void BM_GlassFrame(benchmark::State& state) {
   SetDrawScreen(screen);
   g_screenHost.screenWidth = &g_width;
   g_screenHost.screenHeight = &g_height;
+  // The options save themselves when they go: into a folder of the benchmark's own.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kuv_bench_glass_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  g_userDataFolder = folder.string() + "/";
   auto options = std::make_unique<CGlobalConfig>();
   options->effectMode = static_cast<int32_t>(state.range(0));
   g_globalConfig = options.get();
@@ -67,6 +76,9 @@ void BM_GlassFrame(benchmark::State& state) {
 
   ShutdownTaskSystem();
   g_globalConfig = nullptr;
+  options.reset();
+  g_userDataFolder.clear();
+  std::filesystem::remove_all(folder);
   g_screenHost = ScreenHost();
   InitGraph();
 }

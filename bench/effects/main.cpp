@@ -1,5 +1,6 @@
-// The effects benchmark: each effect beside its pixman peer on the same 1280x720 pictures, one
-// file per effect in this folder, the ratios printed at the end.
+// The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
+// rule wipe, the streaks and the glass; a plain blur written here for the Gauss filter), one file
+// per effect in this folder, the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(RealNanoseconds);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "Gauss filter", "BM_GaussPixman/0", "BM_GaussKit/0");
-  PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussPixman/1",
+  PrintRatio(reporter, "Gauss filter", "BM_GaussFloor/0", "BM_GaussKit/0");
+  PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussFloor/1",
              "BM_GaussKit/1");
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");

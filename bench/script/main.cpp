@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../figure_reporter.h"
+#include "../headless_game.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(Rate);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  EndSharedGame();
   PrintRunLoop(reporter);
   PrintJoin(reporter);
   benchmark::Shutdown();

@@ -48,8 +48,7 @@ struct Game : HeadlessGame {
 };
 
 Game& TheGame() {
-  static Game game;
-  return game;
+  return SharedGame<Game>();
 }
 
 // Argument 1 polls the input after each statement as a frame does; 0 leaves the poll out, to
