@@ -63,12 +63,7 @@ void KitTestTypeText(const char* utf8);
 void KitTestCloseWindow();
 void KitTestRaiseDeviceLost();
 void KitTestRaiseDeviceRestored();
-// Every ScreenFlip counts as presented; a flip whose back buffer picture did not change is not
-// shown to the window again. Record runs: how often the draws recorded on screens ran (a still
-// frame runs none).
 int KitTestPresentedFrames();
-int KitTestShownFrames();
-int KitTestRecordRuns();
 // Every switch to full screen fails until switched back (KitTestReleaseAllInput does not).
 void KitTestRefuseFullScreen(bool refuse);
 

@@ -114,8 +114,6 @@ class KitWindowFace {
   // Blocks until an event arrives or the timeout passes (used while inactive).
   virtual void WaitEvent(int timeoutMilliseconds) = 0;
   virtual bool Present(const uint32_t* pixels, int width, int height, int stride) = 0;
-  // True when the window lost its picture (uncovered, resized) and must be given it again.
-  virtual bool NeedsRepaint() const { return false; }
   virtual bool SetWindowed(bool windowed) = 0;
   // Called after a setting changed while open.
   virtual void ApplySettings() = 0;
@@ -133,9 +131,6 @@ void KitWindowQueueText(const char* utf8);
 void KitWindowRaiseDeviceLost();
 void KitWindowRaiseDeviceRestored();
 int KitWindowPresentedFrames();
-// Pictures handed to the window: flips whose back buffer held a new picture (or that repainted
-// a window that lost its picture).
-int KitWindowShownFrames();
 // Test hook: every switch to full screen fails, as on a system that refuses it.
 void KitWindowRefuseFullScreen(bool refuse);
 // Moves the system's pointer to a logical point (nothing headless).

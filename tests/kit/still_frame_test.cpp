@@ -14,6 +14,7 @@
 #include "kit/mask.h"
 #include "kit/movie.h"
 #include "kit/testing.h"
+#include "kit/testing/frame_counts.h"
 #include "kit/window.h"
 #include "support/movie_maker.h"
 #include "support/temp_folder.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kW = 64, kH = 48;
 constexpr KitPixel kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255},
     kBlue{0, 0, 255, 255};
-
-bool operator==(const KitPixel& a, const KitPixel& b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 class StillFrame : public KitFixture {
  protected:
@@ -54,7 +51,9 @@ class StillFrame : public KitFixture {
     DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
     SetDrawArea(0, 0, areaRight_, kH);
     SetDrawBlendMode(kBlendPremulAlpha, param_);
+    if (masked_) SetUseMaskScreenFlag(1);
     DrawGraph(x_, 10, sprite_, 1);
+    if (masked_) SetUseMaskScreenFlag(0);
     if (extra_) extra_();
     SetDrawScreen(DX_SCREEN_BACK);
     SetDrawBlendMode(kBlendPremulAlpha, 255);
@@ -63,8 +62,11 @@ class StillFrame : public KitFixture {
   }
   static KitPixel Shown(int x, int y) { return KitTestReadPixel(DX_SCREEN_BACK, x, y); }
 
+ public:
+  // What the scene depends on; the cases below change it.
   int main_ = -1, sprite_ = -1;
   int x_ = 10, param_ = 255, areaRight_ = kW;
+  bool masked_ = false;  // the sprite drawn through the mask
   std::function<void()> extra_;
 };
 
@@ -115,15 +117,15 @@ TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {
          GetDrawScreenGraph(0, 0, 4, 4, t.sprite_);
        },
        11, 11, kBlue},
-      {"a mask that hides everything",
-       [](StillFrame&) {
+      {"a mask that hides the sprite",
+       [](StillFrame& t) {
          const int white = MakeScreen(kW, kH, false);
          SetDrawScreen(white);
          DrawBox(0, 0, kW, kH, GetColor(255, 255, 255), 1);
          CreateMaskScreen();
          SetMaskScreenGraph(white);
          SetMaskReverseEffectFlag(0);
-         SetUseMaskScreenFlag(1);
+         t.masked_ = true;
        },
        11, 11, kBlack},
       {"a draw added", [](StillFrame& t) {
@@ -139,6 +141,7 @@ TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {
     param_ = 255;
     areaRight_ = kW;
     extra_ = nullptr;
+    masked_ = false;
     Frame();
     Frame();
     const int runs = KitTestRecordRuns(), shown = KitTestShownFrames();
@@ -155,7 +158,6 @@ TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {
     Frame();
     EXPECT_EQ(KitTestRecordRuns(), runsAfter);
     EXPECT_EQ(Shown(c.x, c.y), expected);
-    SetUseMaskScreenFlag(0);
   }
 }
 

@@ -18,6 +18,10 @@ struct DrawRecord {
   bool shownValid = false;
   // The stores read by the draws not run yet.
   std::vector<const PixelStore*> reads;
+  // The pixels as they were after the draws `checkpointKey` (a record's first bytes), kept where
+  // the last two records parted: a frame that changes only what is drawn late starts from here.
+  std::vector<uint8_t> checkpointKey;
+  std::vector<uint32_t> checkpointPixels;
 };
 
 namespace {
@@ -78,16 +82,35 @@ void StateFromKey(const int32_t* key, DrawState& s) {
   s.premulLoad = key[11] != 0;
 }
 
-// Runs the draws of `record` from byte `from`, each in the state it was recorded in.
-void Run(DrawRecord& record, size_t from) {
+size_t CommandSize(const uint8_t* at) {
+  CommandHeader header;
+  std::memcpy(&header, at, sizeof header);
+  return sizeof header + header.sourceCount * sizeof(SourceKey) + header.argsSize;
+}
+
+// The length of the draws two records share from their start, in bytes, and their count.
+size_t SharedDraws(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* count) {
+  size_t at = 0;
+  *count = 0;
+  while (at < a.size() && at < b.size()) {
+    const size_t size = CommandSize(a.data() + at);
+    if (at + size > b.size() || std::memcmp(a.data() + at, b.data() + at, size) != 0) break;
+    at += size;
+    ++*count;
+  }
+  return at;
+}
+
+// Runs the draws of `record` from byte `from` to byte `to`, each in the state it was recorded in.
+void Run(DrawRecord& record, size_t from, size_t to) {
+  if (from >= to) return;
   ++g_replaying;
-  ++g_runs;
   DrawState& state = CurrentDrawState();
   const DrawState savedState = state;
   const MaskSettings savedMask = GetMaskSettings();
   const uint8_t* bytes = record.commands.data();
   size_t at = from;
-  while (at < record.commands.size()) {
+  while (at < to) {
     CommandHeader header;
     std::memcpy(&header, bytes + at, sizeof header);
     StateFromKey(header.state, state);
@@ -111,7 +134,34 @@ void Forget(PixelStore& store) {
   record->shownValid = false;
   record->done = 0;
   record->reads.clear();
+  std::vector<uint8_t>().swap(record->checkpointKey);
+  std::vector<uint32_t>().swap(record->checkpointPixels);
   Unpend(&store);
+}
+
+// A whole record about to run on `store`: starts from the checkpoint when the record begins with
+// its draws, and keeps a new one where the record parts from the picture shown before it.
+// Returns the byte from which the rest must run.
+size_t RunToCheckpoint(PixelStore& store, DrawRecord& record) {
+  const std::vector<uint8_t>& commands = record.commands;
+  size_t from = 0;
+  const std::vector<uint8_t>& key = record.checkpointKey;
+  if (!key.empty() && key.size() <= commands.size() &&
+      record.checkpointPixels.size() == store.pixels.size() &&
+      std::memcmp(commands.data(), key.data(), key.size()) == 0) {
+    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
+              store.pixels.begin());
+    from = key.size();
+  }
+  if (!record.shownValid) return from;
+  int count = 0;
+  const size_t shared = SharedDraws(commands, record.shown, &count);
+  // One draw is as cheap to run again as the pixels are to copy back.
+  if (shared <= from || count < 2 || shared == commands.size()) return from;
+  Run(record, from, shared);
+  record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
+  record.checkpointPixels = store.pixels;
+  return shared;
 }
 
 // A draw that covers the store whole: a new record starts with it.
@@ -128,6 +178,13 @@ void StartRecord(DrawRecord& record) {
   record.done = 0;
   record.reads.clear();
   record.active = true;
+}
+
+// Each store once, so looking a store up stays cheap however many draws read it.
+void AddRead(DrawRecord& record, const PixelStore* store) {
+  if (std::find(record.reads.begin(), record.reads.end(), store) == record.reads.end()) {
+    record.reads.push_back(store);
+  }
 }
 
 void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
@@ -173,7 +230,10 @@ void FlushStore(PixelStore& store) {
     // The same draws as the picture the pixels hold: nothing to run.
     record->done = record->commands.size();
   } else {
-    Run(*record, record->done);
+    ++g_runs;
+    size_t from = record->done;
+    if (from == 0) from = RunToCheckpoint(store, *record);
+    Run(*record, from, record->commands.size());
     record->done = record->commands.size();
     store.version = NextContentVersion();
   }
@@ -298,11 +358,11 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   n = 0;
   for (int handle : sources) {
     AddSourceKey(handle, found[n], out);
-    record.reads.push_back(found[n++]->store.get());
+    AddRead(record, found[n++]->store.get());
   }
   if (maskRead) {
     AddSourceKey(mask.graph, maskGraph, out);
-    if (maskGraph) record.reads.push_back(maskGraph->store.get());
+    if (maskGraph) AddRead(record, maskGraph->store.get());
   }
   at = out.size();
   out.resize(at + argsSize, 0);

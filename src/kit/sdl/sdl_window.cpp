@@ -8,10 +8,13 @@
 #include "kit/input.h"
 #include "kit/sdl/sdl_face.h"
 #include "kit/system.h"
+#include "kit/system/window_present.h"
 
 namespace {
 
 SDL_Window* g_window = nullptr;
+class SdlWindowFace;
+const SdlWindowFace* g_face = nullptr;
 
 constexpr char kNoDisplayMessage[] =
     "window: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
@@ -117,6 +120,7 @@ class SdlWindowFace : public KitWindowFace {
       return false;
     }
     g_window = window_;
+    g_face = this;
     if (!ChoosePresentation()) {
       KitLog(kKitLogError, "window: cannot draw into the window: %s", SDL_GetError());
       Close();
@@ -150,6 +154,7 @@ class SdlWindowFace : public KitWindowFace {
     repaintNeeded_ = true;
     window_ = nullptr;
     g_window = nullptr;
+    if (g_face == this) g_face = nullptr;
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (padsStarted_ || videoStarted_) SDL_Quit();
@@ -187,7 +192,7 @@ class SdlWindowFace : public KitWindowFace {
     SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
   }
 
-  bool NeedsRepaint() const override {
+  bool NeedsRepaint() const {
     const KitWindowSettings& s = KitGetWindowSettings();
     return repaintNeeded_ || Background(s) != shownBackground_;
   }
@@ -407,6 +412,10 @@ class SdlWindowFace : public KitWindowFace {
 };
 
 }  // namespace
+
+bool KitWindowNeedsRepaint() {
+  return g_face && g_face->NeedsRepaint();
+}
 
 SDL_Window* SdlMainWindow() {
   return g_window;

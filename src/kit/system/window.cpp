@@ -21,6 +21,7 @@
 #include "kit/sound.h"
 #include "kit/sound/sound_output.h"
 #include "kit/system.h"
+#include "kit/system/window_present.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ int ScreenFlip() {
   // A frame that left the back buffer's picture as it was is not handed to the window again
   // (unless the window lost what it showed).
   const uint64_t version = back->store->version;
-  if (version != w.shownVersion || w.face->NeedsRepaint()) {
+  if (version != w.shownVersion || KitWindowNeedsRepaint()) {
     if (!w.face->Present(back->Row(0), back->width, back->height, back->Stride())) return -1;
     w.shownVersion = version;
     ++w.shownFrames;
