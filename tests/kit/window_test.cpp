@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -180,9 +183,38 @@ TEST_F(WindowTest, AFrameTheSdlWindowShowsAlreadyIsNotDrawnAgainUntilTheWindowIs
   const ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   const ScopedEnv saveFrames("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
   auto framesShown = [&folder] { return folder.Listing().size(); };
+  // The dot of the latest frame saved, as 0xRRGGBB.
+  auto shownDot = [&folder](int x, int y) {
+    std::vector<std::string> names = folder.Listing();
+    std::sort(names.begin(), names.end());
+    SDL_Surface* frame = names.empty() ? nullptr : SDL_LoadBMP((folder / names.back()).c_str());
+    if (!frame) return ~0u;
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_LockSurface(frame);
+    const auto* row = static_cast<const uint8_t*>(frame->pixels) + y * frame->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * frame->format->BytesPerPixel, frame->format->BytesPerPixel);
+    SDL_GetRGB(value, frame->format, &r, &g, &b);
+    SDL_UnlockSurface(frame);
+    SDL_FreeSurface(frame);
+    return static_cast<unsigned>(r << 16 | g << 8 | b);
+  };
+  static std::vector<std::string> infoLines;
+  infoLines.clear();
+  SetKitLogSink([](KitLogLevel level, const char* message) {
+    if (level == kKitLogInfo) infoLines.push_back(message);
+  });
   SetGraphMode(64, 48, 32);
   ASSERT_EQ(KitInit(), 0);
+  SetKitLogSink(nullptr);
   ASSERT_FALSE(KitIsHeadless());
+  // No graphics processor behind the dummy driver: the window's own surface is drawn into.
+  EXPECT_NE(std::find_if(infoLines.begin(), infoLines.end(),
+                         [](const std::string& line) {
+                           return line.rfind("window: presenting through the window surface", 0) ==
+                                  0;
+                         }),
+            infoLines.end());
   ProcessMessage();
   ASSERT_EQ(ScreenFlip(), 0);
   ASSERT_EQ(framesShown(), 1u);
@@ -196,6 +228,8 @@ TEST_F(WindowTest, AFrameTheSdlWindowShowsAlreadyIsNotDrawnAgainUntilTheWindowIs
   ASSERT_EQ(ScreenFlip(), 0);
   ASSERT_EQ(ScreenFlip(), 0);
   EXPECT_EQ(framesShown(), 2u);
+  EXPECT_EQ(shownDot(63, 47), 0xFF0000u);
+  EXPECT_EQ(shownDot(62, 47), 0x000000u);
   // An uncovered window is drawn again though nothing changed.
   SDL_Event exposed{};
   exposed.type = SDL_WINDOWEVENT;

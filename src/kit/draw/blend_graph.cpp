@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/image/image_decode.h"
 #include "kit/mask.h"
@@ -48,8 +49,15 @@ int LoadBlendGraph(const char* path) {
   return AddPictureGraph(image.width, image.height, std::move(image.pixels), true);
 }
 
-int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphHandle,
-                   int borderParam, int borderRange) {
+namespace {
+
+struct BlendGraphArgs {
+  int32_t x, y, graph, trans, blendGraph, border, range, unused;
+};
+
+int DrawBlendGraphNow(const BlendGraphArgs& a) {
+  const int x = a.x, y = a.y, graphHandle = a.graph, transFlag = a.trans;
+  const int blendGraphHandle = a.blendGraph, borderParam = a.border, borderRange = a.range;
   const Graph* graph = FindGraph(graphHandle);
   const Graph* rule = FindGraph(blendGraphHandle);
   const Graph* target = CurrentTarget();
@@ -119,4 +127,14 @@ int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphH
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int DrawBlendGraph(int x, int y, int graphHandle, int transFlag, int blendGraphHandle,
+                   int borderParam, int borderRange) {
+  if (!FindGraph(graphHandle) || !FindGraph(blendGraphHandle) || !CurrentTarget()) return -1;
+  return DrawNowOrLater<BlendGraphArgs, DrawBlendGraphNow>(
+      {x, y, graphHandle, transFlag, blendGraphHandle, borderParam, borderRange, 0},
+      {graphHandle, blendGraphHandle});
 }

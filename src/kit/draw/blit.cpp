@@ -5,6 +5,7 @@
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/system/call_log.h"
 
@@ -101,35 +102,29 @@ void FillRect(const Graph& target, const KitRect& area, int x1, int y1, int x2, 
   }
 }
 
-}  // namespace
+struct RectArgs {
+  int32_t x, y, srcX, srcY, width, height, graph, trans, turn, unused;
+};
 
-int DrawGraph(int x, int y, int graph, int transFlag) {
-  KitLogCall(KitCall::DrawGraph, {double(x), double(y), double(graph), double(transFlag)});
-  const Graph* g = FindGraph(graph);
-  if (!g) return -1;
-  return BlitRect(x, y, 0, 0, g->width, g->height, graph, transFlag != 0, false);
+int DrawRectNow(const RectArgs& a) {
+  return BlitRect(a.x, a.y, a.srcX, a.srcY, a.width, a.height, a.graph, a.trans != 0, a.turn != 0);
 }
 
-int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int graph, int transFlag,
-                  int turnFlag) {
-  KitLogCall(KitCall::DrawRectGraph,
-             {double(x), double(y), double(srcX), double(srcY), double(width), double(height),
-              double(graph), double(transFlag), double(turnFlag)});
-  return BlitRect(x, y, srcX, srcY, width, height, graph, transFlag != 0, turnFlag != 0);
-}
+struct BoxArgs {
+  int32_t x1, y1, x2, y2;
+  uint32_t color;
+  int32_t fill;
+};
 
-int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {
-  KitLogCall(KitCall::DrawBox,
-             {double(x1), double(y1), double(x2), double(y2), double(color), double(fillFlag)});
+int DrawBoxNow(const BoxArgs& a) {
   const Graph* target = CurrentTarget();
   if (!target) return -1;
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  if (x1 == x2 || y1 == y2) return 0;
+  const int x1 = a.x1, y1 = a.y1, x2 = a.x2, y2 = a.y2;
+  const unsigned int color = a.color;
   const uint32_t solid = 0xFF000000u | (color & 0x00FFFFFFu);
   const BlendSetup setup = MakeBlendSetup(true);
   const KitRect& area = CurrentDrawState().area;
-  if (fillFlag) {
+  if (a.fill) {
     FillRect(*target, area, x1, y1, x2, y2, solid, setup);
     return 0;
   }
@@ -141,4 +136,36 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {
     if (x2 - x1 > 1) FillRect(*target, area, x2 - 1, y1 + 1, x2, y2 - 1, solid, setup);
   }
   return 0;
+}
+
+}  // namespace
+
+int DrawGraph(int x, int y, int graph, int transFlag) {
+  KitLogCall(KitCall::DrawGraph, {double(x), double(y), double(graph), double(transFlag)});
+  const Graph* g = FindGraph(graph);
+  if (!g) return -1;
+  return DrawNowOrLater<RectArgs, DrawRectNow>(
+      {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph});
+}
+
+int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int graph, int transFlag,
+                  int turnFlag) {
+  KitLogCall(KitCall::DrawRectGraph,
+             {double(x), double(y), double(srcX), double(srcY), double(width), double(height),
+              double(graph), double(transFlag), double(turnFlag)});
+  if (!FindGraph(graph) || !CurrentTarget() || width <= 0 || height <= 0) return -1;
+  return DrawNowOrLater<RectArgs, DrawRectNow>(
+      {x, y, srcX, srcY, width, height, graph, transFlag != 0, turnFlag != 0, 0}, {graph});
+}
+
+int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {
+  KitLogCall(KitCall::DrawBox,
+             {double(x1), double(y1), double(x2), double(y2), double(color), double(fillFlag)});
+  if (!CurrentTarget()) return -1;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x1 == x2 || y1 == y2) return 0;
+  const bool overwrites = fillFlag && DrawOverwritesTarget(x1, y1, x2, y2, true);
+  return DrawNowOrLater<BoxArgs, DrawBoxNow>({x1, y1, x2, y2, color, fillFlag != 0}, {},
+                                             overwrites);
 }

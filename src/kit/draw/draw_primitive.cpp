@@ -1,9 +1,11 @@
 // Triangle lists of kit vertices textured by a graph.
 #include <cstdint>
+#include <cstring>
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_context.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/draw/raster.h"
 #include "kit/draw/sampler.h"
@@ -29,6 +31,57 @@ void DrawTriangle(const DrawContext& ctx, const VERTEX2D& a, const VERTEX2D& b, 
   DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.drawMode, ctx.setup);
 }
 
+int DrawTriangles(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
+                  int indexCount, int graph, int transFlag) {
+  const DrawContext ctx(graph, transFlag, nullptr);
+  if (!ctx.ok) return -1;
+  if (!indices) {
+    // A trailing vertex or two that make no whole triangle are ignored.
+    for (int i = 0; i + 2 < vertexCount; i += 3) {
+      DrawTriangle(ctx, vertices[i], vertices[i + 1], vertices[i + 2]);
+    }
+    return 0;
+  }
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
+    // A triangle naming a vertex past the list is skipped; the rest still draw.
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    DrawTriangle(ctx, vertices[i0], vertices[i1], vertices[i2]);
+  }
+  return 0;
+}
+
+// Recorded: these, then the vertices, then the indices (when indexed), each from an 8-byte
+// boundary.
+struct TriangleArgs {
+  int32_t vertexCount, indexCount, graph, trans, indexed, unused;
+};
+
+int ReplayTriangles(const uint8_t* bytes) {
+  TriangleArgs a;
+  std::memcpy(&a, bytes, sizeof a);
+  const size_t vertexBytes = sizeof(VERTEX2D) * static_cast<size_t>(a.vertexCount);
+  const auto* vertices = reinterpret_cast<const VERTEX2D*>(bytes + ((sizeof a + 7) & ~size_t{7}));
+  const auto* indices = a.indexed ? reinterpret_cast<const uint16_t*>(
+                                        reinterpret_cast<const uint8_t*>(vertices) +
+                                        ((vertexBytes + 7) & ~size_t{7}))
+                                  : nullptr;
+  return DrawTriangles(vertices, a.vertexCount, indices, a.indexCount, a.graph, a.trans);
+}
+
+int DrawTrianglesNowOrLater(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
+                            int indexCount, int graph, int transFlag) {
+  if (!DrawContext(graph, transFlag, nullptr).ok) return -1;
+  const TriangleArgs a{vertexCount, indexCount, graph, transFlag, indices ? 1 : 0, 0};
+  const size_t vertexBytes = sizeof(VERTEX2D) * static_cast<size_t>(vertexCount);
+  const size_t indexBytes = indices ? sizeof(uint16_t) * static_cast<size_t>(indexCount) : 0;
+  if (DeferDraw(&ReplayTriangles, {{&a, sizeof a}, {vertices, vertexBytes}, {indices, indexBytes}},
+                {graph}, 0, false)) {
+    return 0;
+  }
+  return DrawTriangles(vertices, vertexCount, indices, indexCount, graph, transFlag);
+}
+
 }  // namespace
 
 int DrawPrimitive2D(const VERTEX2D* vertices, int vertexCount, int primitiveType, int graph,
@@ -38,13 +91,7 @@ int DrawPrimitive2D(const VERTEX2D* vertices, int vertexCount, int primitiveType
   if (vertexCount < 0 || (vertexCount > 0 && !vertices) || primitiveType != kPrimTriangleList) {
     return -1;
   }
-  const DrawContext ctx(graph, transFlag, nullptr);
-  if (!ctx.ok) return -1;
-  // A trailing vertex or two that make no whole triangle are ignored.
-  for (int i = 0; i + 2 < vertexCount; i += 3) {
-    DrawTriangle(ctx, vertices[i], vertices[i + 1], vertices[i + 2]);
-  }
-  return 0;
+  return DrawTrianglesNowOrLater(vertices, vertexCount, nullptr, 0, graph, transFlag);
 }
 
 int DrawPrimitiveIndexed2D(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
@@ -56,13 +103,8 @@ int DrawPrimitiveIndexed2D(const VERTEX2D* vertices, int vertexCount, const uint
       (indexCount > 0 && !indices) || primitiveType != kPrimTriangleList) {
     return -1;
   }
-  const DrawContext ctx(graph, transFlag, nullptr);
-  if (!ctx.ok) return -1;
-  for (int i = 0; i + 2 < indexCount; i += 3) {
-    const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
-    // A triangle naming a vertex past the list is skipped; the rest still draw.
-    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-    DrawTriangle(ctx, vertices[i0], vertices[i1], vertices[i2]);
-  }
-  return 0;
+  // An indexed draw without indices draws nothing, as a list of no triangles.
+  static const uint16_t kNoIndex = 0;
+  return DrawTrianglesNowOrLater(vertices, vertexCount, indices ? indices : &kNoIndex, indexCount,
+                                 graph, transFlag);
 }

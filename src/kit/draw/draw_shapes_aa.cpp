@@ -5,6 +5,7 @@
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/system/call_log.h"
 
@@ -92,10 +93,15 @@ uint32_t SolidColor(unsigned int color) {
   return 0xFF000000u | (color & 0x00FFFFFFu);
 }
 
-}  // namespace
+struct LineArgs {
+  float x1, y1, x2, y2;
+  uint32_t color;
+  float thickness;
+};
 
-int DrawLineAA(float x1, float y1, float x2, float y2, unsigned int color, float thickness) {
-  KitLogCall(KitCall::DrawLineAA, {x1, y1, x2, y2, double(color), thickness});
+int DrawLineNow(const LineArgs& a) {
+  const float x1 = a.x1, y1 = a.y1, x2 = a.x2, y2 = a.y2, thickness = a.thickness;
+  const unsigned int color = a.color;
   const Graph* target = CurrentTarget();
   if (!target) return -1;
   for (float v : {x1, y1, x2, y2, thickness}) {
@@ -140,10 +146,16 @@ int DrawLineAA(float x1, float y1, float x2, float y2, unsigned int color, float
   return 0;
 }
 
-// posnum (the segment count of a polygon approximation) is not needed: the disc itself is sampled.
-int DrawCircleAA(float x, float y, float radius, int posnum, unsigned int color, int fillFlag) {
-  KitLogCall(KitCall::DrawCircleAA,
-             {x, y, radius, double(posnum), double(color), double(fillFlag)});
+struct CircleArgs {
+  float x, y, radius;
+  uint32_t color;
+  int32_t fill, unused;
+};
+
+int DrawCircleNow(const CircleArgs& a) {
+  const float x = a.x, y = a.y, radius = a.radius;
+  const unsigned int color = a.color;
+  const int fillFlag = a.fill;
   const Graph* target = CurrentTarget();
   if (!target) return -1;
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return -1;
@@ -191,4 +203,24 @@ int DrawCircleAA(float x, float y, float radius, int posnum, unsigned int color,
     CoverRow(*target, row, xa, xb, solid, setup, full, empty, inside);
   }
   return 0;
+}
+
+}  // namespace
+
+int DrawLineAA(float x1, float y1, float x2, float y2, unsigned int color, float thickness) {
+  KitLogCall(KitCall::DrawLineAA, {x1, y1, x2, y2, double(color), thickness});
+  if (!CurrentTarget()) return -1;
+  for (float v : {x1, y1, x2, y2, thickness}) {
+    if (!std::isfinite(v)) return -1;
+  }
+  return DrawNowOrLater<LineArgs, DrawLineNow>({x1, y1, x2, y2, color, thickness}, {});
+}
+
+// posnum (the segment count of a polygon approximation) is not needed: the disc itself is sampled.
+int DrawCircleAA(float x, float y, float radius, int posnum, unsigned int color, int fillFlag) {
+  KitLogCall(KitCall::DrawCircleAA,
+             {x, y, radius, double(posnum), double(color), double(fillFlag)});
+  if (!CurrentTarget()) return -1;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return -1;
+  return DrawNowOrLater<CircleArgs, DrawCircleNow>({x, y, radius, color, fillFlag != 0, 0}, {});
 }

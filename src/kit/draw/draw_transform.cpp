@@ -1,10 +1,13 @@
 // The stretched, rotated and free-transform draws of graphs.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_context.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/draw/raster.h"
 #include "kit/draw/sampler.h"
@@ -99,14 +102,83 @@ int DrawModi(DrawContext& ctx, const int* xy) {
   return 0;
 }
 
+enum TransformKind : int32_t { kExtend, kRota, kRota3, kModi };
+
+// The arguments of every transformed draw (no padding: equal draws give equal bytes).
+struct TransformArgs {
+  double rateX, rateY, angle;
+  int32_t kind, graph, trans, turn;
+  int32_t hasRect, rect[4];
+  int32_t xy[8];  // extend: x1, y1, x2, y2; rota: x, y; rota3: x, y, cx, cy; modi: the corners
+  int32_t unused;
+};
+
+int DrawTransformNow(const TransformArgs& a) {
+  DrawContext ctx(a.graph, a.trans, a.hasRect ? a.rect : nullptr);
+  if (!ctx.ok) return -1;
+  const int* xy = a.xy;
+  switch (a.kind) {
+    case kExtend:
+      return DrawPlaced(ctx, ExtendPlacement(xy[0], xy[1], xy[2], xy[3], ctx.src.width,
+                                             ctx.src.height));
+    case kRota: {
+      const double w = ctx.src.width, h = ctx.src.height;
+      return DrawPlaced(ctx, RotatedPlacement(xy[0], xy[1], w / 2, h / 2, a.rateX, a.rateX,
+                                              a.angle, w, a.turn != 0));
+    }
+    case kRota3:
+      return DrawPlaced(ctx, RotatedPlacement(xy[0], xy[1], xy[2], xy[3], a.rateX, a.rateY,
+                                              a.angle, ctx.src.width, a.turn != 0));
+    default:
+      return DrawModi(ctx, xy);
+  }
+}
+
+// Checks the draw as it would run now, then runs or records it. An opaque stretched draw that
+// covers the target whole starts the target's record.
+int DrawTransform(const TransformArgs& a) {
+  const DrawContext ctx(a.graph, a.trans, a.hasRect ? a.rect : nullptr);
+  if (!ctx.ok) return -1;
+  bool overwrites = false;
+  if (a.kind == kExtend) {
+    const Graph* g = FindGraph(a.graph);
+    const bool opaque = (a.trans == 0 || !g->hasAlpha) && !g->isBlendGraph;
+    overwrites = DrawOverwritesTarget(std::min(a.xy[0], a.xy[2]), std::min(a.xy[1], a.xy[3]),
+                                      std::max(a.xy[0], a.xy[2]), std::max(a.xy[1], a.xy[3]),
+                                      opaque);
+  }
+  return DrawNowOrLater<TransformArgs, DrawTransformNow>(a, {a.graph}, overwrites);
+}
+
+TransformArgs MakeTransformArgs(TransformKind kind, int graph, int transFlag, int turnFlag) {
+  TransformArgs a{};
+  a.kind = kind;
+  a.graph = graph;
+  a.trans = transFlag;
+  a.turn = turnFlag;
+  return a;
+}
+
+void SetRect(TransformArgs& a, int srcX, int srcY, int width, int height) {
+  a.hasRect = 1;
+  a.rect[0] = srcX;
+  a.rect[1] = srcY;
+  a.rect[2] = width;
+  a.rect[3] = height;
+}
+
+void SetCorners(TransformArgs& a, std::initializer_list<int> xy) {
+  std::copy(xy.begin(), xy.end(), a.xy);
+}
+
 }  // namespace
 
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int graph, int transFlag) {
   KitLogCall(KitCall::DrawExtendGraph,
              {double(x1), double(y1), double(x2), double(y2), double(graph), double(transFlag)});
-  DrawContext ctx(graph, transFlag, nullptr);
-  if (!ctx.ok) return -1;
-  return DrawPlaced(ctx, ExtendPlacement(x1, y1, x2, y2, ctx.src.width, ctx.src.height));
+  TransformArgs a = MakeTransformArgs(kExtend, graph, transFlag, 0);
+  SetCorners(a, {x1, y1, x2, y2});
+  return DrawTransform(a);
 }
 
 int DrawRectExtendGraph(int x1, int y1, int x2, int y2, int srcX, int srcY, int width, int height,
@@ -114,31 +186,34 @@ int DrawRectExtendGraph(int x1, int y1, int x2, int y2, int srcX, int srcY, int 
   KitLogCall(KitCall::DrawRectExtendGraph,
              {double(x1), double(y1), double(x2), double(y2), double(srcX), double(srcY),
               double(width), double(height), double(graph), double(transFlag)});
-  const int rect[4] = {srcX, srcY, width, height};
-  DrawContext ctx(graph, transFlag, rect);
-  if (!ctx.ok) return -1;
-  return DrawPlaced(ctx, ExtendPlacement(x1, y1, x2, y2, width, height));
+  TransformArgs a = MakeTransformArgs(kExtend, graph, transFlag, 0);
+  SetRect(a, srcX, srcY, width, height);
+  SetCorners(a, {x1, y1, x2, y2});
+  return DrawTransform(a);
 }
 
 int DrawRotaGraph(int x, int y, double rate, double angle, int graph, int transFlag, int turnFlag) {
   KitLogCall(KitCall::DrawRotaGraph, {double(x), double(y), rate, angle, double(graph),
                                       double(transFlag), double(turnFlag)});
-  DrawContext ctx(graph, transFlag, nullptr);
-  if (!ctx.ok || !std::isfinite(rate) || !std::isfinite(angle)) return -1;
-  const double w = ctx.src.width, h = ctx.src.height;
-  return DrawPlaced(ctx, RotatedPlacement(x, y, w / 2, h / 2, rate, rate, angle, w, turnFlag != 0));
+  if (!std::isfinite(rate) || !std::isfinite(angle)) return -1;
+  TransformArgs a = MakeTransformArgs(kRota, graph, transFlag, turnFlag);
+  a.rateX = a.rateY = rate;
+  a.angle = angle;
+  SetCorners(a, {x, y});
+  return DrawTransform(a);
 }
 
 int DrawRotaGraph3(int x, int y, int cx, int cy, double rateX, double rateY, double angle,
                    int graph, int transFlag, int turnFlag) {
   KitLogCall(KitCall::DrawRotaGraph3, {double(x), double(y), double(cx), double(cy), rateX, rateY,
                                        angle, double(graph), double(transFlag), double(turnFlag)});
-  DrawContext ctx(graph, transFlag, nullptr);
-  if (!ctx.ok || !std::isfinite(rateX) || !std::isfinite(rateY) || !std::isfinite(angle)) {
-    return -1;
-  }
-  return DrawPlaced(
-      ctx, RotatedPlacement(x, y, cx, cy, rateX, rateY, angle, ctx.src.width, turnFlag != 0));
+  if (!std::isfinite(rateX) || !std::isfinite(rateY) || !std::isfinite(angle)) return -1;
+  TransformArgs a = MakeTransformArgs(kRota3, graph, transFlag, turnFlag);
+  a.rateX = rateX;
+  a.rateY = rateY;
+  a.angle = angle;
+  SetCorners(a, {x, y, cx, cy});
+  return DrawTransform(a);
 }
 
 int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int graph,
@@ -146,9 +221,9 @@ int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
   KitLogCall(KitCall::DrawModiGraph,
              {double(x1), double(y1), double(x2), double(y2), double(x3), double(y3), double(x4),
               double(y4), double(graph), double(transFlag)});
-  DrawContext ctx(graph, transFlag, nullptr);
-  const int xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
-  return DrawModi(ctx, xy);
+  TransformArgs a = MakeTransformArgs(kModi, graph, transFlag, 0);
+  SetCorners(a, {x1, y1, x2, y2, x3, y3, x4, y4});
+  return DrawTransform(a);
 }
 
 int DrawRectModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int srcX,
@@ -157,8 +232,8 @@ int DrawRectModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, in
              {double(x1), double(y1), double(x2), double(y2), double(x3), double(y3), double(x4),
               double(y4), double(srcX), double(srcY), double(width), double(height), double(graph),
               double(transFlag)});
-  const int rect[4] = {srcX, srcY, width, height};
-  DrawContext ctx(graph, transFlag, rect);
-  const int xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
-  return DrawModi(ctx, xy);
+  TransformArgs a = MakeTransformArgs(kModi, graph, transFlag, 0);
+  SetRect(a, srcX, srcY, width, height);
+  SetCorners(a, {x1, y1, x2, y2, x3, y3, x4, y4});
+  return DrawTransform(a);
 }

@@ -5,6 +5,7 @@
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/filter.h"
 #include "kit/system.h"
@@ -33,9 +34,9 @@ std::vector<uint32_t> CopyBlock(const Graph& graph, int x, int y, int w, int h) 
 int GraphBlendRectBlt(int baseGraph, int blendGraph, int dstGraph, int baseX1, int baseY1,
                       int baseX2, int baseY2, int blendX, int blendY, int dstX, int dstY, int ratio,
                       int blendType) {
-  const Graph* base = FindGraph(baseGraph);
-  const Graph* blend = FindGraph(blendGraph);
-  const Graph* dst = FindGraph(dstGraph);
+  const Graph* base = FindGraphToRead(baseGraph);
+  const Graph* blend = FindGraphToRead(blendGraph);
+  const Graph* dst = FindGraphToWrite(dstGraph);
   if (!base || !blend || !dst) return -1;
   int mode = 0;
   switch (blendType) {

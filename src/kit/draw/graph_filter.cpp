@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/draw/filter_ops.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
@@ -37,8 +38,8 @@ Graph StableSource(const Graph& src, const Graph& dst) {
 }
 
 int ApplyFilter(int srcGraph, int dstGraph, int filterType, va_list args) {
-  const Graph* found = FindGraph(srcGraph);
-  const Graph* dstFound = FindGraph(dstGraph);
+  const Graph* found = FindGraphToRead(srcGraph);
+  const Graph* dstFound = FindGraphToWrite(dstGraph);
   if (!found || !dstFound) return -1;
   const Graph& dst = *dstFound;
   const Graph src = StableSource(*found, dst);

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/graph.h"
 #include "kit/mask.h"
 #include "kit/system/call_log.h"
@@ -100,7 +101,8 @@ Graph* FindGraph(int handle) {
   Slot& slot = table.slots[index];
   if (!slot.graph || (slot.generation & kGenerationMask) != generation) return nullptr;
   PixelStore& store = *slot.graph->store;
-  if (store.source) store.source->Refresh(store);
+  // While recorded draws run, a movie keeps the frame it had when they were recorded.
+  if (store.source && !DrawRecordReplaying()) store.source->Refresh(store);
   return slot.graph.get();
 }
 
@@ -181,12 +183,28 @@ int GetDrawScreen() {
   return CurrentDrawState().target;
 }
 
-int ClearDrawScreen() {
-  KitLogCall(KitCall::ClearDrawScreen, {});
+namespace {
+
+struct ClearArgs {
+  int32_t unused[2];
+};
+
+int ClearNow(const ClearArgs&) {
   const Graph* target = CurrentTarget();
   if (!target) return -1;
   FillGraph(*target, target->hasAlpha ? 0u : kOpaqueBlack);
   return 0;
+}
+
+}  // namespace
+
+int ClearDrawScreen() {
+  KitLogCall(KitCall::ClearDrawScreen, {});
+  const Graph* target = CurrentTarget();
+  if (!target) return -1;
+  const bool whole = target->x == 0 && target->y == 0 && target->width == target->store->width &&
+                     target->height == target->store->height;
+  return DrawNowOrLater<ClearArgs, ClearNow>(ClearArgs{}, {}, whole);
 }
 
 int GetGraphSize(int graph, int* width, int* height) {
@@ -203,6 +221,11 @@ int DeleteGraph(int graph) {
   GraphTable& table = Table();
   const uint32_t index = (static_cast<uint32_t>(graph) & kIndexMask) - 1;
   Slot& slot = table.slots[index];
+  // Recorded draws name graphs by handle: those that read this one run while it is there, and
+  // its own run while views that may read them later are left.
+  PixelStore& store = *slot.graph->store;
+  FlushReadersOf(store);
+  if (slot.graph->store.use_count() > 1) FlushStore(store);
   slot.graph.reset();  // views hold their own reference to the pixels
   ++slot.generation;
   table.freeSlots.push_back(index);
@@ -235,6 +258,8 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
   const Graph* screen = CurrentTarget();
   const Graph* dst = FindGraph(graph);
   if (!screen || !dst) return -1;
+  FlushStore(*screen->store);
+  NoteStoreWrite(*dst->store);
   // Screen pixel (x, y) goes to (x - x1, y - y1) of the graph; both sides clip.
   const int left = std::max(x1, 0);
   const int top = std::max(y1, 0);
@@ -266,7 +291,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int graph) {
 }
 
 int GetPixelGraph(int graph, int x, int y, int* r, int* g, int* b, int* a) {
-  const Graph* gr = FindGraph(graph);
+  const Graph* gr = FindGraphToRead(graph);
   if (!gr || x < 0 || y < 0 || x >= gr->width || y >= gr->height) return -1;
   const uint32_t p = gr->Row(y)[x];
   const uint32_t alpha = PixelA(p);
@@ -280,7 +305,7 @@ int GetPixelGraph(int graph, int x, int y, int* r, int* g, int* b, int* a) {
 
 int SetBackBufferSize(int width, int height) {
   if (!ValidSize(width, height)) return -1;
-  BackBuffer();
+  FlushReadersOf(*BackBuffer().store);
   ResetBackBuffer(width, height);
   if (Table().drawState.target == DX_SCREEN_BACK) ResetAreaToTarget();
   return 0;
@@ -289,6 +314,7 @@ int SetBackBufferSize(int width, int height) {
 void InitGraph() {
   GraphTable& table = Table();
   BackBuffer();
+  DropAllRecords();
   for (size_t i = 0; i < table.slots.size(); ++i) {
     Slot& slot = table.slots[i];
     if (!slot.graph) continue;
@@ -296,6 +322,7 @@ void InitGraph() {
     ++slot.generation;
     table.freeSlots.push_back(static_cast<uint32_t>(i));
   }
+  NoteStoreWrite(*table.backBuffer.store);
   FillGraph(table.backBuffer, kOpaqueBlack);
   table.drawState.target = DX_SCREEN_BACK;
   ResetAreaToTarget();

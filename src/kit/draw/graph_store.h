@@ -25,6 +25,7 @@ inline uint32_t PixelB(uint32_t p) {
 }
 
 struct PixelStore;
+struct DrawRecord;  // draws recorded on a screen (draw_record.cpp)
 
 // Something that fills a store's pixels when the store is looked up (a movie puts its frame due
 // at the kit clock's time there), so every draw and readback sees the current picture.
@@ -34,12 +35,22 @@ class PixelStoreSource {
   virtual void Refresh(PixelStore& store) = 0;
 };
 
+uint64_t NextContentVersion();
+
 // The backing pixels of a graph; views share it.
 struct PixelStore {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;  // width * height, row-major
   std::shared_ptr<PixelStoreSource> source;
+  // Names the picture the pixels hold; moves on with every write (draw_record.h).
+  uint64_t version = NextContentVersion();
+  std::unique_ptr<DrawRecord> record;
+
+  PixelStore();
+  ~PixelStore();
+  PixelStore(const PixelStore&) = delete;
+  PixelStore& operator=(const PixelStore&) = delete;
 };
 
 struct Graph {

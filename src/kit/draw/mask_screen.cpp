@@ -63,6 +63,28 @@ int SetUseMaskScreenFlag(int use) {
   return 0;
 }
 
+MaskSettings GetMaskSettings() {
+  const MaskScreen& mask = TheMask();
+  MaskSettings settings;
+  settings.exists = mask.exists;
+  settings.width = mask.width;
+  settings.height = mask.height;
+  settings.graph = mask.graph;
+  settings.reverse = mask.reverse;
+  settings.use = mask.use;
+  return settings;
+}
+
+void SetMaskSettings(const MaskSettings& settings) {
+  MaskScreen& mask = TheMask();
+  mask.exists = settings.exists != 0;
+  mask.width = settings.width;
+  mask.height = settings.height;
+  mask.graph = settings.graph;
+  mask.reverse = settings.reverse != 0;
+  mask.use = settings.use != 0;
+}
+
 bool ActiveMask(MaskSource* out) {
   const MaskScreen& mask = TheMask();
   if (!mask.exists || !mask.use) return false;

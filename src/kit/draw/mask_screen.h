@@ -19,3 +19,10 @@ bool ActiveMask(MaskSource* out);
 // The mask coverage of the n target pixels from (x, y) (k = m reversed, 255 - m otherwise; m = 0
 // outside the mask screen and its graph), multiplied (Div255) into `other` when that is not null.
 void MaskCoverage(const MaskSource& mask, int x, int y, int n, const uint8_t* other, uint8_t* k);
+
+// The mask settings, as a draw record keeps them (six ints, no padding).
+struct MaskSettings {
+  int32_t exists = 0, width = 0, height = 0, graph = -1, reverse = 0, use = 0;
+};
+MaskSettings GetMaskSettings();
+void SetMaskSettings(const MaskSettings& settings);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/graph.h"
 #include "kit/system.h"
@@ -87,7 +88,7 @@ int CreateGraphFromSoftImage(int softImage) {
   SoftImage* image = FindSoftImage(softImage);
   if (!image) return -1;
   const int handle = MakeGraph(image->width, image->height);
-  Graph* graph = FindGraph(handle);
+  Graph* graph = FindGraphToWrite(handle);
   if (!graph) return -1;
   for (int y = 0; y < image->height; ++y) {
     std::copy_n(image->pixels.data() + static_cast<size_t>(y) * image->width, image->width,

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/draw/draw_record.h"
 #include "kit/font.h"
 #include "kit/font/font_data_file.h"
 #include "kit/font/freetype_raster.h"
@@ -21,7 +22,10 @@ bool g_premulAlpha = false;
 
 }  // namespace
 
-KitFont::KitFont() = default;
+KitFont::KitFont() {
+  static uint64_t lastSerial = 0;
+  serial = ++lastSerial;
+}
 KitFont::~KitFont() = default;
 
 int AddKitFont(std::unique_ptr<KitFont> font) {
@@ -60,10 +64,13 @@ int FontAdvance(KitFont& font, uint32_t code) {
 
 int DeleteFontToHandle(int font) {
   KitLogCall(KitCall::DeleteFontToHandle, {double(font)});
+  // Recorded text names its font by handle.
+  if (FindKitFont(font)) FlushAllRecords();
   return Table().Remove(font) ? 0 : -1;
 }
 
 void InitFontToHandle() {
+  FlushAllRecords();
   for (int handle : Table().Handles()) Table().Remove(handle);
   CloseOutlineFaces();
 }

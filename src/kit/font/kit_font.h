@@ -23,6 +23,8 @@ struct KitFont {
   std::unique_ptr<FontDataGlyphs> data;
   std::unique_ptr<OutlineFont> outline;
   GlyphCache cache;
+  // Tells this font from every other made in the run (a handle may be given again).
+  uint64_t serial = 0;
 
   KitFont();
   ~KitFont();

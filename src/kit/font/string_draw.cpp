@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/font.h"
 #include "kit/font/kit_font.h"
@@ -172,20 +174,22 @@ void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, doubl
   }
 }
 
-}  // namespace
+// Recorded: these, then the text with its terminating zero.
+struct TextArgs {
+  double scaleX, scaleY;
+  int32_t x, y;
+  uint32_t color, edgeColor;
+  int32_t font, unused;
+};
 
-int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, unsigned int color,
-                 int font, unsigned int edgeColor, int vertical) {
-  KitFont* f = FindKitFont(font);
+int DrawFontTextNow(const TextArgs& a, const char* text) {
+  const int x = a.x, y = a.y;
+  const double scaleX = a.scaleX, scaleY = a.scaleY;
+  const unsigned int color = a.color, edgeColor = a.edgeColor;
+  KitFont* f = FindKitFont(a.font);
   const Graph* target = CurrentTarget();
   if (!f || !target) return -1;
-  WarnVerticalOnce(vertical);
-  if (!text) return 0;
   const bool scaled = scaleX != 1.0 || scaleY != 1.0;
-  if (scaled &&
-      !(scaleX >= kMinScale && scaleX <= kMaxScale && scaleY >= kMinScale && scaleY <= kMaxScale)) {
-    return 0;
-  }
   const TextTarget t{target, CurrentDrawState().area, MakeBlendSetup(true)};
   static TexelTable textTexels, edgeTexels;
   // The edges of the whole string go under every glyph.
@@ -194,6 +198,35 @@ int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, u
   }
   DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, textTexels.For(color), false);
   return 0;
+}
+
+int ReplayFontText(const uint8_t* bytes) {
+  TextArgs a;
+  std::memcpy(&a, bytes, sizeof a);
+  return DrawFontTextNow(a, reinterpret_cast<const char*>(bytes + sizeof a));
+}
+
+}  // namespace
+
+int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, unsigned int color,
+                 int font, unsigned int edgeColor, int vertical) {
+  KitFont* f = FindKitFont(font);
+  if (!f || !CurrentTarget()) return -1;
+  WarnVerticalOnce(vertical);
+  if (!text) return 0;
+  const bool scaled = scaleX != 1.0 || scaleY != 1.0;
+  if (scaled &&
+      !(scaleX >= kMinScale && scaleX <= kMaxScale && scaleY >= kMinScale && scaleY <= kMaxScale)) {
+    return 0;
+  }
+  const TextArgs a{scaleX, scaleY, x, y, color, edgeColor, font, 0};
+  static_assert(sizeof(TextArgs) % 8 == 0, "the text follows at once");
+  // The font's serial tells a font from a later one given the same handle.
+  if (DeferDraw(&ReplayFontText, {{&a, sizeof a}, {text, std::strlen(text) + 1}}, {}, f->serial,
+                false)) {
+    return 0;
+  }
+  return DrawFontTextNow(a, text);
 }
 
 int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,

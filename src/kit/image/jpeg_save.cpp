@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/image/jpeg_errors.h"
@@ -99,7 +100,7 @@ bool EncodeJpeg(const uint8_t* rgb, int width, int height, int quality, MemoryDe
 }  // namespace
 
 bool SaveGraphToJpeg(int graph, int x1, int y1, int x2, int y2, const char* path, int quality) {
-  const Graph* source = FindGraph(graph);
+  const Graph* source = FindGraphToRead(graph);
   if (!source || !path || !*path) {
     KitLog(kKitLogError, "SaveGraphToJpeg: no graph %d or no path", graph);
     return false;

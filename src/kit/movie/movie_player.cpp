@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/movie/movie_shared.h"
 #include "kit/sound/mixer.h"
 #include "kit/system.h"
@@ -204,6 +205,8 @@ void MoviePlayer::Update() {
 
 void MoviePlayer::Show(const std::vector<uint32_t>& frame) {
   if (frame.size() != static_cast<size_t>(frameWidth_) * frameHeight_) return;
+  // Draws recorded with the frame shown until now run first; the new frame is a new picture.
+  NoteStoreWrite(*store_);
   uint32_t* out = store_->pixels.data();
   if (!rightHalfAlpha_) {
     std::memcpy(out, frame.data(), frame.size() * sizeof(uint32_t));

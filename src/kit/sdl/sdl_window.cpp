@@ -8,10 +8,13 @@
 #include "kit/input.h"
 #include "kit/sdl/sdl_face.h"
 #include "kit/system.h"
+#include "kit/system/window_present.h"
 
 namespace {
 
 SDL_Window* g_window = nullptr;
+class SdlWindowFace;
+const SdlWindowFace* g_face = nullptr;
 
 constexpr char kNoDisplayMessage[] =
     "window: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
@@ -32,6 +35,32 @@ constexpr const char* kGrabCursor[16] = {
     "   XX.........X ", "  X...........X ", "  X..........X  ", "   X.........X  ",
     "    X.......X   ", "     X......X   ", "     X......X   ", "                ",
 };
+
+// The GL renderer string of the current context (the renderer's own), or "".
+std::string CurrentGlRenderer() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  if (!SDL_GL_GetCurrentContext()) return {};
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// A "hardware" renderer that rasterises on the processor (Mesa's llvmpipe, softpipe, swrast)
+// costs more than copying into the window directly.
+bool RasterisesInSoftware(SDL_Renderer* renderer, std::string* description) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  *description = info.name ? info.name : "?";
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (description->rfind("opengl", 0) != 0) return false;
+  const std::string gl = CurrentGlRenderer();
+  *description += " (" + gl + ")";
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
 
 SDL_Cursor* MakeGrabCursor() {
   std::array<Uint8, 32> data{}, mask{};
@@ -91,9 +120,8 @@ class SdlWindowFace : public KitWindowFace {
       return false;
     }
     g_window = window_;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    g_face = this;
+    if (!ChoosePresentation()) {
       KitLog(kKitLogError, "window: cannot draw into the window: %s", SDL_GetError());
       Close();
       return false;
@@ -122,11 +150,11 @@ class SdlWindowFace : public KitWindowFace {
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
-    shown_.clear();
-    shownWidth_ = shownHeight_ = 0;
+    useSurface_ = false;
     repaintNeeded_ = true;
     window_ = nullptr;
     g_window = nullptr;
+    if (g_face == this) g_face = nullptr;
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (padsStarted_ || videoStarted_) SDL_Quit();
@@ -164,16 +192,15 @@ class SdlWindowFace : public KitWindowFace {
     SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
   }
 
-  bool Present(const uint32_t* pixels, int width, int height, int stride) override {
-    if (!renderer_) return false;
-    // A still screen costs only this comparison: uploading and scaling a frame the window
-    // already shows is most of the work of a frame.
+  bool NeedsRepaint() const {
     const KitWindowSettings& s = KitGetWindowSettings();
-    const uint32_t background = s.backgroundR << 16 | s.backgroundG << 8 | s.backgroundB;
-    if (!repaintNeeded_ && background == shownBackground_ &&
-        SameAsShown(pixels, width, height, stride)) {
-      return true;
-    }
+    return repaintNeeded_ || Background(s) != shownBackground_;
+  }
+
+  bool Present(const uint32_t* pixels, int width, int height, int stride) override {
+    const KitWindowSettings& s = KitGetWindowSettings();
+    if (useSurface_) return PresentToSurface(pixels, width, height, stride);
+    if (!renderer_) return false;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -196,8 +223,7 @@ class SdlWindowFace : public KitWindowFace {
     const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
     if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) return false;
     SDL_RenderPresent(renderer_);
-    KeepShown(pixels, width, height, stride);
-    shownBackground_ = background;
+    shownBackground_ = Background(s);
     repaintNeeded_ = false;
     return true;
   }
@@ -278,26 +304,84 @@ class SdlWindowFace : public KitWindowFace {
     }
   }
 
-  bool SameAsShown(const uint32_t* pixels, int width, int height, int stride) const {
-    if (width != shownWidth_ || height != shownHeight_) return false;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-      if (std::memcmp(pixels + static_cast<size_t>(y) * stride,
-                      &shown_[static_cast<size_t>(y) * width], rowBytes) != 0) {
-        return false;
+  static uint32_t Background(const KitWindowSettings& s) {
+    return s.backgroundR << 16 | s.backgroundG << 8 | s.backgroundB;
+  }
+
+  // An accelerated renderer when there is a graphics processor; else the window's own surface,
+  // copied into directly (else SDL's software renderer). KUV_PRESENT=surface or =renderer
+  // chooses by hand.
+  bool ChoosePresentation() {
+    const char* asked = std::getenv("KUV_PRESENT");
+    const std::string choice = asked ? asked : "";
+    std::string description;
+    if (choice != "surface") {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (renderer_ && choice != "renderer" && RasterisesInSoftware(renderer_, &description)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
+      if (renderer_) {
+        KitLog(kKitLogInfo, "window: presenting through the accelerated renderer %s",
+               description.c_str());
+        return true;
       }
     }
+    // The window's own buffer (shared memory on X11), not a GL texture standing in for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_)) {
+      useSurface_ = true;
+      KitLog(kKitLogInfo, "window: presenting through the window surface%s%s%s",
+             description.empty() ? "" : " (the renderer ", description.c_str(),
+             description.empty() ? "" : " draws on the processor)");
+      return true;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    KitLog(kKitLogInfo, "window: presenting through the software renderer");
     return true;
   }
 
-  void KeepShown(const uint32_t* pixels, int width, int height, int stride) {
-    shown_.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(&shown_[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * stride,
-                  static_cast<size_t>(width) * 4);
+  // Copies the frame into the window's surface, scaled into its place with bars around it; the
+  // bars are filled only when the window was uncovered, resized or their colour changed.
+  bool PresentToSurface(const uint32_t* pixels, int width, int height, int stride) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    const KitWindowSettings& s = KitGetWindowSettings();
+    const KitPresentRect rect = ComputePresentRect(surface->w, surface->h, width, height);
+    const bool whole = repaintNeeded_ || Background(s) != shownBackground_;
+    if (whole) {
+      SDL_FillRect(surface, nullptr,
+                   SDL_MapRGB(surface->format, s.backgroundR, s.backgroundG, s.backgroundB));
     }
-    shownWidth_ = width;
-    shownHeight_ = height;
+    // Pixels are 0xAARRGGBB words; read as the surface's own layout when it is the same
+    // (alpha ignored), so the copy is a plain one.
+    const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888
+                              ? SDL_PIXELFORMAT_RGB888
+                              : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width,
+                                                            height, 32, stride * 4, format);
+    if (!frame) return false;
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+    int result = 0;
+    if (rect.width == width && rect.height == height) {
+      result = SDL_BlitSurface(frame, nullptr, surface, &target);
+    } else if (format == surface->format->format) {
+      result = SDL_SoftStretchLinear(frame, nullptr, surface, &target);
+    } else {
+      result = SDL_BlitScaled(frame, nullptr, surface, &target);
+    }
+    SDL_FreeSurface(frame);
+    if (result != 0) return false;
+    const SDL_Rect changed{rect.x, rect.y, rect.width, rect.height};
+    if (whole ? SDL_UpdateWindowSurface(window_) != 0
+              : SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) {
+      return false;
+    }
+    shownBackground_ = Background(s);
+    repaintNeeded_ = false;
+    return true;
   }
 
   void ApplyIcon(const KitWindowSettings& s) {
@@ -314,9 +398,9 @@ class SdlWindowFace : public KitWindowFace {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
-  // The frame the window shows, and whether it must be drawn again whatever comes next.
-  std::vector<uint32_t> shown_;
-  int shownWidth_ = 0, shownHeight_ = 0;
+  // Presenting by copying into the window's own surface instead of through the renderer.
+  bool useSurface_ = false;
+  // Whether the window must be drawn again whatever comes next.
   uint32_t shownBackground_ = 0;  // the colour of the bars, 0xRRGGBB
   bool repaintNeeded_ = true;
   bool videoStarted_ = false, padsStarted_ = false;
@@ -328,6 +412,10 @@ class SdlWindowFace : public KitWindowFace {
 };
 
 }  // namespace
+
+bool KitWindowNeedsRepaint() {
+  return g_face && g_face->NeedsRepaint();
+}
 
 SDL_Window* SdlMainWindow() {
   return g_window;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/draw/blend.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/font.h"
@@ -20,6 +21,7 @@
 #include "kit/sound.h"
 #include "kit/sound/sound_output.h"
 #include "kit/system.h"
+#include "kit/system/window_present.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ struct WindowState {
   bool headless = false;
   bool closed = false;
   int presentedFrames = 0;
+  // Pictures handed to the face, and the content version of the last one.
+  int shownFrames = 0;
+  uint64_t shownVersion = 0;
   // Test hook: full screen is refused as a system may refuse it.
   bool refuseFullScreen = false;
   std::deque<uint16_t> typedUnits;
@@ -218,7 +223,7 @@ int SetMainWindowText(const char* text) {
 }
 
 int SetWindowIconFromGraph(int graph) {
-  const Graph* g = FindGraph(graph);
+  const Graph* g = FindGraphToRead(graph);
   if (!g || g->width <= 0 || g->height <= 0) return -1;
   KitWindowSettings& s = Window().settings;
   s.iconWidth = g->width;
@@ -312,6 +317,8 @@ int KitInit() {
   }
   w.closed = false;
   w.presentedFrames = 0;
+  w.shownFrames = 0;
+  w.shownVersion = 0;
   w.typedUnits.clear();
   w.deviceLostPending = w.deviceRestoredPending = false;
   KitInputReset();
@@ -362,9 +369,15 @@ int ProcessMessage() {
 int ScreenFlip() {
   WindowState& w = Window();
   if (!w.face) return -1;
-  const Graph* back = FindGraph(DX_SCREEN_BACK);
-  if (!back || !w.face->Present(back->Row(0), back->width, back->height, back->Stride())) {
-    return -1;
+  const Graph* back = FindGraphToRead(DX_SCREEN_BACK);
+  if (!back) return -1;
+  // A frame that left the back buffer's picture as it was is not handed to the window again
+  // (unless the window lost what it showed).
+  const uint64_t version = back->store->version;
+  if (version != w.shownVersion || KitWindowNeedsRepaint()) {
+    if (!w.face->Present(back->Row(0), back->width, back->height, back->Stride())) return -1;
+    w.shownVersion = version;
+    ++w.shownFrames;
   }
   ++w.presentedFrames;
   return 0;
@@ -479,6 +492,9 @@ void KitWindowRaiseDeviceRestored() {
 }
 int KitWindowPresentedFrames() {
   return Window().presentedFrames;
+}
+int KitWindowShownFrames() {
+  return Window().shownFrames;
 }
 void KitWindowRefuseFullScreen(bool refuse) {
   Window().refuseFullScreen = refuse;

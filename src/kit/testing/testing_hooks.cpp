@@ -1,4 +1,5 @@
 // Test hooks: premultiplied pixel readback and writes, the call log and recorded program starts.
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/testing.h"
 
@@ -12,13 +13,13 @@ KitPixel ToPixel(uint32_t p) {
 }  // namespace
 
 KitPixel KitTestReadPixel(int graph, int x, int y) {
-  const Graph* g = FindGraph(graph);
+  const Graph* g = FindGraphToRead(graph);
   if (!g || x < 0 || y < 0 || x >= g->width || y >= g->height) return {0, 0, 0, 0};
   return ToPixel(g->Row(y)[x]);
 }
 
 std::vector<KitPixel> KitTestReadGraph(int graph) {
-  const Graph* g = FindGraph(graph);
+  const Graph* g = FindGraphToRead(graph);
   if (!g) return {};
   std::vector<KitPixel> out;
   out.reserve(static_cast<size_t>(g->width) * g->height);
@@ -30,7 +31,7 @@ std::vector<KitPixel> KitTestReadGraph(int graph) {
 }
 
 bool KitTestWritePixel(int graph, int x, int y, KitPixel p) {
-  const Graph* g = FindGraph(graph);
+  const Graph* g = FindGraphToWrite(graph);
   if (!g || x < 0 || y < 0 || x >= g->width || y >= g->height) return false;
   // A screen without alpha keeps alpha 255 whatever is written.
   const uint32_t a = g->hasAlpha ? p.a : 255u;

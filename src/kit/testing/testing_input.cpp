@@ -1,4 +1,7 @@
 // Test hooks: input injection and the window's events.
+#include "kit/draw/draw_record.h"
+#include "kit/system/window_present.h"
+#include "kit/testing/frame_counts.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "kit/window.h"
@@ -55,6 +58,12 @@ void KitTestRaiseDeviceRestored() {
 }
 int KitTestPresentedFrames() {
   return KitWindowPresentedFrames();
+}
+int KitTestShownFrames() {
+  return KitWindowShownFrames();
+}
+int KitTestRecordRuns() {
+  return DrawRecordRuns();
 }
 void KitTestRefuseFullScreen(bool refuse) {
   KitWindowRefuseFullScreen(refuse);

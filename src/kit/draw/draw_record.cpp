@@ -1,0 +1,377 @@
+// Draw records: which draws wait on which screen, when they run, and when they need not.
+#include "kit/draw/draw_record.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/draw/mask_screen.h"
+
+// The draws recorded on one store since a draw that covered it whole.
+struct DrawRecord {
+  // The pixels follow from `commands` (false: they were written some other way since).
+  bool active = false;
+  std::vector<uint8_t> commands;
+  // Bytes of `commands` whose draws are in the pixels.
+  size_t done = 0;
+  // While `done` is 0: the record whose picture the pixels hold, when `shownValid`.
+  std::vector<uint8_t> shown;
+  bool shownValid = false;
+  // The stores read by the draws not run yet.
+  std::vector<const PixelStore*> reads;
+  // The pixels as they were after the draws `checkpointKey` (a record's first bytes), kept where
+  // the last two records parted: a frame that changes only what is drawn late starts from here.
+  std::vector<uint8_t> checkpointKey;
+  std::vector<uint32_t> checkpointPixels;
+};
+
+namespace {
+
+struct CommandHeader {
+  DrawReplay replay;
+  uint64_t key;
+  uint32_t argsSize;  // rounded up to 8
+  uint32_t sourceCount;
+  int32_t state[12];
+  MaskSettings mask;
+};
+static_assert(sizeof(CommandHeader) == 96, "no padding: equal draws give equal bytes");
+
+struct SourceKey {
+  uint64_t version;
+  int32_t handle, x, y, width, height, flags;
+};
+static_assert(sizeof(SourceKey) == 32, "no padding: equal draws give equal bytes");
+
+constexpr size_t kAlign = 8;
+
+size_t Rounded(size_t size) {
+  return (size + kAlign - 1) & ~(kAlign - 1);
+}
+
+uint64_t g_lastVersion = 0;
+int g_replaying = 0;
+int g_runs = 0;
+
+// Stores with draws not run yet. Never freed, so stores going at exit find it still there.
+std::vector<PixelStore*>& Pending() {
+  static auto* pending = new std::vector<PixelStore*>();
+  return *pending;
+}
+
+void Unpend(PixelStore* store) {
+  auto& pending = Pending();
+  pending.erase(std::remove(pending.begin(), pending.end(), store), pending.end());
+}
+
+void StateToKey(const DrawState& s, int32_t* key) {
+  const int32_t values[12] = {s.target,    s.blendMode,  s.blendParam, s.brightR,
+                              s.brightG,   s.brightB,    s.drawMode,   s.area.left,
+                              s.area.top,  s.area.right, s.area.bottom, s.premulLoad ? 1 : 0};
+  std::copy_n(values, 12, key);
+}
+
+void StateFromKey(const int32_t* key, DrawState& s) {
+  s.target = key[0];
+  s.blendMode = key[1];
+  s.blendParam = key[2];
+  s.brightR = key[3];
+  s.brightG = key[4];
+  s.brightB = key[5];
+  s.drawMode = key[6];
+  s.area = {key[7], key[8], key[9], key[10]};
+  s.premulLoad = key[11] != 0;
+}
+
+size_t CommandSize(const uint8_t* at) {
+  CommandHeader header;
+  std::memcpy(&header, at, sizeof header);
+  return sizeof header + header.sourceCount * sizeof(SourceKey) + header.argsSize;
+}
+
+// The length of the draws two records share from their start, in bytes, and their count.
+size_t SharedDraws(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* count) {
+  size_t at = 0;
+  *count = 0;
+  while (at < a.size() && at < b.size()) {
+    const size_t size = CommandSize(a.data() + at);
+    if (at + size > b.size() || std::memcmp(a.data() + at, b.data() + at, size) != 0) break;
+    at += size;
+    ++*count;
+  }
+  return at;
+}
+
+// Runs the draws of `record` from byte `from` to byte `to`, each in the state it was recorded in.
+void Run(DrawRecord& record, size_t from, size_t to) {
+  if (from >= to) return;
+  ++g_replaying;
+  DrawState& state = CurrentDrawState();
+  const DrawState savedState = state;
+  const MaskSettings savedMask = GetMaskSettings();
+  const uint8_t* bytes = record.commands.data();
+  size_t at = from;
+  while (at < to) {
+    CommandHeader header;
+    std::memcpy(&header, bytes + at, sizeof header);
+    StateFromKey(header.state, state);
+    SetMaskSettings(header.mask);
+    const size_t args = at + sizeof header + header.sourceCount * sizeof(SourceKey);
+    header.replay(bytes + args);
+    at = args + header.argsSize;
+  }
+  state = savedState;
+  SetMaskSettings(savedMask);
+  --g_replaying;
+}
+
+// The pixels will be written some other way: what the record says no longer holds.
+void Forget(PixelStore& store) {
+  DrawRecord* record = store.record.get();
+  if (!record) return;
+  record->active = false;
+  record->commands.clear();
+  record->shown.clear();
+  record->shownValid = false;
+  record->done = 0;
+  record->reads.clear();
+  std::vector<uint8_t>().swap(record->checkpointKey);
+  std::vector<uint32_t>().swap(record->checkpointPixels);
+  Unpend(&store);
+}
+
+// A whole record about to run on `store`: starts from the checkpoint when the record begins with
+// its draws, and keeps a new one where the record parts from the picture shown before it.
+// Returns the byte from which the rest must run.
+size_t RunToCheckpoint(PixelStore& store, DrawRecord& record) {
+  const std::vector<uint8_t>& commands = record.commands;
+  size_t from = 0;
+  const std::vector<uint8_t>& key = record.checkpointKey;
+  if (!key.empty() && key.size() <= commands.size() &&
+      record.checkpointPixels.size() == store.pixels.size() &&
+      std::memcmp(commands.data(), key.data(), key.size()) == 0) {
+    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
+              store.pixels.begin());
+    from = key.size();
+  }
+  if (!record.shownValid) return from;
+  int count = 0;
+  const size_t shared = SharedDraws(commands, record.shown, &count);
+  // One draw is as cheap to run again as the pixels are to copy back.
+  if (shared <= from || count < 2 || shared == commands.size()) return from;
+  Run(record, from, shared);
+  record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
+  record.checkpointPixels = store.pixels;
+  return shared;
+}
+
+// A draw that covers the store whole: a new record starts with it.
+void StartRecord(DrawRecord& record) {
+  if (record.active && record.done > 0) {
+    // The pixels hold the draws run so far.
+    record.commands.resize(record.done);
+    std::swap(record.shown, record.commands);
+    record.shownValid = true;
+  } else if (!record.active) {
+    record.shownValid = false;
+  }
+  record.commands.clear();
+  record.done = 0;
+  record.reads.clear();
+  record.active = true;
+}
+
+// Each store once, so looking a store up stays cheap however many draws read it.
+void AddRead(DrawRecord& record, const PixelStore* store) {
+  if (std::find(record.reads.begin(), record.reads.end(), store) == record.reads.end()) {
+    record.reads.push_back(store);
+  }
+}
+
+void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
+  SourceKey key{};
+  key.handle = handle;
+  if (g) {
+    key.version = g->store->version;
+    key.x = g->x;
+    key.y = g->y;
+    key.width = g->width;
+    key.height = g->height;
+    key.flags = (g->hasAlpha ? 1 : 0) | (g->isBlendGraph ? 2 : 0) | (g->isScreen ? 4 : 0);
+  }
+  const size_t at = out.size();
+  out.resize(at + sizeof key);
+  std::memcpy(out.data() + at, &key, sizeof key);
+}
+
+}  // namespace
+
+PixelStore::PixelStore() = default;
+
+PixelStore::~PixelStore() {
+  if (record) Unpend(this);
+}
+
+uint64_t NextContentVersion() {
+  return ++g_lastVersion;
+}
+
+bool DrawRecordReplaying() {
+  return g_replaying > 0;
+}
+
+int DrawRecordRuns() {
+  return g_runs;
+}
+
+void FlushStore(PixelStore& store) {
+  DrawRecord* record = store.record.get();
+  if (!record || !record->active || record->done == record->commands.size()) return;
+  if (record->done == 0 && record->shownValid && record->commands == record->shown) {
+    // The same draws as the picture the pixels hold: nothing to run.
+    record->done = record->commands.size();
+  } else {
+    ++g_runs;
+    size_t from = record->done;
+    if (from == 0) from = RunToCheckpoint(store, *record);
+    Run(*record, from, record->commands.size());
+    record->done = record->commands.size();
+    store.version = NextContentVersion();
+  }
+  record->reads.clear();
+  Unpend(&store);
+}
+
+void FlushReadersOf(const PixelStore& store) {
+  if (Pending().empty() || g_replaying) return;
+  for (size_t i = 0; i < Pending().size();) {
+    PixelStore* reader = Pending()[i];
+    const auto& reads = reader->record->reads;
+    if (reader != &store && std::find(reads.begin(), reads.end(), &store) != reads.end()) {
+      FlushStore(*reader);  // leaves the pending list
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void NoteStoreWrite(PixelStore& store) {
+  FlushReadersOf(store);
+  FlushStore(store);
+  Forget(store);
+  store.version = NextContentVersion();
+}
+
+void FlushAllRecords() {
+  while (!Pending().empty()) FlushStore(*Pending().front());
+}
+
+void DropAllRecords() {
+  while (!Pending().empty()) Forget(*Pending().front());
+}
+
+Graph* FindGraphToRead(int handle) {
+  Graph* g = FindGraph(handle);
+  if (g) FlushStore(*g->store);
+  return g;
+}
+
+Graph* FindGraphToWrite(int handle) {
+  Graph* g = FindGraph(handle);
+  if (g) NoteStoreWrite(*g->store);
+  return g;
+}
+
+bool DrawOverwritesTarget(double left, double top, double right, double bottom, bool opaque) {
+  const Graph* target = CurrentTarget();
+  if (!target || !opaque) return false;
+  const PixelStore& store = *target->store;
+  if (target->x != 0 || target->y != 0 || target->width != store.width ||
+      target->height != store.height) {
+    return false;
+  }
+  const DrawState& state = CurrentDrawState();
+  if (state.area.left != 0 || state.area.top != 0 || state.area.right != target->width ||
+      state.area.bottom != target->height) {
+    return false;
+  }
+  if (left > 0 || top > 0 || right < target->width || bottom < target->height) return false;
+  if (state.blendMode == kBlendNone) return true;
+  const MaskSettings mask = GetMaskSettings();
+  const bool masked = mask.exists && mask.use;
+  return (state.blendMode == kBlendPremulAlpha || state.blendMode == kBlendAlpha) &&
+         state.blendParam == 255 && !masked;
+}
+
+bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
+               std::initializer_list<int> sources, uint64_t key, bool overwrites) {
+  if (g_replaying) return false;
+  Graph* target = CurrentTarget();
+  if (!target) return false;
+  PixelStore& store = *target->store;
+  constexpr size_t kMaxSources = 4;
+  if (sources.size() > kMaxSources) return false;
+  const Graph* found[kMaxSources] = {};
+  bool readsTarget = false;
+  size_t n = 0;
+  for (int handle : sources) {
+    Graph* g = FindGraph(handle);
+    if (!g) return false;  // the draw fails at once
+    FlushStore(*g->store);
+    readsTarget |= g->store.get() == &store;
+    found[n++] = g;
+  }
+  const MaskSettings mask = GetMaskSettings();
+  const bool maskRead = mask.exists && mask.use && mask.graph != -1;
+  Graph* maskGraph = maskRead ? FindGraph(mask.graph) : nullptr;
+  if (maskGraph) {
+    FlushStore(*maskGraph->store);
+    readsTarget |= maskGraph->store.get() == &store;
+  }
+  if (readsTarget) {
+    // A screen drawn onto itself: run in order with what is pending.
+    NoteStoreWrite(store);
+    return false;
+  }
+  FlushReadersOf(store);
+  if (!store.record) store.record = std::make_unique<DrawRecord>();
+  DrawRecord& record = *store.record;
+  if (overwrites) StartRecord(record);
+  if (!record.active) {
+    store.version = NextContentVersion();
+    return false;
+  }
+
+  std::vector<uint8_t>& out = record.commands;
+  CommandHeader header{};
+  header.replay = replay;
+  header.key = key;
+  size_t argsSize = 0;
+  for (const DrawArgsPart& part : args) argsSize += Rounded(part.size);
+  header.argsSize = static_cast<uint32_t>(argsSize);
+  header.sourceCount = static_cast<uint32_t>(sources.size() + (maskRead ? 1 : 0));
+  StateToKey(CurrentDrawState(), header.state);
+  header.mask = mask;
+  size_t at = out.size();
+  out.resize(at + sizeof header);
+  std::memcpy(out.data() + at, &header, sizeof header);
+  n = 0;
+  for (int handle : sources) {
+    AddSourceKey(handle, found[n], out);
+    AddRead(record, found[n++]->store.get());
+  }
+  if (maskRead) {
+    AddSourceKey(mask.graph, maskGraph, out);
+    if (maskGraph) AddRead(record, maskGraph->store.get());
+  }
+  at = out.size();
+  out.resize(at + argsSize, 0);
+  for (const DrawArgsPart& part : args) {
+    if (part.size) std::memcpy(out.data() + at, part.data, part.size);
+    at += Rounded(part.size);
+  }
+  if (std::find(Pending().begin(), Pending().end(), &store) == Pending().end()) {
+    Pending().push_back(&store);
+  }
+  return true;
+}
