@@ -4,13 +4,16 @@
 // line without the jump, each half compressed whole as a line once did, the rebuilding of a
 // line's snapshot for a jump, and a line in a game of 50,000 script symbols.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "adv/backlog/backlog_snapshot.h"
 #include "adv/backlog/backlog_window.h"
+#include "base/files/folders.h"
 #include "base/log.h"
 #include "base/task.h"
 #include "game_in_progress.h"
@@ -21,6 +24,19 @@
 #include "settings/save/game_save_record.h"
 
 namespace {
+
+// The user and save folders of the run: the options save themselves there as they go, and the
+// folder goes after them.
+struct ScratchFolder {
+  ScratchFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("kuv_bench_backlog_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path);
+    g_userDataFolder = g_saveDataFolder = path.string() + "/";
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
 
 // A game in progress: 40 layers, scattered values and 2,000 script symbols, and the backlog.
 struct BacklogScene {
@@ -37,6 +53,7 @@ struct BacklogScene {
     backlog = new CBacklogWindow();
   }
 
+  ScratchFolder scratch;  // first made, last gone
   std::unique_ptr<CGlobalConfig> options;
   std::unique_ptr<CGameData> game;
   CBacklogWindow* backlog = nullptr;  // a task; lives as long as the program
