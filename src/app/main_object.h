@@ -176,7 +176,9 @@ class CMain {
   int32_t drawSkipCount = 0;
   uint8_t drawRequested = 0;
   uint32_t frameNumber = 0;  // one more at the start of each frame
-  uint8_t firstFrameNoted = 0;  // the start-up log has its first drawn frame
+  // 0 while the program's start-up log waits for its first drawn frame; a main object made
+  // elsewhere (tests, tools) notes none.
+  uint8_t firstFrameNoted = 1;
 
   CameraValue cameraX;
   CameraValue cameraZoomX{1.0f, 0.0f};
