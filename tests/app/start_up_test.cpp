@@ -26,6 +26,15 @@
 
 namespace {
 
+// ImGui runs a frame of text with the fonts it was given; then its context goes.
+void RunImGuiFrameAndEnd() {
+  ImGui::GetIO().DisplaySize = ImVec2(320, 240);
+  ImGui::NewFrame();
+  ImGui::Text("kuv");
+  ImGui::Render();
+  ImGui::DestroyContext();
+}
+
 std::filesystem::path TestFolder(const char* what) {
   auto folder = std::filesystem::path(::testing::TempDir()) /
                 ("kuv_start_" + std::to_string(::getpid()) + "_" + what);
@@ -299,11 +308,7 @@ TEST(StartUp, AMissingImGuiFontIsReportedAndASystemFaceTakesItsPlaceWithTheIconF
   EXPECT_NE(first, std::string::npos) << shown;
   EXPECT_EQ(shown.find("font load error!", first + 1), std::string::npos) << shown;
   // ImGui runs a frame with it.
-  ImGui::GetIO().DisplaySize = ImVec2(320, 240);
-  ImGui::NewFrame();
-  ImGui::Text("kuv");
-  ImGui::Render();
-  ImGui::DestroyContext();
+  RunImGuiFrameAndEnd();
   std::filesystem::remove_all(folder);
 }
 
@@ -331,11 +336,7 @@ TEST(StartUp, AnImGuiFontBegunEarlyReportsItsMissingFaceWhenTakenOver) {
   EXPECT_EQ(font->ContainerAtlas, ImGui::GetIO().Fonts);
   EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
   EXPECT_NE(font->FindGlyphNoFallback(u'A'), nullptr);
-  ImGui::GetIO().DisplaySize = ImVec2(320, 240);
-  ImGui::NewFrame();
-  ImGui::Text("kuv");
-  ImGui::Render();
-  ImGui::DestroyContext();
+  RunImGuiFrameAndEnd();
   std::filesystem::remove_all(folder);
 }
 
@@ -387,11 +388,7 @@ TEST(StartUp, ADamagedImGuiFontIsRefusedBeforeImGuiReadsIt) {
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
     EXPECT_EQ(shown.find("font load error!") != std::string::npos, c.refused) << shown;
-    ImGui::GetIO().DisplaySize = ImVec2(320, 240);
-    ImGui::NewFrame();
-    ImGui::Text("kuv");
-    ImGui::Render();
-    ImGui::DestroyContext();
+    RunImGuiFrameAndEnd();
     std::filesystem::remove_all(folder);
   }
 }
