@@ -434,4 +434,8 @@ void CMain::DrawProgressScreen(float progress, int32_t kind) {
           GetColor(62, 132, 197), 1);
   DrawFormatString(cx - 24, cy + 78, GetColor(255, 255, 255), "%s", text);
   PresentScreen(mainScreen, screenWidth, screenHeight);
+  if (!firstProgressNoted) {
+    firstProgressNoted = 1;
+    NoteStartUpStep("progress screen first shown");
+  }
 }

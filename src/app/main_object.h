@@ -176,8 +176,9 @@ class CMain {
   int32_t drawSkipCount = 0;
   uint8_t drawRequested = 0;
   uint32_t frameNumber = 0;  // one more at the start of each frame
-  // 0 while the program's start-up log waits for its first drawn frame; a main object made
-  // elsewhere (tests, tools) notes none.
+  // 0 while the program's start-up log waits for its first progress picture and its first
+  // drawn frame; a main object made elsewhere (tests, tools) notes none.
+  uint8_t firstProgressNoted = 1;
   uint8_t firstFrameNoted = 1;
 
   CameraValue cameraX;

@@ -562,6 +562,7 @@ int AppMain(const std::string& commandLine) {
   auto* main =
       new CMain(settings->screenWidth, settings->screenHeight, settings->frameRate, mainScreen);
   main->safeMode = safeMode ? 1 : 0;
+  main->firstProgressNoted = 0;
   main->firstFrameNoted = 0;
   NoteStartUpStep("main object made");
   main->Run();
