@@ -1,8 +1,9 @@
 // Plays the generated sample game headless, as the program starts it, and prints the memory of
 // the process at the title and after each round of the story's loop:
-//   story_memory <sample folder> [rounds | title]
+//   story_memory <sample folder> [rounds | title | story]
 // With "title" it stops at the title without tearing down, so that a heap profiler's report of
-// what is still allocated shows what the title holds.
+// what is still allocated shows what the title holds; with "story" likewise after one whole round
+// of the story, back on its first line.
 // The clicks come from the kit's test hooks and the kit's test clock stands in for waiting, so
 // the rounds run as fast as the frames can be made.
 #include <imgui.h>
@@ -70,11 +71,12 @@ struct Game {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: story_memory <sample folder> [rounds]\n");
+    std::fprintf(stderr, "usage: story_memory <sample folder> [rounds | title | story]\n");
     return 2;
   }
   const bool titleOnly = argc > 2 && std::strcmp(argv[2], "title") == 0;
-  const int rounds = argc > 2 && !titleOnly ? std::atoi(argv[2]) : 10;
+  const bool storyOnly = argc > 2 && std::strcmp(argv[2], "story") == 0;
+  const int rounds = storyOnly ? 2 : argc > 2 && !titleOnly ? std::atoi(argv[2]) : 10;
   SetUpProcessMemory();
   setenv("KUV_HEADLESS", "1", 1);
   const fs::path user = fs::temp_directory_path() / ("kuv_story_memory_" + std::to_string(getpid()));
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
     game.Frames(17);
   }
   std::printf("end: %ld KiB after %d rounds\n", ResidentKiB(), round);
+  if (storyOnly) {
+    std::fflush(stdout);
+    fs::remove_all(user);
+    _exit(round >= rounds ? 0 : 1);
+  }
 
   delete game.main;
   DestroyCurveTable();
