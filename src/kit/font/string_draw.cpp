@@ -84,14 +84,20 @@ void BlendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, const uint3
   }
 }
 
-// A coverage image 1:1 with its top-left at (x0, y0).
+// A coverage image 1:1 with its top-left at (x0, y0), in `color` (`texels` are its texels).
 void DrawImage(const TextTarget& t, int64_t x0, int64_t y0, int w, int h, const uint8_t* dots,
-               const uint32_t* texels) {
+               unsigned int color, const uint32_t* texels) {
   const int64_t left = std::max<int64_t>(x0, t.area.left);
   const int64_t right = std::min<int64_t>(x0 + w, t.area.right);
   const int64_t top = std::max<int64_t>(y0, t.area.top);
   const int64_t bottom = std::min<int64_t>(y0 + h, t.area.bottom);
   if (left >= right || top >= bottom) return;
+  // The common blends take the coverage straight; the rest go row by row through texels.
+  if (BlendCoverageRows(t.target->Row(static_cast<int>(top)) + left, t.target->Stride(),
+                        dots + (top - y0) * w + (left - x0), w, static_cast<int>(right - left),
+                        static_cast<int>(bottom - top), color, t.setup)) {
+    return;
+  }
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* row = dots + (y - y0) * w + (left - x0);
     BlendCoverageRow(t.target->Row(static_cast<int>(y)) + left, row, static_cast<int>(right - left),
@@ -153,7 +159,7 @@ void WarnVerticalOnce(int vertical) {
 
 // One pass over the text: the edges of every glyph, or their bodies.
 void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, double sy, bool scaled,
-              const char* text, const uint32_t* texels, bool edges) {
+              const char* text, unsigned int color, const uint32_t* texels, bool edges) {
   int64_t pen = 0;
   for (Utf8Run run(text, -1); !run.Done();) {
     const GlyphImage& g = FontGlyph(font, run.Next());
@@ -167,7 +173,7 @@ void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, doubl
         DrawScaledImage(t, x + static_cast<double>(pen + left) * sx, y + top * sy, sx, sy, w, h,
                         dots, texels);
       } else {
-        DrawImage(t, x + pen + left, int64_t{y} + top, w, h, dots, texels);
+        DrawImage(t, x + pen + left, int64_t{y} + top, w, h, dots, color, texels);
       }
     }
     pen += g.advance;
@@ -194,9 +200,10 @@ int DrawFontTextNow(const TextArgs& a, const char* text) {
   static TexelTable textTexels, edgeTexels;
   // The edges of the whole string go under every glyph.
   if (f->HasEdge()) {
-    DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, edgeTexels.For(edgeColor), true);
+    DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, edgeColor, edgeTexels.For(edgeColor),
+             true);
   }
-  DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, textTexels.For(color), false);
+  DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, color, textTexels.For(color), false);
   return 0;
 }
 
