@@ -180,6 +180,30 @@ void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, doubl
   }
 }
 
+// Whether a coverage image with its top-left at (x0, y0) meets the area, as DrawImage clips it.
+bool ImageMeets(const KitRect& area, int64_t x0, int64_t y0, int w, int h) {
+  return w > 0 && h > 0 && std::max<int64_t>(x0, area.left) < std::min<int64_t>(x0 + w, area.right) &&
+         std::max<int64_t>(y0, area.top) < std::min<int64_t>(y0 + h, area.bottom);
+}
+
+// Whether unscaled text at (x, y) can change a pixel of the draw area: one of its glyph images,
+// edges included, meets it. Looking the glyphs up renders those not cached yet, as drawing would.
+bool TextMeetsDrawArea(KitFont& font, int x, int y, const char* text) {
+  const KitRect area = CurrentDrawState().area;
+  const bool edges = font.HasEdge();
+  int64_t pen = 0;
+  for (Utf8Run run(text, -1); !run.Done();) {
+    const GlyphImage& g = FontGlyph(font, run.Next());
+    if (ImageMeets(area, x + pen + g.left, int64_t{y} + g.top, g.width, g.height)) return true;
+    if (edges &&
+        ImageMeets(area, x + pen + g.edgeLeft, int64_t{y} + g.edgeTop, g.edgeWidth, g.edgeHeight)) {
+      return true;
+    }
+    pen += g.advance;
+  }
+  return false;
+}
+
 // Recorded: these, then the text with its terminating zero.
 struct TextArgs {
   double scaleX, scaleY;
@@ -226,6 +250,8 @@ int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, u
       !(scaleX >= kMinScale && scaleX <= kMaxScale && scaleY >= kMinScale && scaleY <= kMaxScale)) {
     return 0;
   }
+  // Text wholly outside the draw area (a page scrolled past) is neither recorded nor drawn.
+  if (!scaled && !TextMeetsDrawArea(*f, x, y, text)) return 0;
   const TextArgs a{scaleX, scaleY, x, y, color, edgeColor, font, 0};
   static_assert(sizeof(TextArgs) % 8 == 0, "the text follows at once");
   // The font's serial tells a font from a later one given the same handle.
