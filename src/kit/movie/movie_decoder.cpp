@@ -148,10 +148,10 @@ struct MovieDecoder::State {
     }
     if (ff.avio_seek(io, 0, SEEK_SET) < 0 || ff.avformat_flush(format) < 0 ||
         ff.av_seek_frame(format, videoIndex,
-                      format->streams[videoIndex]->start_time == AV_NOPTS_VALUE
-                          ? 0
-                          : format->streams[videoIndex]->start_time,
-                      AVSEEK_FLAG_BACKWARD) < 0) {
+                         format->streams[videoIndex]->start_time == AV_NOPTS_VALUE
+                             ? 0
+                             : format->streams[videoIndex]->start_time,
+                         AVSEEK_FLAG_BACKWARD) < 0) {
       // Back at the first byte is good enough for a container that cannot seek.
       ff.avio_seek(io, 0, SEEK_SET);
       ff.avformat_flush(format);
@@ -167,8 +167,8 @@ struct MovieDecoder::State {
     }
     // A frame of another size than the first (damage, or a stream that changes) is scaled to it.
     scaler = ff.sws_getCachedContext(scaler, frame->width, frame->height,
-                                  static_cast<AVPixelFormat>(frame->format), width, height,
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                     static_cast<AVPixelFormat>(frame->format), width, height,
+                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) {
       NoteError("a frame in a pixel format that cannot be converted");
       return false;
@@ -204,8 +204,8 @@ struct MovieDecoder::State {
     }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (ff.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, audioRate, &frame->ch_layout,
-                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                            nullptr) < 0 ||
+                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                               nullptr) < 0 ||
         ff.swr_init(resampler) < 0) {
       ff.swr_free(&resampler);
       return false;
@@ -228,14 +228,14 @@ struct MovieDecoder::State {
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data())};
     const int made =
         ff.swr_convert(resampler, planes, room, const_cast<const uint8_t**>(frame->extended_data),
-                    frame->nb_samples);
+                       frame->nb_samples);
     if (made < 0) return false;
     out.resize(static_cast<size_t>(made) * 2);
     for (float& x : out) x = std::clamp(x, -4.0f, 4.0f);  // NaN stays out of the clamp's reach
     const int64_t stamp = frame->best_effort_timestamp;
     time = stamp == AV_NOPTS_VALUE ? -1
                                    : ff.av_rescale_q(stamp, format->streams[audioIndex]->time_base,
-                                                  AVRational{1, 1000000}) -
+                                                     AVRational{1, 1000000}) -
                                          videoStart;
     return true;
   }
