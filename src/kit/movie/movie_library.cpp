@@ -21,6 +21,10 @@ extern "C" {
 
 #include "kit/system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct LibraryFile {
@@ -56,6 +60,11 @@ bool FindCall(void* const* handles, Load& load, MovieLibraryFile file, const cha
 
 // Runs on the loader thread: it never logs.
 void OpenLibraries(Load& load) {
+#if defined(__SANITIZE_ADDRESS__)
+  // What the libraries' start-up code keeps for the thread that opens them (libsrt's error
+  // record, in a thread-specific slot) is theirs to free when that thread ends, not a leak here.
+  __lsan::ScopedDisabler startUpKeepsItsOwn;
+#endif
   void* handles[kMovieLibraryFileCount] = {};
   for (int i = 0; i < kMovieLibraryFileCount && load.error.empty(); ++i) {
     handles[i] = dlopen(load.fileNames[i].c_str(), RTLD_NOW | RTLD_LOCAL);
