@@ -31,12 +31,11 @@ std::size_t SymbolBytes(const std::string& name, const ScriptSymbol& symbol) {
 }
 
 std::size_t RestBytes(const ScriptSaveData& rest) {
-  std::size_t bytes = sizeof(ScriptSaveData) + TextBytes(rest.saveTitle) +
-                      TextBytes(rest.saveMessage) + TextBytes(rest.saveComment) +
-                      TextBytes(rest.advTopMenuSettingName) +
-                      TextBytes(rest.advBottomMenuSettingName) +
-                      TextBytes(rest.advMessageWindowSettingName) +
-                      TextBytes(rest.script.ChoiceName) + TextBytes(rest.script.SelectChoiceName);
+  std::size_t bytes =
+      sizeof(ScriptSaveData) + TextBytes(rest.saveTitle) + TextBytes(rest.saveMessage) +
+      TextBytes(rest.saveComment) + TextBytes(rest.advTopMenuSettingName) +
+      TextBytes(rest.advBottomMenuSettingName) + TextBytes(rest.advMessageWindowSettingName) +
+      TextBytes(rest.script.ChoiceName) + TextBytes(rest.script.SelectChoiceName);
   bytes += rest.faceInfo.pasteImage.capacity() * sizeof(ImagePartRecord);
   for (const auto& [name, group] : rest.selectGroupInfo.group) {
     bytes += sizeof(ScriptButtonGroup) + TextBytes(name) +

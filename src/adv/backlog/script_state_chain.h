@@ -52,7 +52,7 @@ class KeptScriptState {
 
   std::weak_ptr<Head> head_;
   std::shared_ptr<const ScriptSaveData> rest_;  // everything but the symbols, shared while equal
-  std::vector<SymbolChange> undo_;  // this state's symbols where the next state differs
+  std::vector<SymbolChange> undo_;              // this state's symbols where the next state differs
   std::shared_ptr<KeptScriptState> next_;
   bool cut_ = false;
   mutable std::vector<uint8_t> block_;
