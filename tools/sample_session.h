@@ -68,19 +68,25 @@ class SampleSession {
   SampleSession& operator=(const SampleSession&) = delete;
 
   // Starts the game whose kuv.xml is in `game` (made the current folder), with the player's
-  // files under `user` (its save/ made), up to the host having read the story. False when
-  // kuv.xml cannot be read or the kit cannot start, with Failure() saying which.
+  // files under `user` (its save/ made), up to the host having read the story. False when the
+  // folder cannot be entered, kuv.xml cannot be read or the kit cannot start, with Failure()
+  // saying which.
   bool Start(const std::filesystem::path& game, const std::filesystem::path& user,
              const SampleSessionOptions& options) {
     namespace fs = std::filesystem;
     End();
     begun_ = true;
     options_ = options;
+    failure_.clear();
     setenv("KUV_HEADLESS", "1", 1);
     std::error_code error;
     fs::create_directories(user / "save", error);
     previous_ = fs::current_path(error);
     fs::current_path(game, error);
+    if (error) {
+      failure_ = "the game folder " + game.string() + " cannot be entered";
+      return false;
+    }
     g_userDataFolder = user.string() + "/";
     g_saveDataFolder = (user / "save").string() + "/";
 
@@ -92,7 +98,10 @@ class SampleSession {
     g_defaultSettings = settings_.get();
     g_dataFolder = settings_->dataFolderName + "\\";
     g_updateFolder = settings_->dataFolderName + "\\update\\";
-    if (options_.testClock) KitTestStartClock(1000 * 1000);
+    if (options_.testClock) {
+      KitTestStartClock(1000 * 1000);
+      clockStarted_ = true;
+    }
     KitTestReleaseAllInput();
     const int width = settings_->screenWidth, height = settings_->screenHeight;
     SetGraphMode(width, height, 32);
@@ -143,7 +152,8 @@ class SampleSession {
       KitEnd();
     }
     KitTestReleaseAllInput();
-    if (options_.testClock) KitTestStopClock();
+    if (clockStarted_) KitTestStopClock();
+    clockStarted_ = false;
     g_globalConfig = nullptr;
     config_.reset();
     g_defaultSettings = nullptr;
@@ -222,7 +232,7 @@ class SampleSession {
 
  private:
   SampleSessionOptions options_;
-  bool begun_ = false, kitStarted_ = false;
+  bool begun_ = false, clockStarted_ = false, kitStarted_ = false;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;
