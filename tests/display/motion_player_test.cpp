@@ -391,7 +391,7 @@ TEST(MotionPlayerTest, BakedFramesPlaceLikeFramesEvaluatedOnDemand) {
   h.framesPerSecond = 60;  // one frame per tick
   MotionWriter w(h);
   w.Part(1, -1, -1).Track("POSX", 0, 0, Keys({{0, 4000, 1, {}}, {12, -6000, 1, {}}}));
-  // Ids out of file order, and priorities that swap the draw order half way.
+  // Ids out of file order, and priorities that reverse the draw order from frame 2 on.
   const int32_t ids[] = {2, 0, 1};
   for (int32_t j = 0; j < 3; ++j) {
     w.Part(0, ids[j], -1)
@@ -399,7 +399,9 @@ TEST(MotionPlayerTest, BakedFramesPlaceLikeFramesEvaluatedOnDemand) {
         .Chunk("ORGX", {8})
         .Chunk("ORGY", {10})
         .Chunk("PCID", {j});
-    w.Track("PRIO", 0, 0, Keys({{0, 1000 * j, 1, {}}, {12, 3000 - 1000 * j, 1, {}}}));
+    w.Track("PRIO", 0, 0, Keys({{0, 1000 * j, 1, {}}, {2, 3000 - 1000 * j, 1, {}}}));
+    // Marks each part's state: origin x is 9 + j.
+    w.Track("ORFX", 0, 0, Keys({{0, 1000 * (j + 1), 0, {}}}));
     w.Track("POSX", 0, 0, Keys({{0, 20000 * j, 1, {}}, {12, 5000 - 3000 * j, 2, {0, 0, 0, 1000}}}));
     w.Track("POSY", 0, 0, Keys({{3, -7000, 3, {}}, {9, 11000 + j, 1, {}}}));
     w.Track("ANGL", 0, 0, Keys({{0, 300 * j, 1, {}}, {12, 2500, 1, {}}}));
@@ -426,7 +428,12 @@ TEST(MotionPlayerTest, BakedFramesPlaceLikeFramesEvaluatedOnDemand) {
     const auto expected = PlacedFrame(evaluated, tick);
     EXPECT_EQ(PlacedFrame(baked, tick), expected) << tick;
     EXPECT_EQ(PlacedFrame(unpacked, tick), expected) << tick;
-    for (const auto& row : expected) placed += row.size() > 1 ? 1 : 0;
+    for (const auto& row : PlacedFrame(baked, tick)) {
+      if (row.size() < 2) continue;
+      ++placed;
+      const int j = row[0] == 2 ? 0 : row[0] == 0 ? 1 : 2;
+      EXPECT_EQ(row[9], 9 + j) << "part " << row[0] << " at tick " << tick;
+    }
   }
   EXPECT_EQ(placed, 15u);
 }
