@@ -82,6 +82,18 @@ void Undo(ScriptSymbolTable::Map& symbols, const std::vector<SymbolChange>& chan
   }
 }
 
+}  // namespace
+
+template <typename State>
+std::vector<State*> KeptScriptState::PathToNewest(State* state, const KeptScriptState* newest) {
+  std::vector<State*> path;
+  for (State* at = state; at; at = at->next_.get()) path.push_back(at);
+  if (path.empty() || path.back() != newest) path.clear();
+  return path;
+}
+
+namespace {
+
 // Compares one entry of the table with the mirror, noting the mirror's symbol where they differ
 // and taking the table's into the mirror.
 void CompareEntry(const ScriptSymbolTable::Entry& entry, ScriptSymbolTable::Map& mirror,
@@ -142,10 +154,8 @@ bool KeptScriptState::MakeBlock() const {
     LogError("backlog script data: the line's state is no longer kept");
     return false;
   }
-  // The states from this one to the newest, whose symbols the mirror holds.
-  std::vector<const KeptScriptState*> path;
-  for (const KeptScriptState* at = this; at; at = at->next_.get()) path.push_back(at);
-  if (path.back() != head->newest.get()) {
+  const std::vector<const KeptScriptState*> path = PathToNewest(this, head->newest.get());
+  if (path.empty()) {
     LogError("backlog script data: the line's state is no longer kept");
     return false;
   }
@@ -233,9 +243,9 @@ void ScriptStateChain::RollBackTo(const SharedScriptState& state) {
     Forget();
     return;
   }
-  std::vector<KeptScriptState*> path;
-  for (KeptScriptState* at = state.get(); at; at = at->next_.get()) path.push_back(at);
-  if (path.back() != head_->newest.get()) {
+  const std::vector<KeptScriptState*> path =
+      KeptScriptState::PathToNewest(state.get(), head_->newest.get());
+  if (path.empty()) {
     Forget();
     return;
   }

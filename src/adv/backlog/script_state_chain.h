@@ -49,6 +49,10 @@ class KeptScriptState {
   struct Head;
 
   bool MakeBlock() const;
+  // The states from `state` to `newest`, whose symbols the mirror holds; empty when the chain no
+  // longer leads from `state` to `newest`.
+  template <typename State>
+  static std::vector<State*> PathToNewest(State* state, const KeptScriptState* newest);
 
   std::weak_ptr<Head> head_;
   std::shared_ptr<const ScriptSaveData> rest_;  // everything but the symbols, shared while equal
