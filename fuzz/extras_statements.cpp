@@ -19,7 +19,7 @@
 #include "settings/global_flag.h"
 #include "system/gallery_system2.h"
 #include "system/scene_system2.h"
-#include "widgets/smart_phone.h"
+#include "widgets/phone/smart_phone.h"
 
 namespace {
 

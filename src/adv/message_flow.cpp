@@ -19,7 +19,7 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "widgets/smart_phone.h"
+#include "widgets/phone/smart_phone.h"
 
 namespace {
 

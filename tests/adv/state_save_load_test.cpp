@@ -15,7 +15,7 @@
 #include "settings/save/slot_commit.h"
 #include "system/dialog/dialog_manager.h"
 #include "state_fixture.h"
-#include "widgets/information_image_display.h"
+#include "widgets/popups/information_image_display.h"
 
 namespace {
 

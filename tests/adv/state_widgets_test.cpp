@@ -8,14 +8,14 @@
 #include "adv/window/message_window.h"
 #include "settings/save/game_save_record.h"
 #include "state_fixture.h"
-#include "widgets/adv_calendar.h"
-#include "widgets/adv_otokogi_meter.h"
-#include "widgets/adv_vibe_button.h"
-#include "widgets/date_display.h"
-#include "widgets/life_bar.h"
-#include "widgets/mini_money.h"
-#include "widgets/money.h"
-#include "widgets/ssg_item_panel.h"
+#include "widgets/calendar/adv_calendar.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/calendar/date_display.h"
+#include "widgets/gauges/life_bar.h"
+#include "widgets/gauges/mini_money.h"
+#include "widgets/gauges/money.h"
+#include "widgets/phone/ssg_item_panel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/system_host.h"
-#include "widgets/shop_window.h"
+#include "widgets/shop/shop_window.h"
 #include "widgets/widget_host.h"
 
 namespace {

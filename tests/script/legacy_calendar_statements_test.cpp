@@ -8,10 +8,10 @@
 
 #include "interpreter_fixture.h"
 #include "settings/global_config.h"
-#include "widgets/adv_calendar.h"
-#include "widgets/date_display.h"
-#include "widgets/month_calendar.h"
-#include "widgets/schedule_planner.h"
+#include "widgets/calendar/adv_calendar.h"
+#include "widgets/calendar/date_display.h"
+#include "widgets/calendar/month_calendar.h"
+#include "widgets/shop/schedule_planner.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/game_globals.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
-#include "widgets/icon_select.h"
+#include "widgets/click/icon_select.h"
 
 namespace {
 

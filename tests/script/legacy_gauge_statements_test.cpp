@@ -8,9 +8,9 @@
 
 #include "base/task.h"
 #include "interpreter_fixture.h"
-#include "widgets/adv_otokogi_meter.h"
-#include "widgets/adv_vibe_button.h"
-#include "widgets/life_bar.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/gauges/life_bar.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "interpreter_fixture.h"
 #include "settings/global_flag.h"
-#include "widgets/get_medal.h"
+#include "widgets/popups/get_medal.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "adv/effects/synesthesia_glass.h"
 #include "interpreter_fixture.h"
-#include "widgets/ssg_item_panel.h"
-#include "widgets/ssg_item_view.h"
-#include "widgets/ssg_item_view2.h"
+#include "widgets/phone/ssg_item_panel.h"
+#include "widgets/phone/ssg_item_view.h"
+#include "widgets/phone/ssg_item_view2.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "base/task.h"
 #include "interpreter_fixture.h"
-#include "widgets/mini_money.h"
-#include "widgets/money.h"
-#include "widgets/shop_window.h"
+#include "widgets/gauges/mini_money.h"
+#include "widgets/gauges/money.h"
+#include "widgets/shop/shop_window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "settings/global_config.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
-#include "widgets/information_display.h"
+#include "widgets/popups/information_display.h"
 
 namespace {
 

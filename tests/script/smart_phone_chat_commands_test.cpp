@@ -8,7 +8,7 @@
 #include "adv/backlog/backlog_window.h"
 #include "interpreter_fixture.h"
 #include "settings/save/smart_phone_chat_mode.h"
-#include "widgets/smart_phone.h"
+#include "widgets/phone/smart_phone.h"
 
 namespace {
 

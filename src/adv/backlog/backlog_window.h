@@ -15,7 +15,7 @@
 #include "display/sprite.h"
 #include "display/text/text.h"
 #include "io/sound.h"
-#include "widgets/smart_phone_chat_log.h"
+#include "widgets/phone/smart_phone_chat_log.h"
 
 class CSpriteButtonCtrl;
 

@@ -11,7 +11,7 @@
 #include "system/gallery_system2.h"
 #include "system/scene_system2.h"
 #include "system/system_extra.h"
-#include "widgets/smart_phone.h"
+#include "widgets/phone/smart_phone.h"
 
 void CAdvScript::HideMessagePrompt() {
   if (CAdvText* window = MessageWindow()) window->promptEnabled = 0;

@@ -12,10 +12,10 @@
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
 #include "settings/save/game_data.h"
-#include "widgets/adv_calendar.h"
-#include "widgets/date_display.h"
-#include "widgets/month_calendar.h"
-#include "widgets/schedule_planner.h"
+#include "widgets/calendar/adv_calendar.h"
+#include "widgets/calendar/date_display.h"
+#include "widgets/calendar/month_calendar.h"
+#include "widgets/shop/schedule_planner.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "adv/adv_script.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/layers/layer_sub.h"
-#include "widgets/click_map.h"
-#include "widgets/icon_select.h"
+#include "widgets/click/click_map.h"
+#include "widgets/click/icon_select.h"
 
 CScriptHost::ChoicePlaces CAdvScript::GetChoicePlaces() const {
   ChoicePlaces places;

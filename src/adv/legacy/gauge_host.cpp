@@ -4,11 +4,11 @@
 
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
-#include "widgets/adv_otokogi_meter.h"
-#include "widgets/adv_vibe_button.h"
-#include "widgets/life_bar.h"
-#include "widgets/mini_money.h"
-#include "widgets/money.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/gauges/life_bar.h"
+#include "widgets/gauges/mini_money.h"
+#include "widgets/gauges/money.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "settings/global_flag.h"
-#include "widgets/get_medal.h"
+#include "widgets/popups/get_medal.h"
 
 // The popup records the medal as got (2) in the player's flags.
 void CAdvScript::ShowMedalGet(int32_t n) {

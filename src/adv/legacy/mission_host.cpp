@@ -5,9 +5,9 @@
 #include "adv/adv_script.h"
 #include "adv/effects/synesthesia_glass.h"
 #include "base/task.h"
-#include "widgets/ssg_item_panel.h"
-#include "widgets/ssg_item_view.h"
-#include "widgets/ssg_item_view2.h"
+#include "widgets/phone/ssg_item_panel.h"
+#include "widgets/phone/ssg_item_view.h"
+#include "widgets/phone/ssg_item_view2.h"
 
 namespace {
 

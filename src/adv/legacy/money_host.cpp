@@ -2,9 +2,9 @@
 // closes them, and the display bytes of the game record kept in step so a load reopens them.
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
-#include "widgets/mini_money.h"
-#include "widgets/money.h"
-#include "widgets/shop_window.h"
+#include "widgets/gauges/mini_money.h"
+#include "widgets/gauges/money.h"
+#include "widgets/shop/shop_window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "system/medal_system.h"
-#include "widgets/information_display.h"
+#include "widgets/popups/information_display.h"
 
 void CAdvScript::OpenConfigScreen(const std::string& page) {
   if (g_advMain.openConfigScreen) g_advMain.openConfigScreen(page);

@@ -3,9 +3,9 @@
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
 #include "system/medal_system.h"
-#include "widgets/date_display.h"
-#include "widgets/schedule_planner.h"
-#include "widgets/ssg_item_panel.h"
+#include "widgets/calendar/date_display.h"
+#include "widgets/shop/schedule_planner.h"
+#include "widgets/phone/ssg_item_panel.h"
 
 void CAdvScript::ResetCalendarWidgets() {
   delete date;

@@ -9,7 +9,7 @@
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
-#include "widgets/information_image_display.h"
+#include "widgets/popups/information_image_display.h"
 
 namespace {
 

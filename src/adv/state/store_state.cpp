@@ -13,8 +13,8 @@
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
-#include "widgets/adv_otokogi_meter.h"
-#include "widgets/adv_vibe_button.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_vibe_button.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
-#include "widgets/adv_vibe_button.h"
-#include "widgets/ssg_item_panel.h"
+#include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/phone/ssg_item_panel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/shop_window.h"
+#include "widgets/shop/shop_window.h"
 
 #include "widgets/widget_host.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/money.h"
+#include "widgets/gauges/money.h"
 
 #include "settings/save/game_data.h"
 

@@ -1,7 +1,7 @@
 // The second item-get notice.
 #pragma once
 
-#include "widgets/ssg_item_notice.h"
+#include "widgets/phone/ssg_item_notice.h"
 
 class CAdvEffectSSGItemView2 : public CSsgItemNotice {
  public:

@@ -1,4 +1,4 @@
-#include "widgets/icon_select.h"
+#include "widgets/click/icon_select.h"
 
 #include <cstring>
 

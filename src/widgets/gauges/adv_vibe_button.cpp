@@ -1,4 +1,4 @@
-#include "widgets/adv_vibe_button.h"
+#include "widgets/gauges/adv_vibe_button.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "widgets/ssg_item_notice.h"
+#include "widgets/phone/ssg_item_notice.h"
 
 class CAdvEffectSSGItemView : public CSsgItemNotice {
  public:

@@ -1,4 +1,4 @@
-#include "widgets/smart_phone_chat_log.h"
+#include "widgets/phone/smart_phone_chat_log.h"
 
 #include "io/button.h"
 

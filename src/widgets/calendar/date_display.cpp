@@ -1,4 +1,4 @@
-#include "widgets/date_display.h"
+#include "widgets/calendar/date_display.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "widgets/mini_money.h"
+#include "widgets/gauges/mini_money.h"
 
 #include "settings/save/game_data.h"
 

@@ -1,7 +1,7 @@
-#include "widgets/smart_phone.h"
+#include "widgets/phone/smart_phone.h"
 
 #include "io/button.h"
-#include "widgets/smart_phone_chat_log.h"
+#include "widgets/phone/smart_phone_chat_log.h"
 #include "widgets/widget_host.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/life_bar.h"
+#include "widgets/gauges/life_bar.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "widgets/information_display.h"
+#include "widgets/popups/information_display.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/click_map.h"
+#include "widgets/click/click_map.h"
 
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"

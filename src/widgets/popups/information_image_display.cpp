@@ -1,4 +1,4 @@
-#include "widgets/information_image_display.h"
+#include "widgets/popups/information_image_display.h"
 
 void CInformationImageDisplay::Update() {
   if (++frames > displayFrames) delete this;

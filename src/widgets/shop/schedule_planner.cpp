@@ -1,4 +1,4 @@
-#include "widgets/schedule_planner.h"
+#include "widgets/shop/schedule_planner.h"
 
 #include "settings/save/game_data.h"
 

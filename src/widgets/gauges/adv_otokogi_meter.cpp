@@ -1,4 +1,4 @@
-#include "widgets/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
 
 #include <algorithm>
 
