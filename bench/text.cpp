@@ -15,6 +15,10 @@
 // BM_FreeTypeDistinct, the peer of both: FT_Load_Char and FT_Render_Glyph for each distinct
 // character once (same face file, same pixel size, same load flags as the kit, normal
 // anti-aliasing), with no cache and nothing drawn.
+// BM_FreeTypeText, the peer of BM_TextCold, which also draws: each distinct character rendered
+// once as above and its bitmap kept, then the glyph of every character the layout placed blended
+// in white onto a cleared 1280 x 720 ARGB buffer at its page place by a plain loop (the clear
+// untimed, as the kit's).
 // BM_TextWarm: SetText and the page draws with the glyphs cached; BM_TextDrawOnly: the draws.
 // The kit records draws on a screen and runs them when the screen is read, so every kit
 // iteration is a frame: the screen is cleared untimed, and the recorded draws are run timed.
@@ -218,6 +222,70 @@ struct Scene {
     }
   }
 
+  // A rendered glyph of the FreeType peer, kept for the draws.
+  struct FtGlyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;
+  };
+
+  // Each distinct character rendered once and kept; false when FreeType failed on one.
+  bool RenderFtGlyphs() {
+    ftGlyphs.clear();
+    for (uint32_t code : distinctList) {
+      if (FT_Load_Char(ftFace, code, kLoadFlags) != 0 ||
+          FT_Render_Glyph(ftFace->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return false;
+      }
+      const FT_GlyphSlot slot = ftFace->glyph;
+      const FT_Bitmap& bitmap = slot->bitmap;
+      FtGlyph& glyph = ftGlyphs[code];
+      glyph.left = slot->bitmap_left;
+      glyph.top = slot->bitmap_top;
+      glyph.width = static_cast<int>(bitmap.width);
+      glyph.rows = static_cast<int>(bitmap.rows);
+      glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+      for (int row = 0; row < glyph.rows; ++row) {
+        std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, glyph.width,
+                    glyph.coverage.data() + static_cast<size_t>(row) * glyph.width);
+      }
+    }
+    return true;
+  }
+
+  void ClearFtScreen() { ftScreen.assign(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u); }
+
+  // Every placed glyph blended in white at its coverage, clipped to the screen.
+  void DrawFtGlyphs() {
+    const KitFont* font = FindKitFont(text.fontHandle);
+    const int baseline = font && font->outline ? font->outline->baseline : kFontSize;
+    for (const Placed& placedGlyph : placed) {
+      const auto found = ftGlyphs.find(placedGlyph.code);
+      if (found == ftGlyphs.end()) continue;
+      const FtGlyph& glyph = found->second;
+      const int left = kTextX + placedGlyph.x + glyph.left;
+      const int top = kTextY + placedGlyph.y - placedGlyph.page * pageHeight + baseline - glyph.top;
+      for (int row = std::max(0, -top); row < glyph.rows && top + row < kHeight; ++row) {
+        const uint8_t* cover = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
+        uint32_t* out = ftScreen.data() + static_cast<size_t>(top + row) * kWidth;
+        for (int column = std::max(0, -left); column < glyph.width && left + column < kWidth;
+             ++column) {
+          const uint32_t a = cover[column];
+          if (a == 0) continue;
+          uint32_t& pixel = out[left + column];
+          uint32_t blended = 0xFF000000u;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t c = (pixel >> shift) & 255;
+            blended |= (c + ((255 - c) * a + 127) / 255) << shift;
+          }
+          pixel = blended;
+        }
+      }
+    }
+  }
+
   // The screen cleared and the clear run: a frame's draws are recorded after it.
   void ClearKitScreen() const {
     SetDrawScreen(screen);
@@ -325,6 +393,8 @@ struct Scene {
   int faceIndex = 0;
   FT_Library ftLibrary = nullptr;
   FT_Face ftFace = nullptr;
+  std::map<uint32_t, FtGlyph> ftGlyphs;
+  std::vector<uint32_t> ftScreen;
   std::string error;
 };
 
@@ -401,6 +471,32 @@ void BM_FreeTypeDistinct(benchmark::State& state) {
   CountGlyphs(state, *scene);
 }
 BENCHMARK(BM_FreeTypeDistinct)->Unit(benchmark::kMicrosecond);
+
+// The peer of the cold text: the same rendering, kept, and the same pixels drawn.
+void BM_FreeTypeText(benchmark::State& state) {
+  Scene* scene = ReadyScene(state);
+  if (!scene) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->ClearFtScreen();
+    state.ResumeTiming();
+    if (!scene->RenderFtGlyphs()) {
+      state.SkipWithError("FreeType failed on a glyph");
+      return;
+    }
+    scene->DrawFtGlyphs();
+    benchmark::ClobberMemory();
+  }
+  CountGlyphs(state, *scene);
+  // Both sides draw the message once more onto a cleared screen: the text colour they put down
+  // should come to about the same amount, or they did not draw the same thing.
+  WarmUp(*scene);
+  const double ratio = static_cast<double>(Scene::Ink(scene->ftScreen.data(), kWidth)) /
+                       static_cast<double>(std::max<int64_t>(scene->KitInk(), 1));
+  state.counters["ink/kit"] = ratio;
+  if (ratio < 0.8 || ratio > 1.25) state.SkipWithError("FreeType and the kit drew different text");
+}
+BENCHMARK(BM_FreeTypeText)->Unit(benchmark::kMicrosecond);
 
 void BM_GlyphsCold(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
@@ -495,14 +591,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FigureReporter reporter(ItemsPerSecond);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* name : {"BM_TextCold", "BM_GlyphsCold", "BM_FreeTypeDistinct", "BM_TextWarm",
+  for (const char* name : {"BM_TextCold", "BM_FreeTypeText", "BM_GlyphsCold",
+                           "BM_FreeTypeDistinct", "BM_TextWarm",
                            "BM_TextDrawOnly", "BM_SdlTtfGlyphs"}) {
     PrintFigure(reporter, name);
   }
   PrintRatio(reporter, "glyphs cold", "BM_GlyphsCold", "BM_FreeTypeDistinct",
              "goal: at most 1.2 times as long");
   PrintRatio(reporter, "text cold (with layout and the draws)", "BM_TextCold",
-             "BM_FreeTypeDistinct", "goal: at most 1.2 times as long");
+             "BM_FreeTypeText", "goal: at most 1.2 times as long");
+  PrintRatio(reporter, "text cold against the rendering alone", "BM_TextCold",
+             "BM_FreeTypeDistinct", "what the layout and the draws add");
   PrintRatio(reporter, "warm", "BM_TextWarm", "BM_SdlTtfGlyphs", "goal >= 1.0");
   PrintRatio(reporter, "draw only", "BM_TextDrawOnly", "BM_SdlTtfGlyphs", "the draws alone");
   benchmark::Shutdown();
