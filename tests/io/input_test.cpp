@@ -411,7 +411,7 @@ TEST_F(InputTest, UpdatesFromTheLastReadStepAsReadsOfUnchangedDevicesWould) {
       {"a key held", Frame().Keys({kKeyZ, kKeyH}), 0.0, 0, 0},
       {"the left button held still", Frame().Mouse(kMouseLeft).At(70, 80), 0.0, 0, 0},
       {"the right button", Frame().Mouse(kMouseRight), 0.0, 0, 0},
-      {"the wheel turned", Frame(), -2.5, 0, 0},
+      {"the wheel turned", Frame(), -2.0, 0, 0},
       {"a pinch", Frame().Touches({{1, 100, 100}, {2, 300, 100}}), 0.0, 0, 0},
       {"one touch", Frame().Touches({{1, 10, 20}}), 0.0, 0, 0},
       {"the pad and its stick", Frame(), 0.0, kPadButton1 | kPadDown, 500},
