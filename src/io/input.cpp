@@ -69,7 +69,7 @@ void CInput::Update() {
 }
 
 void CInput::UpdateFromLastRead() {
-  if (!read_.done) ReadDevices();
+  if (!read_.done || read_.changeNumber != KitInputChangeNumber()) ReadDevices();
   Step();
 }
 
@@ -107,6 +107,8 @@ void CInput::ReadDevices() {
       read.padWord == 0 && (!read.stickPresent || (read.stickX == 0 && read.stickY == 0));
   read.atRest = read.active && padAtRest && read.mouseButtons == 0 && read.touchCount == 0 &&
                 AllZero(read.keys);
+  // After the wheel's notches were taken.
+  read.changeNumber = KitInputChangeNumber();
 }
 
 void CInput::Step() {

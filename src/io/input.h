@@ -33,9 +33,10 @@ class CInput {
   // Reads everything for this frame; once per frame.
   virtual void Update();
   // Update as a caller that steps the input many times within one frame runs it (the script
-  // executor, after each statement): the devices are not read again, and the state steps from
-  // what the last Update read, as a read of devices that have not changed since would find them
-  // (the wheel's notches taken by then). Without an earlier read it is Update.
+  // executor, after each statement): while the kit's input has not changed since the last read
+  // (no events pumped, no hook, no setting), the state steps from that read, as a new read would
+  // find it (the wheel's notches taken by then); otherwise, and without an earlier read, it is
+  // Update.
   void UpdateFromLastRead();
   // H went down this frame.
   virtual bool IsHideKeyPressed() const;
@@ -100,6 +101,7 @@ class CInput {
   // What the devices reported at one read.
   struct DeviceRead {
     bool done = false;
+    uint32_t changeNumber = 0;  // the kit's input change number the read saw
     // Nothing down, no stick off centre, no touch, the window active; and, with `wheel` 0 too,
     // what the kit calls idle.
     bool atRest = false;

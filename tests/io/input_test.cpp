@@ -451,7 +451,7 @@ TEST_F(InputTest, UpdatesFromTheLastReadStepAsReadsOfUnchangedDevicesWould) {
   }
 }
 
-TEST_F(InputTest, UpdatesFromTheLastReadSeeDevicesAsThatReadFoundThem) {
+TEST_F(InputTest, UpdatesFromTheLastReadReadAgainOnlyWhenTheInputChanged) {
   CInput input;
   // Without an earlier read the devices are read.
   Inject(Frame().Keys({kKeyZ}));
@@ -460,19 +460,24 @@ TEST_F(InputTest, UpdatesFromTheLastReadSeeDevicesAsThatReadFoundThem) {
   input.UpdateFromLastRead();
   EXPECT_FALSE(input.IsDecidePressed());
   EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputDecide));
-  // A change after the read shows at the next Update only; the wheel's notch once.
+  // A change after the read (as a statement that pumps the window's events makes) is read at
+  // the next step; the wheel's notch counts once.
   Inject(Frame().Keys({kKeyX}));
   KitTestTurnWheel(-1);
   input.UpdateFromLastRead();
-  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputDecide));
-  EXPECT_EQ(input.wheel, 0.0f);
-  input.Update();
   EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
+  EXPECT_TRUE(input.IsCancelPressed());
   EXPECT_EQ(input.wheel, -1.0f);
   input.UpdateFromLastRead();
   EXPECT_EQ(input.wheel, 0.0f);
   EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
   EXPECT_FALSE(input.IsCancelPressed());
+  // Reading the devices by themselves changes nothing: the next step still uses its read.
+  const uint32_t before = KitInputChangeNumber();
+  char keys[256];
+  GetHitKeyStateAll(keys);
+  GetMouseWheelRotVol(true);
+  EXPECT_EQ(KitInputChangeNumber(), before);
 }
 
 TEST_F(InputTest, MasksComeFromTheUserOptions) {

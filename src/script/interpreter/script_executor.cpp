@@ -20,9 +20,9 @@ constexpr int32_t kMaxVoices = 16;
 constexpr char kFullWidthAt[] = "＠";
 constexpr char kMissingBrace[] = "'}'が足りません";
 
-// The input steps after every statement, but the devices are read only at the first step of
-// the thread's turn in a frame: they change only when the window's events are pumped, between
-// frames, so every later step finds what that read found.
+// The input steps after every statement, but the devices are read at the first step of the
+// thread's turn and then only when the kit's input changed (a statement that pumps the window's
+// events, a hook): every other step finds what that read found.
 void PollInput(bool& devicesRead) {
   CInput* input = g_scriptMain.input;
   if (!input) return;
