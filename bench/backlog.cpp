@@ -1,8 +1,9 @@
 // Appending backlog lines with the backlog jump on: the time one line takes (its changes against
-// the shared whole record found, the script data compared with what the last block was made
-// from), the bytes it keeps, and what a full backlog of 1,000 lines holds; beside it the same
-// line without the jump, each half compressed whole as a line once did, the rebuilding of a
-// line's snapshot for a jump, and a line in a game of 50,000 script symbols.
+// the shared whole record found, the script symbols the game touched since the line before
+// compared with the kept ones), the bytes it keeps, and what a full backlog of 1,000 lines holds;
+// beside it the same line without the jump, each half compressed whole as a line once did, the
+// rebuilding of a line's snapshot for a jump, and a line in a game of 50,000 script symbols,
+// with the symbols as they were and with a few of them changed before each line.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -72,14 +73,18 @@ double KeptBytes(const CBacklogWindow& backlog) {
   return static_cast<double>(backlog.KeptSnapshotBytes());
 }
 
-void AddLines(benchmark::State& state, bool jump) {
+// `changedSymbols` script variables take new values before each line.
+void AddLines(benchmark::State& state, bool jump, int changedSymbols = 0) {
   BacklogScene& scene = Scene();
   scene.options->enableBacklogJump = jump;
   scene.backlog->ClearEntries();
+  ScriptSymbolTable& symbols = scene.game->scriptSaveData.script.Variable;
+  const std::string names[] = {"SCENE3_FLAG[317]", "AFFECTION", "ROUTE", "SCENE0_FLAG[5]"};
   int32_t tick = 0;
   for (auto _ : state) {
     // The state moves on a little between lines, as a story's does.
     scene.game->gameSaveRecord->value320 = ++tick;
+    for (int k = 0; k < changedSymbols; ++k) symbols.SetNumber(names[k % 4], tick + k);
     scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
     g_pendingLogText.clear();
   }
@@ -163,18 +168,42 @@ void BM_RebuildForJump(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildForJump)->Unit(benchmark::kMicrosecond);
 
-// The same lines in a game whose scripts hold 50,000 symbols (run last: the symbols stay). A line
-// costs what changed, not the size of the table.
+// The same lines in a game whose scripts hold 50,000 symbols (run last: the symbols stay), with
+// the argument's count of variables changed before each line. A line costs what changed, not
+// the size of the table.
 void BM_AddEntryWithJumpLargeGame(benchmark::State& state) {
   ScriptSymbolTable& symbols = Scene().game->scriptSaveData.script.Variable;
   for (int i = 0; symbols.Size() < 50000; ++i) {
     symbols.SetNumber("SCENE" + std::to_string(i / 100) + "_FLAG[" + std::to_string(i) + "]",
                       i / 7.0);
   }
-  AddLines(state, true);
+  AddLines(state, true, static_cast<int>(state.range(0)));
   state.counters["symbols"] = static_cast<double>(symbols.Size());
 }
-BENCHMARK(BM_AddEntryWithJumpLargeGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddEntryWithJumpLargeGame)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A jump's snapshot rebuilt in the large game: the script text is written out for the line.
+void BM_RebuildForJumpLargeGame(benchmark::State& state) {
+  BacklogScene& scene = Scene();
+  scene.options->enableBacklogJump = true;
+  ScriptSymbolTable& symbols = scene.game->scriptSaveData.script.Variable;
+  std::vector<uint8_t> record;
+  BacklogSnapshot view;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Fresh line states: a state's block is made once and kept.
+    scene.backlog->ClearEntries();
+    for (int i = 0; i < 100; ++i) {
+      symbols.SetNumber("AFFECTION", i);
+      scene.backlog->AddEntry(0xFFFFFF, kVoices, kLine, "Aki");
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ViewKeptSnapshot(scene.backlog->entries[50].snapshot, record, view));
+  }
+  state.counters["script_block"] = view.scriptDataSize;
+  g_pendingLogText.clear();
+}
+BENCHMARK(BM_RebuildForJumpLargeGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

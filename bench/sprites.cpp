@@ -304,7 +304,7 @@ struct Scene {
       const uint32_t allSources = (1u << kParts) - 1;
       WalkMotionFrame(*motion, allSources, transform, [&](const MotionFrameVisit& at) {
         MotionPartPlacement placed;
-        if (!PlaceMotionPart(*at.part, at.divisor, at.entry, at.rootX, at.rootY, at.transform,
+        if (!PlaceMotionPart(*at.part, *at.state, at.divisor, at.rootX, at.rootY, at.transform,
                              placed) ||
             placed.angle == 0.0f || placed.scaleX < 0.0f || placed.scaleY < 0.0f) {
           error = "a part is not placed as a rotated draw";

@@ -16,6 +16,8 @@
 // character once (same face file, same pixel size, same load flags as the kit, normal
 // anti-aliasing), with no cache and nothing drawn.
 // BM_TextWarm: SetText and the page draws with the glyphs cached; BM_TextDrawOnly: the draws.
+// The kit records draws on a screen and runs them when the screen is read, so every kit
+// iteration is a frame: the screen is cleared untimed, and the recorded draws are run timed.
 // BM_SdlTtfGlyphs, their peer: SDL_ttf renders each distinct character once, untimed
 // (TTF_RenderGlyph32_Blended, as the kit's warm cache holds them), then every iteration blits
 // the glyph of each character the layout placed onto a 1280 x 720 ARGB surface with alpha
@@ -38,6 +40,7 @@
 #include "display/text/text.h"
 #include "figure_reporter.h"
 #include "kit/draw.h"
+#include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/font.h"
 #include "kit/font/face_lookup.h"
@@ -215,12 +218,17 @@ struct Scene {
     }
   }
 
+  // The screen cleared and the clear run: a frame's draws are recorded after it.
   void ClearKitScreen() const {
     SetDrawScreen(screen);
     ForgetBlendCache();
     SetBlendMode(0, 255);
     DrawBox(0, 0, kWidth, kHeight, kClearColour, 1);
+    FindGraphToRead(screen);
   }
+
+  // The draws recorded since the clear run, as when the frame is shown.
+  const Graph* RunKitDraws() const { return FindGraphToRead(screen); }
 
   // The whole message, page by page, the text's time past its last character.
   void DrawPages() {
@@ -246,7 +254,7 @@ struct Scene {
   }
 
   int64_t KitInk() const {
-    const Graph* g = FindGraph(screen);
+    const Graph* g = RunKitDraws();
     return Ink(g->Row(0), g->Stride());
   }
 
@@ -347,17 +355,27 @@ void WarmUp(Scene& scene) {
   scene.ClearKitScreen();
   scene.text.SetText(kMessage);
   scene.DrawPages();
+  scene.RunKitDraws();
+}
+
+// Each iteration is a frame: the screen cleared, untimed (the peers clear nothing), then the
+// text's draws recorded and run, timed. Without the clear the screen's record would only grow.
+void NewKitFrame(benchmark::State& state, Scene& scene) {
+  state.PauseTiming();
+  scene.ClearKitScreen();
+  state.ResumeTiming();
 }
 
 void BM_TextCold(benchmark::State& state) {
   Scene* scene = ReadyScene(state);
   if (!scene) return;
-  scene->ClearKitScreen();
   for (auto _ : state) {
+    NewKitFrame(state, *scene);
     scene->DropFonts();
     scene->text.SetupFont();
     scene->text.SetText(kMessage);
     scene->DrawPages();
+    scene->RunKitDraws();
     benchmark::ClobberMemory();
   }
   CountGlyphs(state, *scene);
@@ -408,8 +426,10 @@ void BM_TextWarm(benchmark::State& state) {
   if (!scene) return;
   WarmUp(*scene);
   for (auto _ : state) {
+    NewKitFrame(state, *scene);
     scene->text.SetText(kMessage);
     scene->DrawPages();
+    scene->RunKitDraws();
     benchmark::ClobberMemory();
   }
   CountGlyphs(state, *scene);
@@ -421,7 +441,9 @@ void BM_TextDrawOnly(benchmark::State& state) {
   if (!scene) return;
   WarmUp(*scene);
   for (auto _ : state) {
+    NewKitFrame(state, *scene);
     scene->DrawPages();
+    scene->RunKitDraws();
     benchmark::ClobberMemory();
   }
   CountGlyphs(state, *scene);

@@ -86,7 +86,7 @@ void CSprite::DrawMotionFrame(CSpriteMotion& motion, int32_t blendKind, int32_t 
     }
     if (part.kind != kPartImage) return;
     MotionPartPlacement placed;
-    if (!PlaceMotionPart(part, at.divisor, at.entry, at.rootX, at.rootY, at.transform, placed)) {
+    if (!PlaceMotionPart(part, *at.state, at.divisor, at.rootX, at.rootY, at.transform, placed)) {
       return;
     }
     DrawImagePart(*sources[part.sourceIndex], part, placed, blendKind);

@@ -71,6 +71,13 @@ void KitTestRefuseFullScreen(bool refuse);
 void KitTestRecordProgramStarts(bool record);
 const std::vector<KitProgramStart>& KitTestStartedPrograms();
 
+// FFmpeg's libraries, by their short names ("avutil", "avcodec", "avformat", "swscale",
+// "swresample"). The next movie loaded opens them anew, the named one by `fileName` in place of
+// its soname (null: by its soname again); false for no such library.
+bool KitTestOpenMovieLibraryAs(const char* library, const char* fileName);
+// The soname a library is opened by when no test renames it; null for no such library.
+const char* KitTestMovieLibrarySoname(const char* library);
+
 // ImGui items noted by their screens (kit/imgui_items.h). Recording empties the record and, in
 // the current ImGui context, empties it again at the start of every frame, so it holds the
 // items of the last frame run; switching it off stops noting. With several items of one label

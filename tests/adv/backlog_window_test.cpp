@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
+#include "adv/state/snapshot_expand.h"
 #include "app/main_fixture.h"
 #include "base/float_to_int.h"
 #include "base/task.h"
@@ -364,6 +366,99 @@ TEST_F(BacklogTest, EachLineKeepsTheScriptDataAsItStoodAndSharesItWhileUnchanged
     EXPECT_EQ(std::signbit(restored.script.Variable.Find("X")->value),
               std::signbit(before[i].script.Variable.Find("X")->value));
   }
+}
+
+// A game of a few thousand symbols whose script data changes between lines in each way it can.
+// Every line's snapshot reads back as the script data stood, also after a jump cut the list back
+// and the story went on from there; a state goes once no line holds it.
+TEST_F(BacklogTest, EachLineGetsBackItsScriptDataWhateverChangedBetweenLines) {
+  options_->enableBacklogJump = true;
+  ScriptSaveData& data = g_gameData->scriptSaveData;
+  ScriptSymbolTable& symbols = data.script.Variable;
+  const auto flag = [](int i) { return "F[" + std::to_string(i) + "]"; };
+  for (int i = 0; i < 3000; ++i) symbols.SetNumber(flag(i), i);
+  const std::vector<std::pair<const char*, std::function<void(int)>>> steps = {
+      {"nothing", [](int) {}},
+      {"a few numbers",
+       [&](int n) {
+         for (int k = 0; k < 3; ++k) symbols.SetNumber(flag(n * 31 + k), -n);
+       }},
+      {"a text and a new name",
+       [&](int n) {
+         symbols.SetText("NAME", "line " + std::to_string(n));
+         symbols.SetNumber("NEW" + std::to_string(n), n);
+       }},
+      {"zero, then minus zero",
+       [&](int n) { symbols.SetNumber("ZERO", n % 2 ? -0.0 : 0.0); }},
+      {"a game loaded in place, with fewer names",
+       [&](int n) {
+         ScriptSymbolTable loaded;
+         for (int i = 0; i < 2500; ++i) loaded.SetNumber(flag(i), i + n);
+         symbols = loaded;
+       }},
+      {"written while iterated",
+       [&](int n) {
+         for (auto& [name, symbol] : symbols) {
+           if (name.size() == 4) symbol.value = n;
+         }
+       }},
+      {"handed out more often than noted",
+       [&](int n) {
+         for (size_t i = 0; i <= ScriptSymbolTable::kMaxNoted; ++i) symbols.Find(flag(7));
+         symbols.Find(flag(8))->value = n;
+       }},
+      {"outside the symbols",
+       [&](int n) {
+         data.script.ChoiceName = "choice " + std::to_string(n);
+         data.bookmarkNo = n;
+       }},
+  };
+  std::vector<ScriptSaveData> expected;
+  const auto play = [&](int round) {
+    for (const auto& [what, step] : steps) {
+      step(round * 100 + static_cast<int>(expected.size()));
+      backlog_->AddPlainEntry(0, what);
+      expected.push_back(data);
+    }
+  };
+  // Every line jumped back to, as the jump reads its snapshot.
+  const auto check = [&] {
+    ASSERT_EQ(backlog_->entries.size(), expected.size());
+    std::vector<uint8_t> record, expanded;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(backlog_->entries[i].message + " at " + std::to_string(i));
+      BacklogSnapshot view;
+      ASSERT_TRUE(ViewKeptSnapshot(backlog_->entries[i].snapshot, record, view));
+      ScriptSaveData restored;
+      ASSERT_TRUE(ExpandBacklogSnapshot(view, expanded, restored));
+      EXPECT_TRUE(restored == expected[i]);
+      for (const auto& [name, symbol] : expected[i].script.Variable) {
+        const ScriptSymbol* back = restored.script.Variable.Find(name);
+        ASSERT_NE(back, nullptr) << name;
+        EXPECT_EQ(std::signbit(back->value), std::signbit(symbol.value)) << name;
+      }
+    }
+  };
+  play(0);
+  play(1);
+  check();
+
+  // Back to the sixth line: the game is loaded as it stood, the lines after it go.
+  backlog_->jumpIndex = 5;
+  backlog_->DropEntriesAfterJump();
+  data = expected[5];
+  expected.resize(5);
+  play(2);
+  check();
+
+  // The states go with the lines: a full backlog later, the first is gone.
+  std::weak_ptr<KeptScriptState> first = backlog_->entries.front().snapshot.script;
+  for (size_t i = 0; i < CBacklogWindow::kMaxEntries; ++i) {
+    symbols.SetNumber(flag(static_cast<int>(i)), -1.5);
+    backlog_->AddPlainEntry(0, "later");
+  }
+  EXPECT_TRUE(first.expired());
+  EXPECT_LT(backlog_->KeptSnapshotBytes(), 4'000'000u);
 }
 
 TEST_F(BacklogTest, ResetHidesTheBacklogAtOnceAndClearsTheChat) {

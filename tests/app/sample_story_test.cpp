@@ -2,6 +2,7 @@
 // program starts it, played frame by frame through the main object with clicks and keys, and
 // read back from the main screen.
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,35 +10,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../tools/asset_drawing.h"
 #include "../../tools/choice_bars.h"
 #include "../../tools/mina_figure.h"
 #include "../../tools/rooftop_background.h"
+#include "../../tools/sample_session.h"
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
-#include "base/files/folders.h"
-#include "display/curve_table.h"
+#include "app/start_up.h"
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
-#include "display/text/text.h"
+#include "io/imgui_backend.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
-#include "kit/window.h"
-#include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "app/start_up.h"
-#include "io/imgui_backend.h"
 #include "script/interpreter/script_host.h"
 
 namespace {
@@ -119,17 +116,15 @@ constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 // The generated sample, made once for all tests of the file.
 fs::path g_template;
 
-class SampleStory : public ::testing::Test {
+class SampleStory : public ::testing::Test, protected SampleSession {
  protected:
   static void SetUpTestSuite() {
-    const fs::path assets = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
-    if (!fs::exists(assets)) return;
+    const fs::path maker = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
+    if (!fs::exists(maker)) return;
     const fs::path folder =
         fs::path(::testing::TempDir()) / ("kuv_story_template_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", folder,
-             fs::copy_options::recursive);
-    if (std::system((assets.string() + " " + folder.string() + " >/dev/null").c_str()) == 0) {
+    if (MakeSampleGame(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", maker,
+                       folder)) {
       g_template = folder;
     }
   }
@@ -138,72 +133,27 @@ class SampleStory : public ::testing::Test {
     g_template.clear();
   }
 
+  // The game started from a copy of the sample of the test's own, on the test clock; the
+  // opening is played through unless the test watches it.
   void SetUp() override {
     if (g_template.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
-    setenv("KUV_HEADLESS", "1", 1);
     root_ = fs::path(::testing::TempDir()) /
             ("kuv_story_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
     fs::copy(g_template, root_ / "game", fs::copy_options::recursive);
-    fs::create_directories(root_ / "user" / "save");
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "game");
-    g_userDataFolder = (root_ / "user").string() + "/";
-    g_saveDataFolder = (root_ / "user" / "save").string() + "/";
-
-    settings_ = std::make_unique<CDefaultSettings>("kuv.xml");
-    ASSERT_TRUE(settings_->loaded);
-    g_defaultSettings = settings_.get();
-    g_dataFolder = settings_->dataFolderName + "\\";
-    g_updateFolder = settings_->dataFolderName + "\\update\\";
-    KitTestStartClock(1000 * 1000);
-    KitTestReleaseAllInput();
-    SetGraphMode(sw::kScreenWidth, sw::kScreenHeight, 32);
-    ASSERT_EQ(KitInit(), 0);
-    options_ = std::make_unique<CGlobalConfig>();
-    g_globalConfig = options_.get();
-    LoadAllDesignSettings();
-    options_->LoadUserConfig();
-    screen_ = MakeScreen(sw::kScreenWidth, sw::kScreenHeight, false);
-    SetDrawScreen(screen_);
-    main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
-    // The program's run makes the table of the curves layers move along before the host.
-    CreateCurveTable();
-    StartHost();
+    SampleSessionOptions options;
+    options.testClock = true;
+    ASSERT_TRUE(Start(root_ / "game", root_ / "user", options)) << Failure();
+    if (playThroughOpening_) PlayThroughOpening();
   }
 
   void TearDown() override {
-    KitTestSetManualMixer(false);
-    if (main_) {
-      delete main_;
-      main_ = nullptr;
-      DestroyCurveTable();
-      ClearFontCache();
-      KitEnd();
-    }
-    KitTestReleaseAllInput();
-    KitTestStopClock();
-    g_globalConfig = nullptr;
-    options_.reset();
-    g_defaultSettings = nullptr;
-    settings_.reset();
-    g_dataFolder.clear();
-    g_updateFolder.clear();
-    g_userDataFolder.clear();
-    g_saveDataFolder.clear();
-    if (!previous_.empty()) fs::current_path(previous_);
+    End();
     if (!root_.empty()) fs::remove_all(root_);
   }
 
-  // The host as the program's run makes it: the system table, the tables and the scripts; the
-  // opening is played through unless the test watches it.
-  void StartHost() {
-    main_->script = new CAdvScript();
-    main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
-    if (playThroughOpening_) PlayThroughOpening();
-  }
   // The opening's layers: the movie, then the title picture and the pinwheel's skeleton.
   static constexpr int kMovieLayer = 20, kTitleLayer = 10, kPinwheelLayer = 11;
   // A click cuts the movie short; the title takes no click for its first 30 frames, then one
@@ -218,49 +168,25 @@ class SampleStory : public ::testing::Test {
     for (int i = 0; i < 60 && !ShowsLine(0); ++i) Frames(1);
     ASSERT_TRUE(ShowsLine(0)) << Text();
   }
-  // The player starts the game again: the main object and its host go (the host keeping what
-  // was read), and new ones load the story over the same user folder.
+  // The player starts the game again over the same user folder, the opening played through as
+  // at the start.
   void Restart() {
-    delete main_;
-    main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
-    StartHost();
+    SampleSession::Restart();
+    if (playThroughOpening_) PlayThroughOpening();
   }
 
-  CAdvText* Window() const { return main_->script ? main_->script->MessageWindow() : nullptr; }
-  std::string Text() const {
-    const CAdvText* window = Window();
-    return window ? window->currentText : std::string();
-  }
   bool Shows(const Line& line) const {
     return Text().rfind(line.opening, 0) == 0 ||
            // The first line opens with the tag that starts the music.
            Text().find(line.opening) != std::string::npos;
   }
   bool ShowsLine(int line) const { return Shows(kLines[line]); }
-  bool ChoiceOpen() const { return main_->script && main_->script->ChoiceButtons() != nullptr; }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) main_->Frame(true);
-  }
-  // A press and its release, one frame each, then a frame for what follows.
-  void Press(const std::function<void(bool)>& hold) {
-    hold(true);
-    Frames(1);
-    hold(false);
-    Frames(2);
-  }
-  void ClickAt(int x, int y) {
-    KitTestSetMousePoint(x, y);
-    Press([](bool down) { KitTestSetMouseButtons(down ? 1 : 0); });
-  }
-  // On the scene, away from the text, the name and the choice bars, where the click's sparkle
-  // shows.
-  void Click() { ClickAt(640, 200); }
   // A click on the middle of a bar of the open choice, once the choice takes input; then the
   // frames for which the pick holds the input back.
   void Choose(int bar) {
     Frames(20);
-    ClickAt(cb::kLeft + cb::kWidth / 2, kBarTops[bar] + cb::kHeight / 2);
+    ClickChoiceBar(bar);
     Frames(30);
   }
   void Key(int key) {
@@ -294,8 +220,8 @@ class SampleStory : public ::testing::Test {
   }
   // A click when the line is still typing: it comes out whole.
   void Whole() {
-    if (!Window()->IsMessageComplete()) Click();
-    ASSERT_TRUE(Window()->IsMessageComplete());
+    if (!MessageWindow()->IsMessageComplete()) Click();
+    ASSERT_TRUE(MessageWindow()->IsMessageComplete());
   }
   // Clicks until the next line is shown: one click completes a line still typing, the next
   // one moves on; the window stands empty while a choice is open, where the first bar is
@@ -309,15 +235,15 @@ class SampleStory : public ::testing::Test {
     ASSERT_FALSE(Text().empty());
   }
 
-  KitPixel Pixel(int x, int y) const { return KitTestReadPixel(screen_, x, y); }
+  KitPixel Pixel(int x, int y) const { return KitTestReadPixel(Screen(), x, y); }
   bool Near(int x, int y, Colour c, int tolerance) const {
     const KitPixel p = Pixel(x, y);
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
            std::abs(p.b - c.b) <= tolerance;
   }
   // The panel is drawn at the player's window opacity.
-  int PanelAlpha() const { return options_->windowAlpha * 255 / 100; }
-  CAdvLayer* Layer(int n) const { return main_->script ? main_->script->GetLayer(n) : nullptr; }
+  int PanelAlpha() const { return Config().windowAlpha * 255 / 100; }
+  CAdvLayer* Layer(int n) const { return Main()->script ? Main()->script->GetLayer(n) : nullptr; }
   // Dots in the area within `tolerance` of the colour on every component.
   int Count(const Area& area, int r, int g, int b, int tolerance = 24) const {
     int count = 0;
@@ -346,21 +272,17 @@ class SampleStory : public ::testing::Test {
   }
   int BrightDots(const Area& area) const { return Count(area, 255, 255, 255, 40); }
 
-  fs::path root_, previous_;
-  std::unique_ptr<CDefaultSettings> settings_;
-  std::unique_ptr<CGlobalConfig> options_;
-  int screen_ = -1;
-  CMain* main_ = nullptr;
+  fs::path root_;
   bool playThroughOpening_ = true;
 };
 
 TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   Frames(2);
-  ASSERT_NE(Window(), nullptr);
+  ASSERT_NE(MessageWindow(), nullptr);
   EXPECT_TRUE(ShowsLine(0)) << Text();
-  EXPECT_GT(Window()->slideOffset, 0.0f) << "the window is still coming up";
+  EXPECT_GT(MessageWindow()->slideOffset, 0.0f) << "the window is still coming up";
   Frames(30);
-  EXPECT_EQ(Window()->slideOffset, 0.0f);
+  EXPECT_EQ(MessageWindow()->slideOffset, 0.0f);
   // The panel stands where the design puts it, over the roof's floor.
   const Colour panel = Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor));
   EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 50,
@@ -376,7 +298,7 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   const int later = BrightDots(kTextArea);
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early);
-  EXPECT_FALSE(Window()->IsMessageComplete());
+  EXPECT_FALSE(MessageWindow()->IsMessageComplete());
 }
 
 TEST_F(SampleStory, TheRooftopLiesBehindThePanelAndMinaFadesInAsSheWalksOver) {
@@ -437,10 +359,10 @@ TEST_F(SampleStory, AClickEnterOrSpaceCompletesTheLineAndTheNextShowsTheNextLine
     const Input& input = inputs[line];
     SCOPED_TRACE(input.what);
     ASSERT_TRUE(ShowsLine(line)) << Text();
-    ASSERT_FALSE(Window()->IsMessageComplete()) << "typed out already";
+    ASSERT_FALSE(MessageWindow()->IsMessageComplete()) << "typed out already";
     input.press();
     EXPECT_TRUE(ShowsLine(line)) << "completing keeps the line";
-    EXPECT_TRUE(Window()->IsMessageComplete());
+    EXPECT_TRUE(MessageWindow()->IsMessageComplete());
     const int whole = BrightDots(kTextArea) + Count(kTextArea, 255, 159, 122, 40);
     Frames(3);
     EXPECT_EQ(BrightDots(kTextArea) + Count(kTextArea, 255, 159, 122, 40), whole)
@@ -544,9 +466,9 @@ TEST_F(SampleStory, MusicAndRainPlayFromTheStartAndMinaSpeaksHerFirstLine) {
   Frames(34);
   ASSERT_TRUE(ShowsLine(0)) << Text();
   const GameSaveRecord& record = *g_gameData->gameSaveRecord;
-  EXPECT_TRUE(Plays(main_->bgm.Current()));
+  EXPECT_TRUE(Plays(Main()->bgm.Current()));
   EXPECT_STREQ(record.bgmState.name, "title\\theme.ogg");
-  EXPECT_TRUE(Plays(main_->se[0]));
+  EXPECT_TRUE(Plays(Main()->se[0]));
   EXPECT_EQ(record.seState[0].inUse, 1);
   EXPECT_EQ(record.seState[0].loop, 1);
   EXPECT_STREQ(record.seState[0].name, "se\\rain.ogg");
@@ -554,10 +476,10 @@ TEST_F(SampleStory, MusicAndRainPlayFromTheStartAndMinaSpeaksHerFirstLine) {
   EXPECT_TRUE(std::any_of(mix.begin(), mix.end(), [](float s) { return s != 0.0f; }));
   // The rain is four seconds long and goes on past them.
   Frames(300);
-  EXPECT_TRUE(Plays(main_->se[0]));
+  EXPECT_TRUE(Plays(Main()->se[0]));
   while (!ShowsLine(kMinaLine)) NextLine();
-  EXPECT_EQ(main_->script->playedVoices[0], "voice\\mina001.ogg");
-  EXPECT_TRUE(Plays(main_->voice[0].voice));
+  EXPECT_EQ(Main()->script->playedVoices[0], "voice\\mina001.ogg");
+  EXPECT_TRUE(Plays(Main()->voice[0].voice));
 }
 
 TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
@@ -587,9 +509,9 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
   KitTestSetMousePoint(640, 200);
   Press([](bool down) { KitTestSetMouseButtons(down ? kMouseRight : 0); });
   Frames(30);
-  ASSERT_EQ(Window()->state, CAdvText::kClosed);
+  ASSERT_EQ(MessageWindow()->state, CAdvText::kClosed);
   ClickAt(cb::kLeft + cb::kWidth / 2, middleY[1]);
-  EXPECT_EQ(Window()->state, CAdvText::kOpening);
+  EXPECT_EQ(MessageWindow()->state, CAdvText::kOpening);
   EXPECT_TRUE(ChoiceOpen());
   Frames(30);  // the click that brought it back holds the input
 
@@ -603,7 +525,7 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
   ASSERT_TRUE(ShowsLine(kMidnightLine)) << Text();
   EXPECT_EQ(g_gameData->gameSaveRecord->seState[0].inUse, 0);
   Frames(130);
-  EXPECT_EQ(main_->se[0].factor, 0.0f);
+  EXPECT_EQ(Main()->se[0].factor, 0.0f);
 }
 
 TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheThemeAgain) {
@@ -649,7 +571,7 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   const ScriptSymbol* where = g_gameData->scriptSaveData.script.Variable.Find("WHERE");
   ASSERT_NE(where, nullptr);
   EXPECT_EQ(where->value, 1.0);
-  EXPECT_TRUE(Plays(main_->bgm.Current()));
+  EXPECT_TRUE(Plays(Main()->bgm.Current()));
   EXPECT_EQ(record.bgmState.playing, 1);
   EXPECT_STREQ(record.bgmState.name, "title\\theme.ogg");
   for (int i = 0; i < 120 && !Shows(kChapterAnswers[1]); ++i) Frames(1);
@@ -767,24 +689,23 @@ struct ProgressWatch {
 };
 
 TEST_F(SampleStory, TheImGuiFontsAreMadeBehindTheProgressScreenAndReadyForTheFirstFrame) {
-  delete main_;
+  EndMain();
   ImGui::CreateContext();
   ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
-  main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+  MakeMain();
   ProgressWatch::draw = g_scriptMain.drawProgress;
   ProgressWatch::draws = 0;
   g_scriptMain.drawProgress = ProgressWatch::Draw;
-  main_->script = new CAdvScript();
-  main_->script->LoadSystemAndScript(g_dataFolder + settings_->systemFile);
+  StartHost();
 
   EXPECT_GT(ProgressWatch::draws, 0);
   EXPECT_FALSE(ProgressWatch::begunBeforeFirstFrame);
   EXPECT_TRUE(ProgressWatch::begunBehindProgress);
-  EXPECT_EQ(main_->fontAtlasFont, nullptr) << "taken over only where the run loads the fonts";
+  EXPECT_EQ(Main()->fontAtlasFont, nullptr) << "taken over only where the run loads the fonts";
 
-  main_->LoadFonts();
+  Main()->LoadFonts();
   EXPECT_FALSE(ImGuiFontBuildBegun());
-  ImFont* font = main_->fontAtlasFont;
+  ImFont* font = Main()->fontAtlasFont;
   ASSERT_NE(font, nullptr);
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   EXPECT_EQ(font->ContainerAtlas, atlas);
@@ -804,10 +725,10 @@ TEST_F(SampleStory, TheImGuiFontsAreMadeBehindTheProgressScreenAndReadyForTheFir
   ImGui::Render();
   EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 
-  delete main_;
+  EndMain();
   ImGuiBackendRelease();
   ImGui::DestroyContext();
-  main_ = new CMain(sw::kScreenWidth, sw::kScreenHeight, 60, screen_);
+  MakeMain();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "display/motion/motion_eval.h"
@@ -346,6 +347,95 @@ TEST(MotionPlayerTest, HitRectanglesScaleAboutTheOrigin) {
                                     c.expected.bottom}))
         << c.what;
   }
+}
+
+// Every visited part of a frame as the walk places it: id, then the placement's numbers.
+std::vector<std::vector<double>> PlacedFrame(CSpriteMotion& motion, int32_t tick) {
+  std::vector<std::vector<double>> placed;
+  motion.current = tick;
+  MotionFrameTransform transform;
+  transform.x = 100;
+  transform.y = 50;
+  transform.angle = 0.0f;
+  WalkMotionFrame(motion, 7u, transform, [&](const MotionFrameVisit& at) {
+    MotionPartPlacement p;
+    if (!PlaceMotionPart(*at.part, *at.state, at.divisor, at.rootX, at.rootY, at.transform, p)) {
+      placed.push_back({static_cast<double>(at.part->id)});
+      return;
+    }
+    std::vector<double> row{static_cast<double>(at.part->id),
+                            double(p.left),
+                            double(p.top),
+                            double(p.right),
+                            double(p.bottom),
+                            double(p.srcLeft),
+                            double(p.srcTop),
+                            double(p.srcRight),
+                            double(p.srcBottom),
+                            double(p.originX),
+                            double(p.originY),
+                            p.scaleX,
+                            p.scaleY,
+                            p.alpha,
+                            p.angle,
+                            double(p.flipH),
+                            double(p.flipV)};
+    row.insert(row.end(), std::begin(p.corners), std::end(p.corners));
+    placed.push_back(row);
+  });
+  return placed;
+}
+
+TEST(MotionPlayerTest, BakedFramesPlaceLikeFramesEvaluatedOnDemand) {
+  MotionHeader h = Header(4, 12);
+  h.framesPerSecond = 60;  // one frame per tick
+  MotionWriter w(h);
+  w.Part(1, -1, -1).Track("POSX", 0, 0, Keys({{0, 4000, 1, {}}, {12, -6000, 1, {}}}));
+  // Ids out of file order, and priorities that reverse the draw order from frame 2 on.
+  const int32_t ids[] = {2, 0, 1};
+  for (int32_t j = 0; j < 3; ++j) {
+    w.Part(0, ids[j], -1)
+        .Chunk("AREA", {4 * j, 0, 16 + 4 * j, 20})
+        .Chunk("ORGX", {8})
+        .Chunk("ORGY", {10})
+        .Chunk("PCID", {j});
+    w.Track("PRIO", 0, 0, Keys({{0, 1000 * j, 1, {}}, {2, 3000 - 1000 * j, 1, {}}}));
+    // Marks each part's state: origin x is 9 + j.
+    w.Track("ORFX", 0, 0, Keys({{0, 1000 * (j + 1), 0, {}}}));
+    w.Track("POSX", 0, 0, Keys({{0, 20000 * j, 1, {}}, {12, 5000 - 3000 * j, 2, {0, 0, 0, 1000}}}));
+    w.Track("POSY", 0, 0, Keys({{3, -7000, 3, {}}, {9, 11000 + j, 1, {}}}));
+    w.Track("ANGL", 0, 0, Keys({{0, 300 * j, 1, {}}, {12, 2500, 1, {}}}));
+    w.Track("SCAX", 0, 0, Keys({{0, 1000, 1, {}}, {12, 1500 - 700 * j, 1, {}}}));
+    w.Track("SCAY", 0, 0, Keys({{0, 800, 0, {}}, {6, 1200, 1, {}}}));
+    w.Track("TRAN", 0, 0, Keys({{0, 1000, 1, {}}, {12, 250 * j, 1, {}}}));
+    w.Track("IMGW", 0, 0, Keys({{0, 0, 1, {}}, {12, 4000 * j, 1, {}}}));
+    w.Track("ORFY", 0, 0, Keys({{5, 3000, 0, {}}}));
+    w.Track("HIDE", 0, 0, {2, 0, 0, 4 + j, 1});
+    w.Track("FLPH", 0, 0, {2, 0, j % 2, 6, (j + 1) % 2});
+    w.Track("VERT", 0, 0, {2,  0, 0,  0, 0, 0, 0, 0,  0, 0, 1, 0, 0, 0, 0,  //
+                           10, 3, -2, 1, j, 0, 0, -4, 5, 1, 0, 0, 0, 0});
+  }
+  CSpriteMotion baked, unpacked, evaluated;
+  ASSERT_TRUE(baked.Load(true, false, w.Parse())) << g_pendingLogText;
+  ASSERT_TRUE(unpacked.Load(true, false, w.Parse()));
+  ASSERT_TRUE(evaluated.Load(false, false, w.Parse()));
+  ASSERT_EQ(baked.data->frameStates.size(), 4u * 13u);
+  // Without its packed table a baked motion reads its tracks.
+  unpacked.data->frameStates.clear();
+  // Part j hides from frame 4 + j on, so 4 + 5 + 6 parts are visited, all of them placed.
+  size_t placed = 0;
+  for (int32_t tick = 0; tick <= 14; ++tick) {
+    const auto expected = PlacedFrame(evaluated, tick);
+    EXPECT_EQ(PlacedFrame(baked, tick), expected) << tick;
+    EXPECT_EQ(PlacedFrame(unpacked, tick), expected) << tick;
+    for (const auto& row : PlacedFrame(baked, tick)) {
+      if (row.size() < 2) continue;
+      ++placed;
+      const int j = row[0] == 2 ? 0 : row[0] == 0 ? 1 : 2;
+      EXPECT_EQ(row[9], 9 + j) << "part " << row[0] << " at tick " << tick;
+    }
+  }
+  EXPECT_EQ(placed, 15u);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "expected_blend.h"
+#include "kit/draw/graph_store.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -270,6 +272,87 @@ TEST(BlendSpans, FastPathsMatchTheReference) {
   }
   SetBlendPath(kBlendPathAvx2);
   EXPECT_GT(checked, 0);
+}
+
+// Text's coverage rows stand for the colour's texel at each coverage: every vector path gives
+// the reference's pixels, at widths about a block, where blocks of no and of full coverage are
+// taken short, and leaves the pixels beside the rows alone. Other blends are refused untouched.
+TEST(BlendCoverageRows, MatchTheReferenceOnTheColoursTexels) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<uint32_t> byte(0, 255), kind(0, 9), run(1, 12);
+  const uint32_t rgb = 0xC87F13;
+  auto texel = [&](uint32_t k) {
+    return PackArgb(k, Div255(((rgb >> 16) & 255) * k), Div255(((rgb >> 8) & 255) * k),
+                    Div255((rgb & 255) * k));
+  };
+  int checked = 0;
+  for (int level : {kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2}) {
+    if (SetBlendPath(level) != level) continue;
+    for (uint32_t param : {255u, 128u, 1u, 0u}) {
+      for (bool bright : {false, true}) {
+        for (bool targetAlpha : {true, false}) {
+          BlendSetup setup;
+          setup.mode = kBlendPremulAlpha;
+          setup.param = param;
+          if (bright) setup.brightR = 200, setup.brightB = 17;
+          setup.targetAlpha = targetAlpha;
+          for (int w : {1, 3, 7, 8, 9, 15, 16, 17, 31, 33}) {
+            const int h = 3, stride = w + 5, at = 2;
+            // Coverage in runs of none, full and any.
+            std::vector<uint8_t> coverage;
+            while (coverage.size() < static_cast<size_t>(w * h)) {
+              const uint32_t k = kind(rng), n = run(rng);
+              const uint32_t v = k < 4 ? 0 : k < 7 ? 255 : byte(rng);
+              for (uint32_t i = 0; i < n; ++i) coverage.push_back(static_cast<uint8_t>(v));
+            }
+            std::vector<uint32_t> dst(static_cast<size_t>(stride) * h);
+            for (uint32_t& p : dst) {
+              const uint32_t a = targetAlpha ? byte(rng) : 255;
+              p = PackArgb(a, byte(rng) * a / 255, byte(rng) * a / 255, byte(rng) * a / 255);
+            }
+            auto fast = dst;
+            ASSERT_TRUE(BlendCoverageRows(fast.data() + at, stride, coverage.data(), w, w, h,
+                                          rgb, setup));
+            for (int y = 0; y < h; ++y) {
+              for (int x = 0; x < stride; ++x) {
+                const size_t i = static_cast<size_t>(y) * stride + x;
+                const bool inside = x >= at && x < at + w;
+                const uint32_t want =
+                    inside ? BlendPixelReference(dst[i], texel(coverage[y * w + x - at]), setup)
+                           : dst[i];
+                ASSERT_EQ(fast[i], want) << "level " << level << " param " << param << " bright "
+                                         << bright << " alpha " << targetAlpha << " w " << w
+                                         << " at " << x << "," << y;
+              }
+            }
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+
+  std::vector<uint32_t> pixels(8, 0xFF102030u);
+  const std::vector<uint8_t> coverage(8, 200);
+  BlendSetup straight;
+  straight.mode = kBlendAlpha;
+  BlendSetup opaque;
+  opaque.mode = kBlendPremulAlpha;
+  opaque.trans = false;
+  BlendSetup masked;
+  masked.mode = kBlendPremulAlpha;
+  masked.masked = true;
+  BlendSetup plain;
+  plain.mode = kBlendPremulAlpha;
+  for (const auto& [setup, path] :
+       {std::pair{straight, kBlendPathAvx2}, std::pair{opaque, kBlendPathAvx2},
+        std::pair{masked, kBlendPathAvx2}, std::pair{plain, kBlendPathScalar}}) {
+    SetBlendPath(path);
+    EXPECT_FALSE(BlendCoverageRows(pixels.data(), 8, coverage.data(), 8, 8, 1, rgb, setup));
+    EXPECT_EQ(pixels, std::vector<uint32_t>(8, 0xFF102030u));
+  }
+  SetBlendPath(kBlendPathAvx2);
 }
 
 }  // namespace

@@ -164,6 +164,49 @@ TEST_F(FontTest, EdgeFontOutlinesTheGlyphsInTheEdgeColour) {
   EXPECT_EQ(KitTestReadPixel(screen_, solidX, solidY), (KitPixel{255, 255, 255, 255}));
 }
 
+// Text is clipped to the draw area as any draw is; text the area does not meet at all leaves
+// the screen as it was, and text of which only an edge row or column meets it still draws there.
+TEST_F(FontTest, TextIsClippedToTheDrawAreaEdgesIncluded) {
+  const int edged =
+      CreateFontToHandle("Noto Sans CJK JP", 24, 4, DX_FONTTYPE_ANTIALIASING_EDGE, -1, 2);
+  ASSERT_NE(edged, -1);
+  auto draw = [&](KitRect area) {
+    SetDrawArea(0, 0, kW, kH);
+    ClearDrawScreen();
+    SetDrawArea(area.left, area.top, area.right, area.bottom);
+    EXPECT_EQ(DrawStringToHandle(10, 10, "口", GetColor(255, 255, 255), edged, GetColor(0, 0, 255)),
+              0);
+    SetDrawArea(0, 0, kW, kH);
+    return KitTestReadGraph(screen_);
+  };
+  const std::vector<KitPixel> whole = draw({0, 0, kW, kH});
+  const Ink ink = InkOf();
+  ASSERT_LT(ink.top, ink.bottom);
+  const KitRect cases[] = {
+      {0, ink.bottom - 1, kW, kH},  // the edge's last row
+      {0, ink.bottom, kW, kH},      // just below
+      {ink.right - 1, 0, kW, kH},   // the edge's last column
+      {ink.right, 0, kW, kH},       // just beside
+      {0, 0, kW, ink.top + 1},      // the edge's first row
+      {0, 0, kW, ink.top},          // just above
+  };
+  for (const KitRect& area : cases) {
+    const std::vector<KitPixel> clipped = draw(area);
+    long inside = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        const KitPixel want = in ? whole[y * kW + x] : KitPixel{0, 0, 0, 0};
+        ASSERT_EQ(clipped[y * kW + x], want) << "area " << area.left << "," << area.top << " - "
+                                             << area.right << "," << area.bottom;
+        inside += in ? want.a : 0;
+      }
+    }
+    const bool meets = area.top < ink.bottom && area.left < ink.right && area.bottom > ink.top;
+    EXPECT_EQ(inside > 0, meets);
+  }
+}
+
 TEST_F(FontTest, ParametersOutOfRangeAreRefused) {
   EXPECT_EQ(CreateFontToHandle("Noto Sans CJK JP", 0, 4, DX_FONTTYPE_ANTIALIASING), -1);
   EXPECT_EQ(CreateFontToHandle("Noto Sans CJK JP", 5000, 4, DX_FONTTYPE_ANTIALIASING), -1);

@@ -294,4 +294,54 @@ TEST_F(MovieTest, DamagedMoviesFailToLoadWithALoggedError) {
   EXPECT_EQ(GetMovieStateToGraph(graph), 0);
 }
 
+// Without FFmpeg (a library missing, or one without a call the movies need) a movie fails to
+// load as a broken file does and the cause is logged once; movies loaded before keep playing,
+// and with the libraries back movies load again.
+TEST_F(MovieTest, AFailedFfmpegLoadFailsMoviesCleanly) {
+  struct RestoreLibraries {
+    ~RestoreLibraries() {
+      for (const char* library : {"avutil", "avcodec", "avformat", "swscale", "swresample"}) {
+        KitTestOpenMovieLibraryAs(library, nullptr);
+      }
+    }
+  } restore;
+  const std::string path = Write("flat.mpg", MovieRecipe{});
+  const int playing = LoadGraph(path.c_str());
+  ASSERT_NE(playing, -1);
+  ASSERT_EQ(PlayMovieToGraph(playing, kMoviePlayLoop), 0);
+  ASSERT_NE(KitTestMovieLibrarySoname("avutil"), nullptr);
+  struct Case {
+    const char* library;
+    std::string fileName;
+    const char* cause;
+  } cases[] = {
+      {"avformat", "libkuv-no-such-library.so.1", "libkuv-no-such-library.so.1"},
+      {"swscale", KitTestMovieLibrarySoname("avutil"), "has no sws_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    ASSERT_TRUE(KitTestOpenMovieLibraryAs(c.library, c.fileName.c_str()));
+    g_lines.clear();
+    SetKitLogSink(CaptureLog);
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    SetKitLogSink(nullptr);
+    int causes = 0, failures = 0;
+    for (const std::string& line : g_lines) {
+      causes += line.find(c.cause) != std::string::npos;
+      failures += line.find(path) != std::string::npos;
+    }
+    EXPECT_EQ(causes, 1);
+    EXPECT_EQ(failures, 2);
+    // 100 ms on in each case: frame 3, then frame 6, at 30 fps.
+    KitTestAdvanceClock(100);
+    EXPECT_EQ(ShownFrame(playing), 3 * static_cast<int>(&c - cases + 1));
+    ASSERT_TRUE(KitTestOpenMovieLibraryAs(c.library, nullptr));
+  }
+  EXPECT_FALSE(KitTestOpenMovieLibraryAs("avfilter", "libavfilter.so"));
+  const int graph = LoadGraph(path.c_str());
+  ASSERT_NE(graph, -1);
+  EXPECT_EQ(ShownFrame(graph), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // change to what the picture depends on is drawn and shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -82,6 +83,22 @@ TEST_F(StillFrame, IsNeitherDrawnNorShownAgain) {
   EXPECT_EQ(Shown(20, 11), kBlack);
   // The picture of the skipped frames is the one drawn.
   EXPECT_EQ(KitTestReadGraph(DX_SCREEN_BACK), KitTestReadGraph(main_));
+}
+
+TEST_F(StillFrame, AScreenNeverCoveredWholeKeepsItsRecordBoundedAndItsPixelsRight) {
+  // A canvas drawn onto again and again and never cleared: 100,000 draws of about 170 bytes.
+  const int canvas = MakeScreen(kW, kH, true);
+  SetDrawScreen(canvas);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  size_t most = 0;
+  for (int i = 0; i < 100000; ++i) {
+    DrawGraph(i % 2 == 0 ? 0 : kW - 4, i % 2 == 0 ? 0 : kH - 4, sprite_, 1);
+    most = std::max(most, KitTestRecordBytes(canvas));
+  }
+  EXPECT_LE(most, size_t{9} << 20);
+  EXPECT_EQ(KitTestReadPixel(canvas, 1, 1), kRed);
+  EXPECT_EQ(KitTestReadPixel(canvas, kW - 1, kH - 1), kRed);
+  EXPECT_EQ(KitTestReadPixel(canvas, kW / 2, kH / 2).a, 0) << "nothing drawn in between";
 }
 
 TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {

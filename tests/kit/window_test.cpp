@@ -19,6 +19,9 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
+// The SDL front end's open window (kit/sdl/sdl_face.h, which wants SDL on its own include path).
+SDL_Window* SdlMainWindow();
+
 namespace {
 
 class WindowTest : public ::testing::Test {
@@ -215,9 +218,13 @@ TEST_F(WindowTest, AFrameTheSdlWindowShowsAlreadyIsNotDrawnAgainUntilTheWindowIs
                                   0;
                          }),
             infoLines.end());
+  // The window stays hidden until it has a picture to show.
+  ASSERT_NE(SdlMainWindow(), nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(SdlMainWindow()) & SDL_WINDOW_HIDDEN, 0u);
   ProcessMessage();
   ASSERT_EQ(ScreenFlip(), 0);
   ASSERT_EQ(framesShown(), 1u);
+  EXPECT_EQ(SDL_GetWindowFlags(SdlMainWindow()) & SDL_WINDOW_HIDDEN, 0u);
 
   // A still screen.
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(ScreenFlip(), 0);

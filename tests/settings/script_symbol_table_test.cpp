@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,3 +99,58 @@ TEST(ScriptSymbolTable, GenerationChangesWheneverEntriesMayHaveGone) {
 }
 
 }  // namespace
+
+// What a watcher relies on: after StartNoting every entry handed out for writing is noted, and
+// whatever may hand out entries unnoted (or drop them) makes the note say it cannot tell.
+TEST(ScriptSymbolTable, TheNoteHoldsEveryEntryHandedOutOrTellsItCannot) {
+  ScriptSymbolTable table;
+  table.SetNumber("OLD", 1);
+  EXPECT_EQ(table.Noted(), nullptr);
+  const uint64_t before = table.Generation();
+  table.StartNoting();
+  // Pointers kept from before the note must be looked up again.
+  EXPECT_NE(table.Generation(), before);
+  ASSERT_NE(table.Noted(), nullptr);
+  EXPECT_TRUE(table.Noted()->empty());
+  const ScriptSymbolTable& reading = table;
+  EXPECT_NE(reading.Find("OLD"), nullptr);
+  EXPECT_TRUE(table.Noted()->empty());
+
+  using Entry = ScriptSymbolTable::Entry;
+  const std::pair<const char*, std::function<const Entry*()>> handOuts[] = {
+      {"LookUp", [&] { table.LookUp("A"); return table.FindEntry("A"); }},
+      {"LookUpEntry", [&] { return &table.LookUpEntry("B"); }},
+      {"Find", [&] { table.Find("OLD"); return table.FindEntry("OLD"); }},
+      {"SetNumber", [&] { table.SetNumber("C", 3); return table.FindEntry("C"); }},
+      {"SetText", [&] { table.SetText("D", "d"); return table.FindEntry("D"); }},
+      {"Insert", [&] { table.Insert("E", ScriptSymbol{}); return table.FindEntry("E"); }},
+  };
+  for (const auto& [what, handOut] : handOuts) {
+    table.StartNoting();
+    const Entry* entry = handOut();
+    ASSERT_NE(table.Noted(), nullptr) << what;
+    const std::vector<const Entry*>& noted = *table.Noted();
+    EXPECT_NE(std::find(noted.begin(), noted.end(), entry), noted.end()) << what;
+  }
+
+  const std::pair<const char*, std::function<void()>> blinds[] = {
+      {"iterated for writing", [&] { for (auto& entry : table) entry.second.value = 9; }},
+      {"emptied", [&] { table.Clear(); }},
+      {"assigned", [&] { table = ScriptSymbolTable(); }},
+      {"moved from", [&] { ScriptSymbolTable taken = std::move(table); }},
+      {"handed out too often",
+       [&] {
+         for (std::size_t i = 0; i <= ScriptSymbolTable::kMaxNoted; ++i) table.LookUp("A");
+       }},
+  };
+  for (const auto& [what, blind] : blinds) {
+    table.SetNumber("A", 1);
+    table.StartNoting();
+    blind();
+    EXPECT_EQ(table.Noted(), nullptr) << what;
+  }
+  // A copy notes nothing of the entries it was copied from.
+  table.StartNoting();
+  ScriptSymbolTable copy = table;
+  EXPECT_EQ(copy.Noted(), nullptr);
+}

@@ -189,11 +189,13 @@ void CBacklogWindow::ForgetPendingJumpFrom(const BacklogEntry& entry) {
 
 std::size_t CBacklogWindow::KeptSnapshotBytes() const {
   std::set<const void*> counted;
-  std::size_t total = 0;
+  std::size_t total = snapshotKeeper.OwnBytes();
   for (const BacklogEntry& entry : entries) {
-    total += entry.snapshot.changes.capacity();
-    for (const SharedBlock& block : {entry.snapshot.key, entry.snapshot.script}) {
-      if (block && counted.insert(block.get()).second) total += block->capacity();
+    const KeptSnapshot& kept = entry.snapshot;
+    total += kept.changes.capacity();
+    if (kept.key && counted.insert(kept.key.get()).second) total += kept.key->capacity();
+    if (kept.script && counted.insert(kept.script.get()).second) {
+      total += kept.script->KeptBytes();
     }
   }
   return total;
@@ -214,6 +216,12 @@ void CBacklogWindow::DropEntriesAfterJump() {
     ForgetPendingJumpFrom(entries[i]);
   }
   entries.erase(entries.begin() + jumpIndex, entries.end());
+  // The script half goes on from the newest line left.
+  SharedScriptState newest;
+  for (auto at = entries.rbegin(); at != entries.rend() && !newest; ++at) {
+    newest = at->snapshot.script;
+  }
+  snapshotKeeper.RollBackTo(newest);
   if (buttonSet) buttonSet->contentHeight = runningHeight;
 }
 

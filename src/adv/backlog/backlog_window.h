@@ -80,7 +80,7 @@ class CBacklogWindow : public Task {
   // Removes the entry of the last jump and every later one; the next line takes its place.
   void DropEntriesAfterJump();
   bool IsVisible() const { return visible != 0; }
-  // The bytes the entries keep for their jumps, a block shared by several counted once.
+  // The bytes kept for the entries' jumps, a part shared by several counted once.
   std::size_t KeptSnapshotBytes() const;
 
   SmartPhoneChatLog chatLog;
@@ -117,9 +117,10 @@ class CBacklogWindow : public Task {
   int32_t messageX = 0;
   CSpriteButtonCtrl* buttonSet = nullptr;
   BacklogSnapshotKeeper snapshotKeeper;
-  // The pending jump's record, rebuilt whole from its entry, and the entry's script block.
+  // The pending jump's record, rebuilt whole from its entry, and the entry's script state
+  // (which holds the block the jump reads).
   std::vector<uint8_t> jumpRecord;
-  SharedBlock jumpScript;
+  SharedScriptState jumpScript;
   int64_t jumpSerial = -1;
   int64_t nextSerial = 0;
 

@@ -2,7 +2,8 @@
 
 #include <lz4.h>
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/log.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kScriptAcceleration = 5;
 constexpr std::size_t kRunHeader = 2 * sizeof(uint32_t);
 // Equal bytes shorter than a run's header do not end the run: a new run would cost more.
 constexpr std::size_t kMergeGap = kRunHeader;
@@ -94,18 +94,7 @@ bool BacklogSnapshotKeeper::MakeKey(const uint8_t* record) {
   return true;
 }
 
-bool SameScriptData(const ScriptSaveData& a, const ScriptSaveData& b) {
-  if (!(a == b)) return false;
-  const ScriptSymbolTable& other = b.script.Variable;
-  for (const auto& [name, symbol] : a.script.Variable) {
-    if (symbol.value != 0.0) continue;
-    const ScriptSymbol* same = other.Find(name);
-    if (!same || std::signbit(same->value) != std::signbit(symbol.value)) return false;
-  }
-  return true;
-}
-
-KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, const ScriptSaveData& scriptData) {
+KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, ScriptSaveData& scriptData) {
   KeptSnapshot kept;
   int32_t recordBytes = 0;
   // The lines on a key may keep as many bytes of changes as the key itself; past that a new key
@@ -126,25 +115,12 @@ KeptSnapshot BacklogSnapshotKeeper::Take(const uint8_t* record, const ScriptSave
     }
   }
 
-  int32_t scriptBytes = 0;
-  if (!script_ || !SameScriptData(scriptData, scriptData_)) {
-    script_.reset();
-    scriptData_ = ScriptSaveData();
-    const std::string text = BuildScriptSaveDataText(scriptData);
-    if (!text.empty()) {
-      script_ = CompressBlock(text.data(), text.size(), kScriptSaveDataLz4Bound,
-                              kSnapshotScriptCapacity, kScriptAcceleration,
-                              "backlog script data");
-    }
-    if (script_) {
-      scriptData_ = scriptData;
-      scriptBytes = static_cast<int32_t>(script_->size());
-    }
-  }
-  kept.script = script_;
+  std::size_t scriptBytes = 0;
+  kept.script = scripts_.Take(scriptData, scriptBytes);
   if (g_gameData) {
     g_gameData->recordSnapshotSize = recordBytes;
-    g_gameData->scriptSnapshotSize = scriptBytes;
+    g_gameData->scriptSnapshotSize =
+        static_cast<int32_t>(std::min<std::size_t>(scriptBytes, INT32_MAX));
   }
   return kept;
 }
@@ -153,8 +129,11 @@ void BacklogSnapshotKeeper::Forget() {
   key_.reset();
   changesSinceKey_ = 0;
   keyRecord_ = std::vector<uint8_t>();
-  script_.reset();
-  scriptData_ = ScriptSaveData();
+  scripts_.Forget();
+}
+
+void BacklogSnapshotKeeper::RollBackTo(const SharedScriptState& script) {
+  scripts_.RollBackTo(script);
 }
 
 bool ExpandKeptRecord(const KeptSnapshot& snapshot, std::vector<uint8_t>& record) {
@@ -195,7 +174,11 @@ bool ViewKeptSnapshot(const KeptSnapshot& snapshot, std::vector<uint8_t>& record
     return false;
   }
   record.resize(static_cast<std::size_t>(written));
-  view = {record.data(), written, snapshot.script->data(),
-          static_cast<int32_t>(snapshot.script->size())};
+  uint8_t* script = snapshot.script->data();
+  if (!script) {
+    record.clear();
+    return false;
+  }
+  view = {record.data(), written, script, static_cast<int32_t>(snapshot.script->size())};
   return true;
 }

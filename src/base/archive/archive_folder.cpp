@@ -152,7 +152,8 @@ void CloseUnusedArchives(ArchiveFolderLayer& layer) {
 // file that happens to carry the name) is passed over without a word.
 bool StartsWithArchiveHead(const std::string& diskPath) {
   KitFileSource& plain = GetPlainKitFileSource();
-  const int64_t handle = plain.Open(ResolveDiskPath(diskPath.c_str()).c_str());
+  // The plain source finds the name on disk whatever its letter case.
+  const int64_t handle = plain.Open(diskPath.c_str());
   if (handle == 0) return false;
   ArchiveHeader head{};
   constexpr int64_t kMagicAndVersion = offsetof(ArchiveHeader, headerBlockSize);
@@ -441,7 +442,7 @@ uint32_t ArchiveFolderOpen(const char* path, bool async) {
     }
   }
   if (!opened) {
-    record->looseHandle = GetPlainKitFileSource().Open(ResolveDiskPath(absolute.c_str()).c_str());
+    record->looseHandle = GetPlainKitFileSource().Open(absolute.c_str());
     opened = record->looseHandle != 0;
   }
   if (!opened) {
@@ -546,7 +547,7 @@ int64_t ArchiveFolderSizeOf(const char* path) {
       if (found) return static_cast<int64_t>(entry.size);
     }
   }
-  return GetPlainKitFileSource().SizeOf(ResolveDiskPath(absolute.c_str()).c_str());
+  return GetPlainKitFileSource().SizeOf(absolute.c_str());
 }
 
 ArchiveFindDate ArchiveFileTimeToLocalDate(uint64_t fileTime) {

@@ -95,10 +95,25 @@ struct MotionPart {
   std::array<MotionTrack, kMotionTrackCount> tracks;
 };
 
+// One part's state at one frame, every track side by side: what playing the frame reads.
+struct MotionPartState {
+  // Bit t set when track t has a state here; a clear bit reads as the track's absence.
+  uint32_t present = 0;
+  // By track: the value of a value track, the switch of HIDE, FLPH and FLPV, the user number of
+  // UDAT; nothing for VERT.
+  int32_t values[kMotionTrackCount] = {};
+  int32_t corners[8] = {};
+
+  bool Has(MotionTrackId track) const { return (present >> track) & 1u; }
+};
+
 struct MotionData {
   uint8_t partCount = 0;
   uint16_t divisor = 1000;
   uint16_t framesPerSecond = 30;
   uint16_t lastFrame = 0;
   std::vector<MotionPart> parts;
+  // A baked motion's part states, frame-major: frame f's parts, in part order, start at
+  // f * parts.size(), so a frame is played from one run of memory. Empty when not baked.
+  std::vector<MotionPartState> frameStates;
 };

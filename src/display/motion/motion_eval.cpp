@@ -5,6 +5,7 @@
 
 #include "base/float_to_int.h"
 #include "base/sine_table.h"
+#include "display/motion/motion_part_state.h"
 
 namespace {
 
@@ -415,6 +416,7 @@ std::unique_ptr<MotionData> BakeMotionData(const MotionData& data, bool withPrio
   if (HasHierarchy(data)) {
     CombineWithParents(*out, *out, 0, last);
   }
+  PackFrameStates(*out);
   return out;
 }
 

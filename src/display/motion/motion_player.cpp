@@ -8,21 +8,21 @@
 #include "base/log.h"
 #include "display/motion/motion_eval.h"
 #include "display/motion/motion_file.h"
+#include "display/motion/motion_part_state.h"
 
 namespace {
 
 constexpr int kMaxSources = 30;
 
-// The entry of a value track; false when the track has none there.
-bool ValueAt(const MotionPart& part, int track, int32_t entry, int32_t& value) {
-  if (!HasEntry(part.tracks[track], entry, static_cast<MotionTrackId>(track))) return false;
-  value = part.tracks[track].valueKeys[entry].value;
+// The state of a value track; false when the track has none there.
+bool ValueAt(const MotionPartState& state, MotionTrackId track, int32_t& value) {
+  if (!state.Has(track)) return false;
+  value = state.values[track];
   return true;
 }
 
-uint8_t SwitchAt(const MotionPart& part, int track, int32_t entry) {
-  if (!HasEntry(part.tracks[track], entry, static_cast<MotionTrackId>(track))) return 0;
-  return part.tracks[track].switchKeys[entry].value;
+uint8_t SwitchAt(const MotionPartState& state, MotionTrackId track) {
+  return state.Has(track) ? static_cast<uint8_t>(state.values[track]) : 0;
 }
 
 int32_t Prio(const MotionData& data, const MotionPart& part, int32_t frame) {
@@ -37,12 +37,13 @@ int32_t Prio(const MotionData& data, const MotionPart& part, int32_t frame) {
   return evaluated.tracks[kTrackPrio].valueKeys[0].value;
 }
 
-// The part drawn at a draw-order position: the first whose id matches, else the position's own.
-const MotionPart& PartForId(const MotionData& data, int32_t id, std::size_t position) {
+// The index of the part drawn at a draw-order position: the first whose id matches, else the
+// position's own.
+std::size_t PartForId(const MotionData& data, int32_t id, std::size_t position) {
   for (std::size_t i = 1; i < data.parts.size(); ++i) {
-    if (data.parts[i].id == id) return data.parts[i];
+    if (data.parts[i].id == id) return i;
   }
-  return data.parts[position];
+  return position;
 }
 
 }  // namespace
@@ -122,42 +123,40 @@ void BuildDrawOrder(const MotionData& data, DrawOrderTable& table, int32_t frame
   }
 }
 
-bool PlaceMotionPart(const MotionPart& part, uint32_t divisor, int32_t entry, int32_t rootX,
-                     int32_t rootY, const MotionFrameTransform& transform,
+bool PlaceMotionPart(const MotionPart& part, const MotionPartState& state, uint32_t divisor,
+                     int32_t rootX, int32_t rootY, const MotionFrameTransform& transform,
                      MotionPartPlacement& out) {
   divisor = MotionDivisor(divisor);
   int32_t v = 0;
   const float px = static_cast<float>(rootX) +
-                   (ValueAt(part, kTrackPosX, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+                   (ValueAt(state, kTrackPosX, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
   const float py = static_cast<float>(rootY) +
-                   (ValueAt(part, kTrackPosY, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
-  out.angle = transform.angle +
-              (ValueAt(part, kTrackAngl, entry, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
-  const float sx = ValueAt(part, kTrackScaX, entry, v)
+                   (ValueAt(state, kTrackPosY, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+  out.angle =
+      transform.angle + (ValueAt(state, kTrackAngl, v) ? static_cast<float>(v) / 1000.0f : 0.0f);
+  const float sx = ValueAt(state, kTrackScaX, v)
                        ? static_cast<float>(v) / 1000.0f * transform.scaleX
                        : transform.scaleX;
-  const float sy = ValueAt(part, kTrackScaY, entry, v)
+  const float sy = ValueAt(state, kTrackScaY, v)
                        ? static_cast<float>(v) / 1000.0f * transform.scaleY
                        : transform.scaleY;
   if (sx == 0.0f || sy == 0.0f) return false;
   float alpha = transform.alpha;
-  if (ValueAt(part, kTrackTran, entry, v)) {
+  if (ValueAt(state, kTrackTran, v)) {
     alpha = alpha * static_cast<float>(v) / static_cast<float>(divisor);
   }
   if (alpha > 1.0f) alpha = 1.0f;
-  if (!(alpha > 0.0f) || SwitchAt(part, kTrackHide, entry)) return false;
+  if (!(alpha > 0.0f) || SwitchAt(state, kTrackHide)) return false;
   out.scaleX = sx;
   out.scaleY = sy;
   out.alpha = alpha;
-  out.flipH = SwitchAt(part, kTrackFlpH, entry);
-  out.flipV = SwitchAt(part, kTrackFlpV, entry);
-  const MotionTrack& vert = part.tracks[kTrackVert];
-  if (HasEntry(vert, entry, kTrackVert)) {
-    std::copy(std::begin(vert.cornerKeys[entry].offsets), std::end(vert.cornerKeys[entry].offsets),
-              out.corners);
+  out.flipH = SwitchAt(state, kTrackFlpH);
+  out.flipV = SwitchAt(state, kTrackFlpV);
+  if (state.Has(kTrackVert)) {
+    std::copy(std::begin(state.corners), std::end(state.corners), out.corners);
   }
 
-  auto whole = [&](int track) { return ValueAt(part, track, entry, v) ? v / 1000 : 0; };
+  auto whole = [&](MotionTrackId track) { return ValueAt(state, track, v) ? v / 1000 : 0; };
   const int32_t ix = whole(kTrackImgX), iy = whole(kTrackImgY);
   const int32_t iw = whole(kTrackImgW), ih = whole(kTrackImgH);
   out.srcLeft = part.x1 + ix;
@@ -201,7 +200,7 @@ void RecordHitRect(const MotionFrameVisit& visit,
                    std::array<MotionHitRect, kMaxMotionHitRects>& hitRects, int32_t& count) {
   if (visit.part->kind != kPartHitArea || count >= kMaxMotionHitRects) return;
   MotionPartPlacement placed;
-  if (!PlaceMotionPart(*visit.part, visit.divisor, visit.entry, visit.rootX, visit.rootY,
+  if (!PlaceMotionPart(*visit.part, *visit.state, visit.divisor, visit.rootX, visit.rootY,
                        visit.transform, placed)) {
     return;
   }
@@ -239,32 +238,43 @@ void WalkMotionFrame(CSpriteMotion& motion, uint32_t sources, const MotionFrameT
     table = &temporary;
   }
 
+  // A baked frame's states are packed side by side; other data has them read from its tracks.
+  const MotionPartState* states = PackedFrameStates(*data, entry);
+  std::vector<MotionPartState> read;
+  if (!states) {
+    read.reserve(data->parts.size());
+    for (const MotionPart& part : data->parts) read.push_back(ReadPartState(part, entry));
+    states = read.data();
+  }
+
   MotionFrameVisit at;
   at.divisor = MotionDivisor(data->divisor);
-  at.entry = entry;
-  const MotionPart& root = data->parts[0];
+  const MotionPartState& root = states[0];
   const auto divisor = static_cast<int32_t>(at.divisor);
   int32_t v = 0;
-  at.rootX = ValueAt(root, kTrackPosX, entry, v) ? v / divisor : 0;
-  at.rootY = ValueAt(root, kTrackPosY, entry, v) ? v / divisor : 0;
-  if (SwitchAt(root, kTrackHide, entry)) return;
+  at.rootX = ValueAt(root, kTrackPosX, v) ? v / divisor : 0;
+  at.rootY = ValueAt(root, kTrackPosY, v) ? v / divisor : 0;
+  if (SwitchAt(root, kTrackHide)) return;
   at.transform = transform;
   float& alpha = at.transform.alpha;
   alpha = std::clamp(alpha, 0.0f, 1.0f);
-  if (ValueAt(root, kTrackTran, entry, v)) {
+  if (ValueAt(root, kTrackTran, v)) {
     alpha = std::clamp(alpha * static_cast<float>(v) / static_cast<float>(divisor), 0.0f, 1.0f);
   }
   if (!(alpha > 0.0f)) return;
 
   const std::size_t positions = std::min(data->parts.size(), table->order.size());
   for (std::size_t i = 1; i < positions; ++i) {
-    const MotionPart& part = PartForId(*data, table->order[i], i);
-    if (SwitchAt(part, kTrackHide, entry)) continue;
+    const std::size_t index = PartForId(*data, table->order[i], i);
+    const MotionPart& part = data->parts[index];
+    const MotionPartState& state = states[index];
+    if (SwitchAt(state, kTrackHide)) continue;
     if (part.sourceIndex < 0 || part.sourceIndex >= kMaxSources ||
         (sources & (1u << part.sourceIndex)) == 0) {
       continue;
     }
     at.part = &part;
+    at.state = &state;
     visit(at);
   }
 }
@@ -274,8 +284,8 @@ int32_t UpdateMotionFrame(CSpriteMotion& motion, uint32_t sources,
   int32_t count = 0;
   WalkMotionFrame(motion, sources, MotionFrameTransform(), [&](const MotionFrameVisit& at) {
     RecordHitRect(at, hitRects, count);
-    const MotionTrack& user = at.part->tracks[kTrackUdat];
-    if (HasEntry(user, at.entry, kTrackUdat) && (user.userKeys[at.entry].number & 0xFF) == 1) {
+    const MotionPartState& state = *at.state;
+    if (state.Has(kTrackUdat) && (state.values[kTrackUdat] & 0xFF) == 1) {
       motion.loopStart = motion.current;
     }
   });

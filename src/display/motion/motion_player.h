@@ -73,17 +73,17 @@ struct MotionFrameTransform {
   float alpha = 1.0f, scaleX = 1.0f, scaleY = 1.0f, angle = 1.0f;
 };
 
-// Places part `part` at entry `entry`; false when it is hidden, transparent or scaled to nothing.
-bool PlaceMotionPart(const MotionPart& part, uint32_t divisor, int32_t entry, int32_t rootX,
-                     int32_t rootY, const MotionFrameTransform& transform,
+// Places part `part` in state `state`; false when it is hidden, transparent or scaled to nothing.
+bool PlaceMotionPart(const MotionPart& part, const MotionPartState& state, uint32_t divisor,
+                     int32_t rootX, int32_t rootY, const MotionFrameTransform& transform,
                      MotionPartPlacement& out);
 
-// One part reached by a walk over a frame: where its tracks are read (in `data`, evaluated or
-// baked, at `entry`), the root's offset, and the transform with the root's alpha applied.
+// One part reached by a walk over a frame: its state at the frame (baked or evaluated), the
+// root's offset, and the transform with the root's alpha applied.
 struct MotionFrameVisit {
   const MotionPart* part = nullptr;
+  const MotionPartState* state = nullptr;
   uint32_t divisor = 1;
-  int32_t entry = 0;
   int32_t rootX = 0, rootY = 0;
   MotionFrameTransform transform;
 };

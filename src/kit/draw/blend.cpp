@@ -227,3 +227,12 @@ void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setu
     UnmaskedSolidSpan(dst + at, color, m, setup, k);
   });
 }
+
+bool BlendCoverageRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                       ptrdiff_t coverageStride, int w, int h, uint32_t rgb,
+                       const BlendSetup& setup) {
+  if (setup.mode != kBlendPremulAlpha || !setup.trans || setup.masked) return false;
+  if (w <= 0 || h <= 0) return true;
+  return BlendCoverageRowsSimd(dst, dstStride, coverage, coverageStride, w, h, rgb & 0xFFFFFFu,
+                               setup);
+}

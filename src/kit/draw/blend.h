@@ -6,6 +6,7 @@
 // Every step rounds with Div255. SIMD and scalar paths give identical results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kit/draw/mask_screen.h"
@@ -49,6 +50,14 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setu
 void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
                     const uint8_t* coverage = nullptr);
 
+// Text: blends an opaque colour (0xRRGGBB) through h rows of w coverages, each pixel as
+// BlendSpan blends the colour's texel at alpha k (the colour at alpha k, premultiplied). Only the
+// premultiplied over with the transparency flag on and no mask is blended here; for any other
+// setup, or on the scalar path, it returns false with nothing drawn.
+bool BlendCoverageRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                       ptrdiff_t coverageStride, int w, int h, uint32_t rgb,
+                       const BlendSetup& setup);
+
 // The scalar reference of one pixel; the fast paths must match it bit for bit.
 uint32_t BlendPixelReference(uint32_t dst, uint32_t src, const BlendSetup& setup,
                              uint32_t vertexColor = 0xFFFFFFFF, uint32_t coverage = 255);
@@ -61,6 +70,9 @@ bool BlendSpanSimd(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& 
                    const uint32_t* vertexColors, const uint8_t* coverage);
 bool BlendSolidSpanSimd(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
                         const uint8_t* coverage);
+bool BlendCoverageRowsSimd(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                           ptrdiff_t coverageStride, int w, int h, uint32_t rgb,
+                           const BlendSetup& setup);
 // The blend paths, narrowest first. Scalar is the reference itself; portable is written in the
 // compiler's vector types (NEON on ARM, SSE2 on x86); SSE2 and AVX2 use x86 intrinsics.
 enum KitBlendPath { kBlendPathScalar, kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2 };

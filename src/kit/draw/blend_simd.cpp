@@ -306,6 +306,13 @@ __attribute__((target("avx2"))) bool SolidSpanAvx2(uint32_t* dst, uint32_t color
   return avx2::SolidSpan(dst, color, n, setup, coverage);
 }
 
+__attribute__((target("avx2"))) void CoverageRowsAvx2(uint32_t* dst, ptrdiff_t dstStride,
+                                                      const uint8_t* coverage,
+                                                      ptrdiff_t coverageStride, int w, int h,
+                                                      uint32_t rgb, const BlendSetup& setup) {
+  avx2::CoverageRows(dst, dstStride, coverage, coverageStride, w, h, rgb, setup);
+}
+
 #endif  // __x86_64__
 
 // The widest path this processor runs.
@@ -381,6 +388,28 @@ bool BlendSolidSpanSimd(uint32_t* dst, uint32_t color, int n, const BlendSetup& 
 #ifdef KUV_BLEND_VECTORS
     case kBlendPathPortable:
       return portable::SolidSpan(dst, color, n, setup, coverage);
+#endif
+    default:
+      return false;
+  }
+}
+
+bool BlendCoverageRowsSimd(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                           ptrdiff_t coverageStride, int w, int h, uint32_t rgb,
+                           const BlendSetup& setup) {
+  switch (BlendPath()) {
+#if defined(__x86_64__)
+    case kBlendPathAvx2:
+      CoverageRowsAvx2(dst, dstStride, coverage, coverageStride, w, h, rgb, setup);
+      return true;
+    case kBlendPathSse2:
+      sse2::CoverageRows(dst, dstStride, coverage, coverageStride, w, h, rgb, setup);
+      return true;
+#endif
+#ifdef KUV_BLEND_VECTORS
+    case kBlendPathPortable:
+      portable::CoverageRows(dst, dstStride, coverage, coverageStride, w, h, rgb, setup);
+      return true;
 #endif
     default:
       return false;

@@ -44,6 +44,11 @@ static_assert(sizeof(SourceKey) == 32, "no padding: equal draws give equal bytes
 
 constexpr size_t kAlign = 8;
 
+// A screen drawn onto again and again without ever being covered whole would keep every draw;
+// past this many bytes its pixels are brought up to date and its draws run as they come, until a
+// draw covers it again.
+constexpr size_t kMaxRecordBytes = size_t{8} << 20;
+
 size_t Rounded(size_t size) {
   return (size + kAlign - 1) & ~(kAlign - 1);
 }
@@ -223,6 +228,10 @@ int DrawRecordRuns() {
   return g_runs;
 }
 
+size_t DrawRecordBytes(const PixelStore& store) {
+  return store.record ? store.record->commands.size() : 0;
+}
+
 void FlushStore(PixelStore& store) {
   DrawRecord* record = store.record.get();
   if (!record || !record->active || record->done == record->commands.size()) return;
@@ -337,6 +346,10 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   if (!store.record) store.record = std::make_unique<DrawRecord>();
   DrawRecord& record = *store.record;
   if (overwrites) StartRecord(record);
+  if (record.active && record.commands.size() > kMaxRecordBytes) {
+    FlushStore(store);
+    Forget(store);
+  }
   if (!record.active) {
     store.version = NextContentVersion();
     return false;

@@ -46,6 +46,8 @@ void DropAllRecords();
 bool DrawRecordReplaying();
 // How many times recorded draws were run (each run of one screen's record counts once).
 int DrawRecordRuns();
+// The bytes of draws a store's record keeps.
+size_t DrawRecordBytes(const PixelStore& store);
 
 // Looks up a graph to read (its pending draws run first) or to write (see NoteStoreWrite).
 Graph* FindGraphToRead(int handle);

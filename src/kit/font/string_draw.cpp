@@ -84,14 +84,20 @@ void BlendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, const uint3
   }
 }
 
-// A coverage image 1:1 with its top-left at (x0, y0).
+// A coverage image 1:1 with its top-left at (x0, y0), in `color` (`texels` are its texels).
 void DrawImage(const TextTarget& t, int64_t x0, int64_t y0, int w, int h, const uint8_t* dots,
-               const uint32_t* texels) {
+               unsigned int color, const uint32_t* texels) {
   const int64_t left = std::max<int64_t>(x0, t.area.left);
   const int64_t right = std::min<int64_t>(x0 + w, t.area.right);
   const int64_t top = std::max<int64_t>(y0, t.area.top);
   const int64_t bottom = std::min<int64_t>(y0 + h, t.area.bottom);
   if (left >= right || top >= bottom) return;
+  // The common blends take the coverage straight; the rest go row by row through texels.
+  if (BlendCoverageRows(t.target->Row(static_cast<int>(top)) + left, t.target->Stride(),
+                        dots + (top - y0) * w + (left - x0), w, static_cast<int>(right - left),
+                        static_cast<int>(bottom - top), color, t.setup)) {
+    return;
+  }
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* row = dots + (y - y0) * w + (left - x0);
     BlendCoverageRow(t.target->Row(static_cast<int>(y)) + left, row, static_cast<int>(right - left),
@@ -153,7 +159,7 @@ void WarnVerticalOnce(int vertical) {
 
 // One pass over the text: the edges of every glyph, or their bodies.
 void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, double sy, bool scaled,
-              const char* text, const uint32_t* texels, bool edges) {
+              const char* text, unsigned int color, const uint32_t* texels, bool edges) {
   int64_t pen = 0;
   for (Utf8Run run(text, -1); !run.Done();) {
     const GlyphImage& g = FontGlyph(font, run.Next());
@@ -167,11 +173,35 @@ void DrawPass(KitFont& font, const TextTarget& t, int x, int y, double sx, doubl
         DrawScaledImage(t, x + static_cast<double>(pen + left) * sx, y + top * sy, sx, sy, w, h,
                         dots, texels);
       } else {
-        DrawImage(t, x + pen + left, int64_t{y} + top, w, h, dots, texels);
+        DrawImage(t, x + pen + left, int64_t{y} + top, w, h, dots, color, texels);
       }
     }
     pen += g.advance;
   }
+}
+
+// Whether a coverage image with its top-left at (x0, y0) meets the area, as DrawImage clips it.
+bool ImageMeets(const KitRect& area, int64_t x0, int64_t y0, int w, int h) {
+  return w > 0 && h > 0 && std::max<int64_t>(x0, area.left) < std::min<int64_t>(x0 + w, area.right) &&
+         std::max<int64_t>(y0, area.top) < std::min<int64_t>(y0 + h, area.bottom);
+}
+
+// Whether unscaled text at (x, y) can change a pixel of the draw area: one of its glyph images,
+// edges included, meets it. Looking the glyphs up renders those not cached yet, as drawing would.
+bool TextMeetsDrawArea(KitFont& font, int x, int y, const char* text) {
+  const KitRect area = CurrentDrawState().area;
+  const bool edges = font.HasEdge();
+  int64_t pen = 0;
+  for (Utf8Run run(text, -1); !run.Done();) {
+    const GlyphImage& g = FontGlyph(font, run.Next());
+    if (ImageMeets(area, x + pen + g.left, int64_t{y} + g.top, g.width, g.height)) return true;
+    if (edges &&
+        ImageMeets(area, x + pen + g.edgeLeft, int64_t{y} + g.edgeTop, g.edgeWidth, g.edgeHeight)) {
+      return true;
+    }
+    pen += g.advance;
+  }
+  return false;
 }
 
 // Recorded: these, then the text with its terminating zero.
@@ -194,9 +224,10 @@ int DrawFontTextNow(const TextArgs& a, const char* text) {
   static TexelTable textTexels, edgeTexels;
   // The edges of the whole string go under every glyph.
   if (f->HasEdge()) {
-    DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, edgeTexels.For(edgeColor), true);
+    DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, edgeColor, edgeTexels.For(edgeColor),
+             true);
   }
-  DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, textTexels.For(color), false);
+  DrawPass(*f, t, x, y, scaleX, scaleY, scaled, text, color, textTexels.For(color), false);
   return 0;
 }
 
@@ -219,6 +250,8 @@ int DrawFontText(int x, int y, double scaleX, double scaleY, const char* text, u
       !(scaleX >= kMinScale && scaleX <= kMaxScale && scaleY >= kMinScale && scaleY <= kMaxScale)) {
     return 0;
   }
+  // Text wholly outside the draw area (a page scrolled past) is neither recorded nor drawn.
+  if (!scaled && !TextMeetsDrawArea(*f, x, y, text)) return 0;
   const TextArgs a{scaleX, scaleY, x, y, color, edgeColor, font, 0};
   static_assert(sizeof(TextArgs) % 8 == 0, "the text follows at once");
   // The font's serial tells a font from a later one given the same handle.

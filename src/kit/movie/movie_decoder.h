@@ -9,6 +9,8 @@
 
 // A video frame as graph pixels (0xAARRGGBB, alpha 255), the frame's full width, and its time in
 // microseconds from the first frame.
+struct MovieLibrary;
+
 struct MovieVideoFrame {
   int64_t time = 0;
   std::vector<uint32_t> pixels;
@@ -18,7 +20,8 @@ class MovieDecoder {
  public:
   enum class Step { kVideo, kAudio, kNothing, kEnd };
 
-  MovieDecoder();
+  // Calls FFmpeg through `library` (a copy is kept).
+  explicit MovieDecoder(const MovieLibrary& library);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;

@@ -8,6 +8,7 @@
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/movie/movie_decoder.h"
+#include "kit/movie/movie_library.h"
 #include "kit/movie/movie_player.h"
 #include "kit/system.h"
 
@@ -22,6 +23,13 @@ constexpr size_t kMaxEarlyAudio = 48000 * 2 * 8;
 }  // namespace
 
 int LoadMovieGraph(const char* path, bool rightHalfAlpha, bool premultiply) {
+  // Without FFmpeg a movie fails as a file that cannot be decoded does (the cause was logged
+  // once, the first time).
+  const MovieLibrary* library = GetMovieLibrary();
+  if (!library) {
+    KitLog(kKitLogError, "LoadGraph: %s: movies cannot be decoded", path);
+    return -1;
+  }
   const int64_t size = GetKitFileSource().SizeOf(path);
   if (size < 0) {
     KitLog(kKitLogError, "LoadGraph: %s: cannot be read", path);
@@ -36,7 +44,7 @@ int LoadMovieGraph(const char* path, bool rightHalfAlpha, bool premultiply) {
     KitLog(kKitLogError, "LoadGraph: %s: cannot be read", path);
     return -1;
   }
-  auto decoder = std::make_unique<MovieDecoder>();
+  auto decoder = std::make_unique<MovieDecoder>(*library);
   std::string error;
   if (!decoder->Open(std::move(bytes), error)) {
     KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());

@@ -1,8 +1,12 @@
 // The SDL window: the back buffer presented scaled with bars, events, cursors and the icon.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/input.h"
@@ -62,6 +66,25 @@ bool RasterisesInSoftware(SDL_Renderer* renderer, std::string* description) {
   return false;
 }
 
+// GL on a machine without a graphics device node rasterises on the processor whatever the
+// driver says; starting it only to learn that costs hundreds of milliseconds and tens of
+// megabytes of rasteriser.
+bool HasGraphicsDevice() {
+  if (DIR* dri = opendir("/dev/dri")) {
+    bool found = false;
+    while (const dirent* entry = readdir(dri)) {
+      const std::string_view name = entry->d_name;
+      if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) {
+        found = true;
+        break;
+      }
+    }
+    closedir(dri);
+    if (found) return true;
+  }
+  return access("/dev/nvidiactl", F_OK) == 0;
+}
+
 SDL_Cursor* MakeGrabCursor() {
   std::array<Uint8, 32> data{}, mask{};
   for (int y = 0; y < 16; ++y) {
@@ -109,7 +132,8 @@ class SdlWindowFace : public KitWindowFace {
       KitLog(kKitLogWarning, "window: no game controllers: %s", SDL_GetError());
     }
     const KitWindowSettings& s = KitGetWindowSettings();
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    // Shown with its first picture, so it is never a black frame waiting for the start-up.
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(s.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -153,6 +177,7 @@ class SdlWindowFace : public KitWindowFace {
     useSurface_ = false;
     repaintNeeded_ = true;
     window_ = nullptr;
+    shown_ = false;
     g_window = nullptr;
     if (g_face == this) g_face = nullptr;
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -199,6 +224,11 @@ class SdlWindowFace : public KitWindowFace {
 
   bool Present(const uint32_t* pixels, int width, int height, int stride) override {
     const KitWindowSettings& s = KitGetWindowSettings();
+    if (!shown_) {
+      SDL_ShowWindow(window_);
+      shown_ = true;
+      repaintNeeded_ = true;
+    }
     if (useSurface_) return PresentToSurface(pixels, width, height, stride);
     if (!renderer_) return false;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
@@ -315,7 +345,8 @@ class SdlWindowFace : public KitWindowFace {
     const char* asked = std::getenv("KUV_PRESENT");
     const std::string choice = asked ? asked : "";
     std::string description;
-    if (choice != "surface") {
+    const bool device = choice == "renderer" || HasGraphicsDevice();
+    if (choice != "surface" && device) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (renderer_ && choice != "renderer" && RasterisesInSoftware(renderer_, &description)) {
         SDL_DestroyRenderer(renderer_);
@@ -331,9 +362,13 @@ class SdlWindowFace : public KitWindowFace {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(window_)) {
       useSurface_ = true;
-      KitLog(kKitLogInfo, "window: presenting through the window surface%s%s%s",
-             description.empty() ? "" : " (the renderer ", description.c_str(),
-             description.empty() ? "" : " draws on the processor)");
+      if (!device) {
+        KitLog(kKitLogInfo, "window: presenting through the window surface (no graphics device)");
+      } else {
+        KitLog(kKitLogInfo, "window: presenting through the window surface%s%s%s",
+               description.empty() ? "" : " (the renderer ", description.c_str(),
+               description.empty() ? "" : " draws on the processor)");
+      }
       return true;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -403,6 +438,7 @@ class SdlWindowFace : public KitWindowFace {
   // Whether the window must be drawn again whatever comes next.
   uint32_t shownBackground_ = 0;  // the colour of the bars, 0xRRGGBB
   bool repaintNeeded_ = true;
+  bool shown_ = false;  // hidden until the first present
   bool videoStarted_ = false, padsStarted_ = false;
   std::array<SDL_Cursor*, 4> cursors_{};
   std::string appliedCaption_;

@@ -18,6 +18,7 @@
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
 #include "kit/input.h"
+#include "kit/movie/movie_library_load.h"
 #include "kit/sound.h"
 #include "kit/sound/sound_output.h"
 #include "kit/system.h"
@@ -330,6 +331,8 @@ int KitInit() {
   SetupKitMessageBoxes();
   InstallStopSignals();
   KitSoundStartOutput(w.headless);
+  // After the window and the sound device, whose own libraries would otherwise wait for it.
+  StartMovieLibraryLoad();
   return 0;
 }
 

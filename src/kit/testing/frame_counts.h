@@ -4,5 +4,9 @@
 // none).
 #pragma once
 
+#include <cstddef>
+
 int KitTestShownFrames();
 int KitTestRecordRuns();
+// The bytes of draws the screen's record keeps.
+size_t KitTestRecordBytes(int graph);

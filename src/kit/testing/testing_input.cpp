@@ -65,6 +65,10 @@ int KitTestShownFrames() {
 int KitTestRecordRuns() {
   return DrawRecordRuns();
 }
+size_t KitTestRecordBytes(int graph) {
+  const Graph* g = FindGraph(graph);
+  return g ? DrawRecordBytes(*g->store) : 0;
+}
 void KitTestRefuseFullScreen(bool refuse) {
   KitWindowRefuseFullScreen(refuse);
 }

@@ -3,21 +3,21 @@
 #include <string>
 
 ScriptSymbol& ScriptSymbolTable::LookUp(const std::string& name) {
-  return entries_.try_emplace(name).first->second;
+  return HandOut(*entries_.try_emplace(name).first).second;
 }
 
 ScriptSymbolTable::Entry& ScriptSymbolTable::LookUpEntry(const std::string& name) {
-  return *entries_.try_emplace(name).first;
+  return HandOut(*entries_.try_emplace(name).first);
 }
 
 ScriptSymbolTable::Entry* ScriptSymbolTable::FindEntry(const std::string& name) {
   auto found = entries_.find(name);
-  return found == entries_.end() ? nullptr : &*found;
+  return found == entries_.end() ? nullptr : &HandOut(*found);
 }
 
 ScriptSymbol* ScriptSymbolTable::Find(const std::string& name) {
   auto found = entries_.find(name);
-  return found == entries_.end() ? nullptr : &found->second;
+  return found == entries_.end() ? nullptr : &HandOut(*found).second;
 }
 
 const ScriptSymbol* ScriptSymbolTable::Find(const std::string& name) const {
@@ -34,10 +34,19 @@ void ScriptSymbolTable::SetText(const std::string& name, const std::string& text
 }
 
 bool ScriptSymbolTable::Insert(const std::string& name, const ScriptSymbol& symbol) {
-  return entries_.try_emplace(name, symbol).second;
+  const auto [at, added] = entries_.try_emplace(name, symbol);
+  if (added) HandOut(*at);
+  return added;
 }
 
 void ScriptSymbolTable::Clear() {
   entries_.clear();
+  note_.Stop();
   Renew();
+}
+
+void ScriptSymbolTable::StartNoting() {
+  Renew();
+  note_.entries.clear();
+  note_.whole = true;
 }
