@@ -69,8 +69,30 @@ void CInput::Update() {
 }
 
 void CInput::UpdateFromLastRead() {
-  if (!read_.done || read_.changeNumber != KitInputChangeNumber()) ReadDevices();
+  if (!read_.done || read_.changeNumber != KitInputChangeNumber()) {
+    ReadDevices();
+  } else if (AtRestStepIsStill()) {
+    // What the step at rest would come to: only the repeat count moves.
+    RepeatDirections();
+    return;
+  }
   Step();
+}
+
+// A step from the same read at rest changes nothing but the repeat count once the previous
+// step at rest has cleared every press, delta and flick.
+bool CInput::AtRestStepIsStill() const {
+  if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
+      !read_.atRest || read_.wheel != 0 || !keysAtRest_) {
+    return false;
+  }
+  if (buttons != 0 || prevButtons != 0 || padBits != 0 || mouseButtons != 0 || wheel != 0.0f ||
+      lastPinchDistance != 0.0 || mouseDeltaX != 0 || mouseDeltaY != 0 || flickRight ||
+      flickLeft || flickUp || flickDown) {
+    return false;
+  }
+  const bool pointKnown = read_.pointX != 0 || read_.pointY != 0;
+  return !pointKnown || (read_.pointX == mouseX && read_.pointY == mouseY);
 }
 
 void CInput::ReadDevices() {

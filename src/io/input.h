@@ -128,6 +128,7 @@ class CInput {
   // Update when the kit has nothing to report and no press, pinch, block or pending click is
   // under way; true when it applied.
   bool UpdateIdle();
+  bool AtRestStepIsStill() const;
   uint32_t ReadPadWord(bool padAllowed) const;
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
