@@ -46,9 +46,9 @@ class ReadMarks
 
 // The lines the host marked last, so that the statements of one line, or of a loop a few lines
 // long, find their line marked without looking it up and hashing its file name again. An entry
-// answers only while the table keeps the generation it was remembered under and the line and
-// file tables still put the position on that line of that file: a table replaced, cleared or
-// loaded, or a script text replaced, sends the position through the full lookup again.
+// answers only while the table keeps the generation it was remembered under and the script text
+// is the one it was remembered in: a table replaced, cleared or loaded, or a script text
+// replaced, sends the position through the full lookup again.
 class RecentReadLines {
  public:
   // True when the position lies on a remembered line that is still marked in `marks`.
@@ -60,13 +60,10 @@ class RecentReadLines {
 
  private:
   struct Entry {
-    uint64_t generation = 0;  // no table has generation 0
-    int32_t line = 0;
+    uint64_t generation = 0;    // no table has generation 0
+    uint64_t textRevision = 0;  // nor a text revision 0
     ScriptLine bounds;
-    size_t file = 0;
-    ScriptFileRange range;
   };
-  static bool StillPlaces(const ScriptText& script, const Entry& entry);
 
   static constexpr size_t kEntries = 4;
   std::array<Entry, kEntries> entries_{};

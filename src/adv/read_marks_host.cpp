@@ -16,64 +16,27 @@
 bool RecentReadLines::Holds(const ScriptText& script, const ReadMarks& marks,
                             int32_t position) const {
   for (const Entry& entry : entries_) {
-    if (position < entry.bounds.start || position > entry.bounds.end ||
-        entry.generation != marks.Generation()) {
-      continue;
+    if (position >= entry.bounds.start && position <= entry.bounds.end &&
+        entry.generation == marks.Generation() && entry.textRevision == script.revision) {
+      return true;
     }
-    if (StillPlaces(script, entry)) return true;
   }
   return false;
-}
-
-namespace {
-
-// Eight bytes at a time: a library compare of a short name costs more than the names' bytes.
-bool SameName(const std::string& a, const std::string& b) {
-  const size_t size = a.size();
-  if (b.size() != size) return false;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < size; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-// The lookups give the entry's file and line again: the line-table entry is unchanged, and the
-// file range is the first whose last reaches the line (the one before it ends earlier).
-bool RecentReadLines::StillPlaces(const ScriptText& script, const Entry& entry) {
-  const auto line = static_cast<size_t>(entry.line);
-  if (line >= script.lines.size() || script.lines[line].start != entry.bounds.start ||
-      script.lines[line].end != entry.bounds.end || entry.file >= script.files.size()) {
-    return false;
-  }
-  const ScriptFileRange& range = script.files[entry.file];
-  if (range.first != entry.range.first || range.last != entry.range.last) return false;
-  if (entry.file > 0 && script.files[entry.file - 1].last >= entry.line) return false;
-  return SameName(range.fileName, entry.range.fileName);
 }
 
 void RecentReadLines::Remember(const ScriptText& script, const ReadMarks& marks,
                                int32_t position, int32_t line) {
   if (line < 1 || static_cast<size_t>(line) >= script.lines.size()) return;
   const ScriptLine& bounds = script.lines[static_cast<size_t>(line)];
-  const size_t file = FileOfLine(script, line);
-  if (position < bounds.start || position > bounds.end || file == script.files.size()) return;
+  if (position < bounds.start || position > bounds.end ||
+      FileOfLine(script, line) == script.files.size()) {
+    return;
+  }
   Entry& entry = entries_[next_];
   next_ = (next_ + 1) % kEntries;
   entry.generation = marks.Generation();
-  entry.line = line;
+  entry.textRevision = script.revision;
   entry.bounds = bounds;
-  entry.file = file;
-  entry.range = script.files[file];
 }
 
 void CAdvScript::MarkLineRead(int32_t position) {

@@ -1,5 +1,6 @@
 #include "io/input.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,24 +64,96 @@ CInput::CInput() {
 }
 
 void CInput::Update() {
-  if (UpdateIdle()) return;
+  ReadDevices();
+  Step();
+}
+
+void CInput::UpdateFromLastRead() {
+  if (!read_.done || read_.changeNumber != KitInputChangeNumber()) {
+    ReadDevices();
+  } else if (AtRestStepIsStill()) {
+    // What the step at rest would come to: only the repeat count moves.
+    RepeatDirections();
+    return;
+  }
+  Step();
+}
+
+// A step from the same read at rest changes nothing but the repeat count once the previous
+// step at rest has cleared every press, delta and flick.
+bool CInput::AtRestStepIsStill() const {
+  if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
+      !read_.atRest || read_.wheel != 0 || !keysAtRest_) {
+    return false;
+  }
+  if (buttons != 0 || prevButtons != 0 || padBits != 0 || mouseButtons != 0 || wheel != 0.0f ||
+      lastPinchDistance != 0.0 || mouseDeltaX != 0 || mouseDeltaY != 0 || flickRight ||
+      flickLeft || flickUp || flickDown) {
+    return false;
+  }
+  const bool pointKnown = read_.pointX != 0 || read_.pointY != 0;
+  return !pointKnown || (read_.pointX == mouseX && read_.pointY == mouseY);
+}
+
+void CInput::ReadDevices() {
+  DeviceRead& read = read_;
+  read.done = true;
+  int pointX = 0, pointY = 0;
+  GetMousePoint(&pointX, &pointY);
+  read.pointX = pointX;
+  read.pointY = pointY;
+  read.active = GetWindowActiveFlag() != 0;
+  read.keyboardPadWord = GetJoypadInputState(kInputKeyboard);
+  read.padWord = GetJoypadInputState(kInputPad1);
+  int stickX = 0, stickY = 0;
+  read.stickPresent = GetJoypadAnalogInput(&stickX, &stickY, kInputPad1) == 0;
+  read.stickX = stickX;
+  read.stickY = stickY;
+  read.mouseButtons = static_cast<uint32_t>(GetMouseInput());
+  read.wheel = 0;
+  if (read.active) {
+    GetHitKeyStateAll(read.keys);
+    read.wheel = GetMouseWheelRotVol(true);
+  } else {
+    std::memset(read.keys, 0, sizeof read.keys);
+  }
+  read.touchCount = GetTouchInputNum();
+  read.touches.clear();
+  for (int i = 0; i < read.touchCount; ++i) {
+    int touchX = 0, touchY = 0;
+    // A point the kit does not give is left out; its index still counts.
+    if (GetTouchInput(i, &touchX, &touchY) != 0) touchX = touchY = INT32_MIN;
+    read.touches.emplace_back(touchX, touchY);
+  }
+  const bool padAtRest =
+      read.padWord == 0 && (!read.stickPresent || (read.stickX == 0 && read.stickY == 0));
+  read.atRest = read.active && padAtRest && read.mouseButtons == 0 && read.touchCount == 0 &&
+                AllZero(read.keys);
+  // After the wheel's notches were taken.
+  read.changeNumber = KitInputChangeNumber();
+}
+
+void CInput::Step() {
+  const bool idle = UpdateIdle();
+  // The kit hands each notch out once.
+  const int32_t notches = read_.wheel;
+  read_.wheel = 0;
+  if (idle) return;
   keysAtRest_ = false;
   prevButtons = buttons;
   padBits = ReadPadWord(IsPadInputAllowed());
 
   int32_t x = mouseX, y = mouseY;
-  int pointX = 0, pointY = 0;
-  GetMousePoint(&pointX, &pointY);
   // (0, 0) is what the kit reports before it knows where the pointer is.
-  if (pointX != 0 || pointY != 0) {
-    x = pointX;
-    y = pointY;
+  if (read_.pointX != 0 || read_.pointY != 0) {
+    x = read_.pointX;
+    y = read_.pointY;
   }
 
-  const bool active = GetWindowActiveFlag() != 0;
+  const bool active = read_.active;
   if (active) {
     std::memcpy(prevKeyState, keyState, sizeof keyState);
-    GetHitKeyStateAll(keyState);
+    std::memcpy(keyState, read_.keys, sizeof keyState);
     if (!keysSuspended) {
       if (keyState[kKeyLeftControl] || keyState[kKeyRightControl] || keyState[kKeyLeftShift] ||
           keyState[kKeyRightShift] || keyState[kKeyS]) {
@@ -90,11 +163,11 @@ void CInput::Update() {
       if (keyState[kKeyEscape]) padBits |= InputCancel;
     }
     buttons = padBits;
-    mouseButtons = static_cast<uint32_t>(GetMouseInput());
+    mouseButtons = read_.mouseButtons;
     if (mouseButtons & InputMouseLeft) SpawnClickEffectAt(x, y);
     if (mouseButtons & InputMouseRight) buttons |= InputCancel;
     if (mouseButtons & InputMouseMiddle) buttons |= InputSkip;
-    wheel = static_cast<float>(GetMouseWheelRotVol(true));
+    wheel = static_cast<float>(notches);
   } else {
     // Coming back to the window must not act on whatever was pressed to get there.
     mouseButtons = 0;
@@ -141,11 +214,11 @@ void CInput::Update() {
   if (!pinching) RepeatDirections();
 }
 
-// The script executor polls after every statement, so most updates find the devices at rest;
-// this is what the full update comes to then, without reading each device.
+// The script executor steps the input after every statement, so most updates find the devices
+// at rest; this is what the full update comes to then.
 bool CInput::UpdateIdle() {
   if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
-      !IsInputIdle()) {
+      !read_.atRest || read_.wheel != 0) {
     return false;
   }
   prevButtons = buttons;
@@ -154,11 +227,9 @@ bool CInput::UpdateIdle() {
   mouseButtons = 0;
   wheel = 0.0f;
   int32_t x = mouseX, y = mouseY;
-  int pointX = 0, pointY = 0;
-  GetMousePoint(&pointX, &pointY);
-  if (pointX != 0 || pointY != 0) {
-    x = pointX;
-    y = pointY;
+  if (read_.pointX != 0 || read_.pointY != 0) {
+    x = read_.pointX;
+    y = read_.pointY;
   }
   // The previous keys become this frame's, and no key is down; arrays that are clear already
   // (nearly always) are only read, and not even that once an update at rest found them so.
@@ -182,14 +253,13 @@ bool CInput::UpdateIdle() {
 }
 
 uint32_t CInput::ReadPadWord(bool padAllowed) const {
-  uint32_t word =
-      keysSuspended ? 0 : GetJoypadInputState(padAllowed ? kInputKeyboardPad1 : kInputKeyboard);
-  int stickX = 0, stickY = 0;
-  if (padAllowed && GetJoypadAnalogInput(&stickX, &stickY, kInputPad1) == 0) {
-    if (stickX > kStickThreshold) word |= InputRight;
-    if (stickX < -kStickThreshold) word |= InputLeft;
-    if (stickY > kStickThreshold) word |= InputDown;
-    if (stickY < -kStickThreshold) word |= InputUp;
+  uint32_t word = 0;
+  if (!keysSuspended) word = read_.keyboardPadWord | (padAllowed ? read_.padWord : 0);
+  if (padAllowed && read_.stickPresent) {
+    if (read_.stickX > kStickThreshold) word |= InputRight;
+    if (read_.stickX < -kStickThreshold) word |= InputLeft;
+    if (read_.stickY > kStickThreshold) word |= InputDown;
+    if (read_.stickY < -kStickThreshold) word |= InputUp;
   }
   uint32_t remapped = word & ~kRemappedPadBits;
   if (word & decideMask) remapped |= InputDecide;
@@ -200,11 +270,11 @@ uint32_t CInput::ReadPadWord(bool padAllowed) const {
 }
 
 void CInput::ReadTouch(int32_t* x, int32_t* y) {
-  const int count = GetTouchInputNum();
+  const int count = read_.touchCount;
   int firstX = 0, firstY = 0, secondX = 0, secondY = 0;
   for (int i = 0; i < count; ++i) {
-    int touchX = 0, touchY = 0;
-    if (GetTouchInput(i, &touchX, &touchY) != 0) continue;
+    const auto [touchX, touchY] = read_.touches[static_cast<size_t>(i)];
+    if (touchX == INT32_MIN) continue;
     if (i == 0) firstX = touchX, firstY = touchY;
     if (i == 1) secondX = touchX, secondY = touchY;
     SpawnClickEffectAt(touchX, touchY);

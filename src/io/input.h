@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Logical button bits of CInput::buttons and prevButtons.
 enum InputButton : uint32_t {
@@ -30,6 +32,12 @@ class CInput {
 
   // Reads everything for this frame; once per frame.
   virtual void Update();
+  // Update as a caller that steps the input many times within one frame runs it (the script
+  // executor, after each statement): while the kit's input has not changed since the last read
+  // (no events pumped, no hook, no setting), the state steps from that read, as a new read would
+  // find it (the wheel's notches taken by then); otherwise, and without an earlier read, it is
+  // Update.
+  void UpdateFromLastRead();
   // H went down this frame.
   virtual bool IsHideKeyPressed() const;
   virtual bool IsAltDecidePressed() const;
@@ -90,10 +98,37 @@ class CInput {
   std::function<void(int32_t x, int32_t y)> spawnClickEffect;
 
  private:
+  // What the devices reported at one read.
+  struct DeviceRead {
+    bool done = false;
+    uint32_t changeNumber = 0;  // the kit's input change number the read saw
+    // Nothing down, no stick off centre, no touch, the window active; and, with `wheel` 0 too,
+    // what the kit calls idle.
+    bool atRest = false;
+    int32_t pointX = 0;
+    int32_t pointY = 0;
+    bool active = false;
+    // The keys and the wheel are read only while the window is active.
+    char keys[256] = {};
+    uint32_t keyboardPadWord = 0;
+    uint32_t padWord = 0;
+    bool stickPresent = false;
+    int32_t stickX = 0;
+    int32_t stickY = 0;
+    uint32_t mouseButtons = 0;
+    int32_t wheel = 0;
+    std::vector<std::pair<int32_t, int32_t>> touches;  // the points the kit gave
+    int32_t touchCount = 0;
+  };
+
   bool WentDown(uint32_t bit) const { return (buttons & bit) && !(prevButtons & bit); }
+  void ReadDevices();
+  // One update from the last read; takes its wheel notches.
+  void Step();
   // Update when the kit has nothing to report and no press, pinch, block or pending click is
   // under way; true when it applied.
   bool UpdateIdle();
+  bool AtRestStepIsStill() const;
   uint32_t ReadPadWord(bool padAllowed) const;
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
@@ -103,6 +138,7 @@ class CInput {
   // Both key arrays are clear, as the last update at rest found them, and no full update has
   // run since.
   bool keysAtRest_ = false;
+  DeviceRead read_;
 };
 
 // The pad counts only when the design settings offer it and the player switched it on.

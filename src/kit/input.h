@@ -181,6 +181,9 @@ int GetTouchInput(int index, int* x, int* y, int* id = nullptr, int* device = nu
 
 // 1 while the window has the input focus.
 int GetWindowActiveFlag();
+// Counts the changes to the input state (events, polls, settings, a wheel reading that takes
+// notches): while it stays the same, every reading above gives the same answer.
+uint32_t KitInputChangeNumber();
 
 // Inside the kit: the faces and the test hooks feed the state through these.
 // The key code for a keyboard usage number (USB HID usage page 7); 0 for none.

@@ -378,6 +378,108 @@ TEST_F(InputTest, AdvanceIsDecideDownOrTheWheelTowardThePlayerOutsideTheChat) {
   g_gameData = nullptr;
 }
 
+// Everything an update leaves that a reader of the input can see.
+std::vector<double> Observable(const CInput& input) {
+  std::vector<double> seen = {
+      static_cast<double>(input.buttons),     static_cast<double>(input.prevButtons),
+      static_cast<double>(input.padBits),     static_cast<double>(input.mouseButtons),
+      input.wheel,                            static_cast<double>(input.mouseX),
+      static_cast<double>(input.mouseY),      static_cast<double>(input.mouseDeltaX),
+      static_cast<double>(input.mouseDeltaY), static_cast<double>(input.pressing),
+      static_cast<double>(input.holdCount),   static_cast<double>(input.repeatCount),
+      static_cast<double>(input.blockFrames), static_cast<double>(input.pinching),
+      input.lastPinchDistance,                static_cast<double>(input.flickLeft),
+      static_cast<double>(input.flickRight),  static_cast<double>(input.flickUp),
+      static_cast<double>(input.flickDown)};
+  for (int i = 0; i < 256; ++i) {
+    seen.push_back(input.keyState[i]);
+    seen.push_back(input.prevKeyState[i]);
+  }
+  return seen;
+}
+
+TEST_F(InputTest, UpdatesFromTheLastReadStepAsReadsOfUnchangedDevicesWould) {
+  AllowPad();
+  const struct {
+    const char* name;
+    Frame frame;
+    double wheel;
+    uint32_t pad;
+    int stickX;
+  } cases[] = {
+      {"at rest", Frame().At(40, 30), 0.0, 0, 0},
+      {"a key held", Frame().Keys({kKeyZ, kKeyH}), 0.0, 0, 0},
+      {"the left button held still", Frame().Mouse(kMouseLeft).At(70, 80), 0.0, 0, 0},
+      {"the right button", Frame().Mouse(kMouseRight), 0.0, 0, 0},
+      {"the wheel turned", Frame(), -2.0, 0, 0},
+      {"a pinch", Frame().Touches({{1, 100, 100}, {2, 300, 100}}), 0.0, 0, 0},
+      {"one touch", Frame().Touches({{1, 10, 20}}), 0.0, 0, 0},
+      {"the pad and its stick", Frame(), 0.0, kPadButton1 | kPadDown, 500},
+      {"an inactive window", Frame().Keys({kKeyZ}).Inactive(), 1.0, 0, 0},
+  };
+  // Long enough for holds and repeats to fire.
+  constexpr int kSteps = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<double>> expected;
+    {
+      CInput input;
+      Inject(c.frame);
+      KitTestSetPad(c.pad, c.stickX, 0);
+      KitTestTurnWheel(c.wheel);
+      for (int i = 0; i < kSteps; ++i) {
+        input.Update();
+        expected.push_back(Observable(input));
+      }
+    }
+    GetMouseWheelRotVol(true);
+    KitTestUnplugPad();
+    CInput input;
+    Inject(c.frame);
+    KitTestSetPad(c.pad, c.stickX, 0);
+    KitTestTurnWheel(c.wheel);
+    for (int i = 0; i < kSteps; ++i) {
+      if (i == 0) {
+        input.Update();
+      } else {
+        input.UpdateFromLastRead();
+      }
+      ASSERT_EQ(Observable(input), expected[static_cast<size_t>(i)]) << "update " << i;
+    }
+    GetMouseWheelRotVol(true);
+    KitTestUnplugPad();
+  }
+}
+
+TEST_F(InputTest, UpdatesFromTheLastReadReadAgainOnlyWhenTheInputChanged) {
+  CInput input;
+  // Without an earlier read the devices are read.
+  Inject(Frame().Keys({kKeyZ}));
+  input.UpdateFromLastRead();
+  EXPECT_TRUE(input.IsDecidePressed());
+  input.UpdateFromLastRead();
+  EXPECT_FALSE(input.IsDecidePressed());
+  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputDecide));
+  // A change after the read (as a statement that pumps the window's events makes) is read at
+  // the next step; the wheel's notch counts once.
+  Inject(Frame().Keys({kKeyX}));
+  KitTestTurnWheel(-1);
+  input.UpdateFromLastRead();
+  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
+  EXPECT_TRUE(input.IsCancelPressed());
+  EXPECT_EQ(input.wheel, -1.0f);
+  input.UpdateFromLastRead();
+  EXPECT_EQ(input.wheel, 0.0f);
+  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
+  EXPECT_FALSE(input.IsCancelPressed());
+  // Reading the devices by themselves changes nothing: the next step still uses its read.
+  const uint32_t before = KitInputChangeNumber();
+  char keys[256];
+  GetHitKeyStateAll(keys);
+  GetMouseWheelRotVol(true);
+  EXPECT_EQ(KitInputChangeNumber(), before);
+}
+
 TEST_F(InputTest, MasksComeFromTheUserOptions) {
   AllowPad();
   g_globalConfig->padButtonMap = {32, 16, 256, 512};

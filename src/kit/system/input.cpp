@@ -85,6 +85,14 @@ InputState& State() {
   return state;
 }
 
+uint32_t g_changeNumber = 0;
+
+// The state, about to change.
+InputState& Changing() {
+  ++g_changeNumber;
+  return State();
+}
+
 bool IsPad1(int inputType) {
   return (inputType & 0xFFF) == kInputPad1;
 }
@@ -209,7 +217,7 @@ int SetJoypadInputToKeyInput(int inputType, uint32_t padBit, int key1, int key2,
                              int key4) {
   if (!IsPad1(inputType) || padBit == 0 || (padBit & (padBit - 1)) != 0) return -1;
   const int bit = std::countr_zero(padBit);
-  State().padKeys[bit] = {key1, key2, key3, key4};
+  Changing().padKeys[bit] = {key1, key2, key3, key4};
   return 0;
 }
 
@@ -241,7 +249,10 @@ int GetMouseWheelRotVol(bool clear) {
   double& wheel = State().wheel;
   const double whole = std::trunc(wheel);
   // A smooth wheel's part notch stays for the next reading.
-  if (clear) wheel -= whole;
+  if (clear && whole != 0) {
+    wheel -= whole;
+    ++g_changeNumber;
+  }
   return static_cast<int>(whole);
 }
 
@@ -260,16 +271,20 @@ int GetTouchInput(int index, int* x, int* y, int* id, int* device) {
   return 0;
 }
 
+uint32_t KitInputChangeNumber() {
+  return g_changeNumber;
+}
+
 int GetWindowActiveFlag() {
   return State().windowActive ? 1 : 0;
 }
 
 void KitInputReset() {
-  State() = InputState{};
+  Changing() = InputState{};
 }
 
 void KitInputStartPoll() {
-  InputState& s = State();
+  InputState& s = Changing();
   s.keys.StartPoll();
   s.mouseButtons.StartPoll();
   s.padButtons.StartPoll();
@@ -279,16 +294,16 @@ void KitInputStartPoll() {
 
 void KitInputSetKey(int keyCode, bool down) {
   if (keyCode <= 0 || keyCode >= 256) return;
-  State().keys.Set(OneKey(keyCode), down);
+  Changing().keys.Set(OneKey(keyCode), down);
 }
 
 void KitInputKeyEvent(int keyCode, bool down) {
   if (keyCode <= 0 || keyCode >= 256) return;
-  State().keys.Event(OneKey(keyCode), down);
+  Changing().keys.Event(OneKey(keyCode), down);
 }
 
 void KitInputReleaseAll() {
-  InputState& s = State();
+  InputState& s = Changing();
   s.keys = {};
   s.mouseButtons = {};
   s.padButtons.pressedSincePoll = 0;
@@ -296,24 +311,24 @@ void KitInputReleaseAll() {
 }
 
 void KitInputSetMousePoint(int x, int y) {
-  State().mouseX = x;
-  State().mouseY = y;
+  Changing().mouseX = x;
+  Changing().mouseY = y;
 }
 
 void KitInputSetMouseButton(int button, bool down) {
-  State().mouseButtons.Set(button, down);
+  Changing().mouseButtons.Set(button, down);
 }
 
 void KitInputMouseButtonEvent(int button, bool down) {
-  State().mouseButtons.Event(button, down);
+  Changing().mouseButtons.Event(button, down);
 }
 
 void KitInputAddWheel(double notches) {
-  if (std::isfinite(notches)) State().wheel += notches;
+  if (std::isfinite(notches)) Changing().wheel += notches;
 }
 
 void KitInputSetTouch(int64_t id, int x, int y) {
-  auto& touches = State().touches;
+  auto& touches = Changing().touches;
   for (TouchPoint& t : touches) {
     if (t.id == id && !t.lifted) {
       t.x = x;
@@ -325,7 +340,7 @@ void KitInputSetTouch(int64_t id, int x, int y) {
 }
 
 void KitInputRemoveTouch(int64_t id) {
-  auto& touches = State().touches;
+  auto& touches = Changing().touches;
   for (TouchPoint& t : touches) {
     if (t.id == id && t.touchedSincePoll) t.lifted = true;
   }
@@ -333,15 +348,15 @@ void KitInputRemoveTouch(int64_t id) {
 }
 
 void KitInputClearTouches() {
-  State().touches.clear();
+  Changing().touches.clear();
 }
 
 void KitInputPadButtonEvent(uint32_t padBits, bool down) {
-  State().padButtons.Event(padBits, down);
+  Changing().padButtons.Event(padBits, down);
 }
 
 void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY) {
-  InputState& s = State();
+  InputState& s = Changing();
   s.padConnected = connected;
   // The level only: presses seen as events since the last poll stay while the pad does.
   s.padButtons.down = connected ? bits : 0;
@@ -351,5 +366,5 @@ void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY) {
 }
 
 void KitInputSetWindowActive(bool active) {
-  State().windowActive = active;
+  Changing().windowActive = active;
 }

@@ -20,8 +20,18 @@ constexpr int32_t kMaxVoices = 16;
 constexpr char kFullWidthAt[] = "＠";
 constexpr char kMissingBrace[] = "'}'が足りません";
 
-void PollInput() {
-  if (g_scriptMain.input) g_scriptMain.input->Update();
+// The input steps after every statement, but the devices are read at the first step of the
+// thread's turn and then only when the kit's input changed (a statement that pumps the window's
+// events, a hook): every other step finds what that read found.
+void PollInput(bool& devicesRead) {
+  CInput* input = g_scriptMain.input;
+  if (!input) return;
+  if (devicesRead) {
+    input->UpdateFromLastRead();
+  } else {
+    input->Update();
+    devicesRead = true;
+  }
 }
 
 bool SystemScreenOpen() {
@@ -55,6 +65,7 @@ void CScriptThread::Run() {
   if (!host.scriptActive) return;
   host.UpdateCurrentLineInfo(readPos);
   int32_t statements = 0;
+  bool devicesRead = false;
   while (host.scriptsRunning && !SystemScreenOpen()) {
     // At the end of the text there is nothing left to run: the thread rests.
     if (token == kTokenEnd && AtEnd()) break;
@@ -80,7 +91,7 @@ void CScriptThread::Run() {
     if (host.dispatch && host.dispatch(*this, token)) break;
     const ScriptTurn turn = ExecuteStatement();
     if (turn == ScriptTurn::kStop) break;
-    if (turn == ScriptTurn::kNext) PollInput();
+    if (turn == ScriptTurn::kNext) PollInput(devicesRead);
   }
   statementPos_ = -1;
   tokenSymbol_ = nullptr;

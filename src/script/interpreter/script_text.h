@@ -29,10 +29,16 @@ struct ScriptLocation {
   int32_t line = 0;
 };
 
+// A number no script text made before had; copies of a text keep theirs.
+uint64_t NewScriptTextRevision();
+
 struct ScriptText {
   // Ends with "quit\r\n\r\n"; c_str() supplies the closing NUL.
   std::string text;
   // Entry 0 is {0, 0} and matches no position; entry k >= 1 is line k.
   std::vector<ScriptLine> lines;
   std::vector<ScriptFileRange> files;
+  // Lines and files are never changed in place: a text is made whole and replaced whole, so two
+  // texts with one revision have the same tables.
+  uint64_t revision = NewScriptTextRevision();
 };
