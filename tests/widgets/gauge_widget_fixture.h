@@ -30,18 +30,19 @@ class GaugeWidgets : public Interpreter {
               "  <character key=\"aoi\" icon=\"aoi.png\"/>\n"
               "  <character key=\"ren\" icon=\"ren.png\"/>\n"
               "</characters>\n");
-    WriteData("system.xml",
-              "<dvs>\n"
-              "  <base file=\"\" effect=\"\" x=\"100\" y=\"20\"/>\n"
-              "  <sound on=\"se\\on.wav\" off=\"se\\off.wav\" enable=\"se\\enable.wav\"\n"
-              "         disable=\"se\\disable.wav\" over=\"se\\over.wav\" click=\"se\\click.wav\"/>\n"
-              "  <button01 on=\"a_on.png\" off=\"a.png\" x=\"0\" y=\"230\"/>\n"
-              "  <button02 on=\"b_on.png\" off=\"b.png\" x=\"70\" y=\"230\"/>\n"
-              "</dvs>\n"
-              "<otokogi>\n"
-              "  <gauge file=\"\" x=\"40\" y=\"30\"/>\n"
-              "  <sound on=\"se\\on.wav\" off=\"se\\off.wav\" up=\"se\\up.wav\" down=\"se\\down.wav\"/>\n"
-              "</otokogi>\n");
+    WriteData(
+        "system.xml",
+        "<dvs>\n"
+        "  <base file=\"\" effect=\"\" x=\"100\" y=\"20\"/>\n"
+        "  <sound on=\"se\\on.wav\" off=\"se\\off.wav\" enable=\"se\\enable.wav\"\n"
+        "         disable=\"se\\disable.wav\" over=\"se\\over.wav\" click=\"se\\click.wav\"/>\n"
+        "  <button01 on=\"a_on.png\" off=\"a.png\" x=\"0\" y=\"230\"/>\n"
+        "  <button02 on=\"b_on.png\" off=\"b.png\" x=\"70\" y=\"230\"/>\n"
+        "</dvs>\n"
+        "<otokogi>\n"
+        "  <gauge file=\"\" x=\"40\" y=\"30\"/>\n"
+        "  <sound on=\"se\\on.wav\" off=\"se\\off.wav\" up=\"se\\up.wav\" down=\"se\\down.wav\"/>\n"
+        "</otokogi>\n");
     settings_->systemFile = "system.xml";
     host_->vibeButton.x = kButtonX;
     host_->vibeButton.y = kButtonY;

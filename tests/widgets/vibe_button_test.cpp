@@ -8,6 +8,7 @@
 #include "gauge_widget_fixture.h"
 #include "io/button_set.h"
 #include "settings/save/game_save_record.h"
+#include "support/pixels.h"
 #include "widgets/popups/star_effect2.h"
 
 namespace {
@@ -80,6 +81,46 @@ TEST_F(VibeButton, APanelSlidesInStaysAndSlidesOut) {
   }
 }
 
+// On a screen tall enough for the panels at y 350.
+class VibeButtonPanels : public VibeButton {
+ protected:
+  VibeButtonPanels() {
+    width_ = 640;
+    height_ = 480;
+  }
+};
+
+TEST_F(VibeButtonPanels, TheLeftGaugeFillsFromItsRightEdgeByJAndTheRightOneFromItsLeftByK) {
+  const KitPixel empty{0, 0, 255, 255};
+  const KitPixel full{255, 0, 0, 255};
+  const std::filesystem::path bar = folder_ / "data" / "updates" / "bar";
+  WritePng((bar / "otomebar_min_left.png").string(), 40, 10, empty);
+  WritePng((bar / "otomebar_min_right.png").string(), 40, 10, empty);
+  WritePng((bar / "otomebar_max_left.png").string(), 40, 10, full);
+  WritePng((bar / "otomebar_max_right.png").string(), 40, 10, full);
+  Run("DVSOPEN");
+  Frames(300);  // appeared: the panels rest at the button's x - 64
+  Run("J_AOI = 20\nK_AOI = 30");
+  Frames(100);
+  ASSERT_EQ(Button()->gauges.characters[0].panelX, kButtonX - 64);
+  const int left = kButtonX - 64;
+  const int y = 355;
+  struct Dot {
+    int x;
+    KitPixel colour;
+  };
+  // J 20 fills half of the left gauge from its right edge; K 30 three quarters of the right
+  // gauge, 100 dots on, from its left edge.
+  for (const Dot& d : {Dot{left + 1, empty}, Dot{left + 19, empty}, Dot{left + 20, full},
+                       Dot{left + 39, full}, Dot{left + 100, full}, Dot{left + 129, full},
+                       Dot{left + 130, empty}, Dot{left + 139, empty}}) {
+    SCOPED_TRACE(d.x);
+    const KitPixel p = KitTestReadPixel(screen_, d.x, y);
+    EXPECT_EQ(p.r, d.colour.r);
+    EXPECT_EQ(p.b, d.colour.b);
+  }
+}
+
 TEST_F(VibeButton, EveryStateComesBackFromTheRecord) {
   struct Case {
     const char* lines;
@@ -88,9 +129,13 @@ TEST_F(VibeButton, EveryStateComesBackFromTheRecord) {
     int32_t mode;  // as saved
   };
   const Case cases[] = {
-      {"DVSOPEN", 0, 2, 1},   {"DVSOPEN", 241, 0, 1}, {"DVSOPEN\nDVSENABLE", 0, 4, 2},
-      {"DVSOPEN\nDVSDISABLE", 0, 6, 3}, {"DVSOPEN\nDVSLOW", 0, 11, 4},
-      {"DVSOPEN\nDVSMID", 0, 10, 5},    {"DVSOPEN\nDVSHIGH", 0, 9, 6},
+      {"DVSOPEN", 0, 2, 1},
+      {"DVSOPEN", 241, 0, 1},
+      {"DVSOPEN\nDVSENABLE", 0, 4, 2},
+      {"DVSOPEN\nDVSDISABLE", 0, 6, 3},
+      {"DVSOPEN\nDVSLOW", 0, 11, 4},
+      {"DVSOPEN\nDVSMID", 0, 10, 5},
+      {"DVSOPEN\nDVSHIGH", 0, 9, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lines) + " " + std::to_string(c.frames));
@@ -126,8 +171,7 @@ TEST_F(VibeButton, EveryStateComesBackFromTheRecord) {
 }
 
 TEST_F(VibeButton, AClickOnTheEnabledButtonJumpsTheMainThreadToThePickedLabel) {
-  const std::string story =
-      "JUMPED = 0\nDVSOPEN\nDVSENABLE\n%LABELS%\n" + std::string(kIdle);
+  const std::string story = "JUMPED = 0\nDVSOPEN\nDVSENABLE\n%LABELS%\n" + std::string(kIdle);
   struct Case {
     const char* labels;
     double jumped;
@@ -159,8 +203,10 @@ TEST_F(VibeButton, AClickOnTheEnabledButtonJumpsTheMainThreadToThePickedLabel) {
 }
 
 TEST_F(VibeButton, TheChoiceButtonsPickTheLabelTheClickTakes) {
-  Load("DVSOPEN\nDVSENABLE\nDVSGOTO 0, \"LEFT\"\nDVSGOTO 1, \"RIGHT\"\n"
-       "JUMPED = 0\n" + std::string(kIdle));
+  Load(
+      "DVSOPEN\nDVSENABLE\nDVSGOTO 0, \"LEFT\"\nDVSGOTO 1, \"RIGHT\"\n"
+      "JUMPED = 0\n" +
+      std::string(kIdle));
   Frames(3);
   CAdvVibeButton* button = Button();
   ASSERT_NE(button, nullptr);

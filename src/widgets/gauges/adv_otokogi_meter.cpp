@@ -122,8 +122,8 @@ void CAdvOtokogiMeter::Update() {
   if (levelTimer > 0) {
     --levelTimer;
     const int32_t c = kLevelFrames - levelTimer;
-    levelShown = levelFrom + (levelTo - levelFrom) *
-                                 static_cast<float>((481 - c) * c / 2) / 28920.0f;
+    levelShown =
+        levelFrom + (levelTo - levelFrom) * static_cast<float>((481 - c) * c / 2) / 28920.0f;
   }
   ++frameCount;
   ++motionTimer;
@@ -220,8 +220,8 @@ void CAdvOtokogiMeter::DrawGaugeRows(int32_t top, int32_t bottom, float alpha, i
 void CAdvOtokogiMeter::Draw() {
   drawX = slideX + x;
   drawY = 4.0f * SineLookup(static_cast<float>(frameCount) / 20.0f) + y + slideY;
-  sprite.Draw(motionTimer, TruncateToInt(drawX, kDrawLimit), TruncateToInt(drawY, kDrawLimit),
-              1.0f, scaleX, scaleY, 0.0f, 0);
+  sprite.Draw(motionTimer, TruncateToInt(drawX, kDrawLimit), TruncateToInt(drawY, kDrawLimit), 1.0f,
+              scaleX, scaleY, 0.0f, 0);
   const int32_t gh = TruncateToInt(3.0f * SineLookup(static_cast<float>(frameCount) / 30.0f) +
                                    static_cast<float>(gaugeImage.height));
   const float v = ShownLevel();

@@ -26,8 +26,11 @@ float StartValue(double value) {
 
 // The panel's slide: in from the right over its first 60 frames, out over its last 60.
 int32_t PanelOffset(int32_t t) {
-  if (t > 260) return static_cast<int32_t>(240.0f - static_cast<float>((t - 199) * (320 - t) / 2) * 240.0f / 1830.0f);
-  if (t < 60) return static_cast<int32_t>(static_cast<float>((61 - t) * (60 - t) / 2) * 240.0f / 1830.0f);
+  if (t > 260)
+    return static_cast<int32_t>(240.0f -
+                                static_cast<float>((t - 199) * (320 - t) / 2) * 240.0f / 1830.0f);
+  if (t < 60)
+    return static_cast<int32_t>(static_cast<float>((61 - t) * (60 - t) / 2) * 240.0f / 1830.0f);
   return 0;
 }
 
@@ -79,8 +82,7 @@ void CharacterGauges::Track(float originX, int32_t frameCount, float sparklePrio
       character.values[gauge] = now[gauge];
     }
     character.panelY = kPanelY;
-    character.panelX =
-        static_cast<int32_t>(originX) - 64 + PanelOffset(character.panelTimer);
+    character.panelX = static_cast<int32_t>(originX) - 64 + PanelOffset(character.panelTimer);
     if (frameCount % 4 != 0) continue;
     for (int32_t gauge = 0; gauge < 2; ++gauge) {
       if (character.sparkleTimers[static_cast<size_t>(gauge)] > 0) {
@@ -112,14 +114,16 @@ void CharacterGauges::DrawPanels() {
     const int32_t y = character.panelY;
     // The left gauge fills from its right edge by J, the right one from its left edge by K.
     leftEmpty.Draw(x, y, 0, 255);
-    const int32_t leftFill = static_cast<int32_t>(static_cast<float>(leftFull.width) * character.values[1]);
+    const int32_t leftFill =
+        static_cast<int32_t>(static_cast<float>(leftFull.width) * character.values[1]);
     if (leftFill > 0) {
       const SurfaceRect source{leftFull.width - leftFill, 0, leftFull.width, leftFull.height};
       const SurfaceRect to{x + source.x1, y, x + source.x2, y + leftFull.height};
       leftFull.DrawRect(to, &source, 1.0f, 0);
     }
     rightEmpty.Draw(x + kRightGaugeX, y, 0, 255);
-    const int32_t rightFill = static_cast<int32_t>(static_cast<float>(rightFull.width) * character.values[0]);
+    const int32_t rightFill =
+        static_cast<int32_t>(static_cast<float>(rightFull.width) * character.values[0]);
     if (rightFill > 0) {
       const SurfaceRect source{0, 0, rightFill, rightFull.height};
       const SurfaceRect to{x + kRightGaugeX, y, x + kRightGaugeX + rightFill, y + rightFull.height};

@@ -14,7 +14,7 @@ struct GaugeChoiceSetting {
 };
 
 struct GaugeSettings {
-  std::string baseFile;  // base: file
+  std::string baseFile;   // base: file
   std::string gaugeFile;  // gauge: file, x, y
   int32_t gaugeX = 0;
   int32_t gaugeY = 0;

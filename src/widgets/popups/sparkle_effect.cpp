@@ -11,8 +11,7 @@ constexpr int32_t kEffectKind = 20;
 
 }  // namespace
 
-CSparkleEffect::CSparkleEffect(float priority, const std::string& spriteName,
-                               bool prefixDataFolder)
+CSparkleEffect::CSparkleEffect(float priority, const std::string& spriteName, bool prefixDataFolder)
     : Task(priority), shared_(spriteName, prefixDataFolder) {
   kind = kEffectKind;
   sprite = shared_.Get();
