@@ -10,6 +10,7 @@
 #include "io/button_set.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
+#include "script/interpreter/script_thread.h"
 #include "kit/sound.h"
 #include "script/commands/sound/script_bgm.h"
 #include "settings/save/game_data.h"
@@ -134,6 +135,26 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
   SmartPhoneChatLog* SmartPhoneChat() override {
     CAdvScript* story = Story();
     return story && story->backlogWindow ? &story->backlogWindow->chatLog : nullptr;
+  }
+  void JumpFromVibeButton(const std::string& label, bool gosub) override {
+    CAdvScript* story = Story();
+    if (!story) return;
+    story->CloseMessageWindow();
+    if (!story->threads.empty() && story->threads.front()) {
+      CScriptThread& main = *story->threads.front();
+      if (gosub) {
+        main.Gosub(label);
+      } else {
+        main.Goto(label);
+      }
+    }
+    story->StopVoice(0);
+    if (CVoice* voice = VoiceChannel(0)) voice->StopBackground();
+    story->FadeOutLayersExceptFirst();
+  }
+  CSound* StoryButtonSound(bool click) override {
+    CAdvScript* story = Story();
+    return story ? &story->sounds[click ? 9 : 8] : nullptr;
   }
   void SetDialogAnswer(double answer) override {
     if (CAdvScript* story = Story()) story->dialogAnswer = answer;

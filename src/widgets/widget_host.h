@@ -8,6 +8,7 @@
 #include <string>
 
 class CShopWindow;
+class CSound;
 class CSmartPhone;
 class SmartPhoneChatLog;
 
@@ -36,6 +37,15 @@ class CWidgetHost {
   virtual CSmartPhone** SmartPhoneSlot() = 0;
   // The smartphone chat's history, which the backlog keeps; null without one.
   virtual SmartPhoneChatLog* SmartPhoneChat() = 0;
+
+  // Vibe button and otokogi meter.
+  // The player clicked the vibe button for `label`: the message window closes, the main thread
+  // jumps there (or calls it), voice channel 0 and its background voice stop, and every layer
+  // but the first fades out.
+  virtual void JumpFromVibeButton(const std::string& label, bool gosub) = 0;
+  // The story's own button sounds (over, or click), which the vibe button's choice buttons
+  // play; null without a story.
+  virtual CSound* StoryButtonSound(bool click) = 0;
 };
 
 // Null while there is no main object.

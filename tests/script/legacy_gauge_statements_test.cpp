@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/task.h"
@@ -16,6 +18,20 @@ namespace {
 
 class LegacyGaugeStatements : public Interpreter {
  protected:
+  // The vibe button and the meter read their settings and characters from the data folder.
+  void SetUp() override {
+    Interpreter::SetUp();
+    const std::filesystem::path data = folder_ / "data";
+    std::filesystem::create_directories(data / "updates" / "bar");
+    std::ofstream(data / "system.xml") << "<dvs/>\n<otokogi/>\n";
+    std::ofstream(data / "updates" / "bar" / "characters.xml") << "<characters/>\n";
+    g_dataFolder = data.string() + "/";
+    settings_->systemFile = "system.xml";
+  }
+  void TearDown() override {
+    g_dataFolder.clear();
+    Interpreter::TearDown();
+  }
   // Runs the lines; N is 1 when the statement after them ran in the same frame.
   void Run(const std::string& lines) {
     Load("N = 0\n" + lines + "\nN = 1\nEND\n");
@@ -58,7 +74,7 @@ TEST_F(LegacyGaugeStatements, TheOtokogiMeterOpensForItsLevelAndHidesUntilOpened
 
   Run("OTOKOGICLOSE\nOTOKOGIHIDE");
   EXPECT_EQ(host_->otokogiMeter, nullptr);
-  Frame();
+  Frames(120);  // it slides out
   EXPECT_FALSE(HasTaskOfKind(57));
   // OTOKOGISHOW only makes a meter, which starts appearing.
   Run("OTOKOGISHOW");
@@ -181,7 +197,7 @@ TEST_F(LegacyGaugeStatements, TheVibeButton) {
   Run("DVSCLOSE\nDVSENABLE");
   EXPECT_EQ(Button(), nullptr);
   EXPECT_EQ(Record().widgetText893819[0], 0);
-  Frame();
+  Frames(60);  // it slides out
   EXPECT_EQ(CountTasksOfKind(57), 0);
   EXPECT_EQ(Log(), "");
 }

@@ -14,6 +14,15 @@ namespace {
 
 class LegacyMedalStatements : public Interpreter {
  protected:
+  // The medal popup plays its jingle from the data folder.
+  void SetUp() override {
+    Interpreter::SetUp();
+    UseToneSounds({"bgm/jingle03.ogg"});
+  }
+  void TearDown() override {
+    EndToneSounds();
+    Interpreter::TearDown();
+  }
   void Run(const std::string& lines) {
     Load("N = 0\n" + lines + "\nN = 1\nEND\n");
     Frame();

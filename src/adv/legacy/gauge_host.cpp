@@ -21,7 +21,7 @@ void CAdvScript::OpenVibeButton() {
   Task*& slot = taskSlots[kVibeButtonSlot];
   if (slot) return;
   auto* button =
-      new CAdvVibeButton(vibeButton.baseImage, vibeButton.effectImage, vibeButton.x, vibeButton.y);
+      new CAdvVibeButton(vibeButton.x, vibeButton.y, vibeButton.baseImage, vibeButton.effectImage);
   slot = button;
   if (button) button->Open();
 }
@@ -73,10 +73,7 @@ void CAdvScript::OpenOtokogiMeter(bool show) {
 }
 
 void CAdvScript::CloseOtokogiMeter() {
-  if (otokogiMeter && otokogiMeter->state != 0 && otokogiMeter->state != 2) {
-    otokogiMeter->state = 2;
-    otokogiMeter->frameCount = otokogiMeter->motionTimer = otokogiMeter->stateTimer = 0;
-  }
+  if (otokogiMeter) otokogiMeter->Close();
   otokogiMeter = nullptr;
 }
 
@@ -89,11 +86,7 @@ void CAdvScript::SetOtokogiMeterLevel(float level) {
 }
 
 void CAdvScript::ShowOtokogiMeter() {
-  if (!otokogiMeter) return;
-  const int32_t state = otokogiMeter->state;
-  if (state == 1 || state == 3 || state == 4 || state == 6) return;
-  otokogiMeter->state = 6;
-  otokogiMeter->frameCount = otokogiMeter->motionTimer = otokogiMeter->stateTimer = 0;
+  if (otokogiMeter) otokogiMeter->ShowAgain();
 }
 
 CLifeBar* CAdvScript::LifeBar(int32_t n) const {

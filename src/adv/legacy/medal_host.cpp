@@ -6,11 +6,11 @@
 #include "settings/global_flag.h"
 #include "widgets/popups/get_medal.h"
 
-// The popup records the medal as got (2) in the player's flags.
+// The popup records the medal as got (2) in the player's flags; the whole line is UTF-8.
 void CAdvScript::ShowMedalGet(int32_t n) {
   if (n < 0 || n >= kMedalCount) return;
   const MedalEntry& medal = medals[static_cast<size_t>(n)];
   if (!medal.present) return;
-  new CGetMedal(n, medal.file, "「" + medal.title + "」を手に入れました");
-  if (CGlobalFlag* flags = g_advMain.globalFlag) flags->medals[n].have = 2;
+  // Marks the medal got; a medal got before shows and plays nothing.
+  new CGetMedal(n, medal.file, "「" + medal.title + "」を手に入れました", g_advMain.globalFlag);
 }

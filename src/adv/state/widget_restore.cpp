@@ -6,6 +6,7 @@
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/phone/ssg_item_panel.h"
 
@@ -38,9 +39,8 @@ void CAdvScript::RestoreWidgets() {
   }
 
   if (record.value894332 != kMeterAbsent) {
-    const float level = OtokogiMeterLevel(record);
     OpenOtokogiMeter(false);
-    SetOtokogiMeterLevel(level);
+    if (otokogiMeter) otokogiMeter->Restore(record.value894332, OtokogiMeterLevel(record));
   }
 
   for (int32_t n = 0; n < kLifeBarCount; ++n) {

@@ -1,0 +1,30 @@
+#include "widgets/popups/sparkle_effect.h"
+
+#include "base/float_to_int.h"
+#include "display/particle/effect_host.h"
+#include "display/sprite.h"
+
+namespace {
+
+// Kind of the small effect tasks, which other code finds and deletes by it.
+constexpr int32_t kEffectKind = 20;
+
+}  // namespace
+
+CSparkleEffect::CSparkleEffect(float priority, const std::string& spriteName, bool prefixDataFolder)
+    : Task(priority), shared_(spriteName, prefixDataFolder) {
+  kind = kEffectKind;
+  sprite = shared_.Get();
+  if (sprite) sprite->centred = true;
+}
+
+bool CSparkleEffect::Frozen() {
+  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen;
+}
+
+void CSparkleEffect::DrawWithBlend(int32_t blendKind) {
+  if (!sprite) return;
+  sprite->SetMotion(motion);
+  sprite->Draw(frameCount, TruncateToInt(x), TruncateToInt(y), alpha, scaleX, scaleY, rotation,
+               blendKind);
+}

@@ -1,0 +1,141 @@
+// The otokogi meter on the adventure host: its level held to 0..2 before it is compared, the
+// level's animation, its slides with the screen shake, and the state a load gives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "display/screen_host.h"
+#include "gauge_widget_fixture.h"
+#include "settings/save/game_save_record.h"
+
+namespace {
+
+using Meter = GaugeWidgets;
+
+TEST_F(Meter, ALevelPastTheEndsIsHeldBeforeItIsCompared) {
+  struct Case {
+    const char* first;
+    const char* second;
+    float level;
+  };
+  const Case cases[] = {
+      {"OTOKOGILEVEL 300", "OTOKOGILEVEL 300", 2.0f},
+      {"OTOKOGILEVEL 300", "OTOKOGILEVEL 250", 2.0f},
+      {"OTOKOGILEVEL 50", "OTOKOGILEVEL 50", 0.5f},
+      {"OTOKOGILEVEL 30", "OTOKOGILEVEL -20", 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ", " + c.second);
+    ClearGauges();
+    Run(c.first);
+    CAdvOtokogiMeter* meter = host_->otokogiMeter;
+    ASSERT_NE(meter, nullptr);
+    Frames(10);
+    const int32_t timer = meter->levelTimer;
+    const int32_t played = SoundsPlayed();
+    Run(c.second);
+    if (std::string(c.first) == "OTOKOGILEVEL 30") {
+      // A real change down: the animation starts again with the down sound.
+      EXPECT_GT(meter->levelTimer, timer);
+      EXPECT_GT(SoundsPlayed(), played);
+    } else {
+      // No change: the animation runs on and nothing is played.
+      EXPECT_EQ(meter->levelTimer, timer - 1);
+      EXPECT_EQ(SoundsPlayed(), played);
+    }
+    EXPECT_EQ(meter->level, c.level);
+    EXPECT_EQ(OtokogiMeterLevel(Record()), c.level);
+  }
+  // Below the bottom from empty is no change at all.
+  ClearGauges();
+  Run("OTOKOGIOPEN\nOTOKOGILEVEL -20");
+  ASSERT_NE(host_->otokogiMeter, nullptr);
+  EXPECT_EQ(host_->otokogiMeter->levelTimer, 0);
+  EXPECT_EQ(host_->otokogiMeter->level, 0.0f);
+}
+
+TEST_F(Meter, ALevelFillsFastFirstAndArrivesAfter240Frames) {
+  Run("OTOKOGILEVEL 100");
+  CAdvOtokogiMeter* meter = host_->otokogiMeter;
+  ASSERT_NE(meter, nullptr);
+  float last = meter->ShownLevel();
+  while (meter->levelTimer > 120) {
+    Frame();
+    ASSERT_GE(meter->ShownLevel(), last);
+    last = meter->ShownLevel();
+  }
+  // Half the time, three quarters of the way: (481 - 120) x 120 / 2 of 28920.
+  EXPECT_NEAR(meter->ShownLevel(), 21660.0f / 28920.0f, 1e-6f);
+  Frames(120);
+  EXPECT_EQ(meter->levelTimer, 0);
+  EXPECT_EQ(meter->ShownLevel(), 1.0f);
+}
+
+TEST_F(Meter, ItAppearsWithAShakeHidesWithTheWindowAndClosesForGood) {
+  Run("OTOKOGIOPEN");
+  CAdvOtokogiMeter* meter = host_->otokogiMeter;
+  ASSERT_NE(meter, nullptr);
+  Frame();
+  ASSERT_NE(g_screenHost.quakeFrames, nullptr);
+  EXPECT_GT(*g_screenHost.quakeFrames, 50);
+  EXPECT_EQ(*g_screenHost.quakeAmplitude, 8);
+  Frames(120);
+  EXPECT_EQ(meter->state, CAdvOtokogiMeter::kShown);
+
+  host_->HideOtokogiMeter();
+  EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding);
+  Frames(40);
+  EXPECT_EQ(meter->motionTimer, 29);
+  const int32_t quake = *g_screenHost.quakeFrames;
+  host_->ShowOtokogiMeter();
+  EXPECT_EQ(meter->state, CAdvOtokogiMeter::kShowingAgain);
+  Frames(30);
+  EXPECT_EQ(meter->state, CAdvOtokogiMeter::kShown);
+  EXPECT_LE(*g_screenHost.quakeFrames, quake);  // no new shake
+
+  Run("OTOKOGICLOSE");
+  EXPECT_EQ(host_->otokogiMeter, nullptr);
+  Frames(118);
+  EXPECT_EQ(CountTasksOfKind(57), 1);
+  Frames(3);
+  EXPECT_EQ(CountTasksOfKind(57), 0);
+}
+
+TEST_F(Meter, EveryStateComesBackFromTheRecord) {
+  // A meter saved shown, appearing, hiding or in between comes back appearing, at its level
+  // and without animation or sound; saved closing (or without one) it does not come back.
+  for (int32_t saved : {0, 1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(saved);
+    ClearGauges();
+    Record().value894332 = saved;
+    SetOtokogiMeterLevel(Record(), 1.5f);
+    const int32_t played = SoundsPlayed();
+    host_->RestoreWidgets();
+    CAdvOtokogiMeter* meter = host_->otokogiMeter;
+    if (saved == 2) {
+      EXPECT_EQ(meter, nullptr);
+      continue;
+    }
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kAppearing);
+    EXPECT_EQ(meter->level, 1.5f);
+    EXPECT_EQ(meter->ShownLevel(), 1.5f);
+    EXPECT_EQ(meter->levelTimer, 0);
+    EXPECT_EQ(SoundsPlayed(), played);
+    // Saved again as it is.
+    host_->StoreStateToSaveData();
+    EXPECT_EQ(+Record().value894332, CAdvOtokogiMeter::kAppearing);
+    EXPECT_EQ(OtokogiMeterLevel(Record()), 1.5f);
+  }
+  // A level that is not a number comes back empty.
+  ClearGauges();
+  Record().value894332 = 1;
+  SetOtokogiMeterLevel(Record(), std::numeric_limits<float>::quiet_NaN());
+  host_->RestoreWidgets();
+  ASSERT_NE(host_->otokogiMeter, nullptr);
+  EXPECT_EQ(host_->otokogiMeter->level, 0.0f);
+}
+
+}  // namespace
