@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TiXmlDocument document;
   if (ParseXmlText(document, reinterpret_cast<const char*>(data), size, "item.xml")) {
     int32_t count = -1;
-    ItemMarkFiles marks;
+    ItemTableMarks marks;
     ReadItemTable(document, *table, count, marks);
     Check(count >= 0 && count <= kItemRecordCount);
     for (int32_t i = 0; i < kItemRecordCount; ++i) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check((record.id != 0) == (i < count));
       Check(record.name.size() <= kItemNameBytes);
       Check(record.description.size() <= kItemDescriptionBytes);
-      Check(record.marks >= 0 && record.marks < 8);
+      Check(marks.records[static_cast<size_t>(i)] >= 0 && marks.records[static_cast<size_t>(i)] < 8);
       Check(record.price >= 0);
       for (int32_t mode = 0; mode < 3; ++mode) {
         for (double factor : {1.0, 2.0e9, -1.0}) {

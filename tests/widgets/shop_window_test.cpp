@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adv/state_fixture.h"
 #include "base/files/xml_load.h"
@@ -136,6 +137,13 @@ TEST_F(ShopWindow, SellingListsTheOwnedItemsAtHalfPriceOnPagesThatTurnOncePerPre
   ASSERT_EQ(shop->CardCount(), 6);
   EXPECT_EQ(shop->pageCards[0]->price, 25);
   EXPECT_EQ(shop->pageCards[1]->price, 500);
+  // The cards have dropped in with the window and show their backgrounds where they stand.
+  const std::vector<KitPixel> screen = KitTestReadGraph(screen_);
+  for (int place : {0, 5}) {
+    const int x = shop->CardX(place) + 20;
+    const int y = shop->CardY(place) + 20;
+    EXPECT_EQ(screen[static_cast<size_t>(y * width_ + x)], (KitPixel{230, 230, 240, 255})) << place;
+  }
 
   // Up from the first page goes to the last; a held key turns one page only.
   KitTestKeyDown(kKeyUp);
@@ -214,14 +222,14 @@ TEST(ShopItemTable, LongTextsAreCutAtAWholeCharacterAndBadRecordsSkipped) {
   ASSERT_TRUE(ParseXmlText(document, xml.data(), xml.size(), "item.xml"));
   auto table = std::make_unique<std::array<ItemData, 128>>();
   int32_t count = 0;
-  ItemMarkFiles marks;
+  ItemTableMarks marks;
   ReadItemTable(document, *table, count, marks);
   ASSERT_EQ(count, 1);
   EXPECT_EQ((*table)[0].id, 4);
   EXPECT_EQ((*table)[0].name, std::string(62, 'n'));
-  EXPECT_EQ((*table)[0].marks, 5);
-  EXPECT_EQ(marks[2], "c.png");
-  EXPECT_EQ(marks[0], "");
+  EXPECT_EQ(marks.records[0], 5);
+  EXPECT_EQ(marks.files[2], "c.png");
+  EXPECT_EQ(marks.files[0], "");
   EXPECT_NE(g_pendingLogText.find("cut to 62"), std::string::npos) << g_pendingLogText;
   EXPECT_NE(g_pendingLogText.find("mark bit 5"), std::string::npos);
   g_pendingLogText.clear();

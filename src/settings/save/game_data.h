@@ -21,7 +21,6 @@ struct ItemData {
   std::string description;
   int32_t price = 0;
   int32_t kind = 0;
-  int32_t marks = 0;  // bits 0..2: the mark pictures the item's card shows
 };
 
 inline constexpr char kDefaultSaveExtension[] = "tss";
@@ -125,7 +124,6 @@ class CGameData {
   void SetItemSoldOut(int32_t id, bool soldOut);
   void SetItemPriceFactor(int32_t id, float factor);
   float GetItemPriceFactor(int32_t id) const;
-  bool IsItemSoldOut(int32_t id) const;
   // ---- end of money and items ----
 
   int32_t recordSnapshotSize = 0;

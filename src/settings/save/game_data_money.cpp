@@ -103,11 +103,3 @@ float CGameData::GetItemPriceFactor(int32_t id) const {
   }
   return 1.0f;
 }
-
-bool CGameData::IsItemSoldOut(int32_t id) const {
-  for (int32_t i = 0; i < kShopEntries; ++i) {
-    const ItemShopEntry& entry = gameSaveRecord->shop[i];
-    if (entry.itemId == id) return entry.soldOut != 0;
-  }
-  return false;
-}

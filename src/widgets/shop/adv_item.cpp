@@ -28,6 +28,14 @@ const ItemData* Record(int32_t index) {
   return &g_gameData->itemTable[static_cast<size_t>(index)];
 }
 
+// The shop's entry for the item says it is sold out; an item without one is not.
+bool IsSoldOut(const GameSaveRecord& saved, int32_t id) {
+  for (const ItemShopEntry& entry : saved.shop) {
+    if (entry.itemId == id) return entry.soldOut != 0;
+  }
+  return false;
+}
+
 // Card pictures are drawn at card coordinates: the draws add the user's draw offset, which the
 // card must not take.
 void DrawAt(CSurface& surface, int32_t x, int32_t y) {
@@ -116,7 +124,8 @@ CSurface& ItemCardPictures::Background(int32_t kind) {
   return backgrounds[BackgroundIndex(kind)];
 }
 
-CADVItem::CADVItem(int32_t recordIndex, int32_t mode) : recordIndex(recordIndex), mode(mode) {
+CADVItem::CADVItem(int32_t recordIndex, int32_t mode, int32_t marks)
+    : recordIndex(recordIndex), mode(mode), marks(marks) {
   const ItemData* record = Record(recordIndex);
   if (!record) {
     selectable = false;
@@ -125,7 +134,7 @@ CADVItem::CADVItem(int32_t recordIndex, int32_t mode) : recordIndex(recordIndex)
   const double factor = g_gameData->gameSaveRecord ? g_gameData->GetItemPriceFactor(record->id)
                                                    : 1.0;
   price = ItemCardPrice(record->price, mode, factor);
-  soldOut = g_gameData->gameSaveRecord && g_gameData->IsItemSoldOut(record->id);
+  soldOut = g_gameData->gameSaveRecord && IsSoldOut(*g_gameData->gameSaveRecord, record->id);
   if (mode == kItemListMode) {
     selectable = record->kind == 0;
   } else {
@@ -156,7 +165,7 @@ void CADVItem::Render(ItemCardPictures& pictures) {
   DrawCardText(record->description, 64, 56, kBlack, kLavender);
   static constexpr int32_t kMarkX[kItemMarkCount] = {100, 180, 260};
   for (int32_t bit = 0; bit < kItemMarkCount; ++bit) {
-    if (record->marks & (1 << bit)) DrawAt(pictures.marks[static_cast<size_t>(bit)], kMarkX[bit], 134);
+    if (marks & (1 << bit)) DrawAt(pictures.marks[static_cast<size_t>(bit)], kMarkX[bit], 134);
   }
   if (mode == kBuyMode && soldOut) DrawAt(pictures.soldOut, 96, 24);
   if (mode == kItemListMode && record->kind != 0) DrawAt(pictures.notUse, 12, 107);

@@ -38,9 +38,9 @@ struct ItemCardPictures {
 class CADVItem {
  public:
   // The card of master record `recordIndex` (0..127) in the shop mode (0 item list, 1 buy,
-  // 2 sell); the price and whether it can be chosen are worked out at once, the picture by
-  // Render.
-  CADVItem(int32_t recordIndex, int32_t mode);
+  // 2 sell) with the record's marks (bits 0..2); the price and whether it can be chosen are
+  // worked out at once, the picture by Render.
+  CADVItem(int32_t recordIndex, int32_t mode, int32_t marks);
   CADVItem(const CADVItem&) = delete;
   CADVItem& operator=(const CADVItem&) = delete;
 
@@ -50,6 +50,7 @@ class CADVItem {
 
   int32_t recordIndex = 0;
   int32_t mode = 0;
+  int32_t marks = 0;
   int32_t price = 0;
   bool selectable = true;
   bool soldOut = false;

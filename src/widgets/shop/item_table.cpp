@@ -18,7 +18,7 @@ std::string FittedText(const TiXmlElement& element, const char* attribute, std::
   return text;
 }
 
-void ReadMarks(const TiXmlElement& root, ItemMarkFiles& marks) {
+void ReadMarkFiles(const TiXmlElement& root, ItemMarkFiles& marks) {
   for (const TiXmlElement* mark = root.FirstChildElement("mark"); mark;
        mark = mark->NextSiblingElement("mark")) {
     const int32_t bit = XmlIntAttribute(*mark, "bit");
@@ -33,16 +33,16 @@ void ReadMarks(const TiXmlElement& root, ItemMarkFiles& marks) {
 }  // namespace
 
 void ReadItemTable(const TiXmlDocument& document, std::array<ItemData, 128>& table,
-                   int32_t& count, ItemMarkFiles& marks) {
+                   int32_t& count, ItemTableMarks& marks) {
   table.fill(ItemData{});
   count = 0;
-  marks = ItemMarkFiles{};
+  marks = ItemTableMarks{};
   const TiXmlElement* root = document.FirstChildElement("items");
   if (!root) {
     LogError("item table: no <items> element; the shop has nothing to offer");
     return;
   }
-  ReadMarks(*root, marks);
+  ReadMarkFiles(*root, marks.files);
   for (const TiXmlElement* item = root->FirstChildElement("item"); item;
        item = item->NextSiblingElement("item")) {
     const int32_t id = XmlIntAttribute(*item, "id");
@@ -56,24 +56,25 @@ void ReadItemTable(const TiXmlDocument& document, std::array<ItemData, 128>& tab
                  kItemRecordCount, id);
       break;
     }
+    marks.records[static_cast<std::size_t>(count)] =
+        XmlIntAttribute(*item, "marks") & ((1 << kItemMarkCount) - 1);
     ItemData& record = table[static_cast<std::size_t>(count++)];
     record.id = id;
     record.name = FittedText(*item, "name", kItemNameBytes, id);
     record.description = FittedText(*item, "description", kItemDescriptionBytes, id);
     record.price = price;
     record.kind = XmlIntAttribute(*item, "kind");
-    record.marks = XmlIntAttribute(*item, "marks") & ((1 << kItemMarkCount) - 1);
   }
 }
 
-bool LoadItemTable(CGameData& data, ItemMarkFiles& marks) {
+bool LoadItemTable(CGameData& data, ItemTableMarks& marks) {
   const std::string path = WithDataFolder(kItemTableFile);
   TiXmlDocument document;
   if (!LoadXmlDocument(document, path.c_str())) {
     LogError("%s 読み込みに失敗しました", path.c_str());
     data.itemTable.fill(ItemData{});
     data.itemCount = 0;
-    marks = ItemMarkFiles{};
+    marks = ItemTableMarks{};
     return false;
   }
   ReadItemTable(document, data.itemTable, data.itemCount, marks);

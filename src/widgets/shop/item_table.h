@@ -27,10 +27,17 @@ inline constexpr std::size_t kItemDescriptionBytes = 255;
 // The three mark pictures; a bit without one shows nothing.
 using ItemMarkFiles = std::array<std::string, kItemMarkCount>;
 
+// What the table gives besides the game data's records: the mark pictures, and the marks of
+// each record (bits 0..2) by its index in the game data's table.
+struct ItemTableMarks {
+  ItemMarkFiles files;
+  std::array<int32_t, kItemRecordCount> records{};
+};
+
 // The records and marks of the document; the table and count are replaced (emptied for a
 // document without an "items" root). Every dropped record or cut text is logged.
 void ReadItemTable(const TiXmlDocument& document, std::array<ItemData, 128>& table,
-                   int32_t& count, ItemMarkFiles& marks);
+                   int32_t& count, ItemTableMarks& marks);
 // Reads kItemTableFile from the data folder into the game data's table. A missing or broken file
 // leaves an empty table and no marks, logged; false then.
-bool LoadItemTable(CGameData& data, ItemMarkFiles& marks);
+bool LoadItemTable(CGameData& data, ItemTableMarks& marks);

@@ -81,8 +81,8 @@ CShopWindow::CShopWindow() : Task(kShopPriority) {
   openSound.Load("Parts\\item\\open.wav");
   closeSound.Load("Parts\\item\\close.wav");
   soldOutSound.Load("Parts\\item\\soldout.wav");
-  if (g_gameData) LoadItemTable(*g_gameData, markFiles);
-  cardPictures.Load(markFiles);
+  if (g_gameData) LoadItemTable(*g_gameData, marks);
+  cardPictures.Load(marks.files);
   if (CWidgetHost* story = WidgetStory()) {
     story->LockButtons();
     story->SetScriptsActive(false);
@@ -194,7 +194,9 @@ void CShopWindow::BuildPage() {
   int32_t x = kFirstCardX;
   int32_t y = kFirstCardY;
   for (size_t place = 0; place < pageItems.size(); ++place) {
-    auto item = std::make_unique<CADVItem>(pageItems[place], mode);
+    const int32_t index = pageItems[place];
+    auto item = std::make_unique<CADVItem>(
+        index, mode, index < kItemRecordCount ? marks.records[static_cast<size_t>(index)] : 0);
     item->Render(cardPictures);
     CPlainButton& button = cards[place];
     button.SetupFromGraph(item->card, x, y, "item");

@@ -71,7 +71,7 @@ class CShopWindow : public Task {
   CSystemSound openSound;
   CSystemSound closeSound;
   CSystemSound soldOutSound;
-  ItemMarkFiles markFiles;
+  ItemTableMarks marks;
   ItemCardPictures cardPictures;
 
  private:
