@@ -157,6 +157,8 @@ TEST_F(LegacyCalendarStatements, ScheduleHoldsTheThreadUntilThePlanIsFinished) {
   const int32_t plan[5] = {50, 40, 30, 20, 10};
   for (int i = 0; i < 5; ++i) Record().scheduleCommands[i] = plan[i];
   host_->schedule->Confirm();
+  // The planner's pictures and sounds are not in this data folder; nothing else may be logged.
+  g_pendingLogText.clear();
   Frames(CSchedule::kCloseFrames + 2);
   EXPECT_EQ(host_->schedule, nullptr);
   EXPECT_EQ(host_->scriptActive, 1);
@@ -181,6 +183,7 @@ TEST_F(LegacyCalendarStatements, ScheduleWaitWithoutAPlannerEndsAtOnce) {
   EXPECT_EQ(host_->schedule, first);
   EXPECT_EQ(Var("N"), 0.0);
   first->Confirm();
+  g_pendingLogText.clear();
   Frames(CSchedule::kCloseFrames + 2);
   EXPECT_EQ(host_->schedule, nullptr);
   EXPECT_EQ(Var("N"), 1.0);
