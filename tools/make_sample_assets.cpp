@@ -43,6 +43,7 @@
 #include "title_skeleton.h"
 #include "title_sounds.h"
 #include "widget_medal_assets.h"
+#include "widget_shop_assets.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
       !config_icons::WriteConfigIcons(argv[1], titleError) ||
       !title_skeleton::WriteTitle(data, titleError) ||
       !opening_movie::WriteOpeningMovie(data, titleError) ||
-      !widget_medal_assets::WriteWidgetMedalAssets(data, titleError)) {
+      !widget_medal_assets::WriteWidgetMedalAssets(data, titleError) ||
+      !widget_shop_assets::WriteShopAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

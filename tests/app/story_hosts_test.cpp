@@ -43,8 +43,11 @@ TEST_F(StoryHosts, WithoutAStoryDialogsAndWidgetsActOnNothingAndReportNoFailure)
   // The shop still publishes the player's choice.
   auto* shop = new CShopWindow();
   shop->SetBuyMode();
-  shop->Choose(5, 2, 800);
-  main_->Frame(true);
+  shop->chosenId = 5;
+  shop->chosenNumber = 2;
+  shop->chosenPrice = 800;
+  shop->Close();
+  for (int i = 0; i <= CShopWindow::kSlideFrames; ++i) main_->Frame(true);
   EXPECT_FALSE(HasTaskOfKind(kShopWindowTaskKind));
   EXPECT_EQ(Var("_ITEM"), 5.0);
   EXPECT_EQ(Var("_ITEMNO"), 2.0);

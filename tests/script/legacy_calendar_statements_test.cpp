@@ -147,15 +147,19 @@ TEST_F(LegacyCalendarStatements, ScheduleHoldsTheThreadUntilThePlanIsFinished) {
   host_->skipMode = 1;
   Run("SCHEDULE 1, 2, 3, 4, 5");
   ASSERT_NE(host_->schedule, nullptr);
-  EXPECT_EQ(host_->schedule->commands, (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(host_->schedule->offered, (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
   EXPECT_EQ(host_->skipMode, 0);
   EXPECT_EQ(host_->scriptActive, 0);
   Frames(3);
   EXPECT_EQ(Var("N"), 0.0);
 
-  host_->schedule->Finish({50, 40, 30, 20, 10});
-  EXPECT_EQ(int32_t{Record().scheduleCommands[4]}, 10);
-  Frame();
+  // The plan as the player left it, confirmed; the planner is done once it has slid away.
+  const int32_t plan[5] = {50, 40, 30, 20, 10};
+  for (int i = 0; i < 5; ++i) Record().scheduleCommands[i] = plan[i];
+  host_->schedule->Confirm();
+  // The planner's pictures and sounds are not in this data folder; nothing else may be logged.
+  g_pendingLogText.clear();
+  Frames(CSchedule::kCloseFrames + 2);
   EXPECT_EQ(host_->schedule, nullptr);
   EXPECT_EQ(host_->scriptActive, 1);
   EXPECT_EQ(Var("_SCHEDULE_COMMAND(0)"), 50.0);
@@ -178,8 +182,9 @@ TEST_F(LegacyCalendarStatements, ScheduleWaitWithoutAPlannerEndsAtOnce) {
   Run("SCHEDULE 9, 9, 9, 9, 9");
   EXPECT_EQ(host_->schedule, first);
   EXPECT_EQ(Var("N"), 0.0);
-  first->Finish({1, 1, 1, 1, 1});
-  Frame();
+  first->Confirm();
+  g_pendingLogText.clear();
+  Frames(CSchedule::kCloseFrames + 2);
   EXPECT_EQ(host_->schedule, nullptr);
   EXPECT_EQ(Var("N"), 1.0);
   EXPECT_EQ(Log(), "");

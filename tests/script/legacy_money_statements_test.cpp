@@ -117,8 +117,11 @@ TEST_F(LegacyMoneyStatements, ShopModesHoldTheStoryUntilTheWindowCloses) {
     Frames(3);
     EXPECT_EQ(Var("N"), 0.0);
 
-    shop->Choose(5, 2, 800);
-    Frames(2);
+    shop->chosenId = 5;
+    shop->chosenNumber = 2;
+    shop->chosenPrice = 800;
+    shop->Close();
+    Frames(CShopWindow::kSlideFrames + 1);
     EXPECT_EQ(Var("N"), 1.0);
     EXPECT_EQ(Var("_ITEM"), 5.0);
     EXPECT_EQ(Var("_ITEMNO"), 2.0);
@@ -130,7 +133,7 @@ TEST_F(LegacyMoneyStatements, ShopModesHoldTheStoryUntilTheWindowCloses) {
   // Closed without a choice, all three are 0.
   Run("_PRICE = 3\nITEMMODE");
   host_->shopWindow->Close();
-  Frames(2);
+  Frames(CShopWindow::kSlideFrames + 1);
   EXPECT_EQ(Var("N"), 1.0);
   EXPECT_EQ(Var("_PRICE"), 0.0);
 }

@@ -120,7 +120,7 @@ void CAdvScript::CloseMonthCalendar() {
 }
 
 void CAdvScript::OpenSchedule(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
-  if (!schedule) schedule = new CSchedule(scriptActive, std::array<int32_t, 5>{a, b, c, d, e});
+  if (!schedule) schedule = new CSchedule(a, b, c, d, e);
 }
 
 bool CAdvScript::IsScheduleFinished() const {
