@@ -135,6 +135,12 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     CAdvScript* story = Story();
     return story && story->backlogWindow ? &story->backlogWindow->chatLog : nullptr;
   }
+  void JumpMainThread(const std::string& label) override {
+    CAdvScript* story = Story();
+    if (story && !story->threads.empty() && story->threads.front()) {
+      story->threads.front()->Goto(label);
+    }
+  }
   void SetDialogAnswer(double answer) override {
     if (CAdvScript* story = Story()) story->dialogAnswer = answer;
   }

@@ -36,6 +36,10 @@ class CWidgetHost {
   virtual CSmartPhone** SmartPhoneSlot() = 0;
   // The smartphone chat's history, which the backlog keeps; null without one.
   virtual SmartPhoneChatLog* SmartPhoneChat() = 0;
+
+  // ---- smartphone item panel ----
+  // The main script thread goes on at the label (a label the script lacks is its error).
+  virtual void JumpMainThread(const std::string& label) = 0;
 };
 
 // Null while there is no main object.

@@ -1,0 +1,11 @@
+// The phone's and the item panel's pictures: a missing one is reported once per name, however
+// often the widgets are made, and then simply not drawn.
+#pragma once
+
+#include <string>
+
+class CSurface;
+
+// Loads the picture (a name under the data folder) into the surface; false when it is missing or
+// cannot be loaded.
+bool LoadPhonePicture(CSurface& surface, const std::string& name);
