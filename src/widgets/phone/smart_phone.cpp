@@ -9,7 +9,7 @@
 #include "io/input.h"
 #include "kit/graph.h"
 #include "settings/default_settings.h"
-#include "widgets/phone/phone_pictures.h"
+#include "widgets/phone/phone_media.h"
 #include "widgets/phone/smart_phone_chat_log.h"
 #include "widgets/phone/smart_phone_chat_view.h"
 #include "widgets/phone/system_screen_freeze.h"
@@ -49,8 +49,8 @@ CSmartPhone::CSmartPhone() : Task(kPriority) {
   }
   // Without an area (no design settings) the phone shows no chat.
   if (areaWidth > 0 && areaHeight > 0) chatArea.CreateScreen(areaWidth, areaHeight);
-  openSound.Load(design.seOpen);
-  closeSound.Load(design.seClose);
+  LoadPhoneSound(openSound, design.seOpen);
+  LoadPhoneSound(closeSound, design.seClose);
   view = std::make_unique<SmartPhoneChatView>(areaWidth, areaHeight, kPriority + 1.0f);
   openSound.Play(false, 0, 0, 1);
 }

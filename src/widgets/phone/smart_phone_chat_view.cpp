@@ -9,6 +9,7 @@
 #include "io/button.h"
 #include "io/button_set.h"
 #include "settings/default_settings.h"
+#include "widgets/phone/phone_media.h"
 #include "widgets/phone/smart_phone_chat_log.h"
 #include "widgets/widget_host.h"
 
@@ -80,7 +81,7 @@ SmartPhoneChatView::SmartPhoneChatView(int32_t areaWidth, int32_t areaHeight, fl
   const ChatDesignSettings& chat = Chat();
   leftBalloon = CButton::AcquireImage(chat.leftFukidasi.file);
   rightBalloon = CButton::AcquireImage(chat.rightFukidasi.file);
-  receiveSound.Load(chat.seReceive);
+  LoadPhoneSound(receiveSound, chat.seReceive);
   scroll = new CSpriteButtonCtrl();
   if (scroll) {
     scroll->SetPriority(priority);

@@ -1,7 +1,7 @@
 #include "widgets/phone/ssg_item_notice.h"
 
 #include "base/float_to_int.h"
-#include "widgets/phone/phone_pictures.h"
+#include "widgets/phone/phone_media.h"
 #include "widgets/phone/system_screen_freeze.h"
 
 namespace {

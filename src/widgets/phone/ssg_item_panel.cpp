@@ -9,7 +9,7 @@
 #include "io/button_set.h"
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
-#include "widgets/phone/phone_pictures.h"
+#include "widgets/phone/phone_media.h"
 #include "widgets/phone/system_screen_freeze.h"
 #include "widgets/widget_host.h"
 
@@ -66,9 +66,9 @@ CAdvEffectSSGItem::CAdvEffectSSGItem() : Task(kPriority) {
   slideY = kSwingY;
   LoadPhonePicture(lit, kLitImage);
   LoadPhonePicture(dark, kDarkImage);
-  openSound.Load(kOpenSound);
-  closeSound.Load(kCloseSound);
-  clickSound.Load(kClickSound);
+  LoadPhoneSound(openSound, kOpenSound);
+  LoadPhoneSound(closeSound, kCloseSound);
+  LoadPhoneSound(clickSound, kClickSound);
   openSound.Play(false, 0, 0, 1);
   if (GameSaveRecord* record = Record()) record->ssgItemShown = 1;
 }
