@@ -82,8 +82,8 @@ TEST_F(ItemPanel, AClickOnAnItemSendsTheMainThreadWhereItsLabelsSay) {
   const Case cases[] = {
       {"key", 0, true, 1.0, false, false},  // its own label; the item is used up
       {"map", 1, true, 2.0, true, false},   // the default label; the item stays
-      {"map", 1, false, 0.0, true, true},  // nowhere to go: nothing happens
-      {"coin", 2, true, 0.0, true, true},  // disabled: listed but not clickable
+      {"map", 1, false, 0.0, true, true},   // nowhere to go: nothing happens
+      {"coin", 2, true, 0.0, true, true},   // disabled: listed but not clickable
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + (c.withDefault ? " with default" : ""));

@@ -67,8 +67,8 @@ void CSmartPhone::FollowPointer() {
   const int64_t top = int64_t{y} + areaY + slideY;
   const bool over = input && input->mouseX >= left && input->mouseX < left + areaWidth &&
                     input->mouseY >= top && input->mouseY < top + areaHeight;
-  scroll->scrollable = state != kClosing && (over || scroll->scrollAnimRemaining > 0 ||
-                                             scroll->backgroundDrag);
+  scroll->scrollable =
+      state != kClosing && (over || scroll->scrollAnimRemaining > 0 || scroll->backgroundDrag);
 }
 
 void CSmartPhone::Update() {
@@ -78,7 +78,8 @@ void CSmartPhone::Update() {
   const int32_t c = ++counter;
   if (state == kOpening) {
     const int32_t eased = (61 - c) * c / 2;
-    slideX = TruncateToInt(kSlideDistance - eased * static_cast<float>(kSlideDistance) / kEaseTotal);
+    slideX =
+        TruncateToInt(kSlideDistance - eased * static_cast<float>(kSlideDistance) / kEaseTotal);
     alpha = static_cast<float>(c) / kSlideFrames;
     if (c >= kSlideFrames) {
       state = kOpen;

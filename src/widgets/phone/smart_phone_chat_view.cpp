@@ -174,8 +174,8 @@ void SmartPhoneChatView::DrawEntry(SmartPhoneChatEntry& entry, int32_t d) {
   const int32_t top = GrownBy(d, balloon.position[1]);
   if (entry.stamp) {
     // A right stamp stands at the area's right edge, moved in by the balloon's offset.
-    const int64_t stampX = left ? int64_t{entry.x} + balloon.position[0]
-                                : int64_t{entry.x} - balloon.position[0];
+    const int64_t stampX =
+        left ? int64_t{entry.x} + balloon.position[0] : int64_t{entry.x} - balloon.position[0];
     DrawSprite(entry.stamp, GrownBy(0, stampX), top);
   } else {
     const int32_t cornerX = GrownBy(entry.x, balloon.position[0]);

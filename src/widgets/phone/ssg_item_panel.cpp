@@ -104,8 +104,8 @@ void CAdvEffectSSGItem::BuildButtons() {
     const SmartPhoneItemEntry& entry = record->smartPhoneItems[i];
     const std::string name = RecordText(entry.name);
     if (!entry.used || name.empty()) continue;
-    CButton* button = buttons->AddButton(i, kItemImage, kItemOverImage, 0.0f,
-                                         static_cast<float>(y), entry.enabled != 0);
+    CButton* button = buttons->AddButton(i, kItemImage, kItemOverImage, 0.0f, static_cast<float>(y),
+                                         entry.enabled != 0);
     if (button) {
       button->SetLabel(kLabelX, kLabelY, kLabelSize, 0x000000, false, false, name);
       button->SetPriority(kPriority + 2.0f);
