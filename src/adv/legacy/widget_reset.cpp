@@ -1,7 +1,6 @@
 // What a new game, a load or a replay clears of the widgets the calendar, medal and mission
 // statements open.
 #include "adv/adv_script.h"
-#include "base/task.h"
 #include "settings/save/game_data.h"
 #include "system/medal_system.h"
 #include "widgets/calendar/date_display.h"
@@ -15,7 +14,7 @@ void CAdvScript::ResetCalendarWidgets() {
   schedule = nullptr;
   // Every item panel goes, those still swinging out too.
   ssgItem = nullptr;
-  DeleteTasksOfKind(CAdvEffectSSGItem::kKind);
+  CAdvEffectSSGItem::DeleteAll();
   delete medalList;
   medalList = nullptr;
   // The calendar pictures and the SSG item panel go with the new game: the record no longer

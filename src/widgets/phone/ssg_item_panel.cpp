@@ -52,7 +52,8 @@ int32_t Swing(int32_t eased, int32_t distance) {
 bool AnotherPanelLives(const Task* self) {
   bool found = false;
   WalkTasks([&](Task* task) {
-    if (task != self && task->kind == CAdvEffectSSGItem::kKind) found = true;
+    // The glass effect shares the kind: the panel is told by its class.
+    if (task != self && dynamic_cast<const CAdvEffectSSGItem*>(task)) found = true;
     return !found;
   });
   return found;
@@ -78,6 +79,12 @@ CAdvEffectSSGItem::~CAdvEffectSSGItem() {
   // A panel still swinging out must not take the flag from a newer one.
   GameSaveRecord* record = Record();
   if (record && !AnotherPanelLives(this)) record->ssgItemShown = 0;
+}
+
+void CAdvEffectSSGItem::DeleteAll() {
+  WalkTasks([](Task* task) {
+    if (auto* panel = dynamic_cast<CAdvEffectSSGItem*>(task)) delete panel;
+  });
 }
 
 void CAdvEffectSSGItem::DeleteButtons() {

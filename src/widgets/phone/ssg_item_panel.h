@@ -32,6 +32,8 @@ class CAdvEffectSSGItem : public Task {
   void Draw() override;
   // The buttons go at once; the panel darkens, swings out and deletes itself.
   void Close();
+  // Every panel goes at once, those swinging out too (a new game).
+  static void DeleteAll();
 
   int32_t slideX = 0;
   int32_t slideY = 0;
