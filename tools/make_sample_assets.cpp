@@ -43,6 +43,7 @@
 #include "title_skeleton.h"
 #include "title_sounds.h"
 #include "widget_medal_assets.h"
+#include "widget_phone_assets.h"
 #include "widget_shop_assets.h"
 
 namespace {
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
       !title_skeleton::WriteTitle(data, titleError) ||
       !opening_movie::WriteOpeningMovie(data, titleError) ||
       !widget_medal_assets::WriteWidgetMedalAssets(data, titleError) ||
-      !widget_shop_assets::WriteShopAssets(data, titleError)) {
+      !widget_shop_assets::WriteShopAssets(data, titleError) ||
+      !widget_phone_assets::WritePhoneAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -156,6 +156,12 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     CAdvScript* story = Story();
     return story ? &story->sounds[click ? 9 : 8] : nullptr;
   }
+  void JumpMainThread(const std::string& label) override {
+    CAdvScript* story = Story();
+    if (story && !story->threads.empty() && story->threads.front()) {
+      story->threads.front()->Goto(label);
+    }
+  }
   void SetDialogAnswer(double answer) override {
     if (CAdvScript* story = Story()) story->dialogAnswer = answer;
   }

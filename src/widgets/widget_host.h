@@ -46,6 +46,9 @@ class CWidgetHost {
   // The story's own button sounds (over, or click), which the vibe button's choice buttons
   // play; null without a story.
   virtual CSound* StoryButtonSound(bool click) = 0;
+  // ---- smartphone item panel ----
+  // The main script thread goes on at the label (a label the script lacks is its error).
+  virtual void JumpMainThread(const std::string& label) = 0;
 };
 
 // Null while there is no main object.

@@ -45,8 +45,10 @@ TEST_F(LegacyMissionStatements, NewItemsAreHeldAndAnnouncedBelowEachOther) {
   for (const CAdvEffectSSGItemView* view : views) ys.push_back(view->y);
   std::sort(ys.begin(), ys.end());
   EXPECT_EQ(ys, (std::vector<float>{32.0f, 112.0f, 192.0f}));
-  EXPECT_EQ(views[0]->x, 1280.0f);
-  EXPECT_EQ(views[0]->GetPriority(), 0.5f);
+  // They come in from the right edge, above the story.
+  EXPECT_LE(views[0]->x, 1280.0f);
+  EXPECT_GT(views[0]->x, 980.0f);
+  EXPECT_EQ(views[0]->GetPriority(), 4500.0f);
   for (const char* name : {"key", "map", "coin"}) {
     ASSERT_NE(Item(name), nullptr) << name;
     EXPECT_EQ(int32_t{Item(name)->count}, 1);
@@ -58,7 +60,8 @@ TEST_F(LegacyMissionStatements, NewItemsAreHeldAndAnnouncedBelowEachOther) {
   EXPECT_EQ(seconds[0]->y, 220.0f);
   EXPECT_EQ(Notices<CAdvEffectSSGItemView>().size(), 3u);
   EXPECT_EQ(Var("N"), 1.0);
-  EXPECT_EQ(Log(), "");
+  // The item pictures and sounds are not in this game: missing, they are only noted.
+  EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
 }
 
 TEST_F(LegacyMissionStatements, ItemRecordsKeepLabelsAndSwitches) {
@@ -75,6 +78,8 @@ TEST_F(LegacyMissionStatements, ItemRecordsKeepLabelsAndSwitches) {
   // A label longer than its field is cut inside it.
   Run("SSGDEFAULTITEMGOTO \"" + std::string(300, 'L') + "\"");
   EXPECT_EQ(std::string(Record().ssgDefaultLabel), std::string(127, 'L'));
+  EXPECT_NE(Log().find("cut to 127 bytes"), std::string::npos) << Log();
+  g_pendingLogText.clear();
 
   Run("SSGITEMREMOVE \"key\"\nSSGITEMADD \"map\"\nSSGITEMADD \"coin\"\nSSGITEMRESET");
   for (const SmartPhoneItemEntry& entry : Record().smartPhoneItems) EXPECT_EQ(entry.used, 0);
@@ -142,9 +147,13 @@ TEST_F(LegacyMissionStatements, GlassAndItemPanelComeAndGo) {
   EXPECT_EQ(Record().ssgItemShown, 1);
   Run("SSGITEMCLOSE\nSSGITEMCLOSE");
   EXPECT_EQ(host_->ssgItem, nullptr);
+  // The closed panel darkens and swings out; its flag goes with it.
+  EXPECT_EQ(Record().ssgItemShown, 1);
+  Frames(60);
   EXPECT_EQ(Record().ssgItemShown, 0);
   EXPECT_EQ(Var("N"), 1.0);
-  EXPECT_EQ(Log(), "");
+  // The item pictures and sounds are not in this game: missing, they are only noted.
+  EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -9,14 +9,6 @@
 #include "widgets/phone/ssg_item_view.h"
 #include "widgets/phone/ssg_item_view2.h"
 
-namespace {
-
-constexpr float kNoticePriority = 0.5f;
-constexpr int32_t kNoticeStep = 80;
-constexpr int32_t kFirstNoticeY = 32;
-
-}  // namespace
-
 void CAdvScript::StartGlass(float priority) {
   CloseSynesthesiaGlass();
   if (CAdvEffectSynesthesiaGlass* glass = OpenSynesthesiaGlass()) glass->SetPriority(priority);
@@ -34,7 +26,10 @@ void CAdvScript::SetGlassStrength(float strength) {
   if (glassEffect) glassEffect->SetStrength(strength);
 }
 
+// An earlier panel closes first: left open it would keep its buttons, and a click on them would
+// send a later story's main thread to an old label.
 void CAdvScript::OpenSsgItemPanel() {
+  if (ssgItem) ssgItem->Close();
   ssgItem = new CAdvEffectSSGItem();
 }
 
@@ -43,17 +38,11 @@ void CAdvScript::CloseSsgItemPanel() {
   ssgItem = nullptr;
 }
 
-// Notices of the first form stack downwards, 80 apart, below those still showing.
+// Plates of the first form stack downwards below those still showing.
 void CAdvScript::ShowSsgItemNotice(const std::string& item, bool second) {
-  Task* notice = nullptr;
   if (second) {
-    notice = new CAdvEffectSSGItemView2(item, "parts\\ssg\\itemget_syougen.png", 255, 255, 255,
-                                        800.0f, 220.0f, 100, 80, 32);
+    new CAdvEffectSSGItemView2(item);
   } else {
-    const int32_t shown = CountTasksOfKind(CAdvEffectSSGItemView::kKind);
-    const float y = static_cast<float>(kFirstNoticeY) + static_cast<float>(kNoticeStep) * shown;
-    notice = new CAdvEffectSSGItemView(item, "parts\\ssg\\item_g_base_over.png", 160, 44, 55,
-                                       1280.0f, y, 80, 10, 16);
+    new CAdvEffectSSGItemView(item, CountTasksOfKind(CAdvEffectSSGItemView::kKind));
   }
-  if (notice) notice->SetPriority(kNoticePriority);
 }

@@ -12,8 +12,9 @@ void CAdvScript::ResetCalendarWidgets() {
   date = nullptr;
   delete schedule;
   schedule = nullptr;
-  delete ssgItem;
+  // Every item panel goes, those still swinging out too.
   ssgItem = nullptr;
+  CAdvEffectSSGItem::DeleteAll();
   delete medalList;
   medalList = nullptr;
   // The calendar pictures and the SSG item panel go with the new game: the record no longer

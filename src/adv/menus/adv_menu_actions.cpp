@@ -255,6 +255,13 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
       if (host_->choiceButtons && !host_->choiceButtons->suspended) return true;
       OpenDialog(kDialogSceneSkip, 0);
       return false;
+    case kSmartPhone:
+      if (g_advMain.smartPhone && *g_advMain.smartPhone) {
+        host_->CloseSmartPhone();
+      } else {
+        host_->OpenSmartPhone();
+      }
+      return true;
     case kBack:
       if (host_->inSceneReplay) {
         OpenDialog(kDialogExitScene, 0);

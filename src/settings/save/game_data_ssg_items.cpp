@@ -4,19 +4,25 @@
 #include <cstring>
 #include <string>
 
+#include "base/log.h"
 #include "settings/save/game_data.h"
 
 namespace {
 
-void CopyText(char* field, size_t size, const std::string& text) {
-  const size_t length = std::min(text.size(), size - 1);
+// A text too long for its field is cut at the last whole UTF-8 character that fits, and the cut
+// is logged.
+void CopyText(char* field, size_t size, const std::string& text, const char* what) {
+  const size_t length = Utf8FittingLength(text, size - 1);
+  if (length < text.size()) {
+    LogWarning("SSG item %s cut to %zu bytes: %s", what, length, text.substr(0, length).c_str());
+  }
   std::memset(field, 0, size);
   std::memcpy(field, text.data(), length);
 }
 
 // The name as a record field keeps it, so that a long name finds the record it made.
 std::string StoredName(const std::string& name) {
-  return name.substr(0, sizeof(SmartPhoneItemEntry::name) - 1);
+  return name.substr(0, Utf8FittingLength(name, sizeof(SmartPhoneItemEntry::name) - 1));
 }
 
 bool NameIs(const SmartPhoneItemEntry& entry, const std::string& stored) {
@@ -44,8 +50,8 @@ void CGameData::AddSsgItem(const std::string& name) {
     if (entry.used) continue;
     entry.used = 1;
     entry.enabled = 1;
-    CopyText(entry.name, sizeof entry.name, name);
-    CopyText(entry.label, sizeof entry.label, "");
+    CopyText(entry.name, sizeof entry.name, name, "name");
+    CopyText(entry.label, sizeof entry.label, "", "label");
     entry.count = 1;
     return;
   }
@@ -69,12 +75,13 @@ void CGameData::ClearSsgItems() {
 
 void CGameData::SetSsgItemLabel(const std::string& name, const std::string& label) {
   if (SmartPhoneItemEntry* entry = FindItem(*gameSaveRecord, name)) {
-    CopyText(entry->label, sizeof entry->label, label);
+    CopyText(entry->label, sizeof entry->label, label, "label");
   }
 }
 
 void CGameData::SetSsgDefaultLabel(const std::string& label) {
-  CopyText(gameSaveRecord->ssgDefaultLabel, sizeof gameSaveRecord->ssgDefaultLabel, label);
+  CopyText(gameSaveRecord->ssgDefaultLabel, sizeof gameSaveRecord->ssgDefaultLabel, label,
+           "default label");
 }
 
 void CGameData::SetSsgItemEnabled(const std::string& name, uint8_t enabled) {

@@ -2,11 +2,23 @@
 
 #include "io/button.h"
 
+namespace {
+
+void ReleaseSprites(SmartPhoneChatEntry& entry) {
+  CButton::ReleaseImage(entry.stamp);
+  CButton::ReleaseImage(entry.face);
+}
+
+}  // namespace
+
 void SmartPhoneChatLog::Clear() {
-  for (SmartPhoneChatEntry& entry : entries) {
-    CButton::ReleaseImage(entry.stamp);
-    CButton::ReleaseImage(entry.face);
-  }
+  for (SmartPhoneChatEntry& entry : entries) ReleaseSprites(entry);
   entries.clear();
-  y = 16;
+  y = kTop;
+}
+
+void SmartPhoneChatLog::RemoveOldest() {
+  if (entries.empty()) return;
+  ReleaseSprites(entries.front());
+  entries.erase(entries.begin());
 }

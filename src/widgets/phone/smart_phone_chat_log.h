@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "display/text/text.h"
 
 class CSprite;
 
@@ -18,10 +21,14 @@ struct SmartPhoneChatEntry {
   int32_t colour = 0;
   CSprite* stamp = nullptr;  // sprite-cache references, released with the entry
   CSprite* face = nullptr;
+  // The text laid out in its balloon, made by the chat view the first time the entry shows.
+  std::unique_ptr<CText> layout;
 };
 
 class SmartPhoneChatLog {
  public:
+  static constexpr int32_t kTop = 16;
+
   SmartPhoneChatLog() = default;
   SmartPhoneChatLog(const SmartPhoneChatLog&) = delete;
   SmartPhoneChatLog& operator=(const SmartPhoneChatLog&) = delete;
@@ -29,7 +36,9 @@ class SmartPhoneChatLog {
 
   // Releases every entry's sprites, empties the list and starts the content at y 16.
   void Clear();
+  // The oldest entry goes with its sprites; the others keep their places and the running y stays.
+  void RemoveOldest();
 
   std::vector<SmartPhoneChatEntry> entries;
-  int32_t y = 16;
+  int32_t y = kTop;
 };

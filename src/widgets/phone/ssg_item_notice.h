@@ -1,32 +1,51 @@
-// What the item-get notices share until the real ones exist: the item, its picture, colour and
-// place, shown for a while without drawing; then the notice goes by itself.
+// What both item-get views share: a picture with the item's name on it that slides in from the
+// right edge, stays a while, slides out and deletes itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "base/task.h"
+#include "display/surface.h"
+#include "display/text/text.h"
 
 class CSsgItemNotice : public Task {
  public:
-  static constexpr int32_t kShowFrames = 180;
+  static constexpr int32_t kKind = 66;
+  static constexpr float kPriority = 4500.0f;
+  static constexpr int32_t kSlideFrames = 30;
+  static constexpr float kStartX = 1280.0f;
+  enum State : int32_t { kSlidingIn = 0, kStaying = 1, kSlidingOut = 2 };
 
-  CSsgItemNotice(const std::string& item, const std::string& image, int32_t r, int32_t g,
-                 int32_t b, float x, float y, int32_t slide, int32_t fade, int32_t size)
-      : item(item), image(image), r(r), g(g), b(b), x(x), y(y), slide(slide), fade(fade),
-        size(size) {}
+  struct Look {
+    const char* image;
+    float y;
+    int32_t textX, textY, textSize;
+    uint32_t colour;
+    // How far it comes in from the right edge, how long it stays and how far it then moves
+    // (negative: on to the left).
+    int32_t inDistance;
+    int32_t stayFrames;
+    int32_t outDistance;
+  };
+
+  CSsgItemNotice(const std::string& item, const Look& look);
   CSsgItemNotice(const CSsgItemNotice&) = delete;
   CSsgItemNotice& operator=(const CSsgItemNotice&) = delete;
 
-  void Update() override {
-    if (++counter >= kShowFrames) delete this;
-  }
-  void Draw() override {}
+  void Update() override;
+  void Draw() override;
 
-  std::string item;
-  std::string image;
-  int32_t r, g, b;
-  float x, y;
-  int32_t slide, fade, size;
+  float x = kStartX;
+  float y;
   int32_t counter = 0;
+  int32_t state = kSlidingIn;
+  CSurface image;
+  CText text;
+  int32_t textX, textY;
+
+ private:
+  int32_t inDistance_;
+  int32_t stayFrames_;
+  int32_t outDistance_;
 };

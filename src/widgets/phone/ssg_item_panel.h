@@ -1,29 +1,56 @@
-// The least the story needs of the SSG item panel until the real one exists: a panel that marks
-// itself shown in the game record, draws nothing and goes once it is closed.
+// The item panel: a phone picture that swings in at the right edge, lists the items the player
+// holds as buttons, and sends the main script thread to an item's label (or the default label)
+// when one is used. What it lists lives in the game record; the record's shown flag stays set
+// while any panel lives, so a save made meanwhile brings the panel back.
 #pragma once
 
+#include <cstdint>
+
 #include "base/task.h"
-#include "settings/save/game_data.h"
+#include "display/surface.h"
+#include "io/sound.h"
+
+class CSpriteButtonCtrl;
 
 class CAdvEffectSSGItem : public Task {
  public:
-  CAdvEffectSSGItem() { SetShown(1); }
+  static constexpr int32_t kKind = 65;
+  static constexpr float kPriority = 3185.0f;
+  static constexpr int32_t kBaseX = 962;
+  static constexpr int32_t kBaseY = 0;
+  static constexpr int32_t kStepFrames = 30;
+  enum State : int32_t { kOpening = 0, kOpen = 1, kDecided = 2, kDark = 3, kClosing = 4 };
+
+  // Loads its pictures and sounds, plays the open sound and sets the record's shown flag.
+  CAdvEffectSSGItem();
+  // Clears the shown flag unless another panel still lives.
+  ~CAdvEffectSSGItem() override;
   CAdvEffectSSGItem(const CAdvEffectSSGItem&) = delete;
   CAdvEffectSSGItem& operator=(const CAdvEffectSSGItem&) = delete;
 
-  void Update() override {
-    if (closing) delete this;
-  }
-  void Draw() override {}
-  void Close() {
-    closing = true;
-    SetShown(0);
-  }
+  void Update() override;
+  void Draw() override;
+  // The buttons go at once; the panel darkens, swings out and deletes itself.
+  void Close();
+  // Every panel goes at once, those swinging out too (a new game).
+  static void DeleteAll();
 
-  bool closing = false;
+  int32_t slideX = 0;
+  int32_t slideY = 0;
+  int32_t counter = 0;
+  int32_t state = kOpening;
+  float angle = 1.0f;
+  CSurface lit;
+  CSurface dark;
+  CSE openSound;
+  CSE closeSound;
+  CSE clickSound;
+  CSpriteButtonCtrl* buttons = nullptr;
 
  private:
-  static void SetShown(uint8_t shown) {
-    if (g_gameData && g_gameData->gameSaveRecord) g_gameData->gameSaveRecord->ssgItemShown = shown;
-  }
+  void BuildButtons();
+  // The item the player chose: the main thread jumps to its label or the default one.
+  void Use(int32_t index);
+  void DeleteButtons();
+  void DrawSwinging();
 };

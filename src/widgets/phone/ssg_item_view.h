@@ -1,5 +1,5 @@
-// The item-get notice: notices of this form are tasks of one kind, so that a new one stacks
-// below those still showing.
+// The item-get view of SSGITEMADD: a small plate at the right edge, stacked below the plates
+// still showing.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,9 @@
 
 class CAdvEffectSSGItemView : public CSsgItemNotice {
  public:
-  static constexpr int32_t kKind = 66;
+  static constexpr int32_t kFirstY = 32;
+  static constexpr int32_t kStep = 80;
 
-  CAdvEffectSSGItemView(const std::string& item, const std::string& image, int32_t r, int32_t g,
-                        int32_t b, float x, float y, int32_t slide, int32_t fade, int32_t size)
-      : CSsgItemNotice(item, image, r, g, b, x, y, slide, fade, size) {
-    kind = kKind;
-  }
+  // `shown`: how many views were on screen before this one.
+  CAdvEffectSSGItemView(const std::string& item, int32_t shown);
 };
