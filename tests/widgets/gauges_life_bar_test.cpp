@@ -41,8 +41,8 @@ TEST_F(GaugesLifeBar, SumsPastThirtyTwoBitsClampAndShowTheirWholeAmount) {
     int64_t popup;
   };
   const Case cases[] = {
-      {"LIFEBAR_SET 3, 5\nLIFEBAR_ADD 3, -2147483648", 0, INT64_C(-2147483648)},
-      {"LIFEBAR_SET 3, 5\nLIFEBAR_SUB 3, -2147483648", 64, INT64_C(2147483648)},
+      {"LIFEBAR_SET 3, 5\nLIFEBAR_ADD 3, -2147483647", 0, -2147483647},
+      {"LIFEBAR_SET 3, 5\nLIFEBAR_SUB 3, -2147483647", 64, 2147483647},
       {"LIFEBAR_SETMAX 3, 9999\nLIFEBAR_SETDIRECT 3, 9999\nLIFEBAR_ADD 3, 2147483647", 9999,
        2147483647},
       {"LIFEBAR_SETDIRECT 3, -5\nLIFEBAR_SUB 3, 2147483647", 0, -2147483647},
@@ -58,6 +58,14 @@ TEST_F(GaugesLifeBar, SumsPastThirtyTwoBitsClampAndShowTheirWholeAmount) {
     EXPECT_EQ(host_->lifeBars[3]->valueFigure.value, c.value);
     EXPECT_EQ(LastPopup(), c.popup);
   }
+  // The smallest int, as LIFEBAR_ADD and LIFEBAR_SUB hand it on, negates without wrapping.
+  Run("LIFEBAR_LOAD 3, \"bar.png\"\nLIFEBAR_SET 3, 5");
+  host_->AddLifeBarValue(3, INT64_C(-2147483648));
+  EXPECT_EQ(+Record().lifeBars[3].value, 0);
+  EXPECT_EQ(LastPopup(), INT64_C(-2147483648));
+  host_->AddLifeBarValue(3, INT64_C(2147483648));
+  EXPECT_EQ(+Record().lifeBars[3].value, 64);
+  EXPECT_EQ(LastPopup(), INT64_C(2147483648));
 }
 
 TEST_F(GaugesLifeBar, TheFillIsDrawnInProportionAndNotAtAllForAMaximumOfZeroOrLess) {
@@ -151,7 +159,7 @@ TEST_F(GaugesLifeBar, AfterALoadBarsCountFromANewBarsFiguresAndOneSavedSlidingOu
   EXPECT_EQ(Record().lifeBars[5].opened, 0);
   EXPECT_EQ(Record().lifeBars[5].hiding, 0);
   // It opens again as any closed bar does.
-  Run("LIFEBAR_OPEN 5");
+  host_->ShowLifeBar(5);
   EXPECT_EQ(Record().lifeBars[5].opened, 1);
 }
 

@@ -1,11 +1,13 @@
 #include "widgets/gauges/life_bar.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "base/float_to_int.h"
 #include "base/log.h"
 #include "display/screen_host.h"
+#include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
 #include "widgets/gauges/adv_add_score.h"
 #include "widgets/gauges/gauge_assets.h"
@@ -69,7 +71,12 @@ CLifeBar::CLifeBar(LifeBarState& state) : Task(kPriority), record(&state) {
 
 CLifeBar::~CLifeBar() {
   ReleaseGaugeSprite(flash_);
-  record->present = 0;
+  // A bar may outlive the game record (the task list ends after the game data): only a record
+  // of the live game is marked.
+  const GameSaveRecord* game = g_gameData ? g_gameData->gameSaveRecord : nullptr;
+  if (game && record >= std::begin(game->lifeBars) && record < std::end(game->lifeBars)) {
+    record->present = 0;
+  }
 }
 
 void CLifeBar::LoadImage(const std::string& image) {
