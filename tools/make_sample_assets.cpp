@@ -15,7 +15,9 @@
 // <game folder>/data/kuv/dialog (dialog_design.h), the drawn configuration screen and the ImGui
 // screens' backdrop into <game folder>/data/kuv/config (config_design.h), the drawn save and load
 // screen into <game folder>/data/kuv/bookmark (bookmark_design.h), the ImGui configuration
-// screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), and links the system's Japanese face as the game's
+// screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), the money panels',
+// life bars' and score popups' pictures and sounds into <game folder>/data/Parts
+// (widget_gauges_assets.h), and links the system's Japanese face as the game's
 // ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +44,7 @@
 #include "title_card.h"
 #include "title_skeleton.h"
 #include "title_sounds.h"
+#include "widget_gauges_assets.h"
 #include "widget_medal_assets.h"
 #include "widget_phone_assets.h"
 #include "widget_shop_assets.h"
@@ -158,7 +161,8 @@ int main(int argc, char** argv) {
       !opening_movie::WriteOpeningMovie(data, titleError) ||
       !widget_medal_assets::WriteWidgetMedalAssets(data, titleError) ||
       !widget_shop_assets::WriteShopAssets(data, titleError) ||
-      !widget_phone_assets::WritePhoneAssets(data, titleError)) {
+      !widget_phone_assets::WritePhoneAssets(data, titleError) ||
+      !widget_gauges_assets::WriteGaugeAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -89,9 +89,9 @@ TEST_F(StateWidgets, ALoadAfterARestartShowsEveryWidgetAsItWasSaved) {
 
   ASSERT_NE(host_->money, nullptr);
   EXPECT_EQ(host_->money->state, 0);
-  EXPECT_EQ(host_->money->moneyFigure, money);
+  EXPECT_EQ(host_->money->moneyFigure.value, money);
   ASSERT_NE(host_->miniMoney, nullptr);
-  EXPECT_EQ(host_->miniMoney->moneyFigure, money);
+  EXPECT_EQ(host_->miniMoney->moneyFigure.value, money);
   ASSERT_NE(host_->date, nullptr);
   EXPECT_EQ(+record.date.month, 4);
 
@@ -131,8 +131,8 @@ TEST_F(StateWidgets, ALoadAfterARestartShowsEveryWidgetAsItWasSaved) {
     EXPECT_EQ(+bar->record->value, b.value);
     EXPECT_EQ(+bar->record->level, b.level);
     EXPECT_EQ(bar->record->opened, b.opened);
-    EXPECT_EQ(bar->shownValue, b.value);
-    EXPECT_EQ(bar->levelText, std::to_string(b.level));
+    EXPECT_EQ(bar->valueFigure.value, b.value);
+    EXPECT_EQ(bar->levelFigure.value, b.level);
   }
   EXPECT_NE(host_->ssgItem, nullptr);
   EXPECT_EQ(record.ssgItemShown, 1);
@@ -182,7 +182,7 @@ TEST_F(StateWidgets, ADamagedRecordRebuildsWhatItCanAndReadsNoTextPastItsField) 
   EXPECT_EQ(std::string(restored->record->imageName), std::string(sizeof bar.imageName - 1, 'x'));
   EXPECT_EQ(+restored->record->maximum, 9999);
   EXPECT_EQ(+restored->record->value, 9999);
-  EXPECT_EQ(restored->levelText, "99");
+  EXPECT_EQ(restored->levelFigure.value, 99);
 
   ASSERT_NE(Button(), nullptr);
   EXPECT_EQ(Button()->state, 2);

@@ -10,6 +10,7 @@
 
 #include "base/task.h"
 #include "interpreter_fixture.h"
+#include "widgets/gauges/adv_add_score.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/gauges/life_bar.h"
@@ -39,6 +40,28 @@ class LegacyGaugeStatements : public Interpreter {
   }
   CAdvVibeButton* Button() {
     return static_cast<CAdvVibeButton*>(host_->taskSlots[kVibeButtonSlot]);
+  }
+  // The amount of the newest score popup; 0 without one.
+  int64_t LastPopup() {
+    int64_t amount = 0;
+    WalkTasks([&](Task* task) {
+      if (task->kind == kAddScoreKind) amount = static_cast<CAdvAddScore*>(task)->amount;
+    });
+    return amount;
+  }
+  // The log without the pictures and sounds the fixture does not have.
+  std::string ScriptLog() {
+    std::string kept;
+    size_t start = 0;
+    const std::string& log = Log();
+    while (start < log.size()) {
+      size_t end = log.find('\n', start);
+      end = end == std::string::npos ? log.size() : end + 1;
+      const std::string line = log.substr(start, end - start);
+      if (line.find("が見つかりません") == std::string::npos) kept += line;
+      start = end;
+    }
+    return kept;
   }
 };
 
@@ -80,7 +103,7 @@ TEST_F(LegacyGaugeStatements, TheOtokogiMeterOpensForItsLevelAndHidesUntilOpened
   Run("OTOKOGISHOW");
   ASSERT_NE(host_->otokogiMeter, nullptr);
   EXPECT_EQ(host_->otokogiMeter->state, 3);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(ScriptLog(), "");
 }
 
 TEST_F(LegacyGaugeStatements, LifeBars) {
@@ -106,18 +129,19 @@ TEST_F(LegacyGaugeStatements, LifeBars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
+    DeleteTasksOfKind(kAddScoreKind);
     Run(load + std::string(c.lines));
     CLifeBar* bar = host_->lifeBars[3];
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->record, &Record().lifeBars[3]);
     EXPECT_EQ(+Record().lifeBars[3].value, c.value);
     EXPECT_EQ(+Record().lifeBars[3].maximum, c.maximum);
-    EXPECT_EQ(bar->lastPopup, c.popup);
+    EXPECT_EQ(LastPopup(), c.popup);
     EXPECT_EQ(Var("N"), 1.0);
   }
   EXPECT_STREQ(Record().lifeBars[3].imageName, "bar.png");
   EXPECT_EQ(Record().lifeBars[3].present, 1);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(ScriptLog(), "");
 }
 
 TEST_F(LegacyGaugeStatements, LifeBarSettingsAndTheBarsThatAreNotThere) {
@@ -127,7 +151,7 @@ TEST_F(LegacyGaugeStatements, LifeBarSettingsAndTheBarsThatAreNotThere) {
   EXPECT_EQ(+state.x, 10);
   EXPECT_EQ(+state.y, 20);
   EXPECT_EQ(+state.level, 99);
-  EXPECT_EQ(host_->lifeBars[0]->levelText, "99");
+  EXPECT_EQ(host_->lifeBars[0]->levelFigure.value, 99);
   EXPECT_EQ(state.levelMode, 0);
   EXPECT_EQ(state.soundMode, 0);
   EXPECT_EQ(state.opened, 1);
@@ -150,7 +174,7 @@ TEST_F(LegacyGaugeStatements, LifeBarSettingsAndTheBarsThatAreNotThere) {
       "LIFEBAR_OPEN 4\nLIFEBAR_POSITION 4, 1, 2");
   EXPECT_EQ(std::memcmp(before, Record().lifeBars, sizeof before), 0);
   EXPECT_EQ(Var("N"), 1.0);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(ScriptLog(), "");
 
   Run("LIFEBAR_LOAD 5, 7");
   EXPECT_NE(Log().find("ファイル名の指定がありません"), std::string::npos) << Log();
@@ -199,7 +223,7 @@ TEST_F(LegacyGaugeStatements, TheVibeButton) {
   EXPECT_EQ(Record().widgetText893819[0], 0);
   Frames(60);  // it slides out
   EXPECT_EQ(CountTasksOfKind(57), 0);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(ScriptLog(), "");
 }
 
 TEST_F(LegacyGaugeStatements, ANewGameEndsTheDisplaysTheGaugesAndTheLifeBars) {
@@ -215,7 +239,7 @@ TEST_F(LegacyGaugeStatements, ANewGameEndsTheDisplaysTheGaugesAndTheLifeBars) {
   EXPECT_EQ(CountTasksOfKind(56), 0);
   EXPECT_EQ(CountTasksOfKind(57), 0);
   EXPECT_EQ(Record().lifeBars[2].present, 0);
-  EXPECT_EQ(Record().byte11085, 0);
+  EXPECT_EQ(Record().moneyShown, 0);
 }
 
 }  // namespace

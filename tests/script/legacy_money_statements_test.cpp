@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/task.h"
 #include "interpreter_fixture.h"
+#include "widgets/gauges/adv_add_score.h"
 #include "widgets/gauges/mini_money.h"
 #include "widgets/gauges/money.h"
 #include "widgets/shop/shop_window.h"
@@ -22,6 +24,14 @@ class LegacyMoneyStatements : public Interpreter {
   }
   int32_t Money() { return Record().moneyState.money; }
   int32_t Repayment() { return Record().moneyState.repayment; }
+  // The score popups alive, oldest first.
+  std::vector<int64_t> Popups() {
+    std::vector<int64_t> amounts;
+    WalkTasks([&](Task* task) {
+      if (task->kind == kAddScoreKind) amounts.push_back(static_cast<CAdvAddScore*>(task)->amount);
+    });
+    return amounts;
+  }
 };
 
 TEST_F(LegacyMoneyStatements, AmountsStayWithinZeroAndTheirMaximumWithoutWrapping) {
@@ -66,33 +76,35 @@ TEST_F(LegacyMoneyStatements, OpenDisplaysTakeTheChangesWithTheirPopups) {
   CMiniMoney* mini = host_->miniMoney;
   ASSERT_NE(money, nullptr);
   ASSERT_NE(mini, nullptr);
-  EXPECT_EQ(Record().byte11085, 1);
-  EXPECT_EQ(Record().byte11086, 1);
-  EXPECT_EQ(money->moneyFigure, 999999990);
+  EXPECT_EQ(Record().moneyShown, 1);
+  EXPECT_EQ(Record().miniMoneyShown, 1);
+  EXPECT_EQ(money->moneyFigure.value, 999999990);
 
   // A zero change shows nothing; one at the maximum still shows its popup.
   Run("MONEY_ADD 0\nMONEY_OPEN");
-  EXPECT_EQ(money->popups, 0);
+  EXPECT_TRUE(Popups().empty());
   EXPECT_EQ(host_->money, money);
   Run("MONEY_ADD 20");
-  EXPECT_EQ(money->lastPopup, 20);
+  EXPECT_EQ(Popups(), (std::vector<int64_t>{20}));
   EXPECT_EQ(Money(), 999999999);
-  EXPECT_EQ(money->moneyFigure, 999999999);
+  EXPECT_EQ(money->moneyFigure.value, 999999999);
   Run("REPAYMENT_SUB 80");
-  EXPECT_EQ(money->lastPopup, -80);
+  EXPECT_EQ(Popups(), (std::vector<int64_t>{20, -80}));
   EXPECT_EQ(Repayment(), 0);
   Run("MINIMONEY_SUB 2147483647");
-  EXPECT_EQ(mini->lastPopup, -2147483647);
+  EXPECT_EQ(Popups(), (std::vector<int64_t>{20, -80, -2147483647}));
   EXPECT_EQ(Money(), 0);
+  EXPECT_EQ(mini->moneyFigure.value, 0);
   EXPECT_EQ(Var("_MONEY"), 0.0);
-  EXPECT_EQ(money->popups, 2);
 
   Run("MONEY_CLOSE\nMINIMONEY_CLOSE\nMONEY_ADD 40\nMINIMONEY_ADD 2");
   EXPECT_EQ(host_->money, nullptr);
   EXPECT_EQ(host_->miniMoney, nullptr);
-  EXPECT_EQ(Record().byte11085, 0);
-  EXPECT_EQ(Record().byte11086, 0);
+  EXPECT_EQ(Record().moneyShown, 0);
+  EXPECT_EQ(Record().miniMoneyShown, 0);
   EXPECT_EQ(Money(), 42);
+  // Both slide away over 80 frames, then go.
+  Frames(80);
   EXPECT_EQ(CountTasksOfKind(56), 0);
 }
 

@@ -91,7 +91,7 @@ TEST_F(GameSaveRecordTest, ResetRestoresThePerGamePartsOnly) {
   GameSaveRecord& record = *data.gameSaveRecord;
   std::vector<uint8_t> fresh(Bytes(data), Bytes(data) + kGameSaveRecordSize);
   // Scribble over every region reset touches, and over values set only at construction.
-  record.byte11068 = record.byte11085 = record.byte11086 = 9;
+  record.byte11068 = record.moneyShown = record.miniMoneyShown = 9;
   record.moneyState.money = 1;
   record.moneyState.repayment = 2;
   record.ownedItems[593] = 77;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t kLifeBarCount = 16;
-constexpr int32_t kLevelLimit = 99;
 
 }  // namespace
 
@@ -109,19 +108,11 @@ void CAdvScript::SetLifeBarPosition(int32_t n, int32_t x, int32_t y) {
 }
 
 void CAdvScript::SetLifeBarValue(int32_t n, int32_t value) {
-  if (CLifeBar* bar = LifeBar(n)) {
-    const int32_t maximum = bar->record->maximum;
-    bar->record->value = std::min(value, maximum);
-    bar->CountTo(bar->record->value);
-  }
+  if (CLifeBar* bar = LifeBar(n)) bar->SetValue(value, false);
 }
 
 void CAdvScript::SetLifeBarValueNow(int32_t n, int32_t value) {
-  if (CLifeBar* bar = LifeBar(n)) {
-    const int32_t maximum = bar->record->maximum;
-    bar->record->value = std::min(value, maximum);
-    bar->JumpTo(bar->record->value);
-  }
+  if (CLifeBar* bar = LifeBar(n)) bar->SetValue(value, true);
 }
 
 void CAdvScript::ChangeLifeBarTo(int32_t n, int32_t value) {
@@ -146,10 +137,7 @@ void CAdvScript::SetLifeBarMax(int32_t n, int32_t maximum) {
 }
 
 void CAdvScript::SetLifeBarLevel(int32_t n, int32_t level) {
-  if (CLifeBar* bar = LifeBar(n)) {
-    bar->record->level = std::min(level, kLevelLimit);
-    bar->levelText = std::to_string(bar->record->level);
-  }
+  if (CLifeBar* bar = LifeBar(n)) bar->SetLevel(level);
 }
 
 void CAdvScript::ShowLifeBar(int32_t n) {
@@ -159,10 +147,7 @@ void CAdvScript::ShowLifeBar(int32_t n) {
 
 void CAdvScript::HideLifeBar(int32_t n) {
   CLifeBar* bar = LifeBar(n);
-  if (bar && bar->record->opened && !bar->record->hiding) {
-    bar->record->hiding = 1;
-    bar->hideCounter = 10;
-  }
+  if (bar && bar->record->opened && !bar->record->hiding) bar->Hide();
 }
 
 void CAdvScript::SetLifeBarSubFigure(int32_t n, bool on) {

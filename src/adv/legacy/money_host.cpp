@@ -23,7 +23,7 @@ void CAdvScript::OpenMoney() {
 void CAdvScript::CloseMoney() {
   if (money && money->state != 1) {
     money->state = 1;
-    money->counter = 0;
+    money->frame = 0;
   }
   money = nullptr;
   SetShown(&CGameData::SetMoneyShown, 0);
@@ -38,7 +38,7 @@ void CAdvScript::OpenMiniMoney() {
 void CAdvScript::CloseMiniMoney() {
   if (miniMoney && miniMoney->state != 1) {
     miniMoney->state = 1;
-    miniMoney->counter = 0;
+    miniMoney->frame = 0;
   }
   miniMoney = nullptr;
   SetShown(&CGameData::SetMiniMoneyShown, 0);

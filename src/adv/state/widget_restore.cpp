@@ -47,8 +47,8 @@ void CAdvScript::RestoreWidgets() {
     if (record.lifeBars[n].present) RestoreLifeBar(n);
   }
 
-  if (record.byte11085) OpenMoney();
-  if (record.byte11086) OpenMiniMoney();
+  if (record.moneyShown) OpenMoney();
+  if (record.miniMoneyShown) OpenMiniMoney();
   if (record.byte11068) OpenDate();
 }
 

@@ -55,11 +55,11 @@ void CGameData::AddRepayment(int64_t amount) {
 }
 
 void CGameData::SetMoneyShown(uint8_t shown) {
-  gameSaveRecord->byte11085 = shown;
+  gameSaveRecord->moneyShown = shown;
 }
 
 void CGameData::SetMiniMoneyShown(uint8_t shown) {
-  gameSaveRecord->byte11086 = shown;
+  gameSaveRecord->miniMoneyShown = shown;
 }
 
 void CGameData::AddOwnedItem(int32_t id) {

@@ -395,8 +395,8 @@ struct GameSaveRecord {
   StoryStateRecord story;  // 528..11067
   uint8_t byte11068;  // 1 while the date display is on screen
   DateState date;
-  uint8_t byte11085;
-  uint8_t byte11086;
+  uint8_t moneyShown;      // 1 while the money panel is open
+  uint8_t miniMoneyShown;  // 1 while the small money panel is open
   MoneyState moneyState;
   int32_t ownedItems[594];
   ItemShopEntry shop[128];
@@ -477,9 +477,9 @@ static_assert(offsetof(GameSaveRecord, values460) == 460);
 static_assert(offsetof(GameSaveRecord, value500) == 500);
 static_assert(offsetof(GameSaveRecord, values508) == 508);
 static_assert(offsetof(GameSaveRecord, byte11068) == 11068);
-static_assert(offsetof(GameSaveRecord, byte11085) == 11085);
+static_assert(offsetof(GameSaveRecord, moneyShown) == 11085);
 static_assert(offsetof(GameSaveRecord, date) == 11069);
-static_assert(offsetof(GameSaveRecord, byte11086) == 11086);
+static_assert(offsetof(GameSaveRecord, miniMoneyShown) == 11086);
 static_assert(offsetof(GameSaveRecord, moneyState) == 11087);
 static_assert(offsetof(GameSaveRecord, ownedItems) == 11103);
 static_assert(offsetof(GameSaveRecord, shop) == 13479);
@@ -572,8 +572,8 @@ inline void InitGameSaveRecord(GameSaveRecord& record) {
 // The per-game parts, set again whenever a new game, a load or a replay starts.
 inline void ResetGameSaveRecord(GameSaveRecord& record) {
   record.byte11068 = 0;
-  record.byte11085 = 0;
-  record.byte11086 = 0;
+  record.moneyShown = 0;
+  record.miniMoneyShown = 0;
   record.moneyState = MoneyState{3000, 999999999, 240000000, 999999999};
   std::memset(record.ownedItems, 0, sizeof record.ownedItems);
   for (ItemShopEntry& entry : record.shop) entry = ItemShopEntry{0, 0, 1.0f};

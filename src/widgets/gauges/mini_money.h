@@ -1,11 +1,15 @@
-// The least the story needs of the small money panel until the real one exists: the money it
-// shows, changed through it with a popup of each change, drawing nothing. The host's close puts
-// it into its closing state; it then deletes itself.
+// The small money panel: the player's money alone at the top right. It slides in from the right
+// when opened and out again when the host closes it, then deletes itself. Changes made through
+// it count its figure to the new amount, raise a score popup and, for a gain, play the change
+// sound.
 #pragma once
 
 #include <cstdint>
 
 #include "base/task.h"
+#include "display/figure/figure.h"
+#include "display/surface.h"
+#include "io/sound.h"
 
 class CMiniMoney : public Task {
  public:
@@ -14,18 +18,25 @@ class CMiniMoney : public Task {
   CMiniMoney(const CMiniMoney&) = delete;
   CMiniMoney& operator=(const CMiniMoney&) = delete;
 
+  // Held still under a system screen and while unseen.
   void Update() override;
-  void Draw() override {}
-  // Unless opening or open: opening, with the figure at the saved money.
+  void Draw() override;
+  // Unless opening or open: slides in, the figure at the saved money without counting.
   void Open();
-  // A positive amount: the money up to its maximum, or down to 0, saved and shown as a popup.
+  // A positive amount: the money up to its maximum (the sound plays), or down to 0, summed in
+  // 64 bits; the figure counts and a popup of the signed amount rises.
   void AddMoney(int64_t amount);
   void SubMoney(int64_t amount);
 
+  CSurface panelImage;
+  CFigure moneyFigure;
+  CSE changeSound;
+  float slideX = 0.0f;
+  // Frames into the current slide, 0..80.
+  int32_t frame = 0;
   int32_t state = 1;  // 0 opening or open, 1 made or closing
-  int32_t counter = 0;
   bool visible = false;
-  int32_t moneyFigure = 0;
-  int64_t lastPopup = 0;
-  int32_t popups = 0;
+
+ private:
+  void Popup(int64_t amount);
 };
