@@ -133,7 +133,9 @@ TEST_F(WaterGun, ACharacterIsHitOnlyWhereItsDotHasRedAndAnEventPictureAnywhere) 
 
 TEST_F(WaterGun, AHitAtAHeatLevelCallsTheCharactersLabel) {
   Run("WATERGUN.ON()");
-  Load("LABEL IDLE\nKWAIT 1\nGOTO IDLE\nLABEL WATERGUN_MIO01\nR = R + 1\nRETURN\n");
+  // The main thread waits; the call returns to one of the lines that go back to the wait.
+  Load("LABEL IDLE\nWAITMS 100000\nGOTO IDLE\nGOTO IDLE\nLABEL WATERGUN_MIO01\nR = R + 1\n"
+       "RETURN\n");
   ASSERT_TRUE(host_->LoadLayer(5, false, false, "chara\\mio_a.png"));
   Frame();
   Arm();
