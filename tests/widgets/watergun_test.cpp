@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/layers/adv_layer.h"
+#include "display/sprite.h"
 #include "base/task.h"
 #include "click_fixture.h"
 #include "settings/global_config.h"
@@ -163,6 +165,24 @@ TEST_F(WaterGun, AHitAtAHeatLevelCallsTheCharactersLabel) {
     EXPECT_EQ(Var("R"), c.calls);
     EXPECT_GE(CountTasksOfKind(kWaterEffectKind), 1) << "the burst and the drips";
   }
+}
+
+TEST_F(WaterGun, TheNudeModeCommandsRegisterTheSwitchItsIndicatorAndTheirPairs) {
+  WritePicture("ind.png", 8, 8, {{0, 0, 8, 8, kRed}});
+  Run("NUDEMODE.ON(\"ind.png\", 10.7, 20)\nNUDEMODE.SET(\"bg01\", \"bg01_n\", 3)\n"
+      "NUDEMODE.SET(\"ev\", \"ev_n\")");
+  EXPECT_EQ(Var("N"), 1.0);
+  EXPECT_TRUE(options_->nudeModeAvailable);
+  EXPECT_EQ(host_->nudeModeIndicatorX, 10);
+  EXPECT_EQ(host_->nudeModeIndicatorY, 20);
+  ASSERT_NE(host_->nudeModeIndicator, nullptr);
+  EXPECT_TRUE(host_->nudeModeIndicator->loaded);
+  ASSERT_EQ(host_->nudeModePairs.size(), 2u);
+  EXPECT_EQ(host_->nudeModePairs[0], std::make_pair(std::string("bg01"), std::string("bg01_n")));
+  EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
+
+  Run("WATERGUN.ON");
+  EXPECT_NE(Log().find("括弧がありません"), std::string::npos);
 }
 
 TEST(WaterGunReactions, TheLastMatchingRowAtALevelNamesTheLabel) {
