@@ -6,10 +6,12 @@
 #include "adv/backlog/backlog_window.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
+#include "display/surface.h"
 #include "display/text/text_host.h"
 #include "io/button_set.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
+#include "kit/graph.h"
 #include "script/interpreter/script_thread.h"
 #include "kit/sound.h"
 #include "script/commands/sound/script_bgm.h"
@@ -35,6 +37,17 @@ void PlayOnChannel(CSound* channel, const std::string& file) {
 
 void StopChannel(const CSound* channel) {
   if (channel && channel->loaded && channel->handle != -1) StopSoundMem(channel->handle);
+}
+
+// What a water-gun drop does to the layer it lands on.
+constexpr int32_t kSplashHeat = 10;
+constexpr int32_t kSplashShakeFrames = 2;
+constexpr int32_t kSplashShakePower = 4;
+
+CAdvLayer* StoryLayer(int32_t slot) {
+  CAdvScript* story = Story();
+  if (!story || slot < 0 || slot >= kLayerSlotCount) return nullptr;
+  return story->GetLayer(slot);
 }
 
 class CStoryTextHost final : public CTextHost {
@@ -140,14 +153,7 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     CAdvScript* story = Story();
     if (!story) return;
     story->CloseMessageWindow();
-    if (!story->threads.empty() && story->threads.front()) {
-      CScriptThread& main = *story->threads.front();
-      if (gosub) {
-        main.Gosub(label);
-      } else {
-        main.Goto(label);
-      }
-    }
+    JumpMainThread(label, gosub);
     story->StopVoice(0);
     if (CVoice* voice = VoiceChannel(0)) voice->StopBackground();
     story->FadeOutLayersExceptFirst();
@@ -156,10 +162,56 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     CAdvScript* story = Story();
     return story ? &story->sounds[click ? 9 : 8] : nullptr;
   }
-  void JumpMainThread(const std::string& label) override {
+  // --- water gun
+  bool WaterGunLayer(int32_t slot, WaterGunLayerView* view) const override {
+    const CAdvLayer* layer = StoryLayer(slot);
+    if (!layer) return false;
+    if (view) {
+      view->characterImage = layer->underChara;
+      view->eventCg = layer->underCg;
+      view->workSurface = layer->workSurface != nullptr;
+      view->screenX = layer->GetScreenX(false, false);
+      view->screenY = layer->GetScreenY(false, false);
+      view->worldScaleX = layer->GetWorldScaleX(false);
+      view->worldScaleY = layer->GetWorldScaleY(false);
+      view->fileName = layer->GetFileName();
+    }
+    return true;
+  }
+  int32_t LayerSurfaceRed(int32_t slot, int32_t x, int32_t y) const override {
+    const CAdvLayer* layer = StoryLayer(slot);
+    if (!layer || !layer->workSurface || layer->workSurface->graph == -1) return 0;
+    int r = 0, g = 0, b = 0, a = 0;
+    // A point outside the surface reads nothing.
+    if (GetPixelGraph(layer->workSurface->graph, x, y, &r, &g, &b, &a) != 0) return 0;
+    return r;
+  }
+  int32_t SplashLayer(int32_t slot) override {
+    CAdvLayer* layer = StoryLayer(slot);
+    if (!layer) return 0;
+    layer->hitHeat += kSplashHeat;
+    layer->shakeFrames = kSplashShakeFrames;
+    layer->shakePower = kSplashShakePower;
+    return layer->hitHeat;
+  }
+  bool AdvMenusEnabled() const override {
+    const CAdvScript* story = Story();
+    return story && story->IsMenuEnabled();
+  }
+  float MessageWindowSlide() const override {
+    const CAdvScript* story = Story();
+    const CAdvText* window = story ? story->MessageWindow() : nullptr;
+    return window ? window->slideOffset : 0.0f;
+  }
+  void JumpMainThread(const std::string& label, bool gosub) override {
     CAdvScript* story = Story();
     if (story && !story->threads.empty() && story->threads.front()) {
-      story->threads.front()->Goto(label);
+      CScriptThread& main = *story->threads.front();
+      if (gosub) {
+        main.Gosub(label);
+      } else {
+        main.Goto(label);
+      }
     }
   }
   void SetDialogAnswer(double answer) override {

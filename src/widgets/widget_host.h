@@ -5,12 +5,25 @@
 // (src/adv/story_hosts.h); without a host no story is running.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CShopWindow;
 class CSound;
 class CSmartPhone;
 class SmartPhoneChatLog;
+
+// What the water gun reads of one layer of the story.
+struct WaterGunLayerView {
+  bool characterImage = false;  // a picture from the "chara\" folders
+  bool eventCg = false;         // a picture from the "cg\" folders
+  bool workSurface = false;     // renders into a screen-sized surface first
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+  float worldScaleX = 1.0f;
+  float worldScaleY = 1.0f;
+  std::string fileName;
+};
 
 class CWidgetHost {
  public:
@@ -46,9 +59,26 @@ class CWidgetHost {
   // The story's own button sounds (over, or click), which the vibe button's choice buttons
   // play; null without a story.
   virtual CSound* StoryButtonSound(bool click) = 0;
-  // ---- smartphone item panel ----
-  // The main script thread goes on at the label (a label the script lacks is its error).
-  virtual void JumpMainThread(const std::string& label) = 0;
+  // The main script thread goes on at the label, or calls it as a subroutine (a label the
+  // script lacks is its error): the smartphone item panel, the water gun.
+  virtual void JumpMainThread(const std::string& label, bool gosub) = 0;
+  // --- water gun
+  // The layer in slot 0..127; false when the slot is empty.
+  virtual bool WaterGunLayer(int32_t /*slot*/, WaterGunLayerView* /*view*/) const {
+    return false;
+  }
+  // The red (0..255) of the layer's work surface at the screen point; 0 outside the surface or
+  // without one.
+  virtual int32_t LayerSurfaceRed(int32_t /*slot*/, int32_t /*x*/, int32_t /*y*/) const {
+    return 0;
+  }
+  // A drop landed on the layer: its heat rises by 10 and it shakes; the heat after, 0 without a
+  // layer.
+  virtual int32_t SplashLayer(int32_t /*slot*/) { return 0; }
+  // Whether the top or the bottom ADV menu is enabled.
+  virtual bool AdvMenusEnabled() const { return false; }
+  // The message window's vertical slide offset, 0 without one.
+  virtual float MessageWindowSlide() const { return 0.0f; }
 };
 
 // Null while there is no main object.

@@ -123,10 +123,10 @@ TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) 
   };
   struct Case {
     int x;
-    float slideStartX;
+    int32_t exitX;
   };
   // The screen is 320 wide and the picture 4.
-  for (const Case& c : {Case{161, 320.0f}, Case{160, -4.0f}}) {
+  for (const Case& c : {Case{161, 320}, Case{160, -4}}) {
     DeleteTasksOfKind(CInformationImageDisplay::kKind);
     info.position = {c.x, 7};
     EXPECT_TRUE(host_->AutoSave()) << c.x;
@@ -135,13 +135,13 @@ TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) 
     EXPECT_EQ(CountTasksOfKind(CInformationImageDisplay::kKind), 1) << c.x;
     EXPECT_EQ(shown->GetPriority(), 4500.0f);
     EXPECT_TRUE(shown->image.loaded);
-    EXPECT_EQ(shown->x, static_cast<float>(c.x));
-    EXPECT_EQ(shown->y, 7.0f);
-    EXPECT_EQ(shown->alpha, 1.0f);
-    EXPECT_EQ(shown->displayFrames, 120);
-    EXPECT_EQ(shown->slideStartX, c.slideStartX) << c.x;
+    EXPECT_EQ(shown->slide.x, static_cast<float>(c.x));
+    EXPECT_EQ(shown->slide.y, 7.0f);
+    EXPECT_EQ(shown->slide.duration, 120);
+    EXPECT_EQ(shown->slide.exitX, c.exitX) << c.x;
   }
-  Frames(121);
+  // 60 frames in, 120 at rest, 60 out.
+  Frames(240);
   EXPECT_EQ(popup(), nullptr);
 
   info.enable = false;

@@ -214,8 +214,8 @@ TEST_F(LegacyChoiceStatements, IconsAreRecordedAndAPickedIconEndsTheClickWait) {
   ASSERT_NE(host_->IconSelect(), nullptr);
   const IconSelectEntry& entry = Record().iconSelect[3];
   EXPECT_EQ(entry.inUse, 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(entry.state + 4), "icon.png");
-  EXPECT_STREQ(reinterpret_cast<const char*>(entry.state + 132), "tip");
+  EXPECT_STREQ(entry.image, "icon.png");
+  EXPECT_STREQ(entry.text, "tip");
   EXPECT_NE(Log().find("アイコン格納番号が範囲外です"), std::string::npos);
   EXPECT_EQ(Var("N"), 1.0);
 

@@ -54,8 +54,8 @@ TEST_F(LegacySystemStatements, AnEmptySceneTitleNeitherShowsNorSaves) {
   EXPECT_EQ(CountTasksOfKind(CInformationDisplay::kKind), 1);
   EXPECT_TRUE(AutoSaved());
   EXPECT_EQ(Var("N"), 1.0);
-  // The popup rests its frames, then goes.
-  Frames(125);
+  // The popup slides in, rests its frames and slides out, then goes.
+  Frames(60 + 120 + 60 + 5);
   EXPECT_EQ(CountTasksOfKind(CInformationDisplay::kKind), 0);
   EXPECT_EQ(Log().find("Error"), std::string::npos) << Log();
 }
@@ -87,7 +87,7 @@ TEST_F(LegacySystemStatements, PopupsListsAndTheConfigurationNumber) {
   EXPECT_EQ(Var("C"), 3.0);
   EXPECT_NE(host_->medalList, nullptr);
   EXPECT_EQ(CountTasksOfKind(CInformationDisplay::kKind), 1);
-  Frames(32);
+  Frames(60 + 30 + 60 + 2);
   EXPECT_EQ(CountTasksOfKind(CInformationDisplay::kKind), 0);
   Run("MEDALCLOSE");
   EXPECT_EQ(host_->medalList, nullptr);

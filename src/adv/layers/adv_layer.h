@@ -208,6 +208,8 @@ class CAdvLayer : public Task {
 
   int32_t shakeFrames = 0;
   int32_t shakePower = 0;
+  // Raised by 10 for each water-gun drop that hits the layer; cools by 1 a frame.
+  int32_t hitHeat = 0;
 
   bool cameraEnabled = true;
   bool depthMode = false;

@@ -103,6 +103,8 @@ bool CAdvLayer::StepFades() {
     }
   }
   if (shakeFrames > 0) shakeFrames -= 1;
+  // The water gun's heat cools by one a frame.
+  if (hitHeat > 0) hitHeat -= 1;
 
   const SystemDesignSettings& design = DesignSettings();
   if (fadeInCounter >= 0) {

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int32_t kStartSnapshotSlot = 999;
-constexpr float kAutoSavePopupPriority = 4500.0f;
-constexpr int32_t kAutoSavePopupFrames = 120;
 
 int32_t AutoSaveSlot() {
   const bool bookmarkMode =
@@ -30,18 +28,9 @@ void ShowAutoSavePopup() {
   if (!g_defaultSettings) return;
   const ElementSettings& info = g_defaultSettings->configDesign.gameData.autosaveInfo;
   if (!info.enable) return;
-  auto* popup = new CInformationImageDisplay();
-  if (!popup) return;  // no task heap, or it is full
-  popup->SetPriority(kAutoSavePopupPriority);
-  popup->image.Load(false, false, true, info.file);
-  popup->x = static_cast<float>(info.position[0]);
-  popup->y = static_cast<float>(info.position[1]);
-  popup->alpha = 1.0f;
-  popup->displayFrames = kAutoSavePopupFrames;
-  int32_t screenWidth = 0, screenHeight = 0;
-  LogicalScreenSize(&screenWidth, &screenHeight);
-  popup->slideStartX = info.position[0] > screenWidth / 2 ? static_cast<float>(screenWidth)
-                                                          : -static_cast<float>(popup->image.width);
+  // Without a task heap, or with a full one, nothing is made.
+  new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
+                               static_cast<float>(info.position[1]));
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ class CAdvText : public Task {
   // message_window_draw.cpp
   void DrawFace(float x0);
   void DrawNameBox(float x0, float y0, float textAlpha);
+  // The alternative-image indicator of the host, while that switch is on.
+  void DrawNudeModeIndicator();
   void DrawPrompt(float x0);
 
   bool SceneSkipRunning() const;

@@ -9,6 +9,7 @@
 #include "base/sine_table.h"
 #include "display/blend_mode.h"
 #include "display/mask/draw_bright.h"
+#include "display/sprite.h"
 #include "display/surface.h"
 #include "io/input.h"
 #include "script/interpreter/script_host.h"
@@ -58,6 +59,16 @@ void CAdvText::Draw() {
   messageText.Draw(static_cast<float>(textX) + x0, static_cast<float>(textY) + y0,
                    static_cast<int32_t>(charCounter), textAlpha);
   DrawPrompt(x0);
+  DrawNudeModeIndicator();
+}
+
+void CAdvText::DrawNudeModeIndicator() {
+  const CScriptHost* host = links.host;
+  if (!host || !host->nudeModeIndicator || !g_globalConfig || !g_globalConfig->nudeModeEnabled) {
+    return;
+  }
+  host->nudeModeIndicator->Draw(0, host->nudeModeIndicatorX, host->nudeModeIndicatorY, 1.0f,
+                                1.0f, 1.0f, 0.0f, 0);
 }
 
 void CAdvText::DrawFace(float x0) {

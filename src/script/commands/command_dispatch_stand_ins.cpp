@@ -9,6 +9,3 @@ bool ExecuteNetworkNewsCommand(CScriptThread&) {
 bool ExecuteCardCommand(CScriptThread&) {
   return false;
 }
-bool ExecuteWaterGunCommand(CScriptThread&) {
-  return false;
-}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 class CInput;
 class CMask;
 class CRand;
+class CSprite;
 class CScriptThread;
 class CStaffRoll;
 class CSurfaceFigure;
@@ -223,6 +225,12 @@ class CScriptHost {
   std::vector<std::string> currentVoices;
   // NUDEMODE.SET's pairs: each first text (any letter case) becomes the second.
   std::vector<std::pair<std::string, std::string>> nudeModePairs;
+  // NUDEMODE.ON's indicator: the picture the message window shows at (x, y) while the
+  // alternative images are switched on; null until a file is given.
+  std::string nudeModeIndicatorFile;
+  int32_t nudeModeIndicatorX = 0;
+  int32_t nudeModeIndicatorY = 0;
+  std::shared_ptr<CSprite> nudeModeIndicator;
   // The tokens the threads read at each place of the text, checked against the text itself.
   ScriptTokenMemo tokenMemo;
   // What the expressions read at each place of the text computed, checked the same way.

@@ -23,11 +23,16 @@ struct ItemShopEntry {
 };
 static_assert(sizeof(ItemShopEntry) == 9);
 
+// One icon of the icon selector: shown while in use, with its image file and tooltip text.
 struct IconSelectEntry {
   uint8_t inUse;
-  uint8_t state[260];
+  uint8_t reserved[4];
+  char image[128];
+  char text[128];
 };
 static_assert(sizeof(IconSelectEntry) == 261);
+static_assert(offsetof(IconSelectEntry, image) == 5);
+static_assert(offsetof(IconSelectEntry, text) == 133);
 
 // Texts and values the script command set keeps per entry.
 struct CommandTextEntry {

@@ -138,9 +138,9 @@ void CAdvEffectSSGItem::Use(int32_t index) {
   if (!label.empty()) {
     // An item with a label of its own is used up.
     entry.used = 0;
-    story->JumpMainThread(label);
+    story->JumpMainThread(label, false);
   } else if (!fallback.empty()) {
-    story->JumpMainThread(fallback);
+    story->JumpMainThread(fallback, false);
   } else {
     // Nowhere to go: the item stays and the panel waits for another choice.
     return;

@@ -1,5 +1,34 @@
 #include "widgets/popups/information_image_display.h"
 
+#include "display/screen_host.h"
+
+namespace {
+
+constexpr float kInformationPriority = 4500.0f;
+
+}  // namespace
+
+CInformationImageDisplay::CInformationImageDisplay(const std::string& imageFile, float x, float y)
+    : Task(kInformationPriority) {
+  kind = kKind;
+  image.Load(false, false, true, imageFile);
+  int32_t screenWidth = 0, screenHeight = 0;
+  LogicalScreenSize(&screenWidth, &screenHeight);
+  slide.x = x;
+  slide.y = y;
+  slide.duration = kRestFrames;
+  slide.exitX = x > static_cast<float>(screenWidth / 2) ? screenWidth : -image.width;
+  slide.drawX = x;
+  slide.drawY = y;
+}
+
 void CInformationImageDisplay::Update() {
-  if (++frames > displayFrames) delete this;
+  if (InformationPopupsHeld()) return;
+  if (slide.Step()) delete this;
+}
+
+void CInformationImageDisplay::Draw() {
+  if (image.loaded) {
+    image.Draw(static_cast<int32_t>(slide.drawX), static_cast<int32_t>(slide.drawY), 0, 255);
+  }
 }

@@ -1,29 +1,27 @@
-// The least the story needs of the picture popup until the real one exists: it keeps the
-// picture, where it goes, its alpha, how long it stays and where it slides in from, draws
-// nothing, and goes once its time is over.
+// A picture alone that slides in from the nearer side of the screen, rests two seconds and
+// slides back out, then deletes itself: the story shows it when it saves by itself.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/task.h"
 #include "display/surface.h"
+#include "widgets/popups/popup_slide.h"
 
 class CInformationImageDisplay : public Task {
  public:
   static constexpr int32_t kKind = 34;
+  static constexpr int32_t kRestFrames = 120;
 
-  CInformationImageDisplay() { kind = kKind; }
+  CInformationImageDisplay(const std::string& imageFile, float x, float y);
   CInformationImageDisplay(const CInformationImageDisplay&) = delete;
   CInformationImageDisplay& operator=(const CInformationImageDisplay&) = delete;
 
+  // Slides and rests; holds still while a system screen is open.
   void Update() override;
-  void Draw() override {}
+  void Draw() override;
 
   CSurface image;
-  float x = 0.0f;
-  float y = 0.0f;
-  float alpha = 0.0f;
-  int32_t displayFrames = 0;
-  float slideStartX = 0.0f;
-  int32_t frames = 0;
+  PopupSlide slide;
 };
