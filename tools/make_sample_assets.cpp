@@ -42,6 +42,7 @@
 #include "title_card.h"
 #include "title_skeleton.h"
 #include "title_sounds.h"
+#include "widget_calendar_assets.h"
 
 namespace {
 
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
       !bookmark_design::WriteBookmark(data, titleError) ||
       !config_icons::WriteConfigIcons(argv[1], titleError) ||
       !title_skeleton::WriteTitle(data, titleError) ||
-      !opening_movie::WriteOpeningMovie(data, titleError)) {
+      !opening_movie::WriteOpeningMovie(data, titleError) ||
+      !widget_calendar_assets::WriteCalendarAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }
