@@ -52,10 +52,10 @@ TEST_F(LegacyCalendarStatements, DateStatementsKeepTheSavedDateAndItsVariables) 
     SetDate(c.before[0], c.before[1], c.before[2], c.before[3]);
     Run(c.line);
     const DateState date = Record().date;
-    EXPECT_EQ(date.year, c.after[0]);
-    EXPECT_EQ(date.month, c.after[1]);
-    EXPECT_EQ(date.day, c.after[2]);
-    EXPECT_EQ(date.weekday, c.after[3]);
+    EXPECT_EQ(+date.year, c.after[0]);
+    EXPECT_EQ(+date.month, c.after[1]);
+    EXPECT_EQ(+date.day, c.after[2]);
+    EXPECT_EQ(+date.weekday, c.after[3]);
     EXPECT_EQ(Var("_YEAR"), c.after[0]);
     EXPECT_EQ(Var("_MONTH"), c.after[1]);
     EXPECT_EQ(Var("_DAY"), c.after[2]);

@@ -90,9 +90,10 @@ TEST_F(CalendarPages, TheSpriteCalendarDropsInHidesAndCloses) {
   EXPECT_EQ(Count<CAdvCalendar>(), 0);
 
   // A new picture while one is shown: the old one rises out while the new one drops in.
-  Run("CALENDAR \"cal\\desk.png\", 150, 100");
+  host_->OpenAdvCalendar(150, 100, "cal\\desk.png");
   Frames(60);
-  Run("CALENDAR \"cal\\desk.png\", 10, 10");
+  host_->CloseAdvCalendar();
+  host_->OpenAdvCalendar(10, 10, "cal\\desk.png");
   EXPECT_EQ(Count<CAdvCalendar>(), 2);
   Frames(60);
   EXPECT_EQ(Count<CAdvCalendar>(), 1);
@@ -100,7 +101,7 @@ TEST_F(CalendarPages, TheSpriteCalendarDropsInHidesAndCloses) {
 
 TEST_F(CalendarPages, ALoadBringsTheDateAndTheCalendarBackButNoMonthPage) {
   const char* story =
-      "DATE_SET 2024, 4, 7\nDATE_OPEN\nCALENDAR \"cal\\desk.png\", 150, 100\n"
+      "DATE_SET 2024, 4, 7\nDATE_OPEN\nCALENDAR \"cal\\desk.png\", 250, 180\n"
       "CALENDARTIME \"cal\\noon.png\", 5, 6\nCALENDARHIDE\nCALENDAR_OPEN\nCALENDAR_OPEN\n"
       "DONE = 1\nEND\n";
   MakeHost({{"a.txt", story}});
@@ -119,7 +120,7 @@ TEST_F(CalendarPages, ALoadBringsTheDateAndTheCalendarBackButNoMonthPage) {
   ASSERT_NE(host_->date, nullptr);
   EXPECT_EQ(host_->date->state, 1);
   EXPECT_TRUE(host_->date->visible);
-  EXPECT_EQ(Record().date.day, 7);
+  EXPECT_EQ(+Record().date.day, 7);
   CAdvCalendar* calendar = host_->AdvCalendar();
   ASSERT_NE(calendar, nullptr);
   // Hiding is not kept: the calendar drops in again, with its time picture.
@@ -129,9 +130,12 @@ TEST_F(CalendarPages, ALoadBringsTheDateAndTheCalendarBackButNoMonthPage) {
   EXPECT_EQ(calendar->timeX, 5);
   EXPECT_EQ(calendar->timeY, 6);
   EXPECT_EQ(Count<CCalender2>(), 0);
+  // The story would run its lines again from the saved point; only the widgets move here.
+  host_->DeleteThreads();
   Frames(101);
+  EXPECT_EQ(calendar->state, CAdvCalendar::kShown);
   EXPECT_EQ(At(60, 150), kBase);
-  EXPECT_EQ(At(170, 115), kCalendar);
+  EXPECT_EQ(At(270, 195), kCalendar);
 }
 
 TEST_F(CalendarPages, LongPictureNamesAreCutAtAWholeCharacter) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/files/folders.h"
 #include "base/sine_table.h"
 #include "settings/save/game_data.h"
 #include "widgets/calendar/calendar_dates.h"
@@ -15,8 +16,21 @@ namespace {
 constexpr char kBaseImage[] = "Parts\\calendar\\base.png";
 constexpr int32_t kHolidayImage = 7;
 
-DateState* SavedDate() {
-  return g_gameData && g_gameData->gameSaveRecord ? &g_gameData->gameSaveRecord->date : nullptr;
+GameSaveRecord* SavedRecord() {
+  return g_gameData ? g_gameData->gameSaveRecord : nullptr;
+}
+
+// The date sits unaligned in the packed record, so it is copied out and back rather than
+// pointed at.
+bool ReadDate(DateState& date) {
+  const GameSaveRecord* record = SavedRecord();
+  if (!record) return false;
+  date = record->date;
+  return true;
+}
+
+void WriteDate(const DateState& date) {
+  if (GameSaveRecord* record = SavedRecord()) record->date = date;
 }
 
 std::string NumberImage(int32_t n) {
@@ -37,7 +51,7 @@ CDate::CDate() : Task(kPriority) {
     panelWidth = static_cast<float>(baseSprite.sources[0]->width);
     panelHeight = static_cast<float>(baseSprite.sources[0]->height);
   }
-  holidays.Load(kHolidayTableFile);
+  holidays.Load(WithDataFolder(kHolidayTableFile));
   RefreshWeekday();
   RefreshDayImage();
   RefreshMonthImage();
@@ -66,19 +80,21 @@ void CDate::Close() {
 }
 
 void CDate::AddDays(int32_t n) {
-  if (DateState* date = SavedDate()) {
-    int64_t day = static_cast<int64_t>(date->day) + n;
-    const int32_t length = MonthLength(date->year, date->month);
+  DateState date{};
+  if (ReadDate(date)) {
+    int64_t day = static_cast<int64_t>(date.day) + n;
+    const int32_t length = MonthLength(date.year, date.month);
     if (length > 0 && day > length) {
       day = 1;
-      if (date->month == 12) {
-        date->month = 1;
-        date->year = date->year == INT32_MAX ? INT32_MAX : date->year + 1;
+      if (date.month == 12) {
+        date.month = 1;
+        date.year = date.year == INT32_MAX ? INT32_MAX : date.year + 1;
       } else {
-        ++date->month;
+        ++date.month;
       }
     }
-    date->day = static_cast<int32_t>(std::clamp<int64_t>(day, INT32_MIN, INT32_MAX));
+    date.day = static_cast<int32_t>(std::clamp<int64_t>(day, INT32_MIN, INT32_MAX));
+    WriteDate(date);
   }
   RefreshMonthImage();
   RefreshDayImage();
@@ -97,22 +113,22 @@ bool CDate::IsHoliday(int32_t year, int32_t month, int32_t day) {
 }
 
 void CDate::RefreshWeekday() {
-  DateState* date = SavedDate();
-  if (!date) return;
-  date->weekday = WeekdayOfDate(date->year, date->month, date->day);
-  const bool holiday = IsHoliday(date->year, date->month, date->day);
-  LoadCalendarPicture(weekdaySprite,
-                      weekdayImages[static_cast<size_t>(holiday ? kHolidayImage : date->weekday)]);
+  DateState date{};
+  if (!ReadDate(date)) return;
+  date.weekday = WeekdayOfDate(date.year, date.month, date.day);
+  WriteDate(date);
+  const int32_t image = IsHoliday(date.year, date.month, date.day) ? kHolidayImage : date.weekday;
+  LoadCalendarPicture(weekdaySprite, weekdayImages[static_cast<size_t>(image)]);
 }
 
 void CDate::RefreshDayImage() {
-  if (const DateState* date = SavedDate()) LoadCalendarPicture(daySprite, NumberImage(date->day));
+  DateState date{};
+  if (ReadDate(date)) LoadCalendarPicture(daySprite, NumberImage(date.day));
 }
 
 void CDate::RefreshMonthImage() {
-  if (const DateState* date = SavedDate()) {
-    LoadCalendarPicture(monthSprite, NumberImage(date->month));
-  }
+  DateState date{};
+  if (ReadDate(date)) LoadCalendarPicture(monthSprite, NumberImage(date.month));
 }
 
 void CDate::Update() {
