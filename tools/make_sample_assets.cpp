@@ -44,6 +44,7 @@
 #include "title_card.h"
 #include "title_skeleton.h"
 #include "title_sounds.h"
+#include "widget_calendar_assets.h"
 #include "widget_click_assets.h"
 #include "widget_gauges_assets.h"
 #include "widget_medal_assets.h"
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
       !widget_shop_assets::WriteShopAssets(data, titleError) ||
       !widget_phone_assets::WritePhoneAssets(data, titleError) ||
       !widget_gauges_assets::WriteGaugeAssets(data, titleError) ||
-      !widget_click_assets::WriteWidgetClickAssets(data, titleError)) {
+      !widget_click_assets::WriteWidgetClickAssets(data, titleError) ||
+      !widget_calendar_assets::WriteCalendarAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -470,19 +470,21 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void RunLayerSubCall(int32_t n, const LayerSubCall& call) override;
   // --- end of the legacy handler ---
   // --- calendar, medal and mission statements (src/adv/legacy/) ---
-  // The calendar in slot 135: closing deletes one already sliding out or gone at once, else it
-  // slides out and deletes itself; the slot forgets it either way.
+  // The calendar in slot 135 at (first, second): closing deletes one already sliding out or
+  // hidden at once, else it slides out and deletes itself; the slot forgets it either way.
   void OpenAdvCalendar(int32_t first, int32_t second, const std::string& image) override;
   void CloseAdvCalendar() override;
-  void SetAdvCalendarTimeImage(const std::string& image, int32_t x, int32_t y) override;
+  bool SetAdvCalendarTimeImage(const std::string& image, int32_t x, int32_t y) override;
   void ShowAdvCalendar() override;
   void HideAdvCalendar() override;
   CAdvCalendar* AdvCalendar() const;
-  // The date display, one at most; closing lets it go and forgets it.
+  // The date display, one at most; closing lets it slide out (one never shown goes at once) and
+  // forgets it.
   void OpenDate() override;
   void CloseDate() override;
   void AddDateDays(int32_t days) override;
-  // The month calendar in slot 136, built on the saved date with today's cell marked.
+  // The month calendar in slot 136, built on the saved date with today's cell marked; an open
+  // makes a new page whatever the slot held, and the reset deletes every page.
   void OpenMonthCalendar() override;
   void CloseMonthCalendar() override;
   bool HasSchedule() const override { return schedule != nullptr; }
@@ -505,7 +507,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
   void OpenSsgItemPanel() override;
   void CloseSsgItemPanel() override;
   void ShowSsgItemNotice(const std::string& item, bool second) override;
-  // The reset's part: the date, the schedule, the SSG item panel and the medal list go.
+  // The reset's part: the date, every month page, the schedule, the SSG item panel and the
+  // medal list go.
   void ResetCalendarWidgets();
   CDate* date = nullptr;
   CSchedule* schedule = nullptr;

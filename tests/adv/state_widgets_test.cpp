@@ -97,8 +97,8 @@ TEST_F(StateWidgets, ALoadAfterARestartShowsEveryWidgetAsItWasSaved) {
 
   ASSERT_NE(Calendar(), nullptr);
   EXPECT_EQ(Calendar()->image, "cal.png");
-  EXPECT_EQ(Calendar()->first, 10);
-  EXPECT_EQ(Calendar()->second, 20);
+  EXPECT_EQ(Calendar()->x, 10.0f);
+  EXPECT_EQ(Calendar()->y, 20.0f);
   EXPECT_EQ(Calendar()->timeImage, "time.png");
   EXPECT_EQ(Calendar()->timeX, 30);
   EXPECT_EQ(Calendar()->timeY, 40);

@@ -9,6 +9,7 @@
 #include "interpreter_fixture.h"
 #include "settings/global_config.h"
 #include "widgets/calendar/adv_calendar.h"
+#include "widgets/calendar/calendar_dates.h"
 #include "widgets/calendar/date_display.h"
 #include "widgets/calendar/month_calendar.h"
 #include "widgets/shop/schedule_planner.h"
@@ -38,28 +39,29 @@ TEST_F(LegacyCalendarStatements, DateStatementsKeepTheSavedDateAndItsVariables) 
       // Stored as given, the weekday left as it was.
       {{2000, 1, 1, 5}, "DATE_SET 2024, 2, 30", {2024, 2, 30, 5}},
       {{2023, 12, 31, 0}, "DATE_ADD 1", {2024, 1, 1, 1}},
-      {{2024, 3, 1, 5}, "DATE_ADD -1", {2024, 2, 29, 4}},
-      {{2023, 3, 1, 3}, "DATE_ADD -1", {2023, 2, 28, 2}},
-      {{2024, 1, 31, 3}, "DATE_ADD 30", {2024, 3, 1, 5}},
-      // A day past its month is carried into the next first.
-      {{2024, 2, 30, 5}, "DATE_ADD 3", {2024, 3, 4, 1}},
-      {{2024, 6, 1, 6}, "DATE_ADD 2147483647", {5881634, 12, 10, 0}},
+      // No roll back below the first: day 0 of March is the weekday of the day before.
+      {{2024, 3, 1, 5}, "DATE_ADD -1", {2024, 3, 0, 4}},
+      {{2023, 3, 1, 3}, "DATE_ADD -1", {2023, 3, 0, 2}},
+      // Past the month's end the date rolls once, onto the next month's first.
+      {{2024, 1, 31, 3}, "DATE_ADD 30", {2024, 2, 1, 4}},
+      {{2024, 2, 30, 5}, "DATE_ADD 3", {2024, 3, 1, 5}},
+      {{2024, 6, 1, 6}, "DATE_ADD 2147483647", {2024, 7, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     SetDate(c.before[0], c.before[1], c.before[2], c.before[3]);
     Run(c.line);
     const DateState date = Record().date;
-    EXPECT_EQ(date.year, c.after[0]);
-    EXPECT_EQ(date.month, c.after[1]);
-    EXPECT_EQ(date.day, c.after[2]);
-    EXPECT_EQ(date.weekday, c.after[3]);
+    EXPECT_EQ(+date.year, c.after[0]);
+    EXPECT_EQ(+date.month, c.after[1]);
+    EXPECT_EQ(+date.day, c.after[2]);
+    EXPECT_EQ(+date.weekday, c.after[3]);
     EXPECT_EQ(Var("_YEAR"), c.after[0]);
     EXPECT_EQ(Var("_MONTH"), c.after[1]);
     EXPECT_EQ(Var("_DAY"), c.after[2]);
     EXPECT_EQ(Var("_WEEK"), c.after[3]);
     EXPECT_EQ(Var("N"), 1.0);
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Log().find("がありません"), std::string::npos) << Log();
   }
 }
 
@@ -86,8 +88,8 @@ TEST_F(LegacyCalendarStatements, CalendarPicturesLiveInTheirSlotAndTheRecord) {
   Run("CALENDAR \"cal.png\", 10, 20\nCALENDARTIME \"noon.png\", 3, 4");
   ASSERT_NE(Calendar(), nullptr);
   EXPECT_EQ(Calendar()->image, "cal.png");
-  EXPECT_EQ(Calendar()->first, 10);
-  EXPECT_EQ(Calendar()->second, 20);
+  EXPECT_EQ(Calendar()->x, 10.0f);
+  EXPECT_EQ(Calendar()->y, 20.0f);
   EXPECT_EQ(Calendar()->timeImage, "noon.png");
   EXPECT_EQ(Calendar()->timeX, 3);
   EXPECT_STREQ(Record().calendarImage, "cal.png");
@@ -101,25 +103,29 @@ TEST_F(LegacyCalendarStatements, CalendarPicturesLiveInTheirSlotAndTheRecord) {
   Run("CALENDARSHOW");
   EXPECT_EQ(Calendar()->state, 0);
 
-  // An empty time picture closes the whole calendar; a time picture without one is still kept.
+  // An empty time picture takes only the time picture away, on screen and in the record.
   Run("CALENDARTIME \"\", 0, 0");
-  EXPECT_EQ(Calendar(), nullptr);
+  ASSERT_NE(Calendar(), nullptr);
+  EXPECT_EQ(Calendar()->timeImage, "");
   EXPECT_STREQ(Record().calendarTimeImage, "");
   EXPECT_STREQ(Record().calendarImage, "cal.png");
-  Run("CALENDARTIME \"dusk.png\", 7, 8\nCALENDARSHOW\nCALENDARHIDE");
+  // Without a calendar a time picture changes nothing, the record included.
+  Run("CALENDAR \"\", 0, 0\nCALENDARTIME \"dusk.png\", 7, 8\nCALENDARSHOW\nCALENDARHIDE");
   EXPECT_EQ(Calendar(), nullptr);
-  EXPECT_STREQ(Record().calendarTimeImage, "dusk.png");
+  EXPECT_STREQ(Record().calendarImage, "");
+  EXPECT_STREQ(Record().calendarTimeImage, "");
+  EXPECT_EQ(int32_t{Record().calendarTimeValues[0]}, 0);
   // A first argument that is no string changes nothing; the line is stepped over.
   Run("CALENDAR 5, 6, 7");
   EXPECT_EQ(Calendar(), nullptr);
   EXPECT_EQ(Var("N"), 1.0);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(Log().find("がありません"), std::string::npos) << Log();
 }
 
 TEST_F(LegacyCalendarStatements, MonthCalendarMarksTodaysCell) {
   struct Case {
     const char* date;
-    int32_t markerX, markerY;
+    int32_t stampX, stampY;
   };
   const Case cases[] = {
       {"DATE_SET 2024, 4, 3", 528, 246},    // 1 April 2024 was a Monday
@@ -131,15 +137,15 @@ TEST_F(LegacyCalendarStatements, MonthCalendarMarksTodaysCell) {
     Run(std::string(c.date) + "\nCALENDAR_OPEN");
     auto* calendar = static_cast<CCalender2*>(host_->taskSlots[kMonthCalendarSlot]);
     ASSERT_NE(calendar, nullptr);
-    EXPECT_EQ(calendar->markerX, c.markerX);
-    EXPECT_EQ(calendar->markerY, c.markerY);
-    EXPECT_EQ(calendar->active, 1);
+    EXPECT_EQ(calendar->stampX, c.stampX);
+    EXPECT_EQ(calendar->stampY, c.stampY);
+    EXPECT_TRUE(calendar->visible);
   }
   Run("CALENDAR_SET 1, 2, 3\nCALENDAR_CLOSE");
   EXPECT_EQ(host_->taskSlots[kMonthCalendarSlot], nullptr);
   EXPECT_EQ(Var("N"), 1.0);
-  EXPECT_EQ(WeekdayOfFirstDay(2000, 1), 6);
-  EXPECT_EQ(WeekdayOfFirstDay(1900, 3), 4);
+  EXPECT_EQ(WeekdayOfDate(2000, 1, 1), 6);
+  EXPECT_EQ(WeekdayOfDate(1900, 3, 1), 4);
 }
 
 TEST_F(LegacyCalendarStatements, ScheduleHoldsTheThreadUntilThePlanIsFinished) {

@@ -4,12 +4,15 @@
 #include "settings/save/game_data.h"
 #include "system/medal_system.h"
 #include "widgets/calendar/date_display.h"
+#include "widgets/calendar/month_calendar.h"
 #include "widgets/shop/schedule_planner.h"
 #include "widgets/phone/ssg_item_panel.h"
 
 void CAdvScript::ResetCalendarWidgets() {
   delete date;
   date = nullptr;
+  // Month pages are not kept in a slot once another opens or they close: find them all.
+  DeleteMonthCalendars();
   delete schedule;
   schedule = nullptr;
   // Every item panel goes, those still swinging out too.

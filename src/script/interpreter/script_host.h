@@ -332,10 +332,10 @@ class CScriptHost {
   // --- end of the legacy handler ---
   // --- calendar, medal and mission statements ---
   // The calendar picture (with its two values) and the time picture on it; the time picture,
-  // show and hide change nothing while no calendar is open.
+  // show and hide change nothing while no calendar is open (the time picture then gives false).
   virtual void OpenAdvCalendar(int32_t, int32_t, const std::string&) {}
   virtual void CloseAdvCalendar() {}
-  virtual void SetAdvCalendarTimeImage(const std::string&, int32_t, int32_t) {}
+  virtual bool SetAdvCalendarTimeImage(const std::string&, int32_t, int32_t) { return false; }
   virtual void ShowAdvCalendar() {}
   virtual void HideAdvCalendar() {}
   // The date display, opened unless open; AddDateDays opens it and moves the saved date on.

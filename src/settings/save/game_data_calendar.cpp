@@ -1,15 +1,20 @@
 // The date, the calendar pictures and the schedule plan the story keeps in its game record.
-#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "base/log.h"
 #include "settings/save/game_data.h"
 
 namespace {
 
-// Copies at most size - 1 bytes and ends the field with zeros.
+// Copies at most size - 1 bytes, cut after the last whole UTF-8 character that fits (the cut
+// is logged), and ends the field with zeros.
 void CopyText(char* field, size_t size, const std::string& text) {
-  const size_t length = std::min(text.size(), size - 1);
+  const size_t length = Utf8FittingLength(text, size - 1);
+  if (length < text.size()) {
+    LogWarning("the picture name \"%s\" is cut to %zu bytes in the game record", text.c_str(),
+               length);
+  }
   std::memset(field, 0, size);
   std::memcpy(field, text.data(), length);
 }

@@ -1,29 +1,66 @@
-// The least the story needs of the date display until the real one exists: a widget that keeps
-// its state, draws nothing and goes once it is closed, and the date arithmetic the display does
-// on the saved date.
+// The date panel in the top-left corner: month, day and weekday (or the holiday mark) as
+// pictures, sliding in and out and circling gently while shown. The date itself lives in the
+// game record, so the panel only shows it; the day arithmetic the script asks for is here too.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "base/task.h"
-
-// The weekday (0 Sunday) of the first day of the month, on the Gregorian calendar carried back.
-int32_t WeekdayOfFirstDay(int32_t year, int32_t month);
+#include "display/sprite.h"
+#include "widgets/calendar/holiday_table.h"
 
 class CDate : public Task {
  public:
-  CDate() = default;
+  static constexpr int32_t kKind = 56;
+  static constexpr float kPriority = 3195.0f;
+  static constexpr int32_t kSlideFrames = 100;
+
+  // Loads the base picture and the holiday table, works out the weekday and loads the number
+  // and weekday pictures; not shown until opened.
+  CDate();
   CDate(const CDate&) = delete;
   CDate& operator=(const CDate&) = delete;
 
-  // Once closing (state 2) it deletes itself in its next update.
   void Update() override;
-  void Draw() override {}
+  void Draw() override;
+  // Slides in, the pictures reloaded from the record, unless already open.
   void Open();
-  // Moves the saved date on by the days (back for fewer than 0), rolling over months and years;
-  // the weekday moves with it. A date out of its month is first carried into the next ones.
-  void AddDays(int32_t days);
+  // Starts sliding out. A panel that was never shown goes at once: it would never draw and so
+  // never reach the end of its slide.
+  void Close();
+  // day += n; past the month's end the date rolls once to the first of the next month (a month
+  // outside 1..12 has no end and does not roll). No roll back below day 1.
+  void AddDays(int32_t n);
+  // Works the weekday out into the record and loads its picture (the holiday mark's on a
+  // holiday).
+  void RefreshWeekday();
+  void RefreshDayImage();
+  void RefreshMonthImage();
 
-  int32_t state = 0;  // 0 opening, 1 shown, 2 closing
-  int32_t counter = 0;
+  float baseX = 16.0f;
+  float baseY = 16.0f;
+  float slideX = 0.0f;
+  float slideY = 0.0f;
+  float panelWidth = 1.0f;
+  float panelHeight = 1.0f;
+  int32_t animationFrame = 0;
+  int32_t frameCounter = 0;
+  int32_t state = 0;  // 0 made, 1 open (sliding in), 2 closing
+  bool visible = false;
+  CSprite baseSprite;
+  CSprite weekdaySprite;
+  CSprite daySprite;
+  CSprite monthSprite;
+  // Sunday .. Saturday, then the holiday mark.
+  std::array<std::string, 8> weekdayImages;
+  HolidayTable holidays;
+  // The marks of marksYear, one per day of the year.
+  HolidayMarks holidayMarks{};
+  int64_t marksYear = 0;
+  bool marksMade = false;
+
+ private:
+  bool IsHoliday(int32_t year, int32_t month, int32_t day);
 };

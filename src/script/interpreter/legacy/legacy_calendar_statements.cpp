@@ -46,7 +46,9 @@ void PublishDate() {
 }
 
 // CALENDAR and CALENDARTIME: image, a, b. A first token that is no string ends the statement
-// there; the executor steps over what follows.
+// there; the executor steps over what follows. A new calendar has no time picture, so the saved
+// one goes with it; the time picture is taken (and saved) only by a calendar that is open, and
+// an empty one takes only the time picture away.
 void Calendar(CScriptThread& thread, bool time) {
   thread.NextToken();
   if (thread.token != kTokenString) return;
@@ -55,27 +57,18 @@ void Calendar(CScriptThread& thread, bool time) {
   const int32_t a = ReadLegacyInteger(thread);
   const int32_t b = ReadLegacyInteger(thread);
   CScriptHost& host = thread.host;
-  if (image.empty()) {
-    host.CloseAdvCalendar();
-    if (LegacySaveRecord()) {
-      time ? g_gameData->SetCalendarTimeImage("") : g_gameData->SetCalendarImage("");
-    }
-    return;
-  }
   if (time) {
-    host.SetAdvCalendarTimeImage(image, a, b);
-    if (LegacySaveRecord()) {
-      g_gameData->SetCalendarTimeImage(image);
-      g_gameData->SetCalendarTimeValues(a, b);
-    }
+    if (!host.SetAdvCalendarTimeImage(image, a, b) || !LegacySaveRecord()) return;
+    g_gameData->SetCalendarTimeImage(image);
+    g_gameData->SetCalendarTimeValues(a, b);
     return;
   }
   host.CloseAdvCalendar();
-  host.OpenAdvCalendar(a, b, image);
-  if (LegacySaveRecord()) {
-    g_gameData->SetCalendarImage(image);
-    g_gameData->SetCalendarValues(a, b);
-  }
+  if (!image.empty()) host.OpenAdvCalendar(a, b, image);
+  if (!LegacySaveRecord()) return;
+  g_gameData->SetCalendarImage(image);
+  if (!image.empty()) g_gameData->SetCalendarValues(a, b);
+  g_gameData->SetCalendarTimeImage("");
 }
 
 void DateSet(CScriptThread& thread) {

@@ -1,0 +1,149 @@
+// The date panel's and the calendars' pictures and the holiday table, written into
+// <data folder>/Parts/calendar:
+//   base.png                 the date panel (200 x 176): a card with a ring binding at the top
+//   day_00.png .. day_31.png the numbers the panel shows for the month and the day (64 x 56)
+//   day_youbi_*.png          the weekdays, Sunday (nichi) to Saturday (do), and the holiday
+//                            mark (syuku), each 72 x 32
+//   calendar_1.png .. _12    the month pages (1000 x 680): a title and a grid of 7 x 6 cells,
+//                            99 x 65 each, whose first cell is centred on (231, 246)
+//   calendar_today.png       the stamp put on today's cell (64 x 64): a red ring
+//   holiday.xml              the holidays the panel marks
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "asset_drawing.h"
+
+namespace widget_calendar_assets {
+
+inline constexpr int kBaseWidth = 200, kBaseHeight = 176;
+inline constexpr int kNumberWidth = 64, kNumberHeight = 56;
+inline constexpr int kWeekdayWidth = 72, kWeekdayHeight = 32;
+inline constexpr int kPageWidth = 1000, kPageHeight = 680;
+inline constexpr int kCellWidth = 99, kCellHeight = 65;
+inline constexpr int kFirstCellX = 231, kFirstCellY = 246;
+inline constexpr int kStampSize = 64;
+inline constexpr unsigned kPaper = 0xF4F1E8;
+inline constexpr unsigned kRed = 0xC8383A;
+inline constexpr unsigned kBlue = 0x2F5FA8;
+
+inline int DrawBase() {
+  const int screen = BeginImage(kBaseWidth, kBaseHeight);
+  RoundBox(0, 8, kBaseWidth, kBaseHeight, 14, kDeep);
+  RoundBox(3, 11, kBaseWidth - 3, kBaseHeight - 3, 12, kPaper);
+  Box(3, 30, kBaseWidth - 3, 36, kInk);
+  for (const int x : {40, 100, 160}) {
+    Circle(static_cast<float>(x), 14.0f, 7.0f, kDeep, 255);
+    Circle(static_cast<float>(x), 14.0f, 4.0f, kPaper, 255);
+  }
+  // The slash between the month and the day.
+  Stroke(70.0f, 150.0f, 95.0f, 100.0f, 4.0f, kDeep);
+  return screen;
+}
+
+inline int DrawNumber(int n) {
+  const int screen = BeginImage(kNumberWidth, kNumberHeight);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", n);
+  CentredText(0, kNumberWidth, 6, text, 44, kDeep);
+  return screen;
+}
+
+inline int DrawWeekday(const char* name, unsigned colour) {
+  const int screen = BeginImage(kWeekdayWidth, kWeekdayHeight);
+  RoundBox(0, 0, kWeekdayWidth, kWeekdayHeight, 10, colour);
+  CentredText(0, kWeekdayWidth, 3, name, 24, kWhite);
+  return screen;
+}
+
+inline int DrawPage(int month) {
+  const int screen = BeginImage(kPageWidth, kPageHeight);
+  RoundBox(0, 0, kPageWidth, kPageHeight, 20, kDeep);
+  RoundBox(4, 4, kPageWidth - 4, kPageHeight - 4, 18, kPaper);
+  char title[16];
+  std::snprintf(title, sizeof title, "%d月", month);
+  CentredText(0, kPageWidth, 40, title, 72, kDeep);
+  const int left = kFirstCellX - kCellWidth / 2;
+  const int top = kFirstCellY - kCellHeight / 2;
+  static const char* const kNames[] = {"日", "月", "火", "水", "木", "金", "土"};
+  for (int c = 0; c < 7; ++c) {
+    const unsigned colour = c == 0 ? kRed : c == 6 ? kBlue : kDeep;
+    CentredText(left + c * kCellWidth, kCellWidth, top - 40, kNames[c], 26, colour);
+  }
+  for (int r = 0; r <= 6; ++r) {
+    Box(left, top + r * kCellHeight - 1, left + 7 * kCellWidth, top + r * kCellHeight + 1, kInk);
+  }
+  for (int c = 0; c <= 7; ++c) {
+    Box(left + c * kCellWidth - 1, top, left + c * kCellWidth + 1, top + 6 * kCellHeight, kInk);
+  }
+  return screen;
+}
+
+// A ring of short round strokes.
+inline int DrawStamp() {
+  const int screen = BeginImage(kStampSize, kStampSize);
+  const float middle = kStampSize / 2.0f;
+  const float radius = middle - 5.0f;
+  constexpr int kSteps = 48;
+  for (int i = 0; i < kSteps; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kSteps;
+    const float b = 6.2831853f * static_cast<float>(i + 1) / kSteps;
+    Stroke(middle + radius * std::cos(a), middle + radius * std::sin(a),
+           middle + radius * std::cos(b), middle + radius * std::sin(b), 6.0f, kRed);
+  }
+  return screen;
+}
+
+inline const char kHolidays[] =
+    "<holidays>\n"
+    "  <holiday month=\"1\" day=\"1\"/>\n"
+    "  <holiday month=\"2\" day=\"11\"/>\n"
+    "  <holiday month=\"4\" day=\"29\"/>\n"
+    "  <holiday month=\"5\" day=\"3\"/>\n"
+    "  <holiday month=\"5\" day=\"4\"/>\n"
+    "  <holiday month=\"5\" day=\"5\"/>\n"
+    "  <holiday month=\"8\" day=\"11\"/>\n"
+    "  <holiday month=\"11\" day=\"3\"/>\n"
+    "  <holiday month=\"11\" day=\"23\"/>\n"
+    "</holidays>\n";
+
+// Writes every picture and the table; false, with the cause in `error`, at the first failure.
+inline bool WriteCalendarAssets(const std::filesystem::path& dataFolder, std::string& error) {
+  const std::filesystem::path folder = dataFolder / "Parts" / "calendar";
+  std::vector<DrawnPicture> pictures;
+  pictures.push_back({"base.png", DrawBase});
+  for (int n = 0; n <= 31; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "day_%02d.png", n);
+    pictures.push_back({name, [n] { return DrawNumber(n); }});
+  }
+  struct Weekday {
+    const char* file;
+    const char* name;
+    unsigned colour;
+  };
+  const Weekday weekdays[] = {
+      {"day_youbi_nichi.png", "日", kRed}, {"day_youbi_getsu.png", "月", kDeep},
+      {"day_youbi_ka.png", "火", kDeep},   {"day_youbi_sui.png", "水", kDeep},
+      {"day_youbi_moku.png", "木", kDeep}, {"day_youbi_kin.png", "金", kDeep},
+      {"day_youbi_do.png", "土", kBlue},   {"day_youbi_syuku.png", "祝", kRed},
+  };
+  for (const Weekday& day : weekdays) {
+    pictures.push_back({day.file, [day] { return DrawWeekday(day.name, day.colour); }});
+  }
+  for (int month = 1; month <= 12; ++month) {
+    pictures.push_back({"calendar_" + std::to_string(month) + ".png",
+                        [month] { return DrawPage(month); }});
+  }
+  pictures.push_back({"calendar_today.png", DrawStamp});
+  if (!WritePictures(folder, pictures, error)) return false;
+  const std::vector<AssetFile> files = {
+      {"holiday.xml", std::vector<uint8_t>(kHolidays, kHolidays + sizeof kHolidays - 1)}};
+  return WriteAssetFiles(folder, files, error);
+}
+
+}  // namespace widget_calendar_assets
