@@ -213,10 +213,10 @@ inline bool WriteWidgetClickAssets(const std::filesystem::path& dataFolder, std:
       {"shot.wav", EncodeWav(Splash(0.12, 0.3))},
       {"reaction.xml", std::vector<uint8_t>(reactions.begin(), reactions.end())},
   };
-  return WritePictures(dataFolder / "parts" / "clickmap", map, error) &&
-         WritePictures(dataFolder / "parts" / "iconselect", icons, error) &&
-         WriteAssetFiles(dataFolder / "parts" / "iconselect", iconSounds, error) &&
-         WritePictures(dataFolder / "parts" / "information", information, error) &&
+  return WritePictures(dataFolder / "Parts" / "clickmap", map, error) &&
+         WritePictures(dataFolder / "Parts" / "iconselect", icons, error) &&
+         WriteAssetFiles(dataFolder / "Parts" / "iconselect", iconSounds, error) &&
+         WritePictures(dataFolder / "Parts" / "information", information, error) &&
          WritePictures(dataFolder / "dlc" / "dlc002", gun, error) &&
          WriteAssetFiles(dataFolder / "dlc" / "dlc002", gunFiles, error);
 }

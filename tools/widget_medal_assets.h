@@ -2,9 +2,9 @@
 // gauges' sparkle and the table of the two gauge characters, written under the data folder:
 //   updates/bar/   the gauge panels (otomebar_*), the characters' icons, sparkle.png and
 //                  characters.xml
-//   parts/gauge/   vibe_button.png, its choice buttons choice_{left,right}{,_on}.png,
+//   Parts/gauge/   vibe_button.png, its choice buttons choice_{left,right}{,_on}.png,
 //                  otokogi_meter.png and otokogi_gauge.png
-//   parts/medal/   medal01.png .. medal03.png
+//   Parts/medal/   medal01.png .. medal03.png
 #pragma once
 
 #include <cmath>
@@ -143,8 +143,8 @@ inline bool WriteWidgetMedalAssets(const std::filesystem::path& dataFolder, std:
       {"medal03.png", [] { return DrawMedal(kInk, 3); }},
   };
   if (!WritePictures(dataFolder / "updates" / "bar", bar, error) ||
-      !WritePictures(dataFolder / "parts" / "gauge", gauge, error) ||
-      !WritePictures(dataFolder / "parts" / "medal", medal, error)) {
+      !WritePictures(dataFolder / "Parts" / "gauge", gauge, error) ||
+      !WritePictures(dataFolder / "Parts" / "medal", medal, error)) {
     return false;
   }
   const std::filesystem::path table = dataFolder / "updates" / "bar" / "characters.xml";

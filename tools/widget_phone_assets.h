@@ -106,8 +106,8 @@ inline bool WritePhoneAssets(const std::filesystem::path& dataFolder, std::strin
       {"item_g_base_over.png", [] { return DrawItemPlate(true); }},
       {"itemget_syougen.png", DrawBanner},
   }};
-  return WritePictures(dataFolder / "parts" / "phone", phone, error) &&
-         WritePictures(dataFolder / "parts" / "ssg", ssg, error);
+  return WritePictures(dataFolder / "Parts" / "phone", phone, error) &&
+         WritePictures(dataFolder / "Parts" / "ssg", ssg, error);
 }
 
 }  // namespace widget_phone_assets
