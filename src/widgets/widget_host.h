@@ -84,6 +84,9 @@ class CWidgetHost {
 // Null while there is no main object.
 extern CWidgetHost* g_widgetHost;
 
+// Whether a system screen (save, load, configuration) is open: every widget holds still under it.
+bool SystemScreenHoldsWidgets();
+
 // g_widgetHost while a story is running, else null.
 inline CWidgetHost* WidgetStory() {
   return g_widgetHost && g_widgetHost->HasStory() ? g_widgetHost : nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/particle/effect_host.h"
+#include "widgets/widget_host.h"
 
 // The share of the way covered after t of n frames when the slide starts fast and settles:
 // ((2n + 1 - t) t / 2) / S with S = 1 + 2 + ... + n, the product formed and halved in integers.
@@ -21,5 +22,5 @@ inline float EaseLeaving(int32_t t, int32_t n) {
 }
 
 inline bool CalendarWidgetsFrozen() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen != 0;
+  return SystemScreenHoldsWidgets();
 }

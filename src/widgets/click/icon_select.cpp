@@ -7,6 +7,7 @@
 #include "display/screen_host.h"
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr int32_t kTooltipGap = 4;
 
 GameSaveRecord* Record() {
   return g_gameData ? g_gameData->gameSaveRecord : nullptr;
-}
-
-bool SystemScreenOpen() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen != 0;
 }
 
 // Cut at the last whole character that fits; a cut is logged.
@@ -60,7 +57,7 @@ void CIconSelect::Layout(Visit visit) {
 }
 
 void CIconSelect::Update() {
-  if (SystemScreenOpen()) return;
+  if (SystemScreenHoldsWidgets()) return;
   selected = -1;
   Layout([this](int32_t i, int32_t x, int32_t y) {
     if (buttons[static_cast<size_t>(i)].Update(x, y)) selected = i;

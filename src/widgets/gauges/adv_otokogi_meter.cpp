@@ -12,16 +12,13 @@
 #include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/gauges/gauge_burst.h"
 #include "widgets/popups/small_flash_effect.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
 constexpr float kPriority = 4120.0f;
 constexpr float kBurstPriority = 4500.0f;
 constexpr float kFlashPriority = 11000.0f;
-
-bool SystemScreenOpen() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen;
-}
 
 void LoadSound(CSystemSound& sound, const std::string& name) {
   if (!name.empty()) sound.Load(name);
@@ -118,7 +115,7 @@ void CAdvOtokogiMeter::Restore(int32_t savedState, float savedLevel) {
 }
 
 void CAdvOtokogiMeter::Update() {
-  if (SystemScreenOpen()) return;
+  if (SystemScreenHoldsWidgets()) return;
   if (levelTimer > 0) {
     --levelTimer;
     const int32_t c = kLevelFrames - levelTimer;

@@ -35,10 +35,6 @@ GameSaveRecord* Record() {
   return g_gameData ? g_gameData->gameSaveRecord : nullptr;
 }
 
-bool SystemScreenOpen() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen;
-}
-
 void LoadSound(CSystemSound& sound, const std::string& name) {
   if (!name.empty()) sound.Load(name);
 }
@@ -288,7 +284,7 @@ bool CAdvVibeButton::IsPointed() const {
 }
 
 void CAdvVibeButton::Update() {
-  if (SystemScreenOpen()) {
+  if (SystemScreenHoldsWidgets()) {
     if (choiceButtons) choiceButtons->suspended = true;
     return;
   }

@@ -11,6 +11,7 @@
 #include "display/surface.h"
 #include "io/sound.h"
 #include "io/sound_host.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -68,5 +69,5 @@ void ReleaseGaugeSprite(CSprite* sprite) {
 }
 
 bool GaugesFrozen() {
-  return g_soundHost.systemScreenOpen && *g_soundHost.systemScreenOpen != 0;
+  return SystemScreenHoldsWidgets();
 }

@@ -12,7 +12,6 @@
 #include "widgets/phone/phone_media.h"
 #include "widgets/phone/smart_phone_chat_log.h"
 #include "widgets/phone/smart_phone_chat_view.h"
-#include "widgets/phone/system_screen_freeze.h"
 #include "widgets/widget_host.h"
 
 namespace {

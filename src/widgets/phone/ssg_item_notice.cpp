@@ -2,7 +2,7 @@
 
 #include "base/float_to_int.h"
 #include "widgets/phone/phone_media.h"
-#include "widgets/phone/system_screen_freeze.h"
+#include "widgets/widget_host.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "settings/save/game_data.h"
 #include "settings/save/record_text.h"
 #include "widgets/phone/phone_media.h"
-#include "widgets/phone/system_screen_freeze.h"
 #include "widgets/widget_host.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "display/particle/effect_host.h"
 #include "settings/global_flag.h"
 #include "widgets/popups/star_effect2.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CGetMedal::Update() {
     delete this;
     return;
   }
-  if (g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen) return;
+  if (SystemScreenHoldsWidgets()) return;
   ++frameCount;
   vy /= 1.05f;
   y += vy;

@@ -1,9 +1,10 @@
 #include "widgets/popups/popup_slide.h"
 
 #include "display/particle/effect_host.h"
+#include "widgets/widget_host.h"
 
 bool InformationPopupsHeld() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen != 0;
+  return SystemScreenHoldsWidgets();
 }
 
 bool PopupSlide::Step() {

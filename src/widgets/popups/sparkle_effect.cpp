@@ -3,6 +3,7 @@
 #include "base/float_to_int.h"
 #include "display/particle/effect_host.h"
 #include "display/sprite.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ CSparkleEffect::CSparkleEffect(float priority, const std::string& spriteName, bo
 }
 
 bool CSparkleEffect::Frozen() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen;
+  return SystemScreenHoldsWidgets();
 }
 
 void CSparkleEffect::DrawWithBlend(int32_t blendKind) {

@@ -6,12 +6,9 @@
 #include "display/sprite_host.h"
 #include "io/sound_host.h"
 #include "widgets/shop/click_effect_sub2.h"
+#include "widgets/widget_host.h"
 
 namespace {
-
-bool SystemScreenOpen() {
-  return g_soundHost.systemScreenOpen && *g_soundHost.systemScreenOpen;
-}
 
 // Random within 0..size-1; 0 for an empty side.
 float RandomWithin(int32_t size) {
@@ -48,6 +45,6 @@ CClickEffect2::~CClickEffect2() {
 }
 
 void CClickEffect2::Update() {
-  if (SystemScreenOpen()) return;
+  if (SystemScreenHoldsWidgets()) return;
   if (++lifetime >= kLifetime) delete this;
 }

@@ -3,14 +3,7 @@
 #include "display/sprite.h"
 #include "display/sprite_host.h"
 #include "io/sound_host.h"
-
-namespace {
-
-bool SystemScreenOpen() {
-  return g_soundHost.systemScreenOpen && *g_soundHost.systemScreenOpen;
-}
-
-}  // namespace
+#include "widgets/widget_host.h"
 
 CClickEffectSub2::CClickEffectSub2(float x, float y, float velocityX, float velocityY,
                                    const std::string& spriteName)
@@ -26,7 +19,7 @@ CClickEffectSub2::~CClickEffectSub2() {
 }
 
 void CClickEffectSub2::Update() {
-  if (SystemScreenOpen()) return;
+  if (SystemScreenHoldsWidgets()) return;
   ++age;
   alpha -= 1.0f / static_cast<float>(life);
   scaleX -= scaleBase / static_cast<float>(life);

@@ -58,10 +58,6 @@ constexpr GroupTable kGroupTable[CSchedule::kGroups] = {
       {"lesson4", "バレエで心を磨きます（上級）\n「こころ」↑「おかね」↓"}}},
 };
 
-bool SystemScreenOpen() {
-  return g_soundHost.systemScreenOpen && *g_soundHost.systemScreenOpen;
-}
-
 bool CancelWentDown() {
   const CInput* input = g_buttonHost.input;
   return input && (input->buttons & InputCancel) && !(input->prevButtons & InputCancel);
@@ -236,7 +232,7 @@ void CSchedule::ClearSlots() {
 }
 
 void CSchedule::Update() {
-  if (done || SystemScreenOpen()) return;
+  if (done || SystemScreenHoldsWidgets()) return;
   const bool wasClosing = closing != 0;
   if (!closing && CancelWentDown()) RemoveLastSlot();
 

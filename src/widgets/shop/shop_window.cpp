@@ -40,10 +40,6 @@ bool WentDown(uint32_t bit) {
   return input && (input->buttons & bit) && !(input->prevButtons & bit);
 }
 
-bool SystemScreenOpen() {
-  return g_soundHost.systemScreenOpen && *g_soundHost.systemScreenOpen;
-}
-
 void PublishChoice(int32_t id, int32_t number, int32_t price) {
   if (!g_widgetHost) return;
   g_widgetHost->SetScriptVariable("_ITEM", id);
@@ -255,7 +251,7 @@ void CShopWindow::Choose(int32_t place) {
 }
 
 void CShopWindow::Update() {
-  if (!visible || SystemScreenOpen()) return;
+  if (!visible || SystemScreenHoldsWidgets()) return;
   ++frame;
   const bool open = state == 0;
   if (open && WentDown(InputCancel)) Close();

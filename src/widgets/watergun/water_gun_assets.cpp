@@ -1,6 +1,7 @@
 #include "widgets/watergun/water_gun_assets.h"
 
 #include "display/particle/effect_host.h"
+#include "widgets/widget_host.h"
 
 namespace {
 
@@ -38,5 +39,5 @@ void WaterGunSpriteSize(const CSprite& sprite, int32_t* width, int32_t* height) 
 }
 
 bool WaterGunHeld() {
-  return g_effectHost.systemScreenOpen && *g_effectHost.systemScreenOpen != 0;
+  return SystemScreenHoldsWidgets();
 }
