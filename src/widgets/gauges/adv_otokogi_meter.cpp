@@ -20,14 +20,6 @@ constexpr float kPriority = 4120.0f;
 constexpr float kBurstPriority = 4500.0f;
 constexpr float kFlashPriority = 11000.0f;
 
-void LoadSound(CSystemSound& sound, const std::string& name) {
-  if (!name.empty()) sound.Load(name);
-}
-
-void Play(CSystemSound& sound) {
-  sound.Play(false, 0, 0, 1);
-}
-
 float HeldLevel(float value) {
   if (!(value > 0.0f)) return 0.0f;
   return std::min(value, 2.0f);
@@ -47,14 +39,14 @@ CAdvOtokogiMeter::CAdvOtokogiMeter() : Task(kPriority) {
   if (!settings.gaugeFile.empty()) gaugeImage.Load(false, false, true, settings.gaugeFile);
   x = static_cast<float>(settings.gaugeX);
   y = static_cast<float>(settings.gaugeY);
-  LoadSound(onSound, settings.onSound);
-  LoadSound(offSound, settings.offSound);
-  LoadSound(enableSound, settings.enableSound);
-  LoadSound(disableSound, settings.disableSound);
-  LoadSound(overSound, settings.overSound);
-  LoadSound(clickSound, settings.clickSound);
-  LoadSound(upSound, settings.upSound);
-  LoadSound(downSound, settings.downSound);
+  LoadGaugeSound(onSound, settings.onSound);
+  LoadGaugeSound(offSound, settings.offSound);
+  LoadGaugeSound(enableSound, settings.enableSound);
+  LoadGaugeSound(disableSound, settings.disableSound);
+  LoadGaugeSound(overSound, settings.overSound);
+  LoadGaugeSound(clickSound, settings.clickSound);
+  LoadGaugeSound(upSound, settings.upSound);
+  LoadGaugeSound(downSound, settings.downSound);
   choice = settings.choices;
   gauges.Load(false);
 }
@@ -95,7 +87,7 @@ void CAdvOtokogiMeter::SetLevel(float value) {
   // Held first, so that a level past the ends (or the same one again) is no change.
   const float held = HeldLevel(value);
   if (held == level) return;
-  Play(held > level ? upSound : downSound);
+  PlayGaugeSound(held > level ? upSound : downSound);
   levelFrom = level;
   levelTimer = kLevelFrames;
   level = levelTo = held;
@@ -143,7 +135,7 @@ bool CAdvOtokogiMeter::StepState() {
                         0, 2.0f, kBurstPriority);
         if (g_screenHost.quakeFrames) *g_screenHost.quakeFrames = 60;
         if (g_screenHost.quakeAmplitude) *g_screenHost.quakeAmplitude = 8;
-        Play(onSound);
+        PlayGaugeSound(onSound);
       }
       if (motionTimer >= 120) {
         state = kShown;
@@ -171,7 +163,7 @@ bool CAdvOtokogiMeter::StepState() {
       break;
     }
     case kClosing: {
-      if (stateTimer == 1) Play(offSound);
+      if (stateTimer == 1) PlayGaugeSound(offSound);
       const int32_t t = std::min(stateTimer, 120);
       const float g = static_cast<float>(t * (t + 1) / 2);
       slideX = w * g / 1830.0f;

@@ -35,14 +35,6 @@ GameSaveRecord* Record() {
   return g_gameData ? g_gameData->gameSaveRecord : nullptr;
 }
 
-void LoadSound(CSystemSound& sound, const std::string& name) {
-  if (!name.empty()) sound.Load(name);
-}
-
-void Play(CSystemSound& sound) {
-  sound.Play(false, 0, 0, 1);
-}
-
 }  // namespace
 
 CAdvVibeButton::CAdvVibeButton(int32_t atX, int32_t atY, const std::string& file,
@@ -52,12 +44,12 @@ CAdvVibeButton::CAdvVibeButton(int32_t atX, int32_t atY, const std::string& file
   if (!file.empty()) sprite.Load(false, false, true, false, true, file);
   if (!effect.empty()) NameGaugeBurstSprite(effect);
   const GaugeSettings settings = ReadGaugeSettings("dvs");
-  LoadSound(onSound, settings.onSound);
-  LoadSound(offSound, settings.offSound);
-  LoadSound(enableSound, settings.enableSound);
-  LoadSound(disableSound, settings.disableSound);
-  LoadSound(overSound, settings.overSound);
-  LoadSound(clickSound, settings.clickSound);
+  LoadGaugeSound(onSound, settings.onSound);
+  LoadGaugeSound(offSound, settings.offSound);
+  LoadGaugeSound(enableSound, settings.enableSound);
+  LoadGaugeSound(disableSound, settings.disableSound);
+  LoadGaugeSound(overSound, settings.overSound);
+  LoadGaugeSound(clickSound, settings.clickSound);
   choice = settings.choices;
   gauges.Load(true);
   Open();
@@ -111,7 +103,7 @@ void CAdvVibeButton::Enable() {
   state = 4;
   SetMotion(4);
   motionTimer = 0;
-  Play(enableSound);
+  PlayGaugeSound(enableSound);
   Burst(0, 5.0f);
 }
 
@@ -120,7 +112,7 @@ void CAdvVibeButton::Disable() {
     state = 6;
     SetMotion(1);
     motionTimer = 0;
-    Play(disableSound);
+    PlayGaugeSound(disableSound);
     CloseChoiceButtons();
   }
   labels = {};
@@ -130,7 +122,7 @@ void CAdvVibeButton::Disable() {
 
 void CAdvVibeButton::TurnOn() {
   SetMotion(3);
-  Play(onSound);
+  PlayGaugeSound(onSound);
   Burst(1, 2.0f);
 }
 
@@ -138,7 +130,7 @@ void CAdvVibeButton::TurnOff() {
   if (state == 4) return;
   state = 4;
   SetMotion(4);
-  Play(offSound);
+  PlayGaugeSound(offSound);
 }
 
 void CAdvVibeButton::SetLevel(int32_t newState, const std::array<int32_t, 4>& motions) {
@@ -149,7 +141,7 @@ void CAdvVibeButton::SetLevel(int32_t newState, const std::array<int32_t, 4>& mo
   }
   state = newState;
   DoubleBurst();
-  Play(onSound);
+  PlayGaugeSound(onSound);
 }
 
 void CAdvVibeButton::SetHigh() {
@@ -349,7 +341,7 @@ bool CAdvVibeButton::StepState() {
         state = 5;
         scaleX = scaleY = 1.1f;
         squashX = squashY = 10.0f;
-        Play(overSound);
+        PlayGaugeSound(overSound);
       }
       decay();
       break;
@@ -405,7 +397,7 @@ void CAdvVibeButton::Click() {
   StoreLabels();
   CloseChoiceButtons();
   DoubleBurst();
-  Play(clickSound);
+  PlayGaugeSound(clickSound);
   new CTransition(60, 255, false, "");
   if (CWidgetHost* story = WidgetStory()) story->JumpFromVibeButton(label, asGosub);
 }

@@ -6,6 +6,7 @@
 #include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
+#include "io/sound.h"
 #include "settings/default_settings.h"
 
 namespace {
@@ -58,4 +59,12 @@ GaugeSettings ReadGaugeSettings(const char* elementName) {
                            Int(button, "y")};
   }
   return settings;
+}
+
+void LoadGaugeSound(CSystemSound& sound, const std::string& name) {
+  if (!name.empty()) sound.Load(name);
+}
+
+void PlayGaugeSound(CSystemSound& sound) {
+  sound.Play(false, 0, 0, 1);
 }

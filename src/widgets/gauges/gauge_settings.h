@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CSystemSound;
+
 struct GaugeChoiceSetting {
   std::string over;    // "on"
   std::string normal;  // "off"
@@ -29,3 +31,7 @@ std::string AdvSystemFilePath();
 // The element's settings; a missing attribute is empty or 0. A file that cannot be read gives
 // the defaults, logged.
 GaugeSettings ReadGaugeSettings(const char* elementName);
+
+// A sound the element names, loaded when it names one; played once from the start.
+void LoadGaugeSound(CSystemSound& sound, const std::string& name);
+void PlayGaugeSound(CSystemSound& sound);
