@@ -10,10 +10,10 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "settings/save/game_data.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 #include "support/wav_writer.h"
-#include "settings/save/game_data.h"
 #include "system/staff_roll.h"
 
 namespace {
@@ -184,3 +184,27 @@ TEST_F(WaitStatements, BookmarkSaveWaitsWhileASaveOrLoadScreenLives) {
 }
 
 }  // namespace
+
+// A subroutine that a screen calls on the main thread while it waits returns to the line after
+// the wait, whatever kind of wait held it.
+TEST_F(WaitStatements, ASubroutineCalledDuringAWaitReturnsToTheLineAfterIt) {
+  const char* const waits[] = {"WAIT 60", "WAIT.FRAME(60)", "WAITMS 1000", "KWAIT 120",
+                               "WAIT.KEY()"};
+  int n = 0;
+  for (const char* wait : waits) {
+    // Labels stay defined across loads: each case has its own.
+    const std::string sub = "SUB" + std::to_string(++n);
+    const std::string fin = "FIN" + std::to_string(n);
+    SetScriptVariable("A", 0.0);
+    SetScriptVariable("C", 0.0);
+    Start(std::string(wait) + "\nA = 1\nGOTO " + fin + "\nLABEL " + sub +
+          "\nC = 1\nRETURN\nLABEL " + fin);
+    Frames(5);
+    host_->threads.front()->Gosub(sub);
+    Frames(2);
+    EXPECT_EQ(Var("C"), 1.0) << wait;
+    EXPECT_EQ(Var("A"), 1.0) << wait;
+    EXPECT_TRUE(Done()) << wait;
+    EXPECT_EQ(Log().find("GOSUB"), std::string::npos) << wait << Log();
+  }
+}

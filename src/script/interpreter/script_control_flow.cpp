@@ -1,6 +1,7 @@
 // Labels, jumps, subroutines, loops and macros. Return records are script variables ("GS:%d",
 // "FS:%d", "MS:%d") holding a file name and a line in it, so they are saved with the game and
 // survive edits of other files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -93,7 +94,7 @@ void CScriptThread::JumpToLabelLine(double line) {
 }
 
 // The record names the line `lineOffset` lines after the statement's line table index; past
-// the nesting bound nothing is recorded.
+// the nesting bound nothing is recorded. A screen may call it on a thread parked in a wait.
 static bool PushRecord(CScriptThread& thread, Depth kind, int32_t lineOffset,
                        ScriptSymbol** record) {
   const int32_t depth = GetDepth(kind);
@@ -102,7 +103,9 @@ static bool PushRecord(CScriptThread& thread, Depth kind, int32_t lineOffset,
     return false;
   }
   SetDepth(kind, depth + 1);
-  const int32_t line = thread.LineOfPosition(thread.readPos - 1);
+  // The line of the last byte read: a thread parked in a wait may already have read the line
+  // break after its statement, and its place is still that statement's line.
+  const int32_t line = thread.LineOfPosition(std::max(0, thread.readPos - 2));
   const ScriptLocation location = thread.host.GetFileAndLine(line + lineOffset);
   ScriptSymbol& symbol = thread.FindSymbol(RecordName(kind, depth + 1), 1);
   symbol.value = static_cast<double>(static_cast<uint32_t>(location.line));
