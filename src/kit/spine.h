@@ -270,6 +270,9 @@ struct SpineSkeletonData {
   bool legacy = false;
   // 4.2 files blend local rotations of transform constraints without taking the short way.
   bool localRotationUnwrapped = false;
+  // The size the file gives for the skeleton's setup pose (scaled); 0 when it gives none.
+  float width = 0.0f;
+  float height = 0.0f;
 
   int FindBone(const std::string& name) const;
   int FindSlot(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include "display/screen_host.h"
 #include "gauge_widget_fixture.h"
 #include "settings/save/game_save_record.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -101,6 +102,41 @@ TEST_F(Meter, ItAppearsWithAShakeHidesWithTheWindowAndClosesForGood) {
   EXPECT_EQ(CountTasksOfKind(57), 1);
   Frames(3);
   EXPECT_EQ(CountTasksOfKind(57), 0);
+}
+
+// The slides and the sparkles span the meter's size: a picture's own, a skeleton's twice the size
+// its file gives.
+TEST_F(Meter, ASkeletonMeterCountsTwiceTheSizeItsFileGives) {
+  WriteData("meter.atlas",
+            "\nmeter.png\nsize: 2,2\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
+            "dot\n  xy: 0, 0\n  size: 2, 2\n");
+  WritePng((folder_ / "data/meter.png").string(), 2, 2, KitPixel{255, 255, 255, 255});
+  WritePng((folder_ / "data/plain.png").string(), 30, 50, KitPixel{255, 255, 255, 255});
+  struct Case {
+    const char* file;
+    const char* size;  // of the skeleton file
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {"meter.atlas", R"("width":100,"height":60)", 200, 120},
+      {"meter.atlas", "", 1, 1},
+      {"plain.png", "", 30, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.size);
+    WriteData("meter.json",
+              std::string(R"({"skeleton":{"spine":"3.8.99")") + (*c.size ? "," : "") + c.size +
+                  R"(},"bones":[{"name":"root"}],"slots":[],)"
+                  R"("skins":[{"name":"default","attachments":{}}],"animations":{}})");
+    WriteData("system.xml", std::string("<otokogi><base file=\"") + c.file +
+                                "\" x=\"40\" y=\"30\"/></otokogi>\n");
+    ClearGauges();
+    Run("OTOKOGIOPEN");
+    CAdvOtokogiMeter* meter = host_->otokogiMeter;
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->SpriteWidth(), c.width);
+    EXPECT_EQ(meter->SpriteHeight(), c.height);
+  }
 }
 
 TEST_F(Meter, EveryStateComesBackFromTheRecord) {

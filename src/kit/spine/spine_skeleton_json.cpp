@@ -71,7 +71,14 @@ class SkeletonReader {
 
   std::unique_ptr<SpineSkeletonData> Read(const Value& root) {
     data_ = std::make_unique<SpineSkeletonData>();
-    if (const Value* skeleton = Member(root, "skeleton")) data_->version = Text(*skeleton, "spine");
+    if (const Value* skeleton = Member(root, "skeleton")) {
+      data_->version = Text(*skeleton, "spine");
+      const float width = Number(*skeleton, "width", 0.0f) * scale_;
+      const float height = Number(*skeleton, "height", 0.0f) * scale_;
+      // A size that is no finite positive number is no size.
+      data_->width = std::isfinite(width) && width > 0.0f ? width : 0.0f;
+      data_->height = std::isfinite(height) && height > 0.0f ? height : 0.0f;
+    }
     version4_ = data_->version.rfind("4.", 0) == 0;
     data_->legacy = !version4_;
     data_->localRotationUnwrapped = data_->version.rfind("4.2", 0) == 0;

@@ -7,6 +7,7 @@
 #include "base/sine_table.h"
 #include "display/particle/effect_host.h"
 #include "display/screen_host.h"
+#include "display/spine/spine_object.h"
 #include "kit/system.h"
 #include "settings/save/game_data.h"
 #include "widgets/gauges/adv_vibe_button.h"
@@ -51,12 +52,30 @@ CAdvOtokogiMeter::CAdvOtokogiMeter() : Task(kPriority) {
   gauges.Load(false);
 }
 
+namespace {
+
+// A single image counts its own size, a skeleton twice the size its file gives; anything else
+// (nothing loaded, a profile, an effect, a skeleton of no size) counts 1.
+int32_t MeterSpriteSize(const CSprite& sprite, bool width) {
+  if (sprite.kind == kSpriteImage && sprite.sources[0]) {
+    return width ? sprite.sources[0]->width : sprite.sources[0]->height;
+  }
+  if (sprite.kind == kSpriteSkeleton && sprite.spine && sprite.spine->skeletonData) {
+    const SpineSkeletonData& data = *sprite.spine->skeletonData;
+    const int32_t size = TruncateToInt(2.0 * (width ? data.width : data.height));
+    if (size > 0) return size;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int32_t CAdvOtokogiMeter::SpriteWidth() const {
-  return sprite.kind == kSpriteImage && sprite.sources[0] ? sprite.sources[0]->width : 1;
+  return MeterSpriteSize(sprite, true);
 }
 
 int32_t CAdvOtokogiMeter::SpriteHeight() const {
-  return sprite.kind == kSpriteImage && sprite.sources[0] ? sprite.sources[0]->height : 1;
+  return MeterSpriteSize(sprite, false);
 }
 
 void CAdvOtokogiMeter::Show() {
