@@ -24,6 +24,7 @@
 #include "base/log.h"
 #include "display/effect_runtime.h"
 #include "io/imgui_backend.h"
+#include "kit/clipboard.h"
 #include "kit/charset.h"
 #include "kit/draw.h"
 #include "kit/font.h"
@@ -202,6 +203,7 @@ void SetUpImGui() {
   ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
   ImGuiBackendSetKeyMap();
   ImGui::GetIO().IniFilename = nullptr;
+  KitUseClipboardForImGui();
 }
 
 }  // namespace

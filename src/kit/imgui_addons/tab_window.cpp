@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "kit/imgui_items.h"
 #include "kit/imgui_style.h"
 
 std::string KitTab::ShownLabel() const { return modified ? label + "*" : label; }
@@ -94,6 +95,7 @@ bool KitTabWindow::Render() {
       // ImGui applies a forced selection a frame later: keep asking until the row shows it.
       if (selectPending_ && i == active_) flags |= ImGuiTabItemFlags_SetSelected;
       const bool selected = ImGui::BeginTabItem(shown.c_str(), nullptr, flags);
+      KitImGuiNoteItem(tab.label.c_str());
       if (!tab.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tab.tooltip.c_str());
       if (selected) {
         if (selectPending_) {

@@ -55,7 +55,8 @@ class KitTabWindow {
 
   // Draws the tab row and, below it, the active tab's content in a child region that fills the
   // rest of the current window and scrolls on its own. Must be called between a window's
-  // Begin and End. Returns true when the user chose another tab this frame.
+  // Begin and End. Returns true when the user chose another tab this frame. Each tab is noted
+  // for tests by its label (kit/imgui_items.h).
   bool Render();
 
  private:
