@@ -67,6 +67,17 @@ TEST(TextModel, EditsGiveTextCursorAndUndoRedo) {
       {"undo of overwrite brings the old characters back", "abc",
        [](KitTextModel& m) { m.SetOverwrite(true); m.SetCursorPosition({0, 1}); Type(m, "XY"); m.Undo(2); },
        "abc", {0, 1}, false, true, nullptr},
+      {"undo restores a line ending in CR before a plain break as it was", "ab\ncd",
+       [](KitTextModel& m) {
+         m.SetCursorPosition({0, 2});
+         m.InsertText("\r");
+         m.SetSelection({0, 2}, {1, 0});
+         Type(m, "Q");
+         m.Undo();
+         m.SetCursorPosition({0, 3});
+         Type(m, "Z");
+       },
+       "ab\rZ\ncd", {0, 4}, true, false, nullptr},
       {"characters are code points", "日本語",
        [](KitTextModel& m) { m.SetCursorPosition({0, 2}); m.Backspace(); m.Delete(); }, "日", {0, 1}, true, false, nullptr},
       {"cut and paste move text through the clipboard", "abcd",

@@ -111,22 +111,7 @@ KitTextLanguage KitTextLanguage::CStyle() {
 KitTextModel::KitTextModel() : lines_(1) {}
 
 void KitTextModel::SetText(std::string_view bytes) {
-  const std::string text = RepairUtf8(bytes);
-  lines_.clear();
-  lines_.emplace_back();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      Line& last = lines_.back();
-      if (!last.text.empty() && last.text.back() == '\r') {
-        last.text.pop_back();
-        last.crlf = true;
-      }
-      lines_.emplace_back();
-    } else {
-      lines_.back().text += c;
-    }
-  }
+  lines_ = SplitLines(RepairUtf8(bytes));
   cursor_ = selectionStart_ = selectionEnd_ = anchor_ = KitTextPosition{};
   undo_.clear();
   undoIndex_ = 0;
@@ -134,14 +119,33 @@ void KitTextModel::SetText(std::string_view bytes) {
   ++changeCount_;
 }
 
-std::string KitTextModel::GetText() const {
+KitTextModel::Piece KitTextModel::SplitLines(std::string_view text) {
+  Piece lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      Line& last = lines.back();
+      if (!last.text.empty() && last.text.back() == '\r') {
+        last.text.pop_back();
+        last.crlf = true;
+      }
+      lines.emplace_back();
+    } else {
+      lines.back().text += c;
+    }
+  }
+  return lines;
+}
+
+std::string KitTextModel::JoinLines(const Piece& piece) {
   std::string out;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    out += lines_[i].text;
-    if (i + 1 < lines_.size()) out += lines_[i].crlf ? "\r\n" : "\n";
+  for (size_t i = 0; i < piece.size(); ++i) {
+    out += piece[i].text;
+    if (i + 1 < piece.size()) out += piece[i].crlf ? "\r\n" : "\n";
   }
   return out;
 }
+
+std::string KitTextModel::GetText() const { return JoinLines(lines_); }
 
 std::string KitTextModel::GetLineText(int line) const {
   if (line < 0 || line >= GetLineCount()) return {};
@@ -455,7 +459,7 @@ void KitTextModel::MoveBottom(bool select) {
   MoveCursorTo({last, GetLineLength(last)}, select);
 }
 
-KitTextPosition KitTextModel::InsertAt(KitTextPosition at, std::string_view text) {
+KitTextPosition KitTextModel::InsertAt(KitTextPosition at, const Piece& pieces) {
   at = Clamp(at);
   coloursStale_ = true;
   const size_t byte = static_cast<size_t>(ByteOfColumn(at.line, at.column));
@@ -464,29 +468,13 @@ KitTextPosition KitTextModel::InsertAt(KitTextPosition at, std::string_view text
   const bool tailCrlf = first.crlf;
   first.text.erase(byte);
 
-  // Split the inserted text at its line breaks.
-  std::vector<Line> pieces(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      Line& last = pieces.back();
-      if (!last.text.empty() && last.text.back() == '\r') {
-        last.text.pop_back();
-        last.crlf = true;
-      }
-      pieces.emplace_back();
-    } else {
-      pieces.back().text += text[i];
-    }
-  }
   const size_t lastPiece = pieces.size() - 1;
-  const int endColumn =
-      (lastPiece == 0 ? at.column : 0) +
-      [&] {
-        int n = 0;
-        const std::string& s = pieces.back().text;
-        for (size_t i = 0; i < s.size(); i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(s[i])))) ++n;
-        return n;
-      }();
+  int endColumn = lastPiece == 0 ? at.column : 0;
+  const std::string& lastText = pieces.back().text;
+  for (size_t i = 0; i < lastText.size();
+       i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(lastText[i])))) {
+    ++endColumn;
+  }
 
   first.text += pieces[0].text;
   if (lastPiece == 0) {
@@ -494,26 +482,29 @@ KitTextPosition KitTextModel::InsertAt(KitTextPosition at, std::string_view text
     return {at.line, endColumn};
   }
   first.crlf = pieces[0].crlf;
-  std::vector<Line> added(pieces.begin() + 1, pieces.end());
+  Piece added(pieces.begin() + 1, pieces.end());
   added.back().text += tail;
   added.back().crlf = tailCrlf;
   lines_.insert(lines_.begin() + at.line + 1, added.begin(), added.end());
   return {at.line + static_cast<int>(lastPiece), endColumn};
 }
 
-std::string KitTextModel::TextBetween(KitTextPosition start, KitTextPosition end) const {
+KitTextModel::Piece KitTextModel::PieceBetween(KitTextPosition start, KitTextPosition end) const {
   start = Clamp(start);
   end = Clamp(end);
-  if (end <= start) return {};
-  std::string out;
+  if (end <= start) return Piece(1);
+  Piece out;
   for (int line = start.line; line <= end.line; ++line) {
     const Line& l = lines_[static_cast<size_t>(line)];
     const size_t from = line == start.line ? static_cast<size_t>(ByteOfColumn(line, start.column)) : 0;
     const size_t to = line == end.line ? static_cast<size_t>(ByteOfColumn(line, end.column)) : l.text.size();
-    out.append(l.text, from, to - from);
-    if (line != end.line) out += l.crlf ? "\r\n" : "\n";
+    out.push_back({l.text.substr(from, to - from), line != end.line && l.crlf});
   }
   return out;
+}
+
+std::string KitTextModel::TextBetween(KitTextPosition start, KitTextPosition end) const {
+  return JoinLines(PieceBetween(start, end));
 }
 
 void KitTextModel::DeleteBetween(KitTextPosition start, KitTextPosition end) {
@@ -537,13 +528,13 @@ void KitTextModel::Replace(KitTextPosition start, KitTextPosition end, std::stri
   if (end < start) std::swap(start, end);
   UndoRecord record;
   record.before = State();
-  record.removed = TextBetween(start, end);
+  record.removed = PieceBetween(start, end);
   record.removedStart = start;
   record.removedEnd = end;
   DeleteBetween(start, end);
-  record.added.assign(text.data(), text.size());
+  record.added = SplitLines(text);
   record.addedStart = start;
-  record.addedEnd = InsertAt(start, text);
+  record.addedEnd = InsertAt(start, record.added);
   cursor_ = selectionStart_ = selectionEnd_ = anchor_ = record.addedEnd;
   record.after = State();
   AddUndo(std::move(record));

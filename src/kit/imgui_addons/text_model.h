@@ -156,10 +156,14 @@ class KitTextModel {
   struct EditState {
     KitTextPosition cursor, selectionStart, selectionEnd;
   };
+  // A piece of text as lines, each with the break after it (the last one's is unused). Undo
+  // keeps pieces rather than bytes: a line that ends in "\r" before a plain "\n" reads back
+  // as one "\r\n" break, so bytes would not always restore the same lines.
+  using Piece = std::vector<Line>;
   struct UndoRecord {
-    std::string removed;
+    Piece removed;
     KitTextPosition removedStart, removedEnd;
-    std::string added;
+    Piece added;
     KitTextPosition addedStart, addedEnd;
     EditState before, after;
   };
@@ -168,7 +172,10 @@ class KitTextModel {
   EditState State() const;
   void Restore(const EditState& state);
   // The raw edits under every user-level one; they mark the colouring stale.
-  KitTextPosition InsertAt(KitTextPosition at, std::string_view validUtf8);
+  static Piece SplitLines(std::string_view validUtf8);
+  static std::string JoinLines(const Piece& piece);
+  KitTextPosition InsertAt(KitTextPosition at, const Piece& piece);
+  Piece PieceBetween(KitTextPosition start, KitTextPosition end) const;
   std::string TextBetween(KitTextPosition start, KitTextPosition end) const;
   void DeleteBetween(KitTextPosition start, KitTextPosition end);
   // Replaces start..end by text as one undo step; the cursor ends after the new text.
