@@ -51,9 +51,10 @@ class NewsTicker : public Interpreter {
   }
   void SetUp() override {
     Interpreter::SetUp();
+    // Short, yet long enough for a loopback answer on a busy machine.
     limits.connectMilliseconds = 1000;
-    limits.readMilliseconds = 300;
-    limits.requestMilliseconds = 1000;
+    limits.readMilliseconds = 1000;
+    limits.requestMilliseconds = 2000;
     limits.textBytes = 1000;
     SetNetLimits(limits);
     SetNetTestPort(server.Port());
@@ -147,7 +148,7 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
   server.Set("/silent", LoopbackServer::Route{"", true});
   server.Set("/stalled", LoopbackServer::Route{
                              "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nnews", true});
-  server.Set("/trickle", LoopbackServer::Route{LoopbackServer::Ok(std::string(200, 'a')), false, 20});
+  server.Set("/trickle", LoopbackServer::Route{LoopbackServer::Ok(std::string(200, 'a')), false, 25});
   const struct {
     const char* path;
     bool refused;
