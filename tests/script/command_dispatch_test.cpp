@@ -118,7 +118,7 @@ TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
       "ExecuteBgmCommand",          "ExecuteSystemCommand",    "ExecuteWaitCommand",
       "ExecuteWindowCommand",       "ExecuteFaceCommand",      "ExecuteStaffRollCommand",
       "ExecuteButtonCommand",       "ExecuteSmartPhoneChatCommand", "ExecuteGalleryCommand",
-      "ExecuteLegacyCommand",       "ExecuteWaterGunCommand"};
+      "ExecuteLegacyCommand",       "ExecuteWaterGunCommand",  "ExecuteNetworkNewsCommand"};
   std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   for (const CommandSlot& slot : CommandSlots()) {
     if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;
