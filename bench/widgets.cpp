@@ -2,8 +2,9 @@
 // the story's reference scene, a page turn of the shop beside SDL_ttf, and a water-gun shot.
 //
 // The pictures are the sample game's (the tools' widget asset writers, drawn into the game's
-// data folder), so every widget draws real pictures. Widgets are opened by running script
-// statements on the story's host, as a story opens them.
+// data folder), so every widget draws real pictures; the medal's jingle, the item panel's sounds
+// and the sparkles' spark (under the game folder, which the program runs in) are made here. The
+// widgets are opened by running script statements on the story's host, as a story opens them.
 //
 // The widgets frame: the reference scene of story_scene.h (the scene bench_frame measures) with
 // the date panel, the month page (CALENDAR_OPEN), both money panels, four life bars, the
@@ -17,10 +18,11 @@
 // scene. Goal: 3 ms a frame on one core (run it under `taskset -c N`).
 // BM_WidgetsUpdate / BM_WidgetsDraw, BM_StoryUpdate / BM_StoryDraw: the task update and the draw
 // apart, each timed while the other half of the frame runs untimed, so that every draw shows a
-// changed scene. The draw ends with a read of the screen, which runs the kit's recorded draws
-// (as the frame's present does).
+// changed scene. The draw half clears the main screen as the frame does, draws every task and
+// reads the screen, which runs the kit's recorded draws (as the frame's present does).
 //
-// The shop: SHOPMODE_BUY over an item table of 14 offered items with distinct Japanese names;
+// The shop: SHOPMODE_BUY on the story's host without the scene (its backdrop covers the screen)
+// over an item table of 14 offered items with distinct Japanese names;
 // the down and up keys pressed in turn (the kit's injected input) turn between the first two
 // pages of six cards each. BM_ShopPageTurnFrame times the frame that turns the page: the six
 // cards made anew, each rendered with its name, price and description (each text laid out and
