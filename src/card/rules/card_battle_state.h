@@ -47,6 +47,10 @@ struct CardBattleState {
   bool onField = false;  // active on the field: the meters fill
   bool removed = false;  // destroyed; toughness changes no longer apply
   bool ecstasyShown = false;
+  // This frame's mouse state, set by the card task (or a test): the player's board plays the
+  // first clicked hand card.
+  bool hovered = false;
+  bool clicked = false;
 
   // --- battle values ---
   int32_t power = 0;
