@@ -36,6 +36,8 @@ class ScriptedRandom final : public CardRandomSource {
     return n;
   }
   void Give(std::initializer_list<uint32_t> more) { numbers.insert(numbers.end(), more); }
+  // Zeros for draws the test does not care about (the shake of hit cards).
+  void Pad(int count) { numbers.insert(numbers.end(), static_cast<size_t>(count), 0u); }
 
   std::deque<uint32_t> numbers;
   int used = 0;
