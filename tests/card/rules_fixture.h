@@ -83,7 +83,7 @@ class RecordingSink final : public CardBattleSink {
 
 // A battle over a card table the test writes; the boards face each other but are not built.
 class CardRulesTest : public ::testing::Test {
- protected:
+ public:  // the case tables' lambdas reach in
   void TearDown() override {
     battle_.reset();
     SetCardServices(nullptr, nullptr);

@@ -248,6 +248,21 @@ TEST(CardMotion, MovesEaseOutAndFlipsTurnAtTheirMiddle) {
     EXPECT_EQ(step, c.steps);
     EXPECT_FLOAT_EQ(flip.widthFactor, 1.0f);
   }
+  // Sent back down before its turn, a card turning up stays down; after the turn it flips again.
+  CardMotion early;
+  early.side = 1;
+  early.ShowFront(30);
+  early.ShowBack(60);
+  EXPECT_FALSE(early.IsFlipping());
+  EXPECT_EQ(early.FinalSide(), 1);
+  CardMotion late;
+  late.side = 1;
+  late.ShowFront(2);
+  late.StepMoveScaleFlip();
+  late.ShowBack(60);
+  EXPECT_EQ(late.FinalSide(), 1);
+  EXPECT_TRUE(late.IsFlipping());
+
   // No frames: a face-up card stays, a back-up card turns up at once.
   CardMotion still;
   still.Flip(0);
