@@ -1,10 +1,9 @@
-#include "card/rules/card_board.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "card/rules/card_board.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -150,9 +149,9 @@ TEST_F(CardBoardTest, FacesSetTheDeckStonesAndFurnace) {
   struct Case {
     int32_t face;
     int32_t hp;
-    size_t deck;       // ids after SetFace
-    int32_t slots;     // stone slots after PlaceFaceCard
-    int32_t toughness; // of the face card; -1: no face card
+    size_t deck;        // ids after SetFace
+    int32_t slots;      // stone slots after PlaceFaceCard
+    int32_t toughness;  // of the face card; -1: no face card
     bool furnace;
   };
   const Case cases[] = {
@@ -160,8 +159,8 @@ TEST_F(CardBoardTest, FacesSetTheDeckStonesAndFurnace) {
       {900, 7, 3, 3, 7, false},
       {902, 0, 0, 10, 10, false},  // a point of 12 is held to the 10 stones there are
       {903, 0, 0, 3, 10, true},
-      {904, 0, 0, 3, 10, false},   // a deck file that is missing: an empty deck
-      {999, 0, 0, 3, -1, false},   // no record: no face card, no deck
+      {904, 0, 0, 3, 10, false},  // a deck file that is missing: an empty deck
+      {999, 0, 0, 3, -1, false},  // no record: no face card, no deck
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
@@ -235,7 +234,8 @@ TEST_F(CardBoardTest, BlockedAttackerHitsTheBlockerAndIsHitBack) {
   EXPECT_EQ(attacker->event, 4);
   EXPECT_EQ(blocker->event, 7);  // the opponent's board handled the block in the same frame
   EXPECT_EQ(blocker->wait, 119);
-  EXPECT_TRUE(sink_.Has("effect card\\effect\\lumora\\blow6.efk + card\\se\\中国っぽい剣１.ogg after 50"));
+  EXPECT_TRUE(
+      sink_.Has("effect card\\effect\\lumora\\blow6.efk + card\\se\\中国っぽい剣１.ogg after 50"));
   EXPECT_EQ(attacker->motion.targetX, static_cast<int32_t>(0.7f * -500.0f));
   // Both hits land 60 frames after the attack.
   Run(58);
@@ -261,9 +261,9 @@ TEST_F(CardBoardTest, UnblockedAttackTriggersCountersAndHitsTheFace) {
   rand_.Give({99});  // the counter's probability test of 100 %
   rand_.Pad(1000);   // the shake of the hit cards
   battle_->Step();
-  EXPECT_EQ(blocker->event, 3);  // did not block
+  EXPECT_EQ(blocker->event, 3);               // did not block
   EXPECT_EQ(attacker->toughness, 4 - 2 - 1);  // counter 2 at once, shadow assault 1
-  EXPECT_EQ(Player().lastWinCardId, 1);  // 3 power on a face of 3
+  EXPECT_EQ(Player().lastWinCardId, 1);       // 3 power on a face of 3
   EXPECT_EQ(counter->event, 3);
   Run(59);
   EXPECT_EQ(face->toughness, 0);

@@ -58,8 +58,7 @@ class RecordingSink final : public CardBattleSink {
                     CardFigureImageFile(image));
   }
   void OnVoice(const CardBattleState& card, int kind, const std::string& line) override {
-    lines.push_back("voice " + std::to_string(card.Id()) + " " + std::to_string(kind) + " " +
-                    line);
+    lines.push_back("voice " + std::to_string(card.Id()) + " " + std::to_string(kind) + " " + line);
   }
   void OnBoardSound(int side, CardBoardSound sound) override {
     lines.push_back("sound " + std::to_string(side) + " " + CardBoardSoundFile(sound));
@@ -93,9 +92,9 @@ class CardRulesTest : public ::testing::Test {
   // The cards (UTF-8 XML card elements) go into a CP932 card file that the table reads.
   void LoadCards(const std::string& cardsUtf8) {
     std::string bytes;
-    ASSERT_TRUE(Utf8ToCp932("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><cardgame>" +
-                                cardsUtf8 + "</cardgame>",
-                            bytes));
+    ASSERT_TRUE(Utf8ToCp932(
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><cardgame>" + cardsUtf8 + "</cardgame>",
+        bytes));
     folder_.Write("data/card/data/card.xml", bytes);
     ASSERT_TRUE(database_.ParseFile("data\\card\\data\\card.xml")) << g_pendingLogText;
     SetCardServices(&database_, nullptr);

@@ -121,13 +121,16 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
       {"sure chance lifts a 30 % test to 90 %",
        {{"確率効果を全て90％で成功", "使用者のネウロ(mors)全体"},
         {"1ダメージ", "相手プレイヤー", "", 30}},
-       nullptr, {89},
+       nullptr,
+       {89},
        [](Resolver& r) {
          EXPECT_TRUE(r.Player().sureChance);
          EXPECT_EQ(r.EnemyFace()->toughness, 14);
        }},
       {"a 30 % test fails at 30",
-       {{"1ダメージ", "相手プレイヤー", "", 30}}, nullptr, {30},
+       {{"1ダメージ", "相手プレイヤー", "", 30}},
+       nullptr,
+       {30},
        [](Resolver& r) { EXPECT_EQ(r.EnemyFace()->toughness, 15); }},
       {"deck change loads and shuffles",
        {{"デッキ変更", "other.json"}},
@@ -159,7 +162,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          EXPECT_EQ(Count(r.Player().hand, 2), 1);  // tally 1: one forced draw
        }},
       {"destroying this card takes it off the field; later abilities still act",
-       {{"消滅", "このカード"}, {"1ダメージ", "相手プレイヤー"}}, nullptr, {0},
+       {{"消滅", "このカード"}, {"1ダメージ", "相手プレイヤー"}},
+       nullptr,
+       {0},
        [](Resolver& r) {
          EXPECT_EQ(Count(r.Player().field, r.self->Id()), 0);
          EXPECT_FALSE(r.self->onField);
@@ -176,8 +181,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          // Field: face, 1, 3, 2, 3, 1: the cheap ones have 1, 2 and 3 cards kept before them.
          EXPECT_EQ(r.Enemy().field.size(), 3u);
          EXPECT_EQ(Count(r.Enemy().field, 3), 2);
-         const std::string ext = "effect card\\effect\\lumora\\Extinction.efk + "
-                                 "card\\se\\Extinction.WAV after ";
+         const std::string ext =
+             "effect card\\effect\\lumora\\Extinction.efk + "
+             "card\\se\\Extinction.WAV after ";
          EXPECT_TRUE(r.sink_.Has(ext + "30"));
          EXPECT_TRUE(r.sink_.Has(ext + "60"));
          EXPECT_TRUE(r.sink_.Has(ext + "90"));
@@ -185,7 +191,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          EXPECT_EQ(r.sink_.Count("effect card\\effect\\lumora\\ExtinctionPlayer.efk"), 1);
        }},
       {"fewer than two units ends the resolution",
-       {{"消滅", "自分ネウロが2体以上いるとき"}, {"1ダメージ", "相手プレイヤー"}}, nullptr, {},
+       {{"消滅", "自分ネウロが2体以上いるとき"}, {"1ダメージ", "相手プレイヤー"}},
+       nullptr,
+       {},
        [](Resolver& r) { EXPECT_EQ(r.EnemyFace()->toughness, 15); }},
       {"two units other than this card are destroyed; of two cards only the first is tried",
        {{"消滅", "自分ネウロが2体以上いるとき"}},
@@ -253,11 +261,13 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
        }},
       {"ecstasy 1 needs the face below 30 % of its start",
        {{"1ダメージ", "相手プレイヤー", "", 100, 1}},
-       [](Resolver& r) { r.PlayerFace()->SetToughness(5); }, {0},
+       [](Resolver& r) { r.PlayerFace()->SetToughness(5); },
+       {0},
        [](Resolver& r) { EXPECT_EQ(r.EnemyFace()->toughness, 14); }},
       {"ecstasy 2 needs the face condition false",
        {{"1ダメージ", "相手プレイヤー", "", 100, 2}},
-       [](Resolver& r) { r.PlayerFace()->SetToughness(5); }, {},
+       [](Resolver& r) { r.PlayerFace()->SetToughness(5); },
+       {},
        [](Resolver& r) { EXPECT_EQ(r.EnemyFace()->toughness, 15); }},
       {"returning the opponent's field leaves its face",
        {{"手札に戻す", "相手ネウロ全て"}},
@@ -275,7 +285,8 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
        }},
       {"the opponent's stones are spent; the own row grows",
        {{"全て消費", "相手行動ポイント"}, {"最大数+1", "使用者行動ポイント"}},
-       [](Resolver& r) { r.Enemy().RefillStones(2); }, {},
+       [](Resolver& r) { r.Enemy().RefillStones(2); },
+       {},
        [](Resolver& r) {
          EXPECT_EQ(r.Enemy().ReadyStones(), 0);
          EXPECT_EQ(r.Player().stoneSlots, 4);
@@ -293,7 +304,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          EXPECT_EQ(r.self->power, 2 + 4 + 1);
        }},
       {"toughness: this card never below 1; face and stones healed",
-       {{"タフネス-1", "このカード"}, {"2回復", "使用者プレイヤー"}, {"1回復", "使用者行動ポイント"}},
+       {{"タフネス-1", "このカード"},
+        {"2回復", "使用者プレイヤー"},
+        {"1回復", "使用者行動ポイント"}},
        [](Resolver& r) {
          r.self->SetToughness(1);
          r.PlayerFace()->SetToughness(10);
@@ -306,15 +319,16 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
        }},
       {"a furnace that would go below 0 ends the resolution",
        {{"タフネス-1", "使用者の魔力炉"}, {"1ダメージ", "相手プレイヤー"}},
-       [](Resolver& r) { r.Put(r.Player(), 645)->SetToughness(0); }, {0},
+       [](Resolver& r) { r.Put(r.Player(), 645)->SetToughness(0); },
+       {0},
        [](Resolver& r) {
          EXPECT_EQ(r.Player().FurnaceCard()->toughness, 0);
          EXPECT_EQ(r.EnemyFace()->toughness, 15);
        }},
       {"the furnace may fall to 0 and feeds F",
-       {{"「魔力炉のタフネスの数値」と同じダメージ", "相手プレイヤー"},
-        {"タフネス-1", "魔力炉"}},
-       [](Resolver& r) { r.Put(r.Player(), 645)->SetToughness(1); }, {0, 0},
+       {{"「魔力炉のタフネスの数値」と同じダメージ", "相手プレイヤー"}, {"タフネス-1", "魔力炉"}},
+       [](Resolver& r) { r.Put(r.Player(), 645)->SetToughness(1); },
+       {0, 0},
        [](Resolver& r) {
          EXPECT_EQ(r.Player().FurnaceCard()->toughness, 0);
          EXPECT_EQ(r.EnemyFace()->toughness, 14);
@@ -331,7 +345,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          EXPECT_EQ(r.Enemy().field[2]->stopFrames, 0);
        }},
       {"damage modifiers on the own face last",
-       {{"ダメージ-1", "使用者プレイヤー"}, {"ダメージ50%", "使用者プレイヤー"}}, nullptr, {},
+       {{"ダメージ-1", "使用者プレイヤー"}, {"ダメージ50%", "使用者プレイヤー"}},
+       nullptr,
+       {},
        [](Resolver& r) {
          EXPECT_EQ(r.PlayerFace()->damageAdd, -1);
          EXPECT_FLOAT_EQ(r.PlayerFace()->damageScale, 0.5f);
@@ -339,7 +355,8 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
       {"cards are played onto the field: by id and a random fairy",
        {{"カードを場に出す", "", "", 100, 0, 3},
         {"アタックフェアリーかガードフェアリーかエルフ義勇兵のどれかをランダムで1体出す", ""}},
-       nullptr, {4},
+       nullptr,
+       {4},
        [](Resolver& r) {
          EXPECT_EQ(Count(r.Player().field, 3), 1);
          EXPECT_EQ(Count(r.Player().field, 307), 1);
@@ -347,7 +364,8 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
        }},
       {"a counter strikes the attacker",
        {{"2ダメージ", "攻撃してきた相手ネウロ1体"}},
-       [](Resolver& r) { r.attacker = r.Put(r.Enemy(), 1); }, {0},
+       [](Resolver& r) { r.attacker = r.Put(r.Enemy(), 1); },
+       {0},
        [](Resolver& r) { EXPECT_EQ(r.attacker->toughness, 2); }},
       {"the opponent's deadly card is taken from its hand",
        {{"消滅", "相手手札にある必殺技カード1枚"}},
@@ -361,7 +379,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          EXPECT_EQ(r.Enemy().hand[0]->Id(), 1);
        }},
       {"an unknown phrase does nothing and is logged",
-       {{"なにもしない", "だれか"}}, nullptr, {},
+       {{"なにもしない", "だれか"}},
+       nullptr,
+       {},
        [](Resolver& r) {
          EXPECT_TRUE(r.Logged("不明なアビリティ[なにもしない][だれか]"));
          EXPECT_EQ(r.EnemyFace()->toughness, 15);

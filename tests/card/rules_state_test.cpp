@@ -1,10 +1,9 @@
-#include "card/rules/card_battle_state.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "card/card_master.h"
+#include "card/rules/card_battle_state.h"
 #include "card/rules/card_motion.h"
 #include "card/rules/card_phrases.h"
 #include "kit/charset.h"
@@ -193,8 +192,9 @@ TEST_F(CardStateTest, ExtinctionHidesForItsDelayThenFadesAndEnds) {
   card_.onField = true;
   card_.PlayExtinction(20);
   EXPECT_FALSE(card_.onField);
-  EXPECT_TRUE(sink_.Has("effect card\\effect\\lumora\\Extinction.efk + card\\se\\Extinction.WAV "
-                        "after 20"));
+  EXPECT_TRUE(
+      sink_.Has("effect card\\effect\\lumora\\Extinction.efk + card\\se\\Extinction.WAV "
+                "after 20"));
   int steps = 0;
   while (!card_.deleted && steps < 1000) {
     card_.Step();

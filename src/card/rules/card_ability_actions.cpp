@@ -578,11 +578,15 @@ bool CardAbilityResolver::ChangePowers(const CardPhraseRow& row, int32_t amount)
   CardBoard* own = &board_;
   Cards targets;
   switch (row.action) {
-    case kPowerOwnOthers: targets = Units(own, card_); break;
+    case kPowerOwnOthers:
+      targets = Units(own, card_);
+      break;
     case kPowerOwnRandom:
       if (CardBattleState* c = RandomUnit(own, nullptr, false)) targets.push_back(c);
       break;
-    case kPowerOwnAll: targets = Units(own, nullptr); break;
+    case kPowerOwnAll:
+      targets = Units(own, nullptr);
+      break;
     case kPowerOwnSubtype:
       for (CardBattleState* c : Units(own, card_)) {
         if (c->SubtypeFlags() & static_cast<uint32_t>(row.value)) targets.push_back(c);
@@ -596,12 +600,17 @@ bool CardAbilityResolver::ChangePowers(const CardPhraseRow& row, int32_t amount)
         }
       }
       break;
-    case kPowerThis: targets.push_back(card_); break;
+    case kPowerThis:
+      targets.push_back(card_);
+      break;
     case kPowerOpponentRandom:
       if (CardBattleState* c = RandomUnit(opp_, nullptr, false)) targets.push_back(c);
       break;
-    case kPowerOpponentAll: targets = Units(opp_, nullptr); break;
-    default: return false;
+    case kPowerOpponentAll:
+      targets = Units(opp_, nullptr);
+      break;
+    default:
+      return false;
   }
   for (CardBattleState* c : targets) {
     Fly(c, kEffectMovePowerup);
@@ -622,8 +631,12 @@ bool CardAbilityResolver::ChangeToughnesses(const CardPhraseRow& row, int32_t am
     case kToughThis:
       card_->ChangeToughness(amount, false);
       return true;
-    case kToughOwnOthers: targets = Units(own, card_); break;
-    case kToughOwnAll: targets = Units(own, nullptr); break;
+    case kToughOwnOthers:
+      targets = Units(own, card_);
+      break;
+    case kToughOwnAll:
+      targets = Units(own, nullptr);
+      break;
     case kToughOwnFace:
       if (CardBattleState* face = own->FaceCard()) targets.push_back(face);
       break;

@@ -1,5 +1,7 @@
 // The ability resolver: walks a card's abilities, tests their conditions and carries out the
 // phrases of the vocabulary (card_phrases.cpp) group by group.
+#include "card/rules/card_ability_resolver.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -10,7 +12,6 @@
 #include "card/card_master.h"
 #include "card/rules/card_battle_sink.h"
 #include "card/rules/card_battle_state.h"
-#include "card/rules/card_ability_resolver.h"
 #include "card/rules/card_board.h"
 #include "card/rules/card_phrases.h"
 #include "card/rules/card_random.h"
@@ -44,9 +45,20 @@ bool RowMatches(const CardPhraseRow& row, const CardAbility& ability) {
 
 }  // namespace
 
+// Abilities that play cards wake the chain triggers of the field, whose abilities may play
+// cards again: card data could nest this without end, so the depth is bounded.
+constexpr int kMaxResolveDepth = 16;
+
 void CardBoard::ResolveAbility(CardBattleState* card, CardBattleState* attacker) {
+  static int depth = 0;
   if (!card || !card->record) return;
+  if (depth >= kMaxResolveDepth) {
+    LogError("card %d: abilities nested too deep; this one does nothing", card->Id());
+    return;
+  }
+  ++depth;
   CardAbilityResolver(*this, card, attacker).Run();
+  --depth;
 }
 
 void CardAbilityResolver::Run() {
@@ -67,9 +79,9 @@ void CardAbilityResolver::Run() {
 bool CardAbilityResolver::ConditionsHold(const CardAbility& ability) const {
   const CardBattleState* face = board_.FaceCard();
   const uint32_t professions = face && face->record ? face->record->professionFlags : 0;
-  const bool faceCondition = (professions & (kProfessionPasser | kProfessionFinis)) != 0 &&
-                             static_cast<float>(face->toughness) <
-                                 0.3f * static_cast<float>(board_.faceStartHp);
+  const bool faceCondition =
+      (professions & (kProfessionPasser | kProfessionFinis)) != 0 &&
+      static_cast<float>(face->toughness) < 0.3f * static_cast<float>(board_.faceStartHp);
   const bool stoneCondition = (professions & kProfessionAranea) != 0 && board_.stoneSlots > 5;
   if (ability.ecstasy == 1 && !faceCondition) return false;
   if (ability.ecstasy >= 2 && faceCondition) return false;
@@ -178,35 +190,66 @@ bool CardAbilityResolver::RunAmountGroup(int group, const CardAbility& ability) 
 bool CardAbilityResolver::Amount(const CardPhraseRow& row, int32_t* amount) const {
   const CardBattleState* face = board_.FaceCard();
   switch (row.action) {
-    case kAmtFixed: *amount = row.value; break;
+    case kAmtFixed:
+      *amount = row.value;
+      break;
     case kAmtOneDrawingANumber:
       // The number drawn does not change the amount.
       Draw(0x7FFFFFFF);
       *amount = 1;
       break;
-    case kAmtFurnace: *amount = furnace_; break;
-    case kAmtOwnUnits: *amount = board_.UnitCount(); break;
-    case kAmtHandSize: *amount = static_cast<int32_t>(board_.hand.size()); break;
-    case kAmtHandSizePlusOne: *amount = static_cast<int32_t>(board_.hand.size()) + 1; break;
+    case kAmtFurnace:
+      *amount = furnace_;
+      break;
+    case kAmtOwnUnits:
+      *amount = board_.UnitCount();
+      break;
+    case kAmtHandSize:
+      *amount = static_cast<int32_t>(board_.hand.size());
+      break;
+    case kAmtHandSizePlusOne:
+      *amount = static_cast<int32_t>(board_.hand.size()) + 1;
+      break;
     case kAmtTwoIfFaceBehind: {
       const CardBattleState* other = opp_ ? opp_->FaceCard() : nullptr;
       *amount = face && other && face->toughness < other->toughness ? 2 : 0;
       break;
     }
-    case kAmtHalfFace: *amount = face ? face->toughness / 2 : 0; break;
-    case kAmtMiracles: *amount = miracles_; break;
-    case kAmtTwiceMiracles: *amount = 2 * miracles_; break;
-    case kAmtOwnGenerals: *amount = board_.UnitCountOfSubtype(kSubtypeGeneral); break;
-    case kAmtOwnSoldiers: *amount = board_.UnitCountOfSubtype(kSubtypeSoldier); break;
-    case kAmtOpponentUnits: *amount = opp_ ? opp_->UnitCount() : 0; break;
-    case kAmtOneIfGeneral: *amount = BoardHasGeneral() ? 1 : 0; break;
-    case kAmtRandomZeroOrOne: *amount = static_cast<int32_t>(Draw(2)); break;
+    case kAmtHalfFace:
+      *amount = face ? face->toughness / 2 : 0;
+      break;
+    case kAmtMiracles:
+      *amount = miracles_;
+      break;
+    case kAmtTwiceMiracles:
+      *amount = 2 * miracles_;
+      break;
+    case kAmtOwnGenerals:
+      *amount = board_.UnitCountOfSubtype(kSubtypeGeneral);
+      break;
+    case kAmtOwnSoldiers:
+      *amount = board_.UnitCountOfSubtype(kSubtypeSoldier);
+      break;
+    case kAmtOpponentUnits:
+      *amount = opp_ ? opp_->UnitCount() : 0;
+      break;
+    case kAmtOneIfGeneral:
+      *amount = BoardHasGeneral() ? 1 : 0;
+      break;
+    case kAmtRandomZeroOrOne:
+      *amount = static_cast<int32_t>(Draw(2));
+      break;
     case kAmtFurnaceParity:
       *amount = board_.FurnaceCard() ? (furnace_ % 2 == 0 ? 1 : 3) : 0;
       break;
-    case kAmtTally: *amount = tally_; break;
-    case kAmtHalfFurnace: *amount = furnace_ / 2; break;
-    default: return false;
+    case kAmtTally:
+      *amount = tally_;
+      break;
+    case kAmtHalfFurnace:
+      *amount = furnace_ / 2;
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -224,8 +267,7 @@ CardBattleState* CardAbilityResolver::RandomUnit(CardBoard* board, const CardBat
   if (field.empty()) return nullptr;
   for (int i = 0; i < kSelectionTries; ++i) {
     // The last entry is never tried.
-    const size_t index =
-        field.size() == 1 ? 0 : Draw(static_cast<uint32_t>(field.size() - 1));
+    const size_t index = field.size() == 1 ? 0 : Draw(static_cast<uint32_t>(field.size() - 1));
     if (accept(field[index])) return field[index];
   }
   for (CardBattleState* c : field) {
@@ -239,8 +281,7 @@ CardBattleState* CardAbilityResolver::RandomUnitWhere(
   if (!board || board->field.empty()) return nullptr;
   const Cards& field = board->field;
   for (int i = 0; i < kSelectionTries; ++i) {
-    const size_t index =
-        field.size() == 1 ? 0 : Draw(static_cast<uint32_t>(field.size() - 1));
+    const size_t index = field.size() == 1 ? 0 : Draw(static_cast<uint32_t>(field.size() - 1));
     if (field[index]->IsUnit() && accept(field[index])) return field[index];
   }
   return nullptr;
@@ -294,8 +335,9 @@ void CardAbilityResolver::Destroy(CardBoard* owner, CardBattleState* target, int
 
 // Destroys every card of the field (or hand) that `select` picks; each waits 30 frames for every
 // card kept before it in the list, and the mass-destruction effect flies to it.
-int32_t CardAbilityResolver::DestroyFromList(
-    CardBoard* owner, bool inHand, bool (*select)(const CardBattleState*, const CardBattleState*)) {
+int32_t CardAbilityResolver::DestroyFromList(CardBoard* owner, bool inHand,
+                                             bool (*select)(const CardBattleState*,
+                                                            const CardBattleState*)) {
   if (!owner) return 0;
   Cards& list = inHand ? owner->hand : owner->field;
   int32_t count = 0;

@@ -59,13 +59,14 @@ class CardAbilityResolver {
   // Selections.
   CardBattleState* RandomUnit(CardBoard* board, const CardBattleState* exclude,
                               bool acceptFace) const;
-  CardBattleState* RandomUnitWhere(CardBoard* board,
-                                   bool (*accept)(const CardBattleState*)) const;
+  CardBattleState* RandomUnitWhere(CardBoard* board, bool (*accept)(const CardBattleState*)) const;
   CardBattleState* WeakestUnit(CardBoard* board) const;
   CardBattleState* FirstUnitWithPower(CardBoard* board, int32_t power) const;
   Cards Units(CardBoard* board, const CardBattleState* exclude) const;
   Cards NonFace(CardBoard* board) const;
-  bool BoardHasGeneral() const { return board_.UnitCountOfSubtype(card_resolver::kSubtypeGeneral) > 0; }
+  bool BoardHasGeneral() const {
+    return board_.UnitCountOfSubtype(card_resolver::kSubtypeGeneral) > 0;
+  }
 
   // Actions on cards.
   void Destroy(CardBoard* owner, CardBattleState* target, int32_t delay);
@@ -81,11 +82,10 @@ class CardAbilityResolver {
   CardBattleState* card_;
   CardBattleState* attacker_;
   int32_t tally_ = 1;
-  int32_t furnace_ = 0;   // F
-  int32_t miracles_ = 0;  // M
+  int32_t furnace_ = 0;                            // F
+  int32_t miracles_ = 0;                           // M
   int32_t duration_ = card_resolver::kNoDuration;  // D
-  int32_t probability_ = 100;       // P
-  int32_t repeats_ = 1;             // R
+  int32_t probability_ = 100;                      // P
+  int32_t repeats_ = 1;                            // R
   bool stop_ = false;
 };
-

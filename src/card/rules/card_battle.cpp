@@ -2,6 +2,7 @@
 
 #include "card/card_master.h"
 #include "card/rules/card_battle_state.h"
+#include "card/rules/card_random.h"
 
 namespace {
 
@@ -28,10 +29,15 @@ CardBattleLinks MakeLinks(const CardDatabase* database, CardArena* arena, CardBa
   return links;
 }
 
+void UseDeck(CardBoard& board, const std::vector<int32_t>& ids) {
+  board.deck.ids = ids;
+  if (board.Links().shuffle) ShuffleCardIds(board.deck.ids, *board.Links().shuffle);
+}
+
 }  // namespace
 
-CardBattle::CardBattle(const CardDatabase* database, CardBattleSink& sink,
-                       CardRandomSource& rand, CardRandomSource& shuffle)
+CardBattle::CardBattle(const CardDatabase* database, CardBattleSink& sink, CardRandomSource& rand,
+                       CardRandomSource& shuffle)
     : linkCards_(FindLinkCards(database)),
       arena_(sink, rand),
       links_(MakeLinks(database, &arena_, &sink, &rand, &shuffle, &linkCards_)),
@@ -43,6 +49,7 @@ void CardBattle::BuildBoards(const CardBattleSetup& setup) {
   const int32_t halfH = setup.screenHeight / 2;
 
   player_.SetFace(setup.playerFaceId);
+  if (setup.givenDecks) UseDeck(player_, setup.playerDeck);
   player_.deckX = 1130 - halfW;
   player_.deckY = 360 - halfH;
   player_.stoneX = 1200 - halfW;
@@ -53,6 +60,7 @@ void CardBattle::BuildBoards(const CardBattleSetup& setup) {
   player_.PlaceFaceCard(500, 220, setup.playerFaceId, setup.playerFaceHp);
 
   enemy_.SetFace(setup.enemyFaceId);
+  if (setup.givenDecks) UseDeck(enemy_, setup.enemyDeck);
   enemy_.deckX = 150 - halfW;
   enemy_.deckY = 360 - halfH;
   enemy_.stoneX = 20 - halfW;

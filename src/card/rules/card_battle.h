@@ -22,6 +22,10 @@ struct CardBattleSetup {
   int32_t enemyFaceHp = 0;
   int32_t screenWidth = 1280;
   int32_t screenHeight = 720;
+  // Decks held in memory, used (shuffled) in place of the faces' deck files when set.
+  bool givenDecks = false;
+  std::vector<int32_t> playerDeck;
+  std::vector<int32_t> enemyDeck;
 };
 
 class CardBattle {

@@ -528,8 +528,7 @@ void CardBoard::Attack() {
   CardBattleState* attacker = nullptr;
   CardBattleState* target = nullptr;
   for (CardBattleState* card : field) {
-    // A destroyed card waiting to leave the field no longer attacks.
-    if (card->IsFace() || card->removed || card->attackMeter < kCardMeterFull) continue;
+    if (card->IsFace() || card->attackMeter < kCardMeterFull) continue;
     target = opponent->AttackTarget();
     if (target) {
       attacker = card;

@@ -157,7 +157,8 @@ void CardMotion::StepFlip() {
 
 bool CardMotion::StepFadeAndAutoDelete() {
   if (fadeRemaining > 0 && fadeTotal > 0) {
-    const float done = static_cast<float>(fadeTotal - fadeRemaining) / static_cast<float>(fadeTotal);
+    const float done =
+        static_cast<float>(fadeTotal - fadeRemaining) / static_cast<float>(fadeTotal);
     if (fadeMode == 1) alpha = done;
     if (fadeMode == 2) alpha = 1.0f - done;
     --fadeRemaining;

@@ -9,21 +9,21 @@
 
 // Single words, looked up by name.
 enum CardWord : int {
-  kWordSummonCharge,   // 【サモンチャージ】
-  kWordBurst,          // 【バースト】
-  kWordCountdown,      // 【カウント】
-  kWordLastEnchant,    // 【ラストエンチャント】
-  kWordRegenerate,     // 【リジェネレート】
-  kWordActiveChase,    // 【アクティブチェイス】
-  kWordChainCharge,    // 【チェインジャージ】
-  kWordCounter,        // 【カウンター】
-  kWordLink,           // 連携
-  kWordDeckChange,     // デッキ変更
-  kWordRepeatTally,    // 効果
-  kWordRepeatSlots,    // 最大行動ポイント
-  kWordRepeatMiracles, // 自分の手札にある奇跡カードの枚数
-  kWordDurationUnits,  // 自分の場にあるネウロの枚数
-  kWordDurationFurnace,// 魔力炉のタフネスの数値×2
+  kWordSummonCharge,     // 【サモンチャージ】
+  kWordBurst,            // 【バースト】
+  kWordCountdown,        // 【カウント】
+  kWordLastEnchant,      // 【ラストエンチャント】
+  kWordRegenerate,       // 【リジェネレート】
+  kWordActiveChase,      // 【アクティブチェイス】
+  kWordChainCharge,      // 【チェインジャージ】
+  kWordCounter,          // 【カウンター】
+  kWordLink,             // 連携
+  kWordDeckChange,       // デッキ変更
+  kWordRepeatTally,      // 効果
+  kWordRepeatSlots,      // 最大行動ポイント
+  kWordRepeatMiracles,   // 自分の手札にある奇跡カードの枚数
+  kWordDurationUnits,    // 自分の場にあるネウロの枚数
+  kWordDurationFurnace,  // 魔力炉のタフネスの数値×2
   kWordCountEnd
 };
 
