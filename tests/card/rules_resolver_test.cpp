@@ -174,19 +174,20 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
       {"mass destruction is staggered by the cards kept before each",
        {{"消滅", "コスト2以下の相手ネウロ全体"}},
        [](Resolver& r) {
+         r.Enemy().field.clear();
          for (int32_t id : {1, 3, 2, 3, 1}) r.Put(r.Enemy(), id);
        },
        {},
        [](Resolver& r) {
-         // Field: face, 1, 3, 2, 3, 1: the cheap ones have 1, 2 and 3 cards kept before them.
-         EXPECT_EQ(r.Enemy().field.size(), 3u);
+         // Field 1, 3, 2, 3, 1: the cheap ones have 0, 1 and 2 cards kept before them.
+         EXPECT_EQ(r.Enemy().field.size(), 2u);
          EXPECT_EQ(Count(r.Enemy().field, 3), 2);
-         const std::string ext =
-             "effect card\\effect\\lumora\\Extinction.efk + "
-             "card\\se\\Extinction.WAV after ";
-         EXPECT_TRUE(r.sink_.Has(ext + "30"));
-         EXPECT_TRUE(r.sink_.Has(ext + "60"));
-         EXPECT_TRUE(r.sink_.Has(ext + "90"));
+         const std::string ext = "effect card\\effect\\lumora\\Extinction.efk + "
+                                 "card\\se\\Extinction.WAV";
+         EXPECT_EQ(r.sink_.Count(ext), 3);
+         EXPECT_EQ(r.sink_.Count(ext + " after"), 2);
+         EXPECT_TRUE(r.sink_.Has(ext + " after 30"));
+         EXPECT_TRUE(r.sink_.Has(ext + " after 60"));
          EXPECT_EQ(r.sink_.Count("effect card\\effect\\lumora\\MoveExtinction.efk"), 3);
          EXPECT_EQ(r.sink_.Count("effect card\\effect\\lumora\\ExtinctionPlayer.efk"), 1);
        }},
