@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "card/rules/card_arena.h"
 #include "card/rules/card_board.h"
 #include "rules_fixture.h"
 
@@ -371,6 +373,48 @@ TEST_F(CardBoardTest, ReturningToAFullHandBurnsTheOldest) {
   Player().PlaceFaceCard(0, 0, 900, 0);
   Player().ReturnToHand(0);  // the face card never returns
   EXPECT_EQ(Player().field.size(), 1u);
+}
+
+// The battle scene's card tasks hold the states: the arena asks them for each card and gives it
+// back once it ended and every board forgot it.
+TEST_F(CardBoardTest, MakerHoldsTheStatesAndGetsThemBackWhenTheyEnd) {
+  class TaskLikeMaker : public CardStateMaker {
+   public:
+    CardBattleState* MakeState(const CardData& record, int32_t x, int32_t y, float) override {
+      auto state = std::make_unique<CardBattleState>();
+      state->motion.x = x;
+      state->motion.y = y;
+      state->InitFromRecord(&record);
+      held.push_back(std::move(state));
+      return held.back().get();
+    }
+    void ReleaseState(CardBattleState* state) override {
+      released.push_back(state->Id());
+      for (auto& h : held) {
+        if (h.get() == state) h.reset();
+      }
+    }
+    std::vector<std::unique_ptr<CardBattleState>> held;
+    std::vector<int32_t> released;
+  } maker;
+  battle_->Arena().SetMaker(&maker);
+  CardBattleState* first = InHand(Player(), 1);
+  ASSERT_EQ(maker.held.size(), 1u);
+  EXPECT_EQ(first, maker.held[0].get());
+  EXPECT_EQ(first->sink, &sink_);
+  while (Player().hand.size() < 7) InHand(Player(), 2);
+  InHand(Player(), 3);  // burns the first card: it fades and ends 60 frames on
+  for (int frame = 0; frame < 61; ++frame) {
+    for (auto& state : maker.held) {
+      if (state) state->Step();  // what the card tasks do
+    }
+    battle_->FreeEndedCards();
+  }
+  EXPECT_EQ(maker.released, (std::vector<int32_t>{1}));
+  EXPECT_FALSE(battle_->Arena().Holds(first));
+  EXPECT_EQ(Player().hand.size(), 7u);
+  battle_.reset();  // the rest go back when the battle ends
+  EXPECT_EQ(maker.released.size(), 8u);
 }
 
 }  // namespace

@@ -182,8 +182,9 @@ TEST_F(Resolver, EveryPhraseDoesWhatItSays) {
          // Field 1, 3, 2, 3, 1: the cheap ones have 0, 1 and 2 cards kept before them.
          EXPECT_EQ(r.Enemy().field.size(), 2u);
          EXPECT_EQ(Count(r.Enemy().field, 3), 2);
-         const std::string ext = "effect card\\effect\\lumora\\Extinction.efk + "
-                                 "card\\se\\Extinction.WAV";
+         const std::string ext =
+             "effect card\\effect\\lumora\\Extinction.efk + "
+             "card\\se\\Extinction.WAV";
          EXPECT_EQ(r.sink_.Count(ext), 3);
          EXPECT_EQ(r.sink_.Count(ext + " after"), 2);
          EXPECT_TRUE(r.sink_.Has(ext + " after 30"));

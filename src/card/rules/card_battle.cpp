@@ -99,6 +99,13 @@ void CardBattle::StepCards() {
   });
 }
 
+void CardBattle::FreeEndedCards() {
+  arena_.FreeEnded([this](CardBattleState* card) {
+    player_.Forget(card);
+    enemy_.Forget(card);
+  });
+}
+
 int CardBattle::Loser() const {
   if (player_.defeated) return 1;
   if (enemy_.defeated) return 2;

@@ -42,9 +42,12 @@ class CardBattle {
 
   // One frame: both boards' rules, then every card's step.
   void Step();
-  // The boards' rules only, and the cards' steps only (for drivers that step cards elsewhere).
+  // The boards' rules only, and the cards' steps (then FreeEndedCards).
   void StepBoards();
   void StepCards();
+  // For a driver whose card tasks step the states (CardStateMaker): the boards forget the cards
+  // that ended, which are then freed. Call once per frame after the cards stepped.
+  void FreeEndedCards();
 
   // 0 while both stand; else the side that lost plus one (1 the player, 2 the opponent).
   int Loser() const;
