@@ -1,10 +1,10 @@
 #include "card/cards/card_figure_effect.h"
 
 CCardFigureEffect::CCardFigureEffect(float atX, float atY, int32_t shownValue,
-                                     const std::string& digits)
-    : Task(kPriority), x(atX), y(atY), value(shownValue) {
+                                     const std::string& digitsName)
+    : Task(kPriority), x(atX), y(atY), value(shownValue), digits(digitsName) {
   kind = kKind;
-  figure.Load(12, digits);
+  figure.Load(12, digitsName);
   figure.noCounting = true;
   figure.centred = true;
   figure.plusCell = 10;

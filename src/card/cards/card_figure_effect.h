@@ -33,6 +33,7 @@ class CCardFigureEffect : public Task {
   float rise = 8.0f;
   float alpha = 1.0f;
   int32_t value;
+  std::string digits;  // the popup picture's name
   int32_t frame = 0;
   CSurfaceFigure figure;
 };
