@@ -1,6 +1,7 @@
 #include "card/card_services.h"
 
 #include "base/rand.h"
+#include "card/rules/card_random.h"
 #include "settings/save/game_data.h"
 #include "settings/save/save_card_host.h"
 
@@ -9,6 +10,7 @@ namespace {
 CardDatabase* g_installedCardDatabase = nullptr;
 CRand* g_installedCardRand = nullptr;
 CardMainLinks g_cardMainLinks;
+CardRandomSource* g_cardShuffleSource = nullptr;
 int32_t g_cardBattleHolds = 0;
 
 }  // namespace
@@ -68,4 +70,16 @@ bool CardBattleOpen() {
 CardResults& GetCardResults() {
   static CardResults results;
   return results;
+}
+
+void SetCardShuffleSource(CardRandomSource* source) {
+  g_cardShuffleSource = source;
+}
+
+CardRandomSource& GetCardShuffleSource() {
+  if (g_cardShuffleSource) return *g_cardShuffleSource;
+  // Seeded once, as the C library's generator is: each run shuffles alike.
+  static CRand rand;
+  static CardRandFromCRand standIn(rand);
+  return standIn;
 }

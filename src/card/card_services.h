@@ -10,6 +10,7 @@
 
 class CardDatabase;
 class CardDeck;
+class CardRandomSource;
 class CRand;
 
 // Either may be null: a null table means no cards, a null generator the stand-in generator. The
@@ -53,3 +54,8 @@ struct CardResults {
   std::string lastCardName;
 };
 CardResults& GetCardResults();
+
+// The card shuffles' own generator (decks, roulette), apart from the main stream; a generator of
+// the card code's own until one is set (null sets it back).
+void SetCardShuffleSource(CardRandomSource* source);
+CardRandomSource& GetCardShuffleSource();

@@ -96,6 +96,8 @@ class CCard : public Task, public CardBattleSink {
   void OnVoice(const CardBattleState& card, int kind, const std::string& line) override;
 
   CardBattleState state;
+  // Where the card stands in the drawing order; one step above it while zoomed.
+  float basePriority = kPriority;
   // Cleared by an owner that steps the state itself (a battle steps every card's state in its
   // own order); the task then only lays out, takes the mouse and draws.
   bool stepsState = true;

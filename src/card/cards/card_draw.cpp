@@ -115,7 +115,7 @@ void CCard::Draw() {
   if (state.waitFrames > 0 || state.deleted || !laidOut) return;
   // The zoom's priority changes here, in the draw pass, so that the update pass walks every card
   // exactly once a frame.
-  SetPriority(hoverScale > 1.0f ? kZoomedPriority : kPriority);
+  SetPriority(hoverScale > 1.0f ? basePriority + 1.0f : basePriority);
 
   SyncFigures();
   const float alpha = state.motion.alpha;
