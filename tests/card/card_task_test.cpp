@@ -12,6 +12,7 @@
 #include "card/cards/card_effects.h"
 #include "card/cards/card_figure_effect.h"
 #include "card/cards/card_image_generator.h"
+#include "card/cards/card_image_path.h"
 #include "card/card_live_handle.h"
 #include "card_scene_fixture.h"
 
@@ -119,6 +120,33 @@ TEST_F(CardTask, DrawsItsFaceCentredAndItsBackOnceTurned) {
   card->ShowBack(2);
   Frames(2);
   EXPECT_EQ(Pixel(160, 120), kBack);
+}
+
+TEST_F(CardTask, AFullMeterGlowsRedBesideTheCardAndBlueBeyondItsRightEdge) {
+  const CardData record = Unit(3);
+  CCard* card = new CCard(0.0f, 0.0f, record, 1.0f, 1.0f);
+  // Held still, so that the pulse stays at 0 and only the meters' own boxes show.
+  card->stepsState = false;
+  card->state.onField = true;
+  card->state.attackRate = card->state.blockRate = 0.1f;
+  card->state.attackMeter = card->state.blockMeter = 100.0f;
+  main_->Frame(true);
+  // The face picture is the back here (no numbered picture): 40 x 60 around (160, 120).
+  EXPECT_EQ(Pixel(138, 120), (KitPixel{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(160, 120), kBack);
+  const KitPixel beyond = Pixel(181, 120);
+  EXPECT_EQ(beyond.r, 0);
+  EXPECT_GT(beyond.b, 150);
+  card->state.onField = false;
+  main_->Frame(true);
+  EXPECT_NE(Pixel(138, 120), (KitPixel{255, 0, 0, 255}));
+}
+
+TEST_F(CardTask, ARecordShowsItsNumberedPictureElseTheBack) {
+  const CardData record = Unit(3);
+  EXPECT_EQ(GetCardImagePath(record), "card\\card_back1.png");
+  WritePicture("card/cardimg/0007.png", 8, 8, kFace);
+  EXPECT_EQ(GetCardImagePath(record), "card\\cardimg\\0007.png");
 }
 
 TEST_F(CardTask, AMissingPictureDrawsNothingAndIsLoggedOnce) {

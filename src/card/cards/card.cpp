@@ -165,6 +165,14 @@ void CCard::OnEffect(const CardEffectCall& call) {
 }
 
 void CCard::OnFigurePopup(const CardBattleState&, int value, CardFigureImage image) {
+  if (!laidOut) {
+    // Not yet updated: the state's place through the camera.
+    const ScreenCamera camera = CurrentScreenCamera();
+    screenX = (static_cast<float>(state.motion.x) - camera.x) * camera.zoomX +
+              static_cast<float>(camera.centreX);
+    screenY = (static_cast<float>(state.motion.y) - camera.y) * camera.zoomY +
+              static_cast<float>(camera.centreY);
+  }
   ShowCardFigure(screenX, screenY, value, CardFigureImageFile(image));
 }
 
@@ -183,6 +191,11 @@ void CCard::Update() {
       return;
     }
     if (waiting) return;
+    // A fade-in ends fully opaque (its last step alone would leave it a step short).
+    CardMotion& motion = state.motion;
+    if (motion.fadeMode == 1 && motion.fadeTotal > 0 && motion.fadeRemaining == 0) {
+      motion.alpha = 1.0f;
+    }
   } else if (state.deleted) {
     return;
   }
