@@ -149,3 +149,19 @@ TEST_F(DeckEditor, WithoutAFaceRecordItOpensEmptyAndNeverSaves) {
   EXPECT_FALSE(HasTaskOfKind(CCardDeckManager::kKind));
   EXPECT_TRUE(std::filesystem::is_empty(folder_ / "save"));
 }
+
+TEST_F(DeckEditor, AFormFilterRebuildsTheLowerRowOneCardEveryThirdFrame) {
+  WritePicture("card/button10_rose.png", 80, 20, kFace);
+  new CCardDeckManager(900);
+  CCardDeckManager* editor = Editor();
+  Frames(40);
+  ASSERT_EQ(editor->collectionRow.size(), 3u);
+  ClickAt(312, 690);  // the "rose" form
+  EXPECT_EQ(editor->deck.ids.size(), 29u);
+  EXPECT_EQ(g_gameData->saveCardDeck.professionFilter, 0x4u);
+  EXPECT_LE(editor->collectionRow.size(), 1u);
+  Frames(6);
+  ASSERT_EQ(editor->collectionRow.size(), 1u);
+  EXPECT_EQ(editor->collectionRow[0].id, 9);
+  EXPECT_FALSE(editor->collectionRow[0].available);  // the face has no rose form
+}
