@@ -24,10 +24,10 @@ struct CardEffectCall {
 
 // The digit images of the number popups.
 enum CardFigureImage {
-  kCardFigureDamage,      // "card\card_figure02.png"
-  kCardFigureLoss,        // "card\card_figure03.png": toughness lost
-  kCardFigureGain,        // "card\card_figure04.png": a value changed upward, or a cost lowered
-  kCardFigureCountdown,   // "card\card_figure06.png": count-down seconds
+  kCardFigureDamage,     // "card\card_figure02.png"
+  kCardFigureLoss,       // "card\card_figure03.png": toughness lost
+  kCardFigureGain,       // "card\card_figure04.png": a value changed upward, or a cost lowered
+  kCardFigureCountdown,  // "card\card_figure06.png": count-down seconds
 };
 const char* CardFigureImageFile(CardFigureImage image);
 

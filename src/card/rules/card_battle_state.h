@@ -47,6 +47,10 @@ struct CardBattleState {
   bool onField = false;  // active on the field: the meters fill
   bool removed = false;  // destroyed; toughness changes no longer apply
   bool ecstasyShown = false;
+  // This frame's mouse state, set by the card task (or a test): the player's board plays the
+  // first clicked hand card.
+  bool hovered = false;
+  bool clicked = false;
 
   // --- battle values ---
   int32_t power = 0;
@@ -67,14 +71,14 @@ struct CardBattleState {
   int32_t stopFrames = 0;
   int32_t chargeFrames = 0;
   int32_t slowFrames = 0;
-  int32_t absorb = 0;  // above 0: each attack heals the own face by the attacker's power
+  int32_t absorb = 0;         // above 0: each attack heals the own face by the attacker's power
   int32_t spareCounter1 = 0;  // count down while positive; nothing reads them
   int32_t spareCounter2 = 0;
-  int32_t damageAdd = 0;       // incoming damage is (damageAdd + amount) x damageScale
+  int32_t damageAdd = 0;  // incoming damage is (damageAdd + amount) x damageScale
   float damageScale = 1.0f;
-  int32_t countFrames = 0;     // count-down of a count card
-  int32_t barrierHits = 0;     // hits cancelled
-  int32_t oneDamageHits = 0;   // hits reduced to 1
+  int32_t countFrames = 0;    // count-down of a count card
+  int32_t barrierHits = 0;    // hits cancelled
+  int32_t oneDamageHits = 0;  // hits reduced to 1
 
   // Single delayed damage and heal (0 frames: none), and the queues.
   int32_t delayedDamageFrames = 0;
@@ -89,7 +93,7 @@ struct CardBattleState {
   int32_t frameCounter = 0;
   int32_t waitFrames = 0;  // while positive the card neither steps nor draws
   float shake = 0.0f;
-  int32_t shakeX = 0;      // offset of this frame's drawn position
+  int32_t shakeX = 0;  // offset of this frame's drawn position
   int32_t shakeY = 0;
   // Set once the self-deletion fired; the owner frees the state.
   bool deleted = false;
@@ -127,10 +131,10 @@ struct CardBattleState {
   void QueueHeal(int32_t frames, int32_t amount, bool mayDestroy);
 
   // Statuses, each announced with its effect and sound.
-  void ApplyHaste(int32_t frames);  // rates x 1.3 now; stop and slow cleared
-  void ApplySlow(int32_t frames);   // rates x 0.7 now; haste and stop cleared
-  void ApplyStop(int32_t frames);   // rates 0; haste and slow cleared
-  void ApplyCharge(int32_t frames); // both meters full
+  void ApplyHaste(int32_t frames);   // rates x 1.3 now; stop and slow cleared
+  void ApplySlow(int32_t frames);    // rates x 0.7 now; haste and stop cleared
+  void ApplyStop(int32_t frames);    // rates 0; haste and slow cleared
+  void ApplyCharge(int32_t frames);  // both meters full
   void ApplyShadowAssault(int32_t n);
   // Count-down from the last ability with a count phrase; 0 when none.
   void InitCountdown();

@@ -1,5 +1,7 @@
 #include "card/rules/card_motion.h"
 
+#include <algorithm>
+
 namespace {
 
 // Sum of the integers from a to b (0 when b < a).
@@ -49,18 +51,39 @@ void CardMotion::Flip(int32_t frames) {
   flipDuration = frames;
 }
 
+int32_t CardMotion::FinalSide() const {
+  // A flip changes the side on its middle frame (at once when it is one frame long).
+  const bool turnPending = IsFlipping() && flipFrame < std::max(flipDuration / 2, 1);
+  return turnPending ? 1 - side : side;
+}
+
+void CardMotion::CallOffFlip() {
+  flipFrame = flipDuration = 0;
+  widthFactor = heightFactor = leftEdgeFactor = rightEdgeFactor = 1.0f;
+  frontOverlayAlpha = 1.0f;
+}
+
 void CardMotion::ShowFront(int32_t frames) {
   if (frames <= 0) {
     side = 0;
-    flipFrame = flipDuration = 0;
-    widthFactor = heightFactor = leftEdgeFactor = rightEdgeFactor = 1.0f;
+    CallOffFlip();
     return;
   }
-  if (side == 1) Flip(frames);
+  if (FinalSide() == 0) return;
+  if (side == 0) {
+    CallOffFlip();  // turning down, not turned yet: it stays up
+  } else {
+    Flip(frames);
+  }
 }
 
 void CardMotion::ShowBack(int32_t frames) {
-  if (side != 1 && frames > 0) Flip(frames);
+  if (frames <= 0 || FinalSide() == 1) return;
+  if (side == 1) {
+    CallOffFlip();  // turning up, not turned yet: it stays down
+  } else {
+    Flip(frames);
+  }
 }
 
 void CardMotion::FadeIn(int32_t frames) {
@@ -134,7 +157,8 @@ void CardMotion::StepFlip() {
 
 bool CardMotion::StepFadeAndAutoDelete() {
   if (fadeRemaining > 0 && fadeTotal > 0) {
-    const float done = static_cast<float>(fadeTotal - fadeRemaining) / static_cast<float>(fadeTotal);
+    const float done =
+        static_cast<float>(fadeTotal - fadeRemaining) / static_cast<float>(fadeTotal);
     if (fadeMode == 1) alpha = done;
     if (fadeMode == 2) alpha = 1.0f - done;
     --fadeRemaining;

@@ -52,14 +52,17 @@ struct CardMotion {
 
   bool IsMoving() const { return moveRemaining > 0; }
   bool IsFlipping() const { return flipFrame < flipDuration; }
+  // The side the card shows once its running flip is over.
+  int32_t FinalSide() const;
 
   void MoveTo(int32_t frames, int32_t toX, int32_t toY);
   void ScaleTo(float toX, float toY, int32_t frames);
   // A flip of `frames`; 0 frames turns a back-up card face up at once and leaves a face-up one.
   void Flip(int32_t frames);
-  // Face up: at once for 0 frames, else a flip when back up; a face-up card stays.
+  // Face up: at once for 0 frames, else a flip when back up; a face-up card stays. A flip that
+  // has not turned the card yet and would end on the other side is called off instead.
   void ShowFront(int32_t frames);
-  // Face down by a flip when face up (0 frames: nothing).
+  // Face down by a flip when face up (0 frames: nothing); the same calling off.
   void ShowBack(int32_t frames);
   void FadeIn(int32_t frames);
   void FadeOut(int32_t frames);
@@ -72,4 +75,5 @@ struct CardMotion {
 
  private:
   void StepFlip();
+  void CallOffFlip();
 };
