@@ -187,7 +187,7 @@ void CCard::Update() {
     const bool waiting = state.waitFrames > 0;
     state.Step();
     if (state.deleted) {
-      delete this;
+      if (deletesItself) delete this;
       return;
     }
     if (waiting) return;
@@ -245,6 +245,8 @@ void CCard::StepLayout() {
   mouseInside = input != nullptr && PointInside(mouseX, mouseY);
   hovered = state.clickable && mouseInside ? 1 : 0;
   clicked = IsClicked() ? 1 : 0;
+  state.hovered = hovered != 0;
+  state.clicked = clicked != 0;
 }
 
 void CCard::StepDescription() {

@@ -98,9 +98,12 @@ class CCard : public Task, public CardBattleSink {
   CardBattleState state;
   // Where the card stands in the drawing order; one step above it while zoomed.
   float basePriority = kPriority;
-  // Cleared by an owner that steps the state itself (a battle steps every card's state in its
-  // own order); the task then only lays out, takes the mouse and draws.
+  // Cleared by an owner that steps the state itself; the task then only lays out, takes the
+  // mouse and draws.
   bool stepsState = true;
+  // Cleared by an owner that frees the card itself once its state has ended (a battle, whose
+  // boards must forget an ended card before it goes); the ended card then only stops drawing.
+  bool deletesItself = true;
   uint8_t dim = 0;
   uint8_t hovered = 0;
   uint8_t clicked = 0;

@@ -6,6 +6,7 @@
 #include "base/files/folders.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
+#include "card/card_task_alive.h"
 #include "card/cards/card.h"
 #include "card/cards/card_image_path.h"
 #include "display/screen_host.h"
@@ -159,7 +160,7 @@ CCardDeckManager::CCardDeckManager(int32_t faceCardId) : Task(kPriority) {
 }
 
 CCardDeckManager::~CCardDeckManager() {
-  if (buttons) buttons->Destroy();
+  if (IsLiveTask(buttons)) buttons->Destroy();
   buttons = nullptr;
   if (!deckFileName.empty() && static_cast<int32_t>(deck.ids.size()) >= kSavedDeckSize) {
     deck.SaveJson(g_saveDataFolder + deckFileName);
@@ -311,6 +312,7 @@ void CCardDeckManager::Update() {
       return;
     }
   }
+  if (buttons && !IsLiveTask(buttons)) buttons = nullptr;
   if (buttons) {
     const int32_t result = buttons->GetResult();
     if (result == kBackButton) {

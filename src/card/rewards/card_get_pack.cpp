@@ -3,6 +3,7 @@
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
+#include "card/card_task_alive.h"
 #include "card/cards/card.h"
 #include "card/rewards/card_reward_input.h"
 #include "display/screen_host.h"
@@ -52,7 +53,7 @@ CCardGetPack::CCardGetPack(int32_t count, CardDeck& pool) : Task(kPriority) {
 }
 
 CCardGetPack::~CCardGetPack() {
-  if (buttons) buttons->Destroy();
+  if (IsLiveTask(buttons)) buttons->Destroy();
   buttons = nullptr;
 }
 
@@ -91,6 +92,7 @@ void CCardGetPack::Update() {
 }
 
 void CCardGetPack::StepOpen() {
+  if (buttons && !IsLiveTask(buttons)) buttons = nullptr;
   bool allOpen = true;
   for (const auto& handle : cards) {
     CCard* card = handle.Get();
