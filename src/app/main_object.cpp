@@ -14,6 +14,7 @@
 #include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
+#include "card/card_services.h"
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "display/curve_table.h"
@@ -198,6 +199,10 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
                                  &currentLineInfo,  &commandNames};
   LinkLabelPass();
   g_buttonHost = ButtonHost{&mouseCursor, &input, &screenWidth, &screenHeight, &frameNumber};
+  SetCardMainLinks(CardMainLinks{[] {
+                                   if (g_main) g_main->LoadCardData();
+                                 },
+                                 &globalCardDeck, &battleFastMode});
   g_spriteHost.cache = &spriteHandler;
   g_spriteHost.rand = &rand;
   g_spriteHost.safeMode = &safeMode;
@@ -289,6 +294,10 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
 
 CMain::~CMain() {
   DiscardImGuiFontBuild();
+  if (g_main == this) {
+    SetCardServices(nullptr, nullptr);
+    SetCardMainLinks(CardMainLinks());
+  }
   delete cardDatabase;
   cardDatabase = nullptr;
   if (globalCardDeck) {
@@ -521,6 +530,7 @@ void CMain::LoadCardData() {
     globalCardDeck = new CardDeck();
     globalCardDeck->LoadJson(g_saveDataFolder + kCardCollectionFile);
   }
+  SetCardServices(cardDatabase, &rand);
 }
 
 bool CMain::OpenConfigScreen(const std::string& page) {

@@ -1,0 +1,96 @@
+#include "card/cards/card_effects.h"
+
+#include "card/rules/card_motion.h"
+#include "display/screen_host.h"
+#include "kit/sound.h"
+
+namespace {
+
+// The effect's sound heard to its end after the effect task has gone (an effect may end long
+// before its sound does). Not of the card kind: nothing waits on it.
+class CardSoundTail : public Task {
+ public:
+  explicit CardSoundTail(CSE& from) {
+    sound.handle = from.handle;
+    sound.loaded = true;
+    sound.volumeCache = from.volumeCache;
+    from.handle = -1;
+    from.loaded = false;
+  }
+  int32_t GetSize() override { return static_cast<int32_t>(sizeof(*this)); }
+  void Update() override {
+    if (CheckSoundMem(sound.handle) != 1) delete this;
+  }
+  void Draw() override {}
+
+ private:
+  CSE sound;
+};
+
+}  // namespace
+
+CCardEffects::CCardEffects(float atX, float atY, float sx, float sy, int32_t startDelay,
+                           const std::string& effect, const std::string& soundFile)
+    : Task(kPriority),
+      x(atX),
+      y(atY),
+      targetX(atX),
+      targetY(atY),
+      startX(atX),
+      startY(atY),
+      scaleX(sx),
+      scaleY(sy),
+      delay(startDelay),
+      effectFile(effect) {
+  kind = kKind;
+  if (!soundFile.empty()) sound.Load(soundFile);
+  if (delay <= 0) Start();
+}
+
+CCardEffects::~CCardEffects() {
+  if (sound.loaded && sound.handle != -1 && CheckSoundMem(sound.handle) == 1) {
+    new CardSoundTail(sound);
+  }
+}
+
+void CCardEffects::Start() {
+  sprite.Load(false, false, false, false, true, effectFile);
+  if (sound.loaded) sound.Play(false, 0, 0, 1);
+}
+
+float CCardEffects::ScreenX() const {
+  int32_t w = 0;
+  int32_t h = 0;
+  LogicalScreenSize(&w, &h);
+  return static_cast<float>(w) / 2.0f + x;
+}
+
+float CCardEffects::ScreenY() const {
+  int32_t w = 0;
+  int32_t h = 0;
+  LogicalScreenSize(&w, &h);
+  return static_cast<float>(h) / 2.0f + y;
+}
+
+void CCardEffects::Update() {
+  ++frame;
+  if (delay > 0) {
+    if (--delay == 0) Start();
+    return;
+  }
+  if (moveRemaining > 0) {
+    --moveRemaining;
+    const float f = EaseOutFraction(moveRemaining, moveTotal);
+    x = startX + (targetX - startX) * f;
+    y = startY + (targetY - startY) * f;
+  }
+  sprite.Update(ScreenX(), ScreenY(), frame, 1.0f, scaleX, scaleY, 0.0f);
+  // An effect that never loaded reports not playing: the task ends on this first update.
+  if (!sprite.IsPlaying()) delete this;
+}
+
+void CCardEffects::Draw() {
+  if (delay > 0) return;
+  sprite.Draw(frame, static_cast<int32_t>(ScreenX()), static_cast<int32_t>(ScreenY()), 1.0f,
+              scaleX, scaleY, 0.0f, 0);
+}

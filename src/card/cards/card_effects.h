@@ -1,0 +1,47 @@
+// A card effect: one effect file with its sound, started after an optional delay, that ends
+// itself once the effect no longer plays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/task.h"
+#include "display/sprite.h"
+#include "io/sound.h"
+
+class CCardEffects : public Task {
+ public:
+  static constexpr int32_t kKind = 68;
+  static constexpr float kPriority = 3154.0f;
+
+  // (x, y) relative to the screen centre, without camera. With delay 0 the sound plays and the
+  // effect loads at once; otherwise both wait for the delay.
+  CCardEffects(float x, float y, float scaleX, float scaleY, int32_t delay,
+               const std::string& effectFile, const std::string& soundFile);
+  // A sound still playing is heard to its end.
+  ~CCardEffects() override;
+  CCardEffects(const CCardEffects&) = delete;
+  CCardEffects& operator=(const CCardEffects&) = delete;
+
+  int32_t GetSize() override { return static_cast<int32_t>(sizeof(*this)); }
+  void Update() override;
+  void Draw() override;
+
+  float x, y;
+  float targetX, targetY;
+  float startX, startY;
+  float scaleX, scaleY;
+  CSprite sprite;
+  CSE sound;
+  int32_t delay;
+  std::string effectFile;
+  // A move is never started here; the fields keep the effect's place for one.
+  int32_t moveRemaining = 0;
+  int32_t moveTotal = 0;
+  int32_t frame = 0;
+
+ private:
+  void Start();
+  float ScreenX() const;
+  float ScreenY() const;
+};
