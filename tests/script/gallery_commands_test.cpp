@@ -8,7 +8,7 @@
 
 #include "interpreter_fixture.h"
 #include "settings/global_flag.h"
-#include "system/scene_system2.h"
+#include "system/extras/scene_system2.h"
 
 namespace {
 

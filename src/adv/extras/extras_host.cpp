@@ -7,9 +7,9 @@
 #include "io/sound.h"
 #include "script/commands/extras/button_sets.h"
 #include "settings/save/smart_phone_chat_mode.h"
-#include "system/gallery_system.h"
-#include "system/gallery_system2.h"
-#include "system/scene_system2.h"
+#include "system/extras/gallery_system.h"
+#include "system/extras/gallery_system2.h"
+#include "system/extras/scene_system2.h"
 #include "system/system_extra.h"
 #include "widgets/phone/smart_phone.h"
 
