@@ -32,8 +32,9 @@ void CAdvScript::OpenGallerySystem2() {
 }
 
 void CAdvScript::CloseGallerySystem2() {
-  delete gallery;
+  CGallerySystem2* open = gallery;
   gallery = nullptr;
+  if (open) open->Close();
 }
 
 void CAdvScript::OpenGallerySystem() {
@@ -45,14 +46,14 @@ void CAdvScript::OpenSystemExtra() {
 }
 
 void CAdvScript::OpenSceneList(int32_t labelLine) {
-  if (sceneList) sceneList->Close();
+  CloseSceneList();
   sceneList = new CSceneSystem2(labelLine);
 }
 
 void CAdvScript::CloseSceneList() {
-  if (!sceneList) return;
-  sceneList->Close();
+  CSceneSystem2* open = sceneList;
   sceneList = nullptr;
+  if (open) open->Close();
 }
 
 void CAdvScript::OpenSmartPhone() {

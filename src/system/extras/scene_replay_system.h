@@ -1,23 +1,36 @@
-// The least the script needs of the older scene replay list until the real one exists: it keeps
-// the line a replay returns to, draws nothing and goes once it is closed.
+// The older scene list: every scene of the replay list in a fixed grid over a fade from black, a
+// locked scene shown as the empty thumbnail. A choice starts the scene's replay; cancel leaves
+// the screen black for the script to fade in. The script waits while it is open.
 #pragma once
 
 #include <cstdint>
 
 #include "base/task.h"
 
+class CThumbnailSelect;
+
 class CSceneReplaySystem : public Task {
  public:
-  explicit CSceneReplaySystem(int32_t returnLine) : returnLine(returnLine) {}
+  static constexpr int32_t kKind = 3;
+  static constexpr float kPriority = 20000.0f;
+  static constexpr float kFadeSpeed = 0.02f;
+  enum State : int32_t { kBrowsing = 0, kStarting = 1, kClosing = 3 };
+
+  explicit CSceneReplaySystem(int32_t returnLine);
+  ~CSceneReplaySystem() override;
   CSceneReplaySystem(const CSceneReplaySystem&) = delete;
   CSceneReplaySystem& operator=(const CSceneReplaySystem&) = delete;
 
-  void Update() override {
-    if (closing) delete this;
-  }
+  int32_t GetSize() override { return sizeof(*this); }
+  void Update() override;
   void Draw() override {}
-  void Close() { closing = true; }
 
+  int32_t frameCount = 0;
+  int32_t state = kBrowsing;
   int32_t returnLine = 0;
-  bool closing = false;
+  int32_t chosen = -1;  // the record chosen
+  CThumbnailSelect* grid = nullptr;
+
+ private:
+  void StartClosing();
 };
