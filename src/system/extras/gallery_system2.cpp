@@ -82,6 +82,7 @@ CGallerySystem2::~CGallerySystem2() {
 void CGallerySystem2::Build(const GalleryLayout* layout) {
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 150;
   grid->stepY = 120;
   grid->originX = 150;

@@ -76,6 +76,7 @@ CSceneReplaySystem::CSceneReplaySystem(int32_t returnLine)
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kFadeSpeed);
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 180;
   grid->stepY = 130;
   grid->originX = 150;
@@ -174,6 +175,7 @@ CSceneSystem2::~CSceneSystem2() {
 void CSceneSystem2::Build(const SceneLayout* layout) {
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 150;
   grid->stepY = 120;
   grid->originX = 150;

@@ -32,6 +32,7 @@ CThumbnailSelect::CThumbnailSelect() : Task(kPriority) {
 
 CThumbnailSelect::~CThumbnailSelect() {
   delete buttonSet;
+  if (ownerSlot_ && *ownerSlot_ == this) *ownerSlot_ = nullptr;
 }
 
 int32_t CThumbnailSelect::CellsPerPage() const {

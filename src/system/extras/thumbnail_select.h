@@ -51,6 +51,10 @@ class CThumbnailSelect : public Task {
   void Update() override;
   void Draw() override {}
 
+  // The owner's pointer to the grid, emptied when the grid goes first (the task list deletes
+  // every task at its end, the grid before its screen).
+  void SetOwnerSlot(CThumbnailSelect** slot) { ownerSlot_ = slot; }
+
   // Entries past kMaxEntries are refused (logged once). `tag` is handed back by TagOfButton.
   void AddEntry(const std::string& label, const std::string& image, bool selectable,
                 const std::string& subCaption, int32_t subX, int32_t subY,
@@ -102,6 +106,7 @@ class CThumbnailSelect : public Task {
   void TurnPage(int32_t direction);
 
   std::array<CellRef, kFirstGridButton> cells_;
+  CThumbnailSelect** ownerSlot_ = nullptr;
   bool entriesRefusedLogged_ = false;
   bool cellsRefusedLogged_ = false;
 };
