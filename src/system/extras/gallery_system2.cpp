@@ -41,6 +41,17 @@ std::string StillOf(std::string name) {
   return name;
 }
 
+// Some variant with a picture is seen (a variant without one has nothing to see).
+bool EntrySeen(const CGlobalFlag& flags, int32_t entry) {
+  const std::vector<GalleryVariant>* variants = flags.galleryEntries.Find(entry);
+  for (size_t v = 0; variants && v < variants->size(); ++v) {
+    if (!(*variants)[v].empty() && flags.IsGalleryEntrySeen(entry, static_cast<int32_t>(v))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t GalleryEntryCount(const CGlobalFlag& flags, int32_t limit) {
@@ -102,7 +113,7 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
   if (const CGlobalFlag* flags = g_systemMain.globalFlag) {
     const int32_t count = GalleryEntryCount(*flags, CThumbnailSelect::kMaxEntries);
     for (int32_t n = 0; n < count; ++n) {
-      if (flags->galleryEntries.Find(n) && (OpenAll() || flags->IsGalleryEntrySeen(n, -1))) {
+      if (flags->galleryEntries.Find(n) && (OpenAll() || EntrySeen(*flags, n))) {
         grid->AddEntry("", thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n)), true, "", 0,
                        0, "", 0, 0, n);
       } else {
