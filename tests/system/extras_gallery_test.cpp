@@ -14,6 +14,8 @@
 #include "io/button.h"
 #include "io/button_set.h"
 #include "settings/global_flag.h"
+#include "settings/global_config.h"
+#include "support/captured_log.h"
 #include "support/pixels.h"
 #include "support/skeleton_files.h"
 #include "system/extras/extras_layouts.h"
@@ -241,6 +243,36 @@ TEST_F(ExtrasGallery, TheAchievementIsSeenOverAllPicturesAfterTheKeys) {
   gallery = new CGallerySystem2(&layout);
   EXPECT_EQ(gallery->achievementPercent, 50);
   delete gallery;
+}
+
+TEST_F(ExtrasGallery, AnUnreadableFileLeavesAnEmptyGalleryThatStillCloses) {
+  CapturedLog log;
+  Flags().AddGalleryVariant(0, 0, 0, "k.png");
+  auto* gallery = new CGallerySystem2();
+  EXPECT_TRUE(log.Has("system\\gallery\\gallery.xml 読み込みに失敗しました")) << log.Text();
+  EXPECT_EQ(gallery->grid->entryCount, 0);
+  EXPECT_EQ(gallery->grid->buttonSet->GetButton(CThumbnailSelect::kNextButton), nullptr);
+  g_globalConfig->extraGalleryPage = 3;
+  gallery->Close();
+  EXPECT_EQ(g_globalConfig->extraGalleryPage, 0);
+  EXPECT_FALSE(HasTaskOfKind(CGallerySystem2::kKind));
+}
+
+TEST_F(ExtrasGallery, ALargeViewOutlivesItsGalleryAndClosesByItself) {
+  Flags().AddGalleryVariant(0, 0, 0, "k.png");
+  Flags().AddGalleryVariant(0, 0, 0, "p.png");
+  GalleryLayout layout;
+  auto* gallery = new CGallerySystem2(&layout);
+  CGallerySystem2Sub* view = gallery->OpenView(0);
+  ASSERT_EQ(view->pageCount, 1);
+  gallery->Close();
+  Frames(5);
+  EXPECT_TRUE(HasTaskOfKind(CGallerySystem2Sub::kKind));
+  EXPECT_TRUE(SystemScreenOpen());
+  view->StartClosing();
+  Frames(CGallerySystem2Sub::kFadeFrames + 1);
+  EXPECT_FALSE(HasTaskOfKind(CGallerySystem2Sub::kKind));
+  EXPECT_FALSE(SystemScreenOpen());
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ TEST_F(ExtrasGrid, EntriesMakePagesOfColumnsTimesRowsAndOverlaysAddNone) {
     Grid().AddOverlay("t0.png", 4, 4, "o.png", true);
     EXPECT_EQ(Grid().lastPage, c.lastPage);
   }
+  // A layout without cells counts one a page.
+  delete grid_;
+  Grid().columns = 0;
+  Grid().rows = -2;
+  for (int n = 0; n < 3; ++n) Add("t.png");
+  EXPECT_EQ(Grid().lastPage, 2);
+  delete grid_;
+  for (int n = 0; n < 19; ++n) Add("t" + std::to_string(n) + ".png");
   // A page written past the end shows the last one.
   Grid().page = 7;
   Grid().BuildPage();
