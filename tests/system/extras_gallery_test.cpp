@@ -184,6 +184,7 @@ TEST_F(ExtrasGallery, EmptyVariantsMakeNoPageAndMissingEntriesAreLockedCells) {
   Flags().galleryEntries[2].push_back({});
   Flags().seenPictures["k"] = 1;
   Flags().seenPictures["page"] = 1;
+  Picture("thumbnail/k.png", 8, 8);
 
   GalleryLayout layout;
   auto* gallery = new CGallerySystem2(&layout);
@@ -230,9 +231,13 @@ TEST_F(ExtrasGallery, TheAchievementIsSeenOverAllPicturesAfterTheKeys) {
   EXPECT_EQ(GalleryPercent(3, 3), 100);
 
   Flags().AddGalleryVariant(0, 0, 0, "k.png");
+  Flags().seenPictures["k"] = 1;
   GalleryLayout layout;
   layout.achievement = true;
   auto* gallery = new CGallerySystem2(&layout);
+  // Seen, but without its thumbnail: the empty one stands in.
+  EXPECT_EQ(gallery->grid->entries[0].main.image, "thumbnail\\empty.png");
+  EXPECT_TRUE(gallery->grid->entries[0].main.selectable);
   EXPECT_TRUE(gallery->achievementShown);
   EXPECT_EQ(gallery->achievementPercent, 0);
   delete gallery;

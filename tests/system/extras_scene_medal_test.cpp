@@ -87,10 +87,10 @@ TEST_F(ExtrasScenes, ScenesSeenUncheckedOrOpenedByTheDebugSwitchCanBeChosen) {
     auto* list = new CSceneSystem2(7, &layout);
     const CThumbnailSelect& grid = *list->grid;
     ASSERT_EQ(grid.entryCount, 3);
-    EXPECT_EQ(grid.entries[0].main.image, "thumbnail\\seen.png");
+    // Seen, but no thumbnail file: the placeholder stands in.
+    EXPECT_EQ(grid.entries[0].main.image, "thumbnail\\empty.png");
+    EXPECT_TRUE(grid.entries[0].main.selectable);
     EXPECT_EQ(grid.entries[1].main.selectable, openAll);
-    EXPECT_EQ(grid.entries[1].main.image,
-              openAll ? "thumbnail\\unseen.png" : "thumbnail\\empty.png");
     EXPECT_TRUE(grid.entries[2].main.selectable);
     EXPECT_EQ(grid.entries[0].overlays[0].image, "thumbnail\\child.png");
     delete list;

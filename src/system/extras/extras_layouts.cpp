@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/files/folders.h"
+#include "base/files/resource_lookup.h"
 #include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
@@ -151,4 +152,10 @@ void ApplyPageButtons(const ExtrasPageButton& next, const ExtrasPageButton& prev
       grid->SetPrevButton3(prev.file, prev.over, prev.on, prev.x, prev.y);
     }
   }
+}
+
+std::string ThumbnailOrEmpty(const std::string& thumbnail, const std::string& empty) {
+  if (!thumbnail.empty() && !GetImageCache(WithDataFolder(thumbnail)).empty()) return thumbnail;
+  LogWarning("thumbnail \"%s\" is missing; the empty one is shown", thumbnail.c_str());
+  return empty;
 }

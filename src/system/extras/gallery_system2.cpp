@@ -114,8 +114,9 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
     const int32_t count = GalleryEntryCount(*flags, CThumbnailSelect::kMaxEntries);
     for (int32_t n = 0; n < count; ++n) {
       if (flags->galleryEntries.Find(n) && (OpenAll() || EntrySeen(*flags, n))) {
-        grid->AddEntry("", thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n)), true, "", 0,
-                       0, "", 0, 0, n);
+        const std::string thumbnail = thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n));
+        grid->AddEntry("", ThumbnailOrEmpty(thumbnail, thumbnailEmpty), true, "", 0, 0, "", 0, 0,
+                       n);
       } else {
         grid->AddEntry("", thumbnailEmpty, false, "", 0, 0, "", 0, 0, n);
       }

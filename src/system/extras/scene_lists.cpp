@@ -199,7 +199,9 @@ void CSceneSystem2::Build(const SceneLayout* layout) {
           grid->AddOverlay(layout->thumbnailFolder + record.parent, record.x, record.y, image,
                            true, tag);
         } else {
-          grid->AddEntry("", image, true, "", 0, 0, "", 0, 0, tag);
+          grid->AddEntry("", ThumbnailOrEmpty(image, layout->thumbnailEmpty), true, "", 0, 0, "",
+                         0, 0, tag);
+          grid->SetLastEntryName(image);
         }
       } else if (!child) {
         grid->AddEntry("", layout->thumbnailEmpty, false, "", 0, 0, "", 0, 0, tag);

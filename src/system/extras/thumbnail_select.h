@@ -21,6 +21,8 @@ struct ThumbnailCell {
 
 struct ThumbnailEntry {
   ThumbnailCell main;
+  // The name overlays find the entry by: its image, unless the owner shows another in its place.
+  std::string name;
   std::array<ThumbnailCell, 3> overlays;
   std::string label;
   std::string subCaption;
@@ -60,7 +62,9 @@ class CThumbnailSelect : public Task {
                 const std::string& subCaption, int32_t subX, int32_t subY,
                 const std::string& caption, int32_t captionX, int32_t captionY,
                 int32_t tag = -1);
-  // Onto every selectable entry whose main image is `parentImage`: the first free overlay slot,
+  // The name the last entry added is found by, when it shows another image than its own.
+  void SetLastEntryName(const std::string& name);
+  // Onto every selectable entry whose name is `parentImage`: the first free overlay slot,
   // or the third one again when all three are taken.
   void AddOverlay(const std::string& parentImage, int32_t offsetX, int32_t offsetY,
                   const std::string& image, bool selectable, int32_t tag = -1);
