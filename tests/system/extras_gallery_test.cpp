@@ -225,6 +225,18 @@ TEST_F(ExtrasGallery, EmptyVariantsMakeNoPageAndMissingEntriesAreLockedCells) {
   delete fixed;
 }
 
+TEST_F(ExtrasGallery, EntryNumbersPastTheGridsLimitAreLeftOutLogged) {
+  CapturedLog log;
+  Flags().AddGalleryVariant(3, 0, 0, "k.png");
+  EXPECT_EQ(GalleryEntryCount(Flags(), 512), 4);
+  EXPECT_FALSE(log.Has("not shown"));
+  Flags().AddGalleryVariant(100000, 0, 0, "far.png");
+  EXPECT_EQ(GalleryEntryCount(Flags(), 512), 512);
+  EXPECT_TRUE(log.Has("entries from 512 on are not shown")) << log.Text();
+  CGlobalFlag none(GlobalFlagFile::None);
+  EXPECT_EQ(GalleryEntryCount(none, 512), 0);
+}
+
 TEST_F(ExtrasGallery, TheAchievementIsSeenOverAllPicturesAfterTheKeys) {
   EXPECT_EQ(GalleryPercent(0, 0), 0);
   EXPECT_EQ(GalleryPercent(1, 3), 33);

@@ -30,13 +30,13 @@ void ReadPageButton(const TiXmlElement& parent, const char* name, const std::str
   button->present = true;
   button->x = XmlIntAttribute(*element, "x");
   button->y = XmlIntAttribute(*element, "y");
-  auto name_of = [element, folder](const char* attribute) {
+  auto nameOf = [element, folder](const char* attribute) {
     return folder ? ResolveDataName(element->Attribute(attribute), *folder)
                   : XmlTextAttribute(*element, attribute);
   };
-  button->file = name_of("file");
-  button->over = name_of("over");
-  button->on = name_of("on");
+  button->file = nameOf("file");
+  button->over = nameOf("over");
+  button->on = nameOf("on");
 }
 
 const TiXmlElement* Root(const TiXmlDocument& document, const char* name) {

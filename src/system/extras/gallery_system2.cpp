@@ -3,8 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 
-#include "base/text_helpers.h"
+#include "base/log.h"
 #include "display/transition/transition.h"
 #include "io/button_set.h"
 #include "settings/default_settings.h"
@@ -57,6 +58,9 @@ bool EntrySeen(const CGlobalFlag& flags, int32_t entry) {
 int32_t GalleryEntryCount(const CGlobalFlag& flags, int32_t limit) {
   int32_t largest = -1;
   for (const auto& [number, variants] : flags.galleryEntries) largest = std::max(largest, number);
+  if (largest >= limit) {
+    LogError("gallery: entries from %d on are not shown (the largest is %d)", limit, largest);
+  }
   return std::min(largest, limit - 1) + 1;
 }
 
