@@ -99,7 +99,8 @@ TEST_F(LegacySystemStatements, PopupsListsAndTheConfigurationNumber) {
   EXPECT_EQ(CountTasksOfKind(CInformationDisplay::kKind), 0);
   Run("MEDALCLOSE");
   EXPECT_EQ(host_->medalList, nullptr);
-  EXPECT_EQ(Log(), "");
+  // The game has no system file: the medal list says so and stays empty.
+  EXPECT_EQ(Log(), "Error:data\\ 読み込みに失敗しました\n");
 }
 
 TEST_F(LegacySystemStatements, TheGraphicCursorIsReplacedAndRemoved) {
