@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "kit/input.h"
+#include "kit/testing.h"
 #include "settings/global_flag.h"
-#include "system/scene_system2.h"
+#include "system/extras/scene_system2.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ TEST_F(GalleryStatements, SceneListsOpenAtTheirLabelAndGalleriesStopTheFrame) {
       "END\n");
   Frame();
   ASSERT_NE(host_->sceneList, nullptr);
-  EXPECT_GT(host_->sceneList->labelLine, 0);
+  EXPECT_GT(host_->sceneList->returnLine, 0);
   EXPECT_NE(Log().find("MISSING:"), std::string::npos);
   EXPECT_FALSE(Has("MISSING:"));
 
@@ -116,7 +118,13 @@ TEST_F(GalleryStatements, SceneListsOpenAtTheirLabelAndGalleriesStopTheFrame) {
   EXPECT_EQ(host_->sceneList, nullptr);
   EXPECT_NE(host_->gallery, nullptr);
   EXPECT_EQ(Var("DONE"), 0.0);
+  // The older gallery holds the script until cancel has faded the screen to black.
+  Frames(20);
+  EXPECT_EQ(Var("DONE"), 0.0);
+  KitTestKeyDown(kKeyEscape);
   Frame();
+  KitTestKeyUp(kKeyEscape);
+  Frames(60);
   EXPECT_EQ(Var("DONE"), 1.0);
 }
 
