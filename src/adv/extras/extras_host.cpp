@@ -10,7 +10,7 @@
 #include "system/gallery_system.h"
 #include "system/gallery_system2.h"
 #include "system/scene_system2.h"
-#include "system/system_extra.h"
+#include "system/extras/system_extra.h"
 #include "widgets/phone/smart_phone.h"
 
 void CAdvScript::HideMessagePrompt() {
