@@ -37,6 +37,15 @@ bool IsSeparator(const BgmPlayerState& player, int32_t index) {
          player.entries[static_cast<size_t>(index)].title.empty();
 }
 
+// The kit may leave a finished sound's position a little short of its length, so a play-once
+// track also counts as ended once it fell silent by itself: still the channel's music, not
+// paused, not sounding.
+bool PlayedOnceToItsEnd(const BgmEntry& entry) {
+  const CBGM* bgm = g_soundHost.bgm;
+  if (entry.repeat == 0 || !bgm || bgm->name.empty() || bgm->name != entry.file) return false;
+  return !BgmPlayerMusicPaused() && !BgmPlayerMusicPlaying();
+}
+
 void LoadCover(BgmPlayerState& player, const BgmEntry& entry) {
   const std::string& path = !entry.cover.empty() ? entry.cover : player.defaultCover;
   player.cover.reset();
@@ -250,7 +259,7 @@ void UpdateBgmProgress(BgmPlayerState& player) {
   player.progress = entry->length > 0 ? static_cast<float>(player.currentTime) /
                                             (static_cast<float>(entry->length) * 1000.0f)
                                       : 0.0f;
-  if (player.currentTime / 1000 == entry->length) ++player.ended;
+  if (player.currentTime / 1000 == entry->length || PlayedOnceToItsEnd(*entry)) ++player.ended;
 }
 
 std::string BgmTimeText(int32_t seconds) {
