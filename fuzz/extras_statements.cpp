@@ -17,8 +17,8 @@
 #include "io/button_set.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/global_flag.h"
-#include "system/gallery_system2.h"
-#include "system/scene_system2.h"
+#include "system/extras/gallery_system2.h"
+#include "system/extras/scene_system2.h"
 #include "widgets/phone/smart_phone.h"
 
 namespace {

@@ -318,6 +318,48 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     if (!story || !story->sounds[0].loaded) return;
     story->sounds[0].Play(false, 0, 0, 1);
   }
+  void StartSceneReplay(const std::string& label, int32_t returnLine) override {
+    if (CAdvScript* story = Story()) story->StartSceneReplay(label, returnLine);
+  }
+  bool InSceneReplay() const override {
+    const CAdvScript* story = Story();
+    return story && story->inSceneReplay != 0;
+  }
+  bool Medal(int32_t n, SystemMedal* medal) const override {
+    const CAdvScript* story = Story();
+    if (!story || n < 0 || n >= kMedalCount) return false;
+    const MedalEntry& entry = story->medals[static_cast<size_t>(n)];
+    if (!entry.present) return false;
+    if (medal) *medal = SystemMedal{entry.title, entry.on, entry.off, entry.data};
+    return true;
+  }
+  CSound* StorySystemSound(StorySound sound) override {
+    // The "sound"/"system" over, click and cancel files of the system table.
+    CAdvScript* story = Story();
+    if (!story) return nullptr;
+    switch (sound) {
+      case StorySound::kOver:
+        return &story->sounds[0];
+      case StorySound::kClick:
+        return &story->sounds[1];
+      case StorySound::kCancel:
+        return &story->sounds[2];
+    }
+    return nullptr;
+  }
+  void StartScreenFade(float target, float speed) override {
+    if (g_scriptMain.setScreenFadeSpeed) g_scriptMain.setScreenFadeSpeed(speed, target);
+  }
+  float ScreenFadeLevel() const override {
+    return g_advMain.screenFadeLevel ? *g_advMain.screenFadeLevel : 0.0f;
+  }
+  void ForgetScreen(const void* screen) override {
+    CAdvScript* story = Story();
+    if (!story || !screen) return;
+    if (story->gallery == screen) story->gallery = nullptr;
+    if (story->sceneList == screen) story->sceneList = nullptr;
+    if (story->medalList == screen) story->medalList = nullptr;
+  }
 };
 
 

@@ -8,6 +8,19 @@
 #include <cstdint>
 #include <string>
 
+class CSound;
+
+// One medal of the story's table, as the medal list shows it.
+struct SystemMedal {
+  std::string title;
+  std::string on;   // picture of a medal got
+  std::string off;  // picture of a medal not got yet
+  std::string data;
+};
+
+// The story's own button sounds.
+enum class StorySound : int32_t { kOver, kClick, kCancel };
+
 class CSystemHost {
  public:
   CSystemHost() = default;
@@ -68,6 +81,22 @@ class CSystemHost {
   virtual float GetVoiceVolume(const std::string& file) const = 0;
   // The story's first own sound plays again from the top (a volume test).
   virtual void ReplayFirstSound() = 0;
+
+  // ---- What the gallery, scene and medal screens ask of the story. ----
+  // The scene at its label starts, the story reset; its end returns to `returnLine`.
+  virtual void StartSceneReplay(const std::string& /*label*/, int32_t /*returnLine*/) {}
+  // A scene replay runs.
+  virtual bool InSceneReplay() const { return false; }
+  // Medal n (0..99) of the story's table; false when the table has none there.
+  virtual bool Medal(int32_t /*n*/, SystemMedal* /*medal*/) const { return false; }
+  // The sound, loaded or not; null without a story.
+  virtual CSound* StorySystemSound(StorySound /*sound*/) { return nullptr; }
+  // The main object's screen fade moves toward `target` (-1 black, 0 clear) by `speed` a frame;
+  // its level now (0 without a main object).
+  virtual void StartScreenFade(float /*target*/, float /*speed*/) {}
+  virtual float ScreenFadeLevel() const { return 0.0f; }
+  // The screen is going: every slot of the story that holds it is emptied.
+  virtual void ForgetScreen(const void* /*screen*/) {}
 };
 
 // Null while there is no main object.

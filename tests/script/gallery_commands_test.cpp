@@ -8,7 +8,7 @@
 
 #include "interpreter_fixture.h"
 #include "settings/global_flag.h"
-#include "system/scene_system2.h"
+#include "system/extras/scene_system2.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(GalleryStatements, SceneListsOpenAtTheirLabelAndGalleriesStopTheFrame) {
       "END\n");
   Frame();
   ASSERT_NE(host_->sceneList, nullptr);
-  EXPECT_GT(host_->sceneList->labelLine, 0);
+  EXPECT_GT(host_->sceneList->returnLine, 0);
   EXPECT_NE(Log().find("MISSING:"), std::string::npos);
   EXPECT_FALSE(Has("MISSING:"));
 

@@ -7,9 +7,9 @@
 #include "io/sound.h"
 #include "script/commands/extras/button_sets.h"
 #include "settings/save/smart_phone_chat_mode.h"
-#include "system/gallery_system.h"
-#include "system/gallery_system2.h"
-#include "system/scene_system2.h"
+#include "system/extras/gallery_system.h"
+#include "system/extras/gallery_system2.h"
+#include "system/extras/scene_system2.h"
 #include "system/extras/system_extra.h"
 #include "widgets/phone/smart_phone.h"
 
@@ -32,8 +32,9 @@ void CAdvScript::OpenGallerySystem2() {
 }
 
 void CAdvScript::CloseGallerySystem2() {
-  delete gallery;
+  CGallerySystem2* open = gallery;
   gallery = nullptr;
+  if (open) open->Close();
 }
 
 void CAdvScript::OpenGallerySystem() {
@@ -45,14 +46,14 @@ void CAdvScript::OpenSystemExtra() {
 }
 
 void CAdvScript::OpenSceneList(int32_t labelLine) {
-  if (sceneList) sceneList->Close();
+  CloseSceneList();
   sceneList = new CSceneSystem2(labelLine);
 }
 
 void CAdvScript::CloseSceneList() {
-  if (!sceneList) return;
-  sceneList->Close();
+  CSceneSystem2* open = sceneList;
   sceneList = nullptr;
+  if (open) open->Close();
 }
 
 void CAdvScript::OpenSmartPhone() {

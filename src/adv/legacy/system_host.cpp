@@ -4,7 +4,7 @@
 
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
-#include "system/medal_system.h"
+#include "system/extras/medal_system.h"
 #include "widgets/popups/information_display.h"
 
 void CAdvScript::OpenConfigScreen(const std::string& page) {

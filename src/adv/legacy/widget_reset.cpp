@@ -2,7 +2,7 @@
 // statements open.
 #include "adv/adv_script.h"
 #include "settings/save/game_data.h"
-#include "system/medal_system.h"
+#include "system/extras/medal_system.h"
 #include "widgets/calendar/date_display.h"
 #include "widgets/calendar/month_calendar.h"
 #include "widgets/shop/schedule_planner.h"

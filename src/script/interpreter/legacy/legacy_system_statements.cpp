@@ -19,7 +19,7 @@
 #include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/system_main_links.h"
-#include "system/scene_replay_system.h"
+#include "system/extras/scene_replay_system.h"
 
 namespace {
 
