@@ -42,7 +42,7 @@ void CAdvScript::OpenGallerySystem() {
 }
 
 void CAdvScript::OpenSystemExtra() {
-  new CSystemExtra(0, 0, 0, 0, "extra");
+  new CSystemExtra("extra");
 }
 
 void CAdvScript::OpenSceneList(int32_t labelLine) {
