@@ -229,9 +229,12 @@ void CSystemExtra::Update() {
   ImGui::PopStyleVar(2);
 
   if (replayChosen_) {
-    // The last act: the reset the replay starts deletes this menu.
+    // The last act: the reset the replay starts deletes this menu. The frames it draws while
+    // the screen fades out show the menu's last picture: this frame's ImGui output is not
+    // rendered in the middle of the update.
     const std::string label = replayLabel_;
     replayChosen_ = false;
+    windowBuilt = false;
     if (CSystemHost* story = SystemStory()) story->StartSceneReplay(label, 0);
   }
 }
