@@ -78,6 +78,14 @@ TEST_F(ExtraMenu, CellsRunToTheLargestEntryAndLoadOneThumbnailAFrame) {
   EXPECT_EQ(menu->entries[1].thumbnailPath, "thumbs\\s2.png");
 }
 
+TEST_F(ExtraMenu, AHugeEntryNumberGivesNoMoreThanTheCellLimit) {
+  SeenEntry(0, "one.png");
+  SeenEntry(2000000000, "far.png");
+  CSystemExtra* menu = Open();
+  EXPECT_EQ(menu->entries.size(), static_cast<size_t>(CSystemExtra::kMaxEntries));
+  EXPECT_EQ(menu->entries[0].thumbnailPath, "thumbs\\one.png");
+}
+
 TEST_F(ExtraMenu, ALargeViewTakesTheScreenAndAnEntryWithoutPicturesGivesItBackAtOnce) {
   SeenEntry(0, "one.png");
   Flags().galleryEntries[0].push_back(GalleryVariant{});  // an empty variant makes no page
