@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "kit/input.h"
+#include "kit/testing.h"
 #include "settings/global_flag.h"
 #include "system/extras/scene_system2.h"
 
@@ -116,7 +118,13 @@ TEST_F(GalleryStatements, SceneListsOpenAtTheirLabelAndGalleriesStopTheFrame) {
   EXPECT_EQ(host_->sceneList, nullptr);
   EXPECT_NE(host_->gallery, nullptr);
   EXPECT_EQ(Var("DONE"), 0.0);
+  // The older gallery holds the script until cancel has faded the screen to black.
+  Frames(20);
+  EXPECT_EQ(Var("DONE"), 0.0);
+  KitTestKeyDown(kKeyEscape);
   Frame();
+  KitTestKeyUp(kKeyEscape);
+  Frames(60);
   EXPECT_EQ(Var("DONE"), 1.0);
 }
 

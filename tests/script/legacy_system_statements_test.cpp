@@ -10,6 +10,8 @@
 #include "base/task.h"
 #include "display/particle/graphic_mouse_cursor.h"
 #include "interpreter_fixture.h"
+#include "kit/input.h"
+#include "kit/testing.h"
 #include "settings/global_config.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
@@ -71,7 +73,13 @@ TEST_F(LegacySystemStatements, LoadsOfMissingSlotsGoOn) {
 TEST_F(LegacySystemStatements, QuitAndTheSceneReplayListEndTheFrame) {
   Run("SCENEREPLAYSYSTEM");
   EXPECT_EQ(Var("N"), 0.0);
+  // The list holds the script until cancel has faded the screen to black.
+  Frames(20);
+  EXPECT_EQ(Var("N"), 0.0);
+  KitTestKeyDown(kKeyEscape);
   Frame();
+  KitTestKeyUp(kKeyEscape);
+  Frames(60);
   EXPECT_EQ(Var("N"), 1.0);
 
   Run("QUIT");

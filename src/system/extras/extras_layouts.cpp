@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/files/folders.h"
+#include "base/files/resource_lookup.h"
 #include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
@@ -29,13 +30,13 @@ void ReadPageButton(const TiXmlElement& parent, const char* name, const std::str
   button->present = true;
   button->x = XmlIntAttribute(*element, "x");
   button->y = XmlIntAttribute(*element, "y");
-  auto name_of = [element, folder](const char* attribute) {
+  auto nameOf = [element, folder](const char* attribute) {
     return folder ? ResolveDataName(element->Attribute(attribute), *folder)
                   : XmlTextAttribute(*element, attribute);
   };
-  button->file = name_of("file");
-  button->over = name_of("over");
-  button->on = name_of("on");
+  button->file = nameOf("file");
+  button->over = nameOf("over");
+  button->on = nameOf("on");
 }
 
 const TiXmlElement* Root(const TiXmlDocument& document, const char* name) {
@@ -151,4 +152,10 @@ void ApplyPageButtons(const ExtrasPageButton& next, const ExtrasPageButton& prev
       grid->SetPrevButton3(prev.file, prev.over, prev.on, prev.x, prev.y);
     }
   }
+}
+
+std::string ThumbnailOrEmpty(const std::string& thumbnail, const std::string& empty) {
+  if (!thumbnail.empty() && !GetImageCache(WithDataFolder(thumbnail)).empty()) return thumbnail;
+  LogWarning("thumbnail \"%s\" is missing; the empty one is shown", thumbnail.c_str());
+  return empty;
 }

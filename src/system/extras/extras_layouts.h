@@ -63,6 +63,9 @@ bool ReadMedalLayout(const TiXmlDocument& document, MedalLayout* layout);
 // be read.
 bool LoadExtrasDocument(const std::string& fileName, TiXmlDocument* document);
 
+// The thumbnail when its file exists, else the empty one (logged).
+std::string ThumbnailOrEmpty(const std::string& thumbnail, const std::string& empty);
+
 // The grid's place, step and cells from the layout when it has them.
 void ApplyGridLayout(const ExtrasGridLayout& layout, CThumbnailSelect* grid);
 // The page buttons: the three-image form when `on` names a file.

@@ -118,6 +118,7 @@ CGallerySystem::CGallerySystem() : Task(kPriority) {
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kFadeSpeed);
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 150;
   grid->stepY = 120;
   grid->originX = 150;

@@ -3,8 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 
-#include "base/text_helpers.h"
+#include "base/log.h"
 #include "display/transition/transition.h"
 #include "io/button_set.h"
 #include "settings/default_settings.h"
@@ -41,11 +42,25 @@ std::string StillOf(std::string name) {
   return name;
 }
 
+// Some variant with a picture is seen (a variant without one has nothing to see).
+bool EntrySeen(const CGlobalFlag& flags, int32_t entry) {
+  const std::vector<GalleryVariant>* variants = flags.galleryEntries.Find(entry);
+  for (size_t v = 0; variants && v < variants->size(); ++v) {
+    if (!(*variants)[v].empty() && flags.IsGalleryEntrySeen(entry, static_cast<int32_t>(v))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t GalleryEntryCount(const CGlobalFlag& flags, int32_t limit) {
   int32_t largest = -1;
   for (const auto& [number, variants] : flags.galleryEntries) largest = std::max(largest, number);
+  if (largest >= limit) {
+    LogError("gallery: entries from %d on are not shown (the largest is %d)", limit, largest);
+  }
   return std::min(largest, limit - 1) + 1;
 }
 
@@ -82,6 +97,7 @@ CGallerySystem2::~CGallerySystem2() {
 void CGallerySystem2::Build(const GalleryLayout* layout) {
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 150;
   grid->stepY = 120;
   grid->originX = 150;
@@ -101,9 +117,10 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
   if (const CGlobalFlag* flags = g_systemMain.globalFlag) {
     const int32_t count = GalleryEntryCount(*flags, CThumbnailSelect::kMaxEntries);
     for (int32_t n = 0; n < count; ++n) {
-      if (flags->galleryEntries.Find(n) && (OpenAll() || flags->IsGalleryEntrySeen(n, -1))) {
-        grid->AddEntry("", thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n)), true, "", 0,
-                       0, "", 0, 0, n);
+      if (flags->galleryEntries.Find(n) && (OpenAll() || EntrySeen(*flags, n))) {
+        const std::string thumbnail = thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n));
+        grid->AddEntry("", ThumbnailOrEmpty(thumbnail, thumbnailEmpty), true, "", 0, 0, "", 0, 0,
+                       n);
       } else {
         grid->AddEntry("", thumbnailEmpty, false, "", 0, 0, "", 0, 0, n);
       }

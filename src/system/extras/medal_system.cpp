@@ -36,6 +36,7 @@ CMedalSystem::~CMedalSystem() {
 void CMedalSystem::Build(const MedalLayout* layout) {
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 100;
   grid->stepY = 120;
   grid->originX = 320;

@@ -76,6 +76,7 @@ CSceneReplaySystem::CSceneReplaySystem(int32_t returnLine)
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kFadeSpeed);
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 180;
   grid->stepY = 130;
   grid->originX = 150;
@@ -174,6 +175,7 @@ CSceneSystem2::~CSceneSystem2() {
 void CSceneSystem2::Build(const SceneLayout* layout) {
   grid = new CThumbnailSelect();
   if (!grid) return;
+  grid->SetOwnerSlot(&grid);
   grid->stepX = 150;
   grid->stepY = 120;
   grid->originX = 150;
@@ -197,7 +199,9 @@ void CSceneSystem2::Build(const SceneLayout* layout) {
           grid->AddOverlay(layout->thumbnailFolder + record.parent, record.x, record.y, image,
                            true, tag);
         } else {
-          grid->AddEntry("", image, true, "", 0, 0, "", 0, 0, tag);
+          grid->AddEntry("", ThumbnailOrEmpty(image, layout->thumbnailEmpty), true, "", 0, 0, "",
+                         0, 0, tag);
+          grid->SetLastEntryName(image);
         }
       } else if (!child) {
         grid->AddEntry("", layout->thumbnailEmpty, false, "", 0, 0, "", 0, 0, tag);

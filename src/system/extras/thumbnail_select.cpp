@@ -32,6 +32,7 @@ CThumbnailSelect::CThumbnailSelect() : Task(kPriority) {
 
 CThumbnailSelect::~CThumbnailSelect() {
   delete buttonSet;
+  if (ownerSlot_ && *ownerSlot_ == this) *ownerSlot_ = nullptr;
 }
 
 int32_t CThumbnailSelect::CellsPerPage() const {
@@ -56,6 +57,7 @@ void CThumbnailSelect::AddEntry(const std::string& label, const std::string& ima
   ThumbnailEntry& entry = entries[static_cast<size_t>(entryCount)];
   entry = ThumbnailEntry{};
   entry.main.image = image;
+  entry.name = image;
   entry.main.selectable = selectable;
   entry.main.tag = tag;
   entry.label = label;
@@ -69,12 +71,16 @@ void CThumbnailSelect::AddEntry(const std::string& label, const std::string& ima
   UpdateLastPage();
 }
 
+void CThumbnailSelect::SetLastEntryName(const std::string& name) {
+  if (entryCount > 0) entries[static_cast<size_t>(entryCount - 1)].name = name;
+}
+
 void CThumbnailSelect::AddOverlay(const std::string& parentImage, int32_t offsetX,
                                   int32_t offsetY, const std::string& image, bool selectable,
                                   int32_t tag) {
   for (int32_t n = 0; n < entryCount; ++n) {
     ThumbnailEntry& entry = entries[static_cast<size_t>(n)];
-    if (!entry.main.selectable || entry.main.image != parentImage) continue;
+    if (!entry.main.selectable || entry.name != parentImage) continue;
     auto free = std::find_if(entry.overlays.begin(), entry.overlays.end(),
                              [](const ThumbnailCell& cell) { return !cell.selectable; });
     ThumbnailCell& slot = free != entry.overlays.end() ? *free : entry.overlays.back();

@@ -21,6 +21,8 @@ struct ThumbnailCell {
 
 struct ThumbnailEntry {
   ThumbnailCell main;
+  // The name overlays find the entry by: its image, unless the owner shows another in its place.
+  std::string name;
   std::array<ThumbnailCell, 3> overlays;
   std::string label;
   std::string subCaption;
@@ -51,12 +53,18 @@ class CThumbnailSelect : public Task {
   void Update() override;
   void Draw() override {}
 
+  // The owner's pointer to the grid, emptied when the grid goes first (the task list deletes
+  // every task at its end, the grid before its screen).
+  void SetOwnerSlot(CThumbnailSelect** slot) { ownerSlot_ = slot; }
+
   // Entries past kMaxEntries are refused (logged once). `tag` is handed back by TagOfButton.
   void AddEntry(const std::string& label, const std::string& image, bool selectable,
                 const std::string& subCaption, int32_t subX, int32_t subY,
                 const std::string& caption, int32_t captionX, int32_t captionY,
                 int32_t tag = -1);
-  // Onto every selectable entry whose main image is `parentImage`: the first free overlay slot,
+  // The name the last entry added is found by, when it shows another image than its own.
+  void SetLastEntryName(const std::string& name);
+  // Onto every selectable entry whose name is `parentImage`: the first free overlay slot,
   // or the third one again when all three are taken.
   void AddOverlay(const std::string& parentImage, int32_t offsetX, int32_t offsetY,
                   const std::string& image, bool selectable, int32_t tag = -1);
@@ -102,6 +110,7 @@ class CThumbnailSelect : public Task {
   void TurnPage(int32_t direction);
 
   std::array<CellRef, kFirstGridButton> cells_;
+  CThumbnailSelect** ownerSlot_ = nullptr;
   bool entriesRefusedLogged_ = false;
   bool cellsRefusedLogged_ = false;
 };
