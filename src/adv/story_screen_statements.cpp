@@ -10,7 +10,7 @@
 #include "base/task.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 bool CAdvScript::IsStoryLayerChanged(int32_t n) {
   if (n != -1) {

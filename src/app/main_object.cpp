@@ -35,7 +35,7 @@
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
 #include "system/system_main_links.h"
-#include "system/system_bgm_mode.h"
+#include "system/extras/system_bgm_mode.h"
 
 CMain* g_main = nullptr;
 

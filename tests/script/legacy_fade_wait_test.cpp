@@ -10,7 +10,7 @@
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "legacy_layer_fixture.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 
@@ -250,15 +250,15 @@ TEST_F(LegacyFadeWait, MenusSwitchAndTheStaffRollFills) {
   const CStaffRoll* roll = host_->StaffRoll();
   ASSERT_NE(roll, nullptr);
   ASSERT_EQ(roll->items.size(), 4u);
-  EXPECT_EQ(roll->items[0].text, "solo");
+  // The name, then the name with its role beside it, then the centred title.
   EXPECT_EQ(roll->items[0].x, CStaffRoll::kNameX);
-  EXPECT_EQ(roll->items[1].text, "name");
   EXPECT_EQ(roll->items[1].x, CStaffRoll::kNameX);
-  EXPECT_EQ(roll->items[2].text, "role");
-  EXPECT_EQ(roll->items[2].x, CStaffRoll::kRoleX);
-  EXPECT_EQ(roll->items[3].x, CStaffRoll::kCentred);
+  EXPECT_EQ(roll->items[2].x, CStaffRoll::kOfficialX);
+  EXPECT_EQ(roll->items[2].startFrame, roll->items[1].startFrame);
+  ASSERT_NE(roll->items[3].picture, nullptr);
+  EXPECT_EQ(roll->items[3].x, StaffRollCentredX(roll->items[3].picture->width));
   EXPECT_EQ(roll->items[3].startFrame, 150);
-  EXPECT_EQ(roll->startCursor, 210);
+  EXPECT_EQ(roll->cursor, 210);
   Start("CLOSESTAFFROLLSYSTEM");
   Frame();
   EXPECT_EQ(host_->StaffRoll(), nullptr);

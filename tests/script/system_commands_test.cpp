@@ -21,7 +21,7 @@
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "system/dialog/dialog_manager.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 
@@ -230,22 +230,25 @@ TEST_F(SystemStatements, StaffRollItemsStartAtTheCursorAndSizesOutsideTheRangeAr
   CStaffRoll* roll = host_->StaffRoll();
   ASSERT_NE(roll, nullptr);
   struct Item {
-    std::string text;
     int x;
     int start;
   };
-  const std::vector<Item> expected = {
-      {"a", 700, 0}, {"b", 700, 60}, {"Music", 400, 60}, {"c", CStaffRoll::kCentred, 240}};
+  // The name, then a name with its official text beside it, then a centred name alone.
+  const std::vector<Item> expected = {{700, 0}, {700, 60}, {400, 60}, {CStaffRoll::kCentred, 240}};
   ASSERT_EQ(roll->items.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(roll->items[i].text, expected[i].text) << i;
-    EXPECT_EQ(roll->items[i].x, expected[i].x) << i;
-    EXPECT_EQ(roll->items[i].startFrame, expected[i].start) << i;
-    EXPECT_EQ(roll->items[i].y, kHeight + (expected[i].x == 400 ? 3 : 0)) << i;
+    const StaffRollItem& item = roll->items[i];
+    ASSERT_NE(item.picture, nullptr) << i;
+    const int x = expected[i].x == CStaffRoll::kCentred
+                      ? kWidth / 2 - item.picture->width / 2
+                      : expected[i].x;
+    EXPECT_EQ(item.x, x) << i;
+    EXPECT_EQ(item.startFrame, expected[i].start) << i;
+    EXPECT_EQ(item.y, kHeight + (expected[i].x == 400 ? 3 : 0)) << i;
   }
-  EXPECT_EQ(roll->startCursor, 300);
-  EXPECT_EQ(roll->renderers[0].size, 32);
-  EXPECT_EQ(roll->renderers[1].size, 24);
+  EXPECT_EQ(roll->cursor, 300);
+  EXPECT_EQ(roll->nameText.size, 32);
+  EXPECT_EQ(roll->officialText.size, 24);
   Load("STAFFROLL.CLOSE()\nSTAFFROLL.CLOSE()\nEND\n");
   host_->threads[0]->Run();
   EXPECT_EQ(host_->StaffRoll(), nullptr);

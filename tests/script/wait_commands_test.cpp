@@ -14,7 +14,7 @@
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 #include "support/wav_writer.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "system/extras/gallery_system.h"
 #include "system/extras/gallery_system2.h"
 #include "system/extras/scene_system2.h"
-#include "system/system_extra.h"
+#include "system/extras/system_extra.h"
 #include "widgets/phone/smart_phone.h"
 
 void CAdvScript::HideMessagePrompt() {
@@ -42,7 +42,7 @@ void CAdvScript::OpenGallerySystem() {
 }
 
 void CAdvScript::OpenSystemExtra() {
-  new CSystemExtra(0, 0, 0, 0, "extra");
+  new CSystemExtra("extra");
 }
 
 void CAdvScript::OpenSceneList(int32_t labelLine) {

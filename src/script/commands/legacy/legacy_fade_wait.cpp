@@ -15,7 +15,7 @@
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 #include "script/interpreter/script_token.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 
@@ -207,14 +207,6 @@ bool RunWait(CScriptThread& thread, bool& stops) {
   }
 }
 
-// The cursor saturates, so a huge gap cannot wrap it round.
-void AdvanceCursor(CStaffRoll& roll, int32_t frames) {
-  const int64_t cursor = int64_t{roll.startCursor} + frames;
-  roll.startCursor = static_cast<int32_t>(cursor > INT32_MAX   ? INT32_MAX
-                                          : cursor < INT32_MIN ? INT32_MIN
-                                                               : cursor);
-}
-
 // The text of the string after the current token (any token's text is taken); the token after
 // it becomes current.
 std::string ReadText(CScriptThread& thread) {
@@ -256,15 +248,15 @@ bool RunStaffRoll(CScriptThread& thread) {
     case kStaffCategoryName: {
       const std::string text = ReadText(thread);
       if (roll) {
-        roll->AddTextLine(0, CStaffRoll::kCentred, StaffRollScreenHeight(), roll->startCursor,
-                          text);
-        AdvanceCursor(*roll, kStaffLineFrames);
+        roll->AddTextLine(roll->nameText, CStaffRoll::kCentred, StaffRollScreenHeight(),
+                          roll->cursor, text);
+        roll->Advance(kStaffLineFrames);
       }
       break;
     }
     case kStaffSpacer: {
       const int32_t frames = ReadLegacyInteger(thread);
-      if (roll) AdvanceCursor(*roll, frames);
+      if (roll) roll->Advance(frames);
       break;
     }
     default:

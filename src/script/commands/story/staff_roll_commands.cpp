@@ -9,7 +9,7 @@
 #include "script/commands/position_list.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 
@@ -49,31 +49,15 @@ uint32_t Colour(const PositionList& list) {
   return GetColor(list.Integer(0), list.Integer(1), list.Integer(2));
 }
 
-// Cursor arithmetic saturates so that a huge gap cannot wrap it round.
-void Advance(CStaffRoll& roll, int32_t frames) {
-  const int64_t cursor = int64_t{roll.startCursor} + frames;
-  roll.startCursor = static_cast<int32_t>(cursor > INT32_MAX   ? INT32_MAX
-                                          : cursor < INT32_MIN ? INT32_MIN
-                                                               : cursor);
-}
-
 void Run(CStaffRoll& roll, int32_t code, const PositionList& list) {
   const int32_t height = StaffRollScreenHeight();
   switch (code) {
-    case kNameTextCode: {
+    case kNameTextCode:
+    case kNameTextCenterCode: {
       const RoleAndName text = ReadRoleAndName(list);
-      roll.AddTextLine(0, CStaffRoll::kNameX, height, roll.startCursor, text.name);
-      if (!text.role.empty()) {
-        roll.AddTextLine(1, CStaffRoll::kRoleX, height + 3, roll.startCursor, text.role);
-      }
-      Advance(roll, 60);
+      roll.AddName(code == kNameTextCenterCode, text.name, text.role);
       break;
     }
-    case kNameTextCenterCode:
-      roll.AddTextLine(0, CStaffRoll::kCentred, height, roll.startCursor,
-                       ReadRoleAndName(list).name);
-      Advance(roll, 60);
-      break;
     case kNameImageCode:
     case kNameImageCenterCode: {
       const RoleAndName image = ReadRoleAndName(list);
@@ -81,27 +65,27 @@ void Run(CStaffRoll& roll, int32_t code, const PositionList& list) {
       break;
     }
     case kCategoryTextCode:
-      roll.AddTextLine(0, CStaffRoll::kCentred, height, roll.startCursor, list.Text(0));
-      Advance(roll, 60);
+      roll.AddTextLine(roll.nameText, CStaffRoll::kCentred, height, roll.cursor, list.Text(0));
+      roll.Advance(CStaffRoll::kLineAdvance);
       break;
     case kCategoryImageCode:
       roll.AddCenteredImage(list.Text(0));
       break;
     case kSpacerCode:
-      Advance(roll, list.Integer(0));
+      roll.Advance(list.Integer(0));
       break;
     case kImageCode: {
       const int64_t y = int64_t{height} + list.Integer(2);
       roll.AddPicture(list.Text(0), list.Integer(1),
                       static_cast<int32_t>(y > INT32_MAX ? INT32_MAX : y), Factor(list, 4),
                       Factor(list, 5), Factor(list, 6));
-      Advance(roll, list.Integer(3));
+      roll.Advance(list.Integer(3));
       break;
     }
     case kTextSizeCode:
     case kOfficialSizeCode: {
       // A size outside 1..255 is kept but never reaches the renderers.
-      (code == kTextSizeCode ? roll.firstSize : roll.secondSize) = list.Integer(0);
+      (code == kTextSizeCode ? roll.nameSize : roll.officialSize) = list.Integer(0);
       roll.ApplyTextStyle();
       break;
     }

@@ -15,7 +15,7 @@
 #include "script/commands/sound/script_bgm.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
-#include "system/staff_roll.h"
+#include "system/extras/staff_roll.h"
 
 namespace {
 
