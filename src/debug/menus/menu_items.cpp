@@ -17,7 +17,8 @@ std::string Joined(const char* icon, const char* name) {
 bool BeginMenuJoined(const char* icon, const char* name, bool enabled) {
   const std::string label = Joined(icon, name);
   const bool open = ImGui::BeginMenu(label.c_str(), enabled);
-  KitImGuiNoteItem(name);
+  // Once open, ImGui's last item is in the menu's popup: the label is noted while closed only.
+  if (!open) KitImGuiNoteItem(name);
   return open;
 }
 
