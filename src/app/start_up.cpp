@@ -25,6 +25,7 @@
 #include "display/effect_runtime.h"
 #include "io/imgui_backend.h"
 #include "kit/charset.h"
+#include "kit/clipboard.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/graph.h"
@@ -202,6 +203,7 @@ void SetUpImGui() {
   ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
   ImGuiBackendSetKeyMap();
   ImGui::GetIO().IniFilename = nullptr;
+  KitUseClipboardForImGui();
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 // replaces its line here with its own file.
 #include "script/commands/command_dispatch_handlers.h"
 
-bool ExecuteNetworkNewsCommand(CScriptThread&) {
-  return false;
-}
 bool ExecuteCardCommand(CScriptThread&) {
   return false;
 }
