@@ -5,9 +5,11 @@
 
 #include "base/log.h"
 #include "debug/debug_main_links.h"
+#include "debug/editors/file_icons.h"
 #include "debug/editors/settings_rows.h"
 #include "io/button_host.h"
 #include "io/input.h"
+#include "kit/imgui_addons/file_dialog.h"
 #include "kit/imgui_style.h"
 #include "kit/process_sampler.h"
 #include "settings/default_settings.h"
@@ -43,7 +45,9 @@ void ClearDebugSceneMarkers() {
 CDebugSystem::CDebugSystem()
     : fpsHistory(kHistoryLength, 0.0),
       cpuHistory(kHistoryLength, 0.0),
-      memoryHistory(kHistoryLength, 0) {}
+      memoryHistory(kHistoryLength, 0) {
+  SetKitFileDialogIconProviders(DebugFileIcon, DebugFolderIcon);
+}
 
 CDebugSystem::~CDebugSystem() {
   HoldKeyboard(false);

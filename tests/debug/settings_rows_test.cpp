@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -52,15 +53,18 @@ class SettingsRows : public ::testing::Test {
  protected:
   void SetUp() override {
     g_dialog = DialogProbe{};
+    kitDialog_ = g_debugPathDialog;
     g_debugPathDialog = FakeDialog;
     dataFolder_ = std::filesystem::path(::testing::TempDir()) / "kuv_rows" / "Data";
     g_dataFolder = dataFolder_.string() + "/";
   }
   void TearDown() override {
-    g_debugPathDialog = nullptr;
+    g_debugPathDialog = kitDialog_;
     g_dataFolder.clear();
+    std::filesystem::remove_all(dataFolder_.parent_path());
   }
   std::filesystem::path dataFolder_;
+  DebugPathDialog kitDialog_ = nullptr;
   ImGuiFrame imgui_;
 };
 
@@ -88,6 +92,25 @@ TEST_F(SettingsRows, AFileChosenInTheDialogIsStoredBelowTheDataFolderAndACancelK
   EXPECT_EQ(folder, "old");
   EXPECT_EQ(std::filesystem::path(g_dialog.last.startFolder),
             std::filesystem::absolute(dataFolder_) / "");
+}
+
+TEST_F(SettingsRows, TheKitDialogOpensOnTheDataFolderAndItsChoiceIsStored) {
+  std::filesystem::create_directories(dataFolder_ / "BG");
+  std::ofstream(dataFolder_ / "BG" / "Sky.PNG") << "not read";
+  g_debugPathDialog = kitDialog_;
+  std::string folder;
+  std::string file = "kept.png";
+  auto rows = [&] {
+    SettingsFolderRow("folder", &folder);
+    SettingsImageRow("image", &file);
+  };
+  imgui_.Draw(rows);
+  ASSERT_TRUE(imgui_.Click("...##fsdlg", rows));  // the folder row's, noted first
+  ASSERT_TRUE(imgui_.Click("BG", rows));
+  ASSERT_TRUE(imgui_.Click("OK", rows));
+  EXPECT_EQ(folder, "bg");
+  EXPECT_EQ(file, "kept.png");
+  imgui_.Draw(rows);
 }
 
 TEST_F(SettingsRows, TheSoundRowsButtonEmptiesTheNameAndThePickerShowsItEmpty) {

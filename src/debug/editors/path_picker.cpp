@@ -10,9 +10,29 @@
 
 #include "base/files/folders.h"
 #include "debug/editors/settings_rows.h"
+#include "kit/imgui_addons/file_dialog.h"
 #include "kit/imgui_items.h"
 
-DebugPathDialog g_debugPathDialog = nullptr;
+namespace {
+
+// The file and the folder dialog of the pickers: made on first use, kept for the run.
+std::optional<std::string> ShowKitFileDialog(const DebugPathDialogRequest& request) {
+  static KitFileDialog fileDialog;
+  static KitFileDialog folderDialog;
+  KitFileDialog* dialog = request.folderMode ? &folderDialog : &fileDialog;
+  KitFileDialogOptions options;
+  options.folderMode = request.folderMode;
+  options.startFolder = request.startFolder;
+  options.title = request.title;
+  options.backgroundAlpha = request.backgroundAlpha;
+  std::string chosen;
+  if (!dialog->Show(request.open, options, &chosen)) return std::nullopt;
+  return chosen;
+}
+
+}  // namespace
+
+DebugPathDialog g_debugPathDialog = ShowKitFileDialog;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 // The file dialog as the pickers call it every frame: `open` is true in the frame its button was
-// pressed; it gives the chosen path in the frame the user confirms, else nothing. The dialog
-// add-on plugs itself in here; while none is, the button opens nothing.
+// pressed; it gives the chosen path in the frame the user confirms, else nothing. By default
+// the kit's file dialog (one for files, one for folders); tests put their own in its place.
 struct DebugPathDialogRequest {
   const char* id = "";
   bool open = false;
