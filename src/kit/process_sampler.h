@@ -25,7 +25,7 @@ class PdhSampler {
   int32_t processorCount = 1;  // at least 1
   int64_t totalMemory = 0;     // bytes
   double cpuPercent = 0.0;
-  int64_t memoryBytes = 0;     // anonymous resident memory
+  int64_t memoryBytes = 0;  // anonymous resident memory
   bool failed = false;
 
  private:

@@ -1,12 +1,8 @@
 // The debug windows over running frames: what the debug flag and Home show, the LOG window's
 // log, filter and CLEAR, the game's keys while a debug text field is typed into, the menus, and
 // every window drawn without an ImGui assertion.
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/log.h"
 #include "debug/debug_main_links.h"
@@ -178,12 +174,11 @@ TEST_F(DebugFrames, EveryWindowDrawsWithoutAnImGuiAssertion) {
   g_gameData->scriptSaveData.script.Variable.SetNumber("V", 2.5);
   g_gameData->scriptSaveData.script.Variable.SetNumber("LATER:", 7.0);
   CDebugSystem& debug = Debug();
-  for (bool* flag :
-       {&debug.logWindowOpen, &debug.galleryInfoWindowOpen, &debug.sceneInfoWindowOpen,
-        &debug.fileCheckInfoWindowOpen, &debug.fileCopyWindowOpen, &debug.filePackWindowOpen,
-        &debug.layerWindowOpen, &debug.systemWindowOpen, &debug.variableWindowOpen,
-        &debug.voiceWindowOpen, &debug.scriptViewOpen, &debug.engineEditorOpen,
-        &debug.initialValueEditorOpen}) {
+  for (bool* flag : {&debug.logWindowOpen, &debug.galleryInfoWindowOpen, &debug.sceneInfoWindowOpen,
+                     &debug.fileCheckInfoWindowOpen, &debug.fileCopyWindowOpen,
+                     &debug.filePackWindowOpen, &debug.layerWindowOpen, &debug.systemWindowOpen,
+                     &debug.variableWindowOpen, &debug.voiceWindowOpen, &debug.scriptViewOpen,
+                     &debug.engineEditorOpen, &debug.initialValueEditorOpen}) {
     *flag = true;
   }
   debug.galleryInfoPanel.AddLog("%d\n", 1);
@@ -209,7 +204,8 @@ TEST_F(DebugFrames, EveryWindowDrawsWithoutAnImGuiAssertion) {
     }
     ClickAt(x, y);
   }
-  for (const char* node : {"システム", "サウンド", "ボイス", "テキスト", "インターフェース", "その他"}) {
+  for (const char* node :
+       {"システム", "サウンド", "ボイス", "テキスト", "インターフェース", "その他"}) {
     Click(node);
   }
   Frames(2);
@@ -252,6 +248,31 @@ TEST_F(DebugFrames, TheInitialValueEditorEditsTheOptionsAndSavesThemAsDefaults) 
     EXPECT_FALSE(saved.enableAutoSave) << file;
   }
   std::filesystem::current_path(before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugFrames, TheVoiceWindowFollowsAPlayingVoiceAndKeepsItsLastValuesOnceItStops) {
+  UseToneSounds({"voice/a01.wav"});
+  Debug().voiceWindowOpen = true;
+  Frames(1);
+  EXPECT_EQ(Debug().VoiceFraction(), 0.0f) << "no voice yet";
+  main_->voice[0].Play(false, 0, "voice\\a01.wav", 1.0f);
+  Frames(1);
+  EXPECT_EQ(Debug().voiceTotal, 1000);
+  EXPECT_EQ(Debug().voiceName, "A01.WAV");
+  KitTestMixSamples(24000);
+  Frames(1);
+  EXPECT_NEAR(Debug().voicePosition, 500, 25);
+  EXPECT_NEAR(Debug().VoiceFraction(), 0.5f, 0.03f);
+  main_->voice[0].Stop();
+  Frames(2);
+  EXPECT_EQ(Debug().voiceTotal, 1000);
+  EXPECT_NEAR(Debug().voicePosition, 500, 25) << "the bar keeps where the voice was";
+  EXPECT_TRUE(Drawn("VOICE INFORMAION"));
+  EndToneSounds();
 }
 
 }  // namespace

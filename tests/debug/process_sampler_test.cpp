@@ -1,5 +1,7 @@
 // The load sampler of the SYSTEM window: plausible figures for this process, and a source that
 // cannot be read warned about once.
+#include "kit/process_sampler.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/process_sampler.h"
 #include "kit/system.h"
 
 namespace {
@@ -28,7 +29,8 @@ TEST(ProcessSampler, GivesPlausibleFiguresForThisProcess) {
   // Busy for a while, so that some processor time is used.
   const auto start = std::chrono::steady_clock::now();
   volatile double sink = 0.0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60)) sink = sink + 1.0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60))
+    sink = sink + 1.0;
   std::vector<char> touched(8 * 1024 * 1024, 1);
   ASSERT_TRUE(sampler.Collect());
   EXPECT_GT(sampler.cpuPercent, 1.0);

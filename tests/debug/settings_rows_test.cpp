@@ -1,5 +1,7 @@
 // The settings rows: the pickers' paths against the data folder, the chosen path stored by a
 // row, the sound row's clear button, switches and text fields that keep apart.
+#include "debug/editors/settings_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "base/files/folders.h"
 #include "debug/editors/path_picker.h"
-#include "debug/editors/settings_rows.h"
 #include "imgui_frame.h"
 
 namespace {

@@ -107,7 +107,8 @@ void CDebugSystem::DrawInitialValueEditor() {
     Node("ボイス", VoiceNode, options);
     Node("テキスト", TextNode, options);
     Node("インターフェース", InterfaceNode, options);
-    Node("その他", [](CGlobalConfig& o) { Check("ユーザフラグ", &o.userFlag1); }, options);
+    Node(
+        "その他", [](CGlobalConfig& o) { Check("ユーザフラグ", &o.userFlag1); }, options);
     ImGui::Separator();
     if (ImGui::Button("デフォルト設定を保存")) options.SaveUserAndDefault();
     KitImGuiNoteItem("デフォルト設定を保存");

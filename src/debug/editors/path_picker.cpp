@@ -90,7 +90,8 @@ std::string PathBelowDataFolder(const std::string& chosen, const std::string& da
   std::string folder = LowerWithBackslashes(dataFolder);
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   // Only a leading folder is taken off: the same names deeper in an outside path stay.
-  if (!folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+  if (!folder.empty() && path.size() > folder.size() &&
+      path.compare(0, folder.size(), folder) == 0) {
     return path.substr(folder.size());
   }
   return path;

@@ -298,14 +298,18 @@ void FontSettingsPanel(const char* title, std::array<FontSettings, kFontLanguage
         SettingsFloatRow("ルビのフォントサイズ", &font.rubySize,
                          "メインフォントサイズからの倍率で指定します\n<ruby>タグに使用されます");
         SettingsPointRow("ルビの表示位置調整", &font.rubyOffset);
-        SettingsFloatRow("大きい時のフォントサイズ", &font.largeSize1,
-                         "メインフォントサイズからの倍率で指定します\n<font size=+1>タグに使用されます");
-        SettingsFloatRow("さらに大きい時のフォントサイズ", &font.largeSize2,
-                         "メインフォントサイズからの倍率で指定します\n<font size=+2>タグに使用されます");
-        SettingsFloatRow("小さい時のフォントサイズ", &font.smallSize1,
-                         "メインフォントサイズからの倍率で指定します\n<font size=-1>タグに使用されます");
-        SettingsFloatRow("さらに小さい時のフォントサイズ", &font.smallSize2,
-                         "メインフォントサイズからの倍率で指定します\n<font size=-2>タグに使用されます");
+        SettingsFloatRow(
+            "大きい時のフォントサイズ", &font.largeSize1,
+            "メインフォントサイズからの倍率で指定します\n<font size=+1>タグに使用されます");
+        SettingsFloatRow(
+            "さらに大きい時のフォントサイズ", &font.largeSize2,
+            "メインフォントサイズからの倍率で指定します\n<font size=+2>タグに使用されます");
+        SettingsFloatRow(
+            "小さい時のフォントサイズ", &font.smallSize1,
+            "メインフォントサイズからの倍率で指定します\n<font size=-1>タグに使用されます");
+        SettingsFloatRow(
+            "さらに小さい時のフォントサイズ", &font.smallSize2,
+            "メインフォントサイズからの倍率で指定します\n<font size=-2>タグに使用されます");
       }
     }
     ImGui::PopID();

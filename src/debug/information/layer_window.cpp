@@ -35,9 +35,8 @@ void CDebugSystem::DrawLayerInfo() {
           static_cast<int>(layer->baseY + layer->positionY + layer->moveOffsetY),
           static_cast<int>(layer->baseZ + layer->depthZ),
           static_cast<double>(layer->scaleX + layer->scaleOffsetX),
-          static_cast<double>(layer->scaleY + layer->scaleOffsetY),
-          static_cast<int>(layer->pivotX), static_cast<int>(layer->pivotY),
-          static_cast<double>(layer->GetPriority()));
+          static_cast<double>(layer->scaleY + layer->scaleOffsetY), static_cast<int>(layer->pivotX),
+          static_cast<int>(layer->pivotY), static_cast<double>(layer->GetPriority()));
       ImGui::Separator();
     }
   }

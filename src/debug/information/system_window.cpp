@@ -80,8 +80,8 @@ void CDebugSystem::DrawSystemInfo() {
     const uint32_t newestMb = static_cast<uint32_t>(std::max(0, memoryHistory.back() / 1024));
     memoryMaximum = std::max(memoryMaximum, newestMb);
     const std::vector<float> memory = Oldest(memoryHistory, 1024.0f);
-    std::snprintf(overlay, sizeof overlay, "MEMORY %d MB (MAX %dMB)",
-                  static_cast<int>(newestMb), static_cast<int>(memoryMaximum));
+    std::snprintf(overlay, sizeof overlay, "MEMORY %d MB (MAX %dMB)", static_cast<int>(newestMb),
+                  static_cast<int>(memoryMaximum));
     ImGui::PlotHistogram("##MEMORY", memory.data(), static_cast<int>(memory.size()), 0, overlay,
                          0.0f, static_cast<float>(memoryMaximum), ImVec2(0.0f, kPlotHeight));
     const std::vector<float> fps = Oldest(fpsHistory);
@@ -94,10 +94,9 @@ void CDebugSystem::DrawSystemInfo() {
     Row("CPU CORE", "%d", loadSampler->processorCount);
     Row("MEMORY", "%d MB", static_cast<int>(loadSampler->totalMemory / 1024 / 1024));
     const CAdvScript* host = g_advMain.script ? *g_advMain.script : nullptr;
-    const double backlogBytes =
-        host && host->backlogWindow
-            ? static_cast<double>(host->backlogWindow->KeptSnapshotBytes())
-            : 0.0;
+    const double backlogBytes = host && host->backlogWindow
+                                    ? static_cast<double>(host->backlogWindow->KeptSnapshotBytes())
+                                    : 0.0;
     Row("BACKLOG JUMP", "%.2f MB", backlogBytes / 1048576.0);
     Row("TASK", "%d", static_cast<int>(g_taskCount));
     Row("", "%.2fMB/%.2f MB", static_cast<double>(g_taskSizeTotal) / 1048576.0,

@@ -33,8 +33,8 @@ void CDebugSystem::DrawVoiceInfo() {
   ImGui::SetNextWindowSize(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, 120.0f),
                            ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+  const ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
   if (ImGui::Begin("VOICE INFORMAION", &voiceWindowOpen, flags)) {
     ImGui::TextUnformatted(channel ? channel->label.c_str() : "");
     ImGui::Separator();
