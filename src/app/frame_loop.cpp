@@ -103,12 +103,18 @@ void CMain::Frame(bool update) {
   if (!update) {
     input.ClearDeviceInput();
   } else {
+    bool debugDrawn = false;
     if (!(script && script->IsEndRequested()) && ImGuiAvailable()) {
       ImGuiBackendUpdateInput(input, ImGuiScreenOpen());
       ImGuiBackendNewFrame();
       imguiFrameStarted = true;
-      if (!ImGuiScreenOpen() && imguiVisible && g_debugSystem) g_debugSystem->Draw();
+      if (!ImGuiScreenOpen() && imguiVisible && g_debugSystem) {
+        g_debugSystem->Draw();
+        debugDrawn = true;
+      }
     }
+    // Hidden debug windows hold no keys: a text field left in typing gives the game its keys back.
+    if (!debugDrawn && g_debugSystem) g_debugSystem->NotDrawn();
     ToggleWindowMode();
     if (g_taskHeap) UpdateAllTasks();
     // SpawnClickEffect itself checks that the option is on.

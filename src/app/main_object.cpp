@@ -15,6 +15,7 @@
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
+#include "debug/debug_main_links.h"
 #include "debug/debug_system.h"
 #include "display/blend_mode.h"
 #include "display/curve_table.h"
@@ -259,6 +260,10 @@ CMain::CMain(int32_t width, int32_t height, int32_t fps, int32_t mainScreen)
   SetDebugSystem(new CDebugSystem());
   g_advMain.script = &script;
   g_advMain.showLayerLabels = &g_debugSystem->showLayerLabels;
+  g_debugMain.saveGlyphRanges = &SaveGlyphRanges;
+  g_debugMain.currentLineInfo = &currentLineInfo;
+  g_debugMain.scriptViewNames = &scriptViewNames;
+  g_debugMain.commandNames = &commandNames;
   g_advMain.systemScreenOpen = &systemScreenOpen;
   g_advMain.mouseX = &input.mouseX;
   g_advMain.mouseY = &input.mouseY;
@@ -307,6 +312,7 @@ CMain::~CMain() {
   }
   CDebugSystem* debug = g_debugSystem;
   g_advMain.showLayerLabels = nullptr;
+  g_debugMain = DebugMainLinks{};
   SetDebugSystem(nullptr);
   delete debug;
   delete g_gameData;

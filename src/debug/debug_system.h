@@ -1,13 +1,19 @@
-// The debug system: its LOG window and the script's scene markers, as far as the rest of the
-// engine needs them so far.
+// The developers' tool box: ImGui windows drawn over the running game (a menu bar, log windows,
+// information windows and editors). One exists for the run; it takes the engine's log whether or
+// not the debug flag of the engine configuration lets it draw anything.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/log.h"
+#include "debug/log/debug_log_panel.h"
+
+class PdhSampler;
 
 // A SCENE statement of the script: its name and the line it resumes from.
 struct DebugSceneMarker {
@@ -17,21 +23,83 @@ struct DebugSceneMarker {
 
 class CDebugSystem : public LogSink {
  public:
-  virtual ~CDebugSystem() = default;
-  // Adds text to the LOG window's panel.
-  void AppendLog(std::string_view text) override;
-  // Moves the pending log text into the LOG window and brings the window forward.
-  void ShowLog() override;
-  // The per-frame debug UI, inside the ImGui frame: takes in log text written while no debug
-  // system existed.
-  void Draw();
+  // The samples the SYSTEM window keeps of each measure.
+  static constexpr size_t kHistoryLength = 101;
 
-  std::string logText;
+  CDebugSystem();
+  virtual ~CDebugSystem();
+  CDebugSystem(const CDebugSystem&) = delete;
+  CDebugSystem& operator=(const CDebugSystem&) = delete;
+
+  // Adds the text to the LOG panel as it is: never read as a format.
+  void AppendLog(std::string_view text) override;
+  // Moves the pending log text into the LOG panel and opens the LOG window.
+  void ShowLog() override;
+  // The per-frame entry, inside the ImGui frame.
+  void Draw();
+  // The frame draws no debug windows this time (overlay hidden, an ImGui screen open, no
+  // ImGui frame): the game gets its keys back.
+  void NotDrawn();
+
+  // Inside the main menu bar.
+  void DrawWindowMenu();
+  void DrawDebugSettingsMenu();
+  void DrawToolsMenu();
+  void DrawSystemSettingsMenu();
+  void DrawInitialValueEditor();
+  // The information windows; each returns at once while its window is closed.
+  void DrawVariables();
+  void DrawLayerInfo();
+  void DrawSystemInfo();
+  void DrawVoiceInfo();
+
+  DebugLogPanel logPanel;
+  DebugLogPanel galleryInfoPanel;
+  DebugLogPanel sceneInfoPanel;
+  DebugLogPanel fileCheckInfoPanel;
+  DebugLogPanel fileCopyPanel;
+
+  // Window open flags.
   bool logWindowOpen = false;
+  bool galleryInfoWindowOpen = false;
+  bool sceneInfoWindowOpen = false;
+  bool fileCheckInfoWindowOpen = false;
+  bool fileCopyWindowOpen = false;
+  bool filePackWindowOpen = false;
+  bool layerWindowOpen = false;
+  bool systemWindowOpen = false;
+  bool variableWindowOpen = false;
+  bool voiceWindowOpen = false;
+  bool scriptViewOpen = false;
+  bool engineEditorOpen = false;
+  bool initialValueEditorOpen = false;
+
+  // The SYSTEM window's load sampler, made on its first draw, and its histories (oldest first).
+  std::unique_ptr<PdhSampler> loadSampler;
+  int32_t lastSampleTime = 0;
+  int32_t framesSinceSample = 0;
+  std::deque<double> fpsHistory;
+  std::deque<double> cpuHistory;
+  std::deque<int32_t> memoryHistory;
+  uint32_t memoryMaximum = 0;  // MB
+
+  // The VOICE window: channel 0's voice as last refreshed while it played.
+  int32_t voiceTotal = 0;
+  int32_t voicePosition = 0;
+  std::string voiceName;
+  // The bar's fill: position over total, 0 while the total is 0 (no voice played yet).
+  float VoiceFraction() const;
+
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;
-  // Every layer draws its name and placement while set.
+  // Every layer draws its name and placement while set; no menu item sets it.
   uint8_t showLayerLabels = 0;
+
+ private:
+  // Raises the game-input block while a debug text field has the keyboard and lowers it (only
+  // when raised here) as soon as none has.
+  void HoldKeyboard(bool typing);
+  bool keyboardHeld_ = false;
 };
 
 // Null while no debug system exists.

@@ -145,8 +145,11 @@ void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen) {
 
   for (int k = 0; k < 256; ++k) io.KeysDown[k] = input.keyState[k] != 0;
 
+  // Navigation follows the keyboard and the pad only: the decide and cancel that a mouse click
+  // makes reach ImGui as the click itself, and read as navigation they would also validate (and
+  // so leave) a text field the click has just entered.
   auto nav = [&](ImGuiNavInput_ which, uint32_t bit) {
-    io.NavInputs[which] = (input.buttons & bit) ? 1.0f : 0.0f;
+    io.NavInputs[which] = (input.padBits & bit) ? 1.0f : 0.0f;
   };
   nav(ImGuiNavInput_Activate, InputDecide);
   nav(ImGuiNavInput_Cancel, InputCancel);

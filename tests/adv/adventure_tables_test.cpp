@@ -46,10 +46,10 @@ class AdventureTablesTest : public MainFixture {
   // The main object's debug system takes the log.
   struct Log {
     bool Has(const std::string& text) const {
-      return g_debugSystem && g_debugSystem->logText.find(text) != std::string::npos;
+      return g_debugSystem && g_debugSystem->logPanel.Text().find(text) != std::string::npos;
     }
     void Clear() {
-      if (g_debugSystem) g_debugSystem->logText.clear();
+      if (g_debugSystem) g_debugSystem->logPanel.Clear();
     }
   };
 

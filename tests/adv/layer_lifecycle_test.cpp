@@ -262,7 +262,7 @@ TEST_F(LayerLifecycleTest, ParentClosingACycleIsRefused) {
   EXPECT_FALSE(a->SetParent(c));
   EXPECT_FALSE(a->SetParent(a));
   EXPECT_EQ(a->GetParent(), nullptr);
-  EXPECT_NE(g_debugSystem->logText.find("refused"), std::string::npos);
+  EXPECT_NE(g_debugSystem->logPanel.Text().find("refused"), std::string::npos);
   EXPECT_EQ(c->GetScreenX(false, false), 640 - 2);
 }
 

@@ -92,7 +92,7 @@ class MessageWindowTest : public MainFixture {
     for (int i = 0; i < n; ++i) main_->Frame(true);
   }
   bool Logged(const std::string& text) const {
-    return g_debugSystem->logText.find(text) != std::string::npos;
+    return g_debugSystem->logPanel.Text().find(text) != std::string::npos;
   }
   KitPixel At(int x, int y) const { return KitTestReadPixel(screen_, x, y); }
   // Glyph i of the first line is drawn (its block's middle dot is white).

@@ -83,7 +83,7 @@ class StartupLoadTest : public MainFixture {
     return symbol ? symbol->value : -1.0;
   }
   bool Logged(const std::string& text) const {
-    return g_debugSystem && g_debugSystem->logText.find(text) != std::string::npos;
+    return g_debugSystem && g_debugSystem->logPanel.Text().find(text) != std::string::npos;
   }
   std::string MarksPath() const { return g_userDataFolder + kReadMarksFileName; }
 
@@ -149,7 +149,7 @@ TEST_F(StartupLoadTest, AListWithoutScenariosGivesAThreadOverTheQuitLinesThatNev
     SCOPED_TRACE(c.logged);
     std::filesystem::remove(data_ / "scripts" / "scripts.xml");
     if (c.list) Write("scripts\\scripts.xml", c.list);
-    g_debugSystem->logText.clear();
+    g_debugSystem->logPanel.Clear();
     ASSERT_TRUE(Load());
     EXPECT_TRUE(Logged(c.logged));
     EXPECT_TRUE(host_->scriptFiles.empty());
@@ -352,7 +352,7 @@ TEST_F(StartupLoadTest, AReadMarksFileThatCannotBeWrittenIsReported) {
   std::ofstream(folder_ / "blocked", std::ios::binary) << "x";
   g_userDataFolder = (folder_ / "blocked").string() + "/";
   ASSERT_TRUE(Load());
-  g_debugSystem->logText.clear();
+  g_debugSystem->logPanel.Clear();
   EndHost();
   EXPECT_TRUE(Logged(std::string(kReadMarksFileName) + " File Write Error."));
   g_userDataFolder = folder_.string() + "/";

@@ -25,7 +25,7 @@ class Log : public ::testing::Test {
     SetDebugSystem(&debug);
     WriteLog("");
     SetDebugSystem(nullptr);
-    return debug.logText;
+    return std::string(debug.logPanel.Text());
   }
 
   CDebugSystem debug;
@@ -39,12 +39,12 @@ TEST_F(Log, PendingTextIsShownFirstOnceTheDebugSystemExists) {
 
   SetDebugSystem(&debug);
   LogInfo("next");
-  EXPECT_EQ(debug.logText, "Error:bad 5\nWarning:soft\nInfo : next\n");
+  EXPECT_EQ(debug.logPanel.Text(), "Error:bad 5\nWarning:soft\nInfo : next\n");
   EXPECT_TRUE(g_pendingLogText.empty());
   EXPECT_FALSE(debug.logWindowOpen);
 
   LogError("worse");
-  EXPECT_EQ(debug.logText, "Error:bad 5\nWarning:soft\nInfo : next\nError:worse\n");
+  EXPECT_EQ(debug.logPanel.Text(), "Error:bad 5\nWarning:soft\nInfo : next\nError:worse\n");
   EXPECT_TRUE(debug.logWindowOpen);
 
   // After the debug system is gone the text waits again.
