@@ -147,7 +147,8 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
 
 inline const char* const kStems[] = {"study_1", "study_2", "study_3", "study_4", "work_1",
                                      "work_2",  "work_3",  "work_4",  "reception", "reception2",
-                                     "reception3", "reception4", "rest", "rest2"};
+                                     "reception3", "reception4", "rest", "rest2", "lesson",
+                                     "lesson2", "lesson3", "lesson4"};
 
 inline bool WritePlannerPictures(const std::filesystem::path& folder, std::string& error) {
   std::vector<DrawnPicture> pictures = {
