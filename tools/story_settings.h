@@ -78,13 +78,14 @@ inline MessageDesignSettings MessageDesign() {
   return design;
 }
 
-// A chat balloon: its corner `x` dots into the chat area, its text inset by 18 and 10 dots.
+// A chat balloon: its corner `x` dots into the chat area, its text inset by 18 and 10 dots and
+// kept 32 dots off its right edge.
 inline ElementSettings Balloon(const char* file, int x) {
   ElementSettings balloon;
   balloon.enable = true;
   balloon.file = file;
   balloon.position = {x, 0};
-  balloon.area = {18, 10, wpa::kBalloonWidth - 36, wpa::kBalloonHeight - 16};
+  balloon.area = {18, 10, wpa::kBalloonWidth - 50, wpa::kBalloonHeight - 16};
   return balloon;
 }
 
