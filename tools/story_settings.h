@@ -78,14 +78,15 @@ inline MessageDesignSettings MessageDesign() {
   return design;
 }
 
-// A chat balloon: its corner `x` dots into the chat area, its text inset by 18 and 10 dots and
-// kept 32 dots off its right edge.
+// A chat balloon: its corner `x` dots into the chat area, its text inset by 18 and 10 dots. A
+// line breaks only once a character starts past the area's width, so the area stops a few
+// characters short of the balloon's right edge.
 inline ElementSettings Balloon(const char* file, int x) {
   ElementSettings balloon;
   balloon.enable = true;
   balloon.file = file;
   balloon.position = {x, 0};
-  balloon.area = {18, 10, wpa::kBalloonWidth - 50, wpa::kBalloonHeight - 16};
+  balloon.area = {18, 10, wpa::kBalloonWidth - 80, wpa::kBalloonHeight - 16};
   return balloon;
 }
 
