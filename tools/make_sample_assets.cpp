@@ -17,7 +17,8 @@
 // screen into <game folder>/data/kuv/bookmark (bookmark_design.h), the ImGui configuration
 // screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), the money panels',
 // life bars' and score popups' pictures and sounds into <game folder>/data/Parts
-// (widget_gauges_assets.h), and links the system's Japanese face as the game's
+// (widget_gauges_assets.h), the sounds of the widget chapter that no widget's assets make
+// (widget_chapter_sounds.h), and links the system's Japanese face as the game's
 // ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,7 @@
 #include "title_skeleton.h"
 #include "title_sounds.h"
 #include "widget_calendar_assets.h"
+#include "widget_chapter_sounds.h"
 #include "widget_click_assets.h"
 #include "widget_gauges_assets.h"
 #include "widget_medal_assets.h"
@@ -166,7 +168,8 @@ int main(int argc, char** argv) {
       !widget_phone_assets::WritePhoneAssets(data, titleError) ||
       !widget_gauges_assets::WriteGaugeAssets(data, titleError) ||
       !widget_click_assets::WriteWidgetClickAssets(data, titleError) ||
-      !widget_calendar_assets::WriteCalendarAssets(data, titleError)) {
+      !widget_calendar_assets::WriteCalendarAssets(data, titleError) ||
+      !widget_chapter_sounds::WriteChapterSounds(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

@@ -1,7 +1,10 @@
 // The sample's design settings and default options, written in the engine's own format into
 // <game folder>/kuv/settings:
 //   kuv.kuvsettings          the scripts are UTF-8 (scenarioEncodeType 1)
-//   message.kuvsettings      the message and name fonts, and each speaker's message colour
+//   message.kuvsettings      the message and name fonts, each speaker's message colour and
+//                            Mina's face in the phone's chat
+//   module.kuvsettings       the phone of the widget chapter: its picture (widget_phone_assets.h)
+//                            at the screen's right, its chat area and balloons, its sounds
 //   globalconfig.kuvsettings the options a new player starts with: lines read before are shown
 //                            dimmed, and the backlog offers to jump back to a line
 //   config.kuvsettings       the ImGui configuration screen (configType 0) and the drawn save
@@ -20,8 +23,11 @@
 #include "settings/global_config.h"
 #include "story_speakers.h"
 #include "story_window.h"
+#include "widget_phone_assets.h"
 
 namespace story_settings {
+
+namespace wpa = widget_phone_assets;
 
 inline SettingsColor Colour(int red, int green, int blue) {
   return {red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f};
@@ -65,8 +71,46 @@ inline MessageDesignSettings MessageDesign() {
     entry.name = speaker.name;
     entry.messageFont = FontElement(story_window::kTextSize,
                                     Colour(speaker.red, speaker.green, speaker.blue));
+    // A speaker with a face talks from the chat's left; Sota, the player, from its right.
+    if (speaker.plate == nullptr) entry.chatFaceFile = "Parts\\phone\\face_mina.png";
     design.nameData.push_back(entry);
   }
+  return design;
+}
+
+// A chat balloon: its corner `x` dots into the chat area, its text inset by 18 and 10 dots. A
+// line breaks only once a character starts past the area's width, so the area stops a few
+// characters short of the balloon's right edge.
+inline ElementSettings Balloon(const char* file, int x) {
+  ElementSettings balloon;
+  balloon.enable = true;
+  balloon.file = file;
+  balloon.position = {x, 0};
+  balloon.area = {18, 10, wpa::kBalloonWidth - 80, wpa::kBalloonHeight - 16};
+  return balloon;
+}
+
+// The phone stands at the screen's right, clear of the message window's top.
+inline ModuleDesignSettings ModuleDesign() {
+  ModuleDesignSettings design;
+  design.base.enable = true;
+  design.base.file = "Parts\\phone\\phone.png";
+  design.base.position = {story_window::kScreenWidth - wpa::kPhoneWidth - 24, 8};
+  design.base.area = {wpa::kAreaX, wpa::kAreaY, wpa::kAreaWidth, wpa::kAreaHeight};
+  design.seOpen = "system\\open.ogg";
+  design.seClose = "system\\close.ogg";
+  design.chat.fontSize = 18;
+  design.chat.fontName = kSampleFace;
+  design.chat.fontColor = Colour(0x26, 0x32, 0x38);
+  design.chat.maxLogSize = 64;
+  design.chat.verticalMargin = 12;
+  design.chat.seReceive = "Parts\\phone\\receive.ogg";
+  // Mina's face sits at the area's left edge with her balloon beside it; Sota's balloon keeps
+  // to the right edge.
+  design.chat.leftFukidasi = Balloon("Parts\\phone\\fukidasi_left.png", 52);
+  design.chat.leftFacePosition = {0, 8};
+  design.chat.rightFukidasi =
+      Balloon("Parts\\phone\\fukidasi_right.png", wpa::kAreaWidth - wpa::kBalloonWidth);
   return design;
 }
 
@@ -110,6 +154,7 @@ inline bool WriteStorySettings(const std::filesystem::path& gameFolder, std::str
   return WriteText(folder / "kuv.kuvsettings", BuildDesignText(SystemDesign()), error) &&
          WriteText(folder / "message.kuvsettings", BuildDesignText(MessageDesign()), error) &&
          WriteText(folder / "config.kuvsettings", BuildDesignText(ConfigDesign()), error) &&
+         WriteText(folder / "module.kuvsettings", BuildDesignText(ModuleDesign()), error) &&
          WriteText(folder / "globalconfig.kuvsettings", BuildUserOptionsText(DefaultOptions()),
                    error);
 }

@@ -89,10 +89,14 @@ inline int DrawChoice(const char* label, bool over) {
   return DrawLabelButton(64, 28, label, 16, kDeep, over ? kGold : kInk, kWhite);
 }
 
+// The meter's frame: the gauge fills from the frame's corner, 40 dots wide and 200 high, so the
+// trough lies there with the rim to its right and below, and a star under it.
 inline int DrawMeter() {
-  const int screen = BeginImage(144, 224);
-  RoundBox(40, 0, 104, 224, 24, kDeep);
-  RoundBox(46, 6, 98, 218, 20, 0x2A3A44);
+  const int screen = BeginImage(48, 240);
+  RoundBox(0, 0, 48, 210, 6, kDeep);
+  Box(0, 0, 40, 203, 0x2A3A44);
+  Circle(22.0f, 224.0f, 15.0f, kDeep, 255);
+  Star(22.0f, 224.0f, 11.0f, 5.0f, kGold);
   return screen;
 }
 

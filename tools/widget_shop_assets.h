@@ -74,7 +74,30 @@ inline int Panel(int width, int height, unsigned rim, unsigned face, const char*
 inline int Backdrop(const char* title) {
   const int screen = BeginImage(kScreenWidth, kScreenHeight);
   RoundBox(120, 60, kScreenWidth - 120, kScreenHeight - 60, 24, kNight, 230);
-  Text(160, 100, title, 32, kCream, true, kNight);
+  // Right of the page buttons, which stand at the top left.
+  Text(400, 100, title, 32, kCream, true, kNight);
+  return screen;
+}
+
+// The planner's five groups: their button pictures' stems and labels.
+inline constexpr const char* kGroups[][2] = {{"benkyo", "勉強"},
+                                             {"baito", "バイト"},
+                                             {"settai", "接待"},
+                                             {"yasumi", "休み"},
+                                             {"tokubetu", "習い事"}};
+
+// The planner's command frame with the group tabs painted in: a group's button shows its picture
+// only while pointed at, over the tab at (32 + 113 k, 0).
+inline int CommandFrame() {
+  const int screen = BeginImage(900, 200);
+  RoundBox(0, 0, 900, 200, 16, kNight);
+  RoundBox(3, 3, 897, 197, 13, 0xDCE6F4);
+  for (int k = 0; k < 5; ++k) {
+    const int left = 32 + 113 * k;
+    RoundBox(left, 0, left + 100, 56, 16, kNight);
+    RoundBox(left + 3, 3, left + 97, 53, 13, 0xBFD8F0);
+    CentredText(left, 100, 18, kGroups[k][1], 20, kNight);
+  }
   return screen;
 }
 
@@ -145,40 +168,45 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   return WritePictures(folder, pictures, error);
 }
 
-inline const char* const kStems[] = {"study_1", "study_2", "study_3", "study_4", "work_1",
-                                     "work_2",  "work_3",  "work_4",  "reception", "reception2",
-                                     "reception3", "reception4", "rest", "rest2"};
+// The planner's activities: their pictures' stems and the labels drawn on them.
+inline constexpr const char* kStems[][2] = {
+    {"study_1", "勉強 1"},   {"study_2", "勉強 2"},     {"study_3", "勉強 3"},
+    {"study_4", "勉強 4"},   {"work_1", "バイト 1"},    {"work_2", "バイト 2"},
+    {"work_3", "バイト 3"},  {"work_4", "バイト 4"},    {"reception", "接待 1"},
+    {"reception2", "接待 2"}, {"reception3", "接待 3"}, {"reception4", "接待 4"},
+    {"rest", "休む"},        {"rest2", "旅行"},         {"lesson", "習字"},
+    {"lesson2", "バレエ"},   {"lesson3", "習字 上級"},  {"lesson4", "バレエ 上級"}};
 
 inline bool WritePlannerPictures(const std::filesystem::path& folder, std::string& error) {
   std::vector<DrawnPicture> pictures = {
       {"schedule_input.png", [] { return Panel(900, 300, kNight, kCream, nullptr, 0); }},
-      {"command_flame.png", [] { return Panel(900, 200, kNight, 0xDCE6F4, nullptr, 0); }},
+      {"command_flame.png", CommandFrame},
       {"schedule_waku.png", [] { return Panel(110, 140, 0xE0A020, 0xFFF6D8, nullptr, 0); }},
       {"title_schedule.png", [] { return Panel(512, 60, kCream, kNight, "スケジュール", 32); }},
       {"message_schedule.png",
-       [] { return Panel(520, 48, kNight, kCream, "予定を五つ選んでください", 24); }},
-      {"message_korede.png", [] { return Panel(520, 48, kNight, kCream, "これでいいですか？", 24); }},
+       [] { return Panel(324, 48, kNight, kCream, "予定を五つ選んでください", 24); }},
+      {"message_korede.png", [] { return Panel(324, 48, kNight, kCream, "これでいいですか？", 24); }},
       {"schedule_button_ok.png", [] { return Panel(200, 56, kNight, kCream, "OK", 28); }},
       {"schedule_button_ok_over.png", [] { return Panel(200, 56, kNight, 0xFFE9A0, "OK", 28); }},
       {"schedule_button_clear.png", [] { return Panel(200, 56, kNight, kCream, "クリア", 24); }},
       {"schedule_button_clear_over.png",
        [] { return Panel(200, 56, kNight, 0xFFE9A0, "クリア", 24); }},
   };
-  const char* groups[][2] = {{"benkyo", "勉強"}, {"baito", "バイト"}, {"settai", "接待"},
-                             {"yasumi", "休み"}, {"tokubetu", "習い事"}};
-  for (const auto& group : groups) {
+  // A group's tab lit, shown while it is pointed at.
+  for (const auto& group : kGroups) {
     const std::string label = group[1];
     pictures.push_back({std::string("command_b_") + group[0] + ".png",
-                        [label] { return Panel(100, 56, kNight, 0xBFD8F0, label.c_str(), 20); }});
+                        [label] { return Panel(100, 56, kNight, 0xFFE9A0, label.c_str(), 20); }});
   }
-  for (const char* stem : kStems) {
-    const std::string name = stem;
+  for (const auto& stem : kStems) {
+    const std::string name = stem[0];
+    const std::string label = stem[1];
     pictures.push_back({"icon_" + name + ".png",
-                        [name] { return Panel(100, 56, kNight, kCream, name.c_str(), 14); }});
+                        [label] { return Panel(100, 56, kNight, kCream, label.c_str(), 16); }});
     pictures.push_back({"icon_" + name + "_over.png",
-                        [name] { return Panel(100, 56, kNight, 0xFFE9A0, name.c_str(), 14); }});
+                        [label] { return Panel(100, 56, kNight, 0xFFE9A0, label.c_str(), 16); }});
     pictures.push_back({"schedule_" + name + ".png",
-                        [name] { return Panel(104, 60, 0xE0A020, kCream, name.c_str(), 14); }});
+                        [label] { return Panel(104, 60, 0xE0A020, kCream, label.c_str(), 16); }});
   }
   return WritePictures(folder, pictures, error);
 }

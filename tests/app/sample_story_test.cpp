@@ -22,10 +22,12 @@
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
 #include "app/start_up.h"
+#include "base/task.h"
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
 #include "io/imgui_backend.h"
@@ -36,6 +38,8 @@
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "script/interpreter/script_host.h"
+#include "widgets/popups/information_display.h"
+#include "widgets/shop/shop_window.h"
 
 namespace {
 
@@ -587,6 +591,138 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   ASSERT_TRUE(ShowsLine(0)) << Text();
   EXPECT_EQ(Layer(kMinaLayer), nullptr);
   EXPECT_EQ(Layer(kMinaLayer + 1), nullptr);
+}
+
+// Sunday's chapter, reached by the evening's last choice, lays each widget over the story in
+// turn and takes the player's part in each: a purchase, five picks, an item, a click on the
+// map and the vibe button; then the next night starts as after the evening.
+TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBackToTheNight) {
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  EnterChapter();
+  ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
+  NextLine();
+  Whole();
+  Click();
+  ASSERT_TRUE(ChoiceOpen());
+  Choose(0);
+  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
+  ASSERT_TRUE(Shows(kChapterAnswers[0])) << Text();
+  // The last choice of the evening: its second answer leads into Sunday.
+  Whole();
+  Click();
+  ASSERT_TRUE(ChoiceOpen());
+  Choose(1);
+  CAdvScript& story = *Main()->script;
+  // Frames until the window shows the line that opens with `opening`.
+  auto waitFor = [&](const char* opening) {
+    for (int i = 0; i < 400 && Text().find(opening) == std::string::npos; ++i) Frames(1);
+    return Text().find(opening) != std::string::npos;
+  };
+  // A click on the line shown, and on to the line that opens with `opening`.
+  auto advance = [&](const char* opening) {
+    Whole();
+    Click();
+    return waitFor(opening);
+  };
+  // A click on the line shown, into the statement after it that waits for the player.
+  auto leaveLine = [&](int frames) {
+    Whole();
+    Click();
+    Frames(frames);
+  };
+  ASSERT_TRUE(waitFor("六月十四日")) << Text();
+  EXPECT_TRUE(HasTaskOfKind(CInformationDisplay::kKind)) << "the chapter's caption";
+  EXPECT_NE(story.date, nullptr);
+  EXPECT_EQ(g_gameData->GetDateMonth(), 6);
+  EXPECT_EQ(g_gameData->GetDateDay(), 14);
+  ASSERT_TRUE(advance("見て、今日のところ")) << Text();
+  EXPECT_NE(story.taskSlots[kMonthCalendarSlot], nullptr);
+
+  // Sota buys the first card of the shop; the money counts down by its price.
+  ASSERT_TRUE(advance("羽根が古く")) << Text();
+  ASSERT_NE(story.money, nullptr);
+  EXPECT_EQ(g_gameData->GetMoney(), 20000);
+  leaveLine(40);
+  ASSERT_TRUE(HasTaskOfKind(kShopWindowTaskKind));
+  ClickAt(370, 230);
+  ASSERT_TRUE(waitFor("300円も")) << Text();
+  EXPECT_EQ(g_gameData->GetMoney(), 19700);
+
+  // Mina's life bar goes from 20 to 95.
+  ASSERT_TRUE(advance("朝は元気ゲージ")) << Text();
+  ASSERT_NE(story.LifeBar(0), nullptr);
+  ASSERT_TRUE(advance("ソウタが来てくれた")) << Text();
+  // Read by value: the record is packed.
+  const int32_t barValue = g_gameData->gameSaveRecord->lifeBars[0].value;
+  EXPECT_EQ(barValue, 95);
+  ASSERT_TRUE(advance("（いま F5 を押すと")) << Text();
+
+  // Five picks of the first activity, then OK.
+  ASSERT_TRUE(advance("じゃあ来週")) << Text();
+  leaveLine(60);
+  ASSERT_TRUE(story.HasSchedule());
+  for (int pick = 0; pick < 5; ++pick) {
+    ClickAt(290, 541);
+    Frames(10);
+  }
+  ClickAt(510, 424);
+  ASSERT_TRUE(waitFor("決まり")) << Text();
+  for (int day = 0; day < 5; ++day) EXPECT_EQ(g_gameData->GetScheduleCommand(day), 10) << day;
+
+  // The three chat lines and the stamp go to the phone's chat alone.
+  ASSERT_TRUE(advance("ソウタが飲み物を")) << Text();
+  EXPECT_EQ(story.money, nullptr) << "the money panel closes before the phone comes";
+  const SmartPhoneChatLog& chat = story.backlogWindow->chatLog;
+  Whole();
+  for (int i = 0; i < 12 && chat.entries.size() < 4; ++i) {
+    Click();
+    Frames(20);
+  }
+  ASSERT_EQ(chat.entries.size(), 4u);
+  EXPECT_EQ(chat.entries[2].text, "あったかいココア！");
+  // The stamp waits for a click as a line does.
+  Click();
+  ASSERT_TRUE(waitFor("ほら、新しい羽根")) << Text();
+
+  // The item on the phone's panel jumps the story on.
+  ASSERT_NE(story.ssgItem, nullptr);
+  ASSERT_TRUE(advance("持ち物の")) << Text();
+  leaveLine(40);
+  ClickAt(1108, 160);
+  ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
+  Frames(40);  // the click that jumped holds the input a while
+
+  // In the shed a click on the desk answers as the desk.
+  ASSERT_TRUE(advance("給水塔の横の物置")) << Text();
+  leaveLine(10);
+  ClickAt(870, 400);
+  ASSERT_TRUE(waitFor("あった、机の上だ")) << Text();
+  Frames(40);  // the click that jumped holds the input a while
+
+  // The vibe button jumps to the label of its first button; the meter fills and the medal
+  // comes.
+  ASSERT_TRUE(advance("このボタン")) << Text();
+  EXPECT_NE(story.taskSlots[kVibeButtonSlot], nullptr);
+  ASSERT_TRUE(advance("北風なら")) << Text();
+  leaveLine(60);
+  ClickAt(1170, 300);
+  ASSERT_TRUE(waitFor("北から")) << Text();
+  Frames(40);  // the click that jumped holds the input a while
+  EXPECT_NE(story.otokogiMeter, nullptr);
+  ASSERT_TRUE(advance("見て、メーター")) << Text();
+  ASSERT_TRUE(advance("回った！")) << Text();
+  EXPECT_EQ(Main()->GetGlobalFlag().medals[1].have, 2);
+
+  // Every panel closes as the screen goes black, and the next night begins.
+  ASSERT_TRUE(advance("日曜日の風車は")) << Text();
+  EXPECT_EQ(story.otokogiMeter, nullptr);
+  EXPECT_EQ(story.date, nullptr);
+  Frames(120);
+  NextLine();
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(story.taskSlots[kVibeButtonSlot], nullptr);
+  EXPECT_EQ(Layer(kMinaLayer), nullptr);
 }
 
 // The opening watched as it plays: the fixture leaves it to the test.
