@@ -126,6 +126,20 @@ TEST_F(ControlFlow, AJumpToAMissingLabelIsReportedWithoutARecord) {
   }
 }
 
+// A screen's call (a water-gun reaction, a button) to a label the game does not define goes
+// nowhere and leaves no record for a RETURN to find.
+TEST_F(ControlFlow, ACallFromOutsideToAMissingLabelPushesNothing) {
+  CScriptThread& thread = Load("LABEL L\nA = A + 1\nEND\nGOTO L\n");
+  Frame();
+  EXPECT_FALSE(thread.Gosub("NOWHERE"));
+  EXPECT_FALSE(thread.CallMacro("NOWHERE"));
+  EXPECT_EQ(Record().gosubDepth, 0);
+  EXPECT_EQ(Record().macroDepth, 0);
+  EXPECT_FALSE(Has("GS:1"));
+  Frames(2);
+  EXPECT_EQ(Var("A"), 3.0);
+}
+
 TEST_F(ControlFlow, RecursionStopsAtTheNestingBound) {
   Load("LABEL L\nGOSUB L\n");
   Frame();

@@ -114,12 +114,15 @@ static bool PushRecord(CScriptThread& thread, Depth kind, int32_t lineOffset,
   return true;
 }
 
+// A call to a label that does not exist goes nowhere and pushes nothing, so no RETURN is owed.
 bool CScriptThread::Gosub(const std::string& name) {
+  if (LabelLine(name) == 0.0) return false;
   if (PushRecord(*this, Depth::kGosub, 2, nullptr)) Goto(name);
   return true;
 }
 
 bool CScriptThread::CallMacro(const std::string& name) {
+  if (LabelLine(name) == 0.0) return false;
   if (PushRecord(*this, Depth::kMacro, 2, nullptr)) Goto(name);
   return true;
 }

@@ -72,6 +72,7 @@ class CScriptThread {
 
   // Control flow.
   bool Goto(const std::string& name);
+  // False, nothing pushed and the thread where it was, for a label the game does not define.
   bool Gosub(const std::string& name);
   bool CallMacro(const std::string& name);
 
