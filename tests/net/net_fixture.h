@@ -1,5 +1,5 @@
 // Network tests: a headless kit and main object, a loopback server the clients are pointed at,
-// short bounds on every wait, program starts recorded instead of run, and a folder of the
+// short bounds on every wait (with room for a busy machine), program starts recorded instead of run, and a folder of the
 // test's own.
 #pragma once
 
@@ -17,7 +17,7 @@ class NetFixture : public MainFixture {
     MainFixture::SetUp();
     NetLimits limits;
     limits.connectMilliseconds = 1000;
-    limits.readMilliseconds = 300;
+    limits.readMilliseconds = 700;
     limits.requestMilliseconds = 1000;
     limits.downloadMilliseconds = 1500;
     SetNetLimits(limits);

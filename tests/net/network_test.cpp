@@ -152,7 +152,7 @@ TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace)
        {Ok::Ok(crc + " 69999")},
        {Ok::Ok(newer)},
        "its length 70000 passes 69999 bytes"},
-      {"file stalls", side, {head + newer.substr(0, 20000), true}, "no byte came within 300 ms"},
+      {"file stalls", side, {head + newer.substr(0, 20000), true}, "no byte came within 700 ms"},
       {"file closes mid-body",
        side,
        {head + newer.substr(0, 20000)},
