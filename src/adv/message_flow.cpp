@@ -20,6 +20,7 @@
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "widgets/phone/smart_phone.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ bool SystemScreenOpen() {
 
 bool InputHeld(uint32_t bits) {
   return g_scriptMain.input && (g_scriptMain.input->buttons & bits) != 0;
+}
+
+// The water gun is armed and no key or pad button decides.
+bool PointerShootsWaterGun() {
+  const CWaterGun* gun = CWaterGun::Current();
+  const CInput* input = g_scriptMain.input;
+  return gun && gun->mode == CWaterGun::kArmed && input && (input->padBits & InputDecide) == 0;
 }
 
 // The smartphone is there and the pointer stands inside it.
@@ -188,6 +196,9 @@ bool CAdvScript::IsAdvanceRequested() {
   if (SystemScreenOpen()) return false;
   // Outside chat mode a press over the smartphone belongs to it.
   if (!IsSmartPhoneChatMode() && PointerOverSmartPhone()) return false;
+  // With the water gun armed, the mouse's presses (held ones repeat as decisions, a release
+  // decides) are its shots: only the keys and the pad advance the text.
+  if (PointerShootsWaterGun()) return false;
   if (g_scriptMain.input && g_scriptMain.input->IsAdvancePressed()) return true;
   if (!autoMode) return false;
   const bool waitForVoice = g_globalConfig && g_globalConfig->StandbyForSoundReproductionInAutomode;

@@ -22,6 +22,7 @@
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
+#include "widgets/watergun/water_gun.h"
 #include "adv/backlog/backlog_window.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
@@ -713,6 +714,34 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(advance("見て、メーター")) << Text();
   ASSERT_TRUE(advance("回った！")) << Text();
   EXPECT_EQ(Main()->GetGlobalFlag().medals[1].have, 2);
+
+  // The water gun: its switch shows on the configuration screen; switched on there, the
+  // characters brought in again take a held shot's splashes, and the heat's first level on Mina
+  // calls her reaction, which returns into the story. Held, the button shoots and never
+  // advances the text.
+  ASSERT_TRUE(advance("そうだ、水鉄砲")) << Text();
+  EXPECT_TRUE(g_globalConfig->waterGunAvailable);
+  g_globalConfig->waterGunEnabled = true;
+  ASSERT_TRUE(advance("右下のアイコンで")) << Text();
+  Frames(60);
+  ClickAt(1130, 580);  // the gun's icon arms it
+  ASSERT_NE(CWaterGun::Current(), nullptr);
+  EXPECT_EQ(CWaterGun::Current()->mode, CWaterGun::kArmed);
+  const CAdvLayer* wet = Layer(kMinaLayer);
+  ASSERT_NE(wet, nullptr);
+  KitTestSetMousePoint(wet->GetScreenX(false, false) + wet->GetImageWidth() / 2,
+                       wet->GetScreenY(false, false) + wet->GetImageHeight() / 2);
+  KitTestSetMouseButtons(kMouseLeft);
+  Frames(60);
+  EXPECT_NE(Text().find("右下のアイコンで構えて"), std::string::npos) << Text();
+  const bool reacted = waitFor("つめたっ");
+  KitTestSetMouseButtons(0);
+  ASSERT_TRUE(reacted) << Text();
+  EXPECT_GT(Layer(kMinaLayer)->hitHeat, 0);
+  Frames(40);
+  EXPECT_NE(Text().find("つめたっ"), std::string::npos) << "the release advances nothing: " << Text();
+  ClickAt(1130, 580);  // disarmed, the mouse reads the story again
+  Frames(40);
 
   // Every panel closes as the screen goes black, and the next night begins.
   ASSERT_TRUE(advance("日曜日の風車は")) << Text();
