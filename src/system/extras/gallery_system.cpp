@@ -12,6 +12,7 @@
 #include "kit/draw.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
+#include "system/extras/extras_grid.h"
 #include "system/extras/gallery_system2.h"
 #include "system/extras/thumbnail_select.h"
 #include "system/system_host.h"
@@ -116,13 +117,8 @@ CGallerySystem::CGallerySystem() : Task(kPriority) {
   kind = kKind;
   SetSystemScreenOpen(true);
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kFadeSpeed);
-  grid = new CThumbnailSelect();
+  grid = MakeExtrasGrid(&grid, 150, 120, 150, true);
   if (!grid) return;
-  grid->SetOwnerSlot(&grid);
-  grid->stepX = 150;
-  grid->stepY = 120;
-  grid->originX = 150;
-  grid->originY = 32;
   if (const CGlobalFlag* flags = g_systemMain.globalFlag) {
     const int32_t count = GalleryEntryCount(*flags, CThumbnailSelect::kMaxEntries);
     for (int32_t n = 0; n < count; ++n) {
@@ -134,10 +130,7 @@ CGallerySystem::CGallerySystem() : Task(kPriority) {
       }
     }
   }
-  if (CSystemHost* story = SystemStory(); story && grid->buttonSet) {
-    grid->buttonSet->externalOverSound = story->StorySystemSound(StorySound::kOver);
-    grid->buttonSet->externalClickSound = story->StorySystemSound(StorySound::kClick);
-  }
+  GiveStorySoundsTo(grid);
   grid->BuildPage();
 }
 
@@ -187,8 +180,7 @@ void CGallerySystem::Update() {
     case kViewOpen:
       if (HasTaskOfKind(CGallerySystemSub::kKind)) break;
       mode = kBrowsing;
-      if (grid) grid->ClearResult();
-      if (set) set->suspended = false;
+      if (grid) grid->Resume();
       break;
     case kClosing: {
       const float level = g_systemHost ? g_systemHost->ScreenFadeLevel() : -1.0f;

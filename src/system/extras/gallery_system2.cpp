@@ -19,14 +19,6 @@
 
 namespace {
 
-void LoadSound(CSystemSound& sound, const std::string& name) {
-  if (!name.empty()) sound.Load(name);
-}
-
-void Play(CSystemSound& sound) {
-  if (sound.loaded) sound.Play(false, 0, 0, 1);
-}
-
 bool OpenAll() {
   return g_globalConfig && g_globalConfig->debugOpenAllGallery;
 }
@@ -95,15 +87,8 @@ CGallerySystem2::~CGallerySystem2() {
 }
 
 void CGallerySystem2::Build(const GalleryLayout* layout) {
-  grid = new CThumbnailSelect();
-  if (!grid) return;
-  grid->SetOwnerSlot(&grid);
-  grid->stepX = 150;
-  grid->stepY = 120;
-  grid->originX = 150;
-  grid->originY = 32;
-  if (grid->buttonSet) grid->buttonSet->scrollable = false;
-  if (!layout) return;
+  grid = MakeExtrasGrid(&grid, 150, 120, 150, false);
+  if (!grid || !layout) return;
   ApplyGridLayout(layout->grid, grid);
   cgFolder = layout->cgFolder;
   ApplyPageButtons(layout->next, layout->prev, grid);
@@ -119,8 +104,8 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
     for (int32_t n = 0; n < count; ++n) {
       if (flags->galleryEntries.Find(n) && (OpenAll() || EntrySeen(*flags, n))) {
         const std::string thumbnail = thumbnailFolder + StillOf(flags->GetGalleryEntryImage(n));
-        grid->AddEntry("", ThumbnailOrEmpty(thumbnail, thumbnailEmpty), true, "", 0, 0, "", 0, 0,
-                       n);
+        grid->AddEntry("", thumbnail, true, "", 0, 0, "", 0, 0, n);
+        grid->SetLastEntryMissingImage(thumbnailEmpty);
       } else {
         grid->AddEntry("", thumbnailEmpty, false, "", 0, 0, "", 0, 0, n);
       }
@@ -133,20 +118,11 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
     seen = flags->CountSeenVariations();
   }
 
-  SoundEffectSettings sounds;
-  if (g_defaultSettings) sounds = g_defaultSettings->configDesign.cgmodeSounds;
-  LoadSound(openSound, sounds.seOpen);
-  LoadSound(closeSound, sounds.seClose);
-  LoadSound(clickSound, sounds.seClick);
-  LoadSound(overSound, sounds.seOver);
-  LoadSound(cancelSound, sounds.seCancel);
-  if (grid->buttonSet) {
-    grid->buttonSet->externalOverSound = &overSound;
-    grid->buttonSet->externalClickSound = &clickSound;
-  }
+  sounds.Load();
+  sounds.GiveTo(grid);
   grid->page = g_globalConfig ? g_globalConfig->extraGalleryPage : 0;
   grid->BuildPage();
-  Play(openSound);
+  PlayLoaded(sounds.open);
 
   if (layout->achievement) {
     achievementFigure.Load(layout->achievementDivision, layout->achievementFont);
@@ -162,7 +138,7 @@ void CGallerySystem2::Build(const GalleryLayout* layout) {
 }
 
 void CGallerySystem2::Close() {
-  Play(closeSound);
+  PlayLoaded(sounds.close);
   if (grid) {
     if (g_globalConfig) g_globalConfig->extraGalleryPage = grid->page;
     new CSuperTransition(kTransitionFrames, 255, false, "");
@@ -220,8 +196,7 @@ void CGallerySystem2::Update() {
     case kViewOpen:
       if (HasTaskOfKind(CGallerySystem2Sub::kKind)) break;
       mode = kBrowsing;
-      if (grid) grid->ClearResult();
-      if (set) set->suspended = false;
+      if (grid) grid->Resume();
       break;
     default:
       break;

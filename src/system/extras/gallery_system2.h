@@ -9,7 +9,7 @@
 
 #include "base/task.h"
 #include "display/figure/figure.h"
-#include "io/sound.h"
+#include "system/extras/extras_grid.h"
 
 class CThumbnailSelect;
 class CGallerySystem2Sub;
@@ -57,7 +57,7 @@ class CGallerySystem2 : public Task {
   std::string thumbnailEmpty;
   std::string thumbnailFolder;
   std::string eventFolder;
-  CSystemSound openSound, closeSound, clickSound, overSound, cancelSound;
+  GallerySounds sounds;
   CSurfaceFigure achievementFigure;
   bool achievementShown = false;
   int32_t achievementX = 0, achievementY = 0;

@@ -14,7 +14,6 @@
 #include "io/input.h"
 #include "io/mouse_cursor.h"
 #include "kit/draw.h"
-#include "settings/default_settings.h"
 #include "system/system_host.h"
 #include "system/system_main_links.h"
 
@@ -57,14 +56,6 @@ bool WentDown(const CInput& input, uint32_t bit) {
   return (input.buttons & bit) && !(input.prevButtons & bit);
 }
 
-void LoadSound(CSystemSound& sound, const std::string& name) {
-  if (!name.empty()) sound.Load(name);
-}
-
-void Play(CSystemSound& sound) {
-  if (sound.loaded) sound.Play(false, 0, 0, 1);
-}
-
 // The name's large variant when the resource lookup finds it, else the name.
 std::string LargeOrName(const std::string& name) {
   const std::string large = GetFolderName(name) + "large\\" + GetFileName(name);
@@ -78,13 +69,7 @@ CGallerySystem2Sub::CGallerySystem2Sub() : Task(kPriority) {
   kind = kKind;
   if (CSystemHost* story = SystemStory()) story->LockButtons();
   SetSystemScreenOpen(true);
-  SoundEffectSettings sounds;
-  if (g_defaultSettings) sounds = g_defaultSettings->configDesign.cgmodeSounds;
-  LoadSound(openSound, sounds.seOpen);
-  LoadSound(closeSound, sounds.seClose);
-  LoadSound(overSound, sounds.seOver);
-  LoadSound(clickSound, sounds.seClick);
-  LoadSound(cancelSound, sounds.seCancel);
+  sounds.Load();
   contentW = ScreenWidth();
   contentH = ScreenHeight();
   x = static_cast<float>(contentW) / 2.0f;
@@ -182,7 +167,7 @@ void CGallerySystem2Sub::StartClosing() {
 }
 
 void CGallerySystem2Sub::GoPage(int32_t direction) {
-  Play(clickSound);
+  PlayLoaded(sounds.click);
   const int32_t old = page;
   const int32_t count = std::min(pageCount, static_cast<int32_t>(pages.size()));
   for (int32_t next = page + direction; next >= 0 && next < count; next += direction) {
@@ -192,7 +177,7 @@ void CGallerySystem2Sub::GoPage(int32_t direction) {
     }
   }
   page = old;
-  Play(cancelSound);
+  PlayLoaded(sounds.cancel);
   StartClosing();
 }
 
@@ -342,7 +327,7 @@ void CGallerySystem2Sub::Update() {
     }
     if (input->flickDown || input->flickUp) {
       slideVY = input->flickDown ? kFlickSlide : -kFlickSlide;
-      Play(cancelSound);
+      PlayLoaded(sounds.cancel);
       StartClosing();
     }
   }
@@ -372,13 +357,13 @@ void CGallerySystem2Sub::Update() {
   slideVY *= kSlideGrowth;
 
   if (input && input->IsCancelPressed() && visState != kClosing) {
-    Play(cancelSound);
+    PlayLoaded(sounds.cancel);
     StartClosing();
   }
   const int32_t count = std::min(pageCount, static_cast<int32_t>(pages.size()));
   if (page > count - 1) {
     page = 0;
-    Play(cancelSound);
+    PlayLoaded(sounds.cancel);
     StartClosing();
     return;
   }

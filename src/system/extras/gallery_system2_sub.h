@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/task.h"
-#include "io/sound.h"
+#include "system/extras/extras_grid.h"
 
 class CSprite;
 
@@ -79,7 +79,7 @@ class CGallerySystem2Sub : public Task {
   float dotScale = 1.0f;
   int32_t dotState = kDotsAppearing, dotTimer = 0, dotOffset = 60;
   float lastPointerX = 0.0f, lastPointerY = 0.0f;
-  CSystemSound openSound, closeSound, overSound, clickSound, cancelSound;
+  GallerySounds sounds;
 
  private:
   void StepDotRow(bool pointerMoved);

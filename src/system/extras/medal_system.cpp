@@ -5,6 +5,7 @@
 #include "io/button_set.h"
 #include "settings/default_settings.h"
 #include "settings/global_flag.h"
+#include "system/extras/extras_grid.h"
 #include "system/extras/extras_layouts.h"
 #include "system/extras/thumbnail_select.h"
 #include "system/system_host.h"
@@ -34,15 +35,8 @@ CMedalSystem::~CMedalSystem() {
 }
 
 void CMedalSystem::Build(const MedalLayout* layout) {
-  grid = new CThumbnailSelect();
-  if (!grid) return;
-  grid->SetOwnerSlot(&grid);
-  grid->stepX = 100;
-  grid->stepY = 120;
-  grid->originX = 320;
-  grid->originY = 32;
-  if (grid->buttonSet) grid->buttonSet->scrollable = false;
-  if (!layout) return;
+  grid = MakeExtrasGrid(&grid, 100, 120, 320, false);
+  if (!grid || !layout) return;
   ApplyGridLayout(layout->grid, grid);
   // One picture each, taken as written.
   if (grid->buttonSet) {
@@ -80,10 +74,7 @@ void CMedalSystem::Build(const MedalLayout* layout) {
       grid->AddEntry("", medal.off, false, "", 0, 0, "", 0, 0, n);
     }
   }
-  if (story && grid->buttonSet) {
-    grid->buttonSet->externalOverSound = story->StorySystemSound(StorySound::kOver);
-    grid->buttonSet->externalClickSound = story->StorySystemSound(StorySound::kClick);
-  }
+  GiveStorySoundsTo(grid);
   grid->BuildPage();
 }
 

@@ -57,14 +57,6 @@ void StartFade(float target, float speed) {
   if (g_systemHost) g_systemHost->StartScreenFade(target, speed);
 }
 
-void LoadSound(CSystemSound& sound, const std::string& name) {
-  if (!name.empty()) sound.Load(name);
-}
-
-void Play(CSystemSound& sound) {
-  if (sound.loaded) sound.Play(false, 0, 0, 1);
-}
-
 }  // namespace
 
 // ---- the older list ----
@@ -74,14 +66,8 @@ CSceneReplaySystem::CSceneReplaySystem(int32_t returnLine)
   kind = kKind;
   SetSystemScreenOpen(true);
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kFadeSpeed);
-  grid = new CThumbnailSelect();
+  grid = MakeExtrasGrid(&grid, 180, 130, 150, false);
   if (!grid) return;
-  grid->SetOwnerSlot(&grid);
-  grid->stepX = 180;
-  grid->stepY = 130;
-  grid->originX = 150;
-  grid->originY = 32;
-  if (grid->buttonSet) grid->buttonSet->scrollable = false;
   const std::vector<SceneReplayRecord>* records = Records();
   if (records) {
     const CGlobalFlag& flags = *g_systemMain.globalFlag;
@@ -173,15 +159,8 @@ CSceneSystem2::~CSceneSystem2() {
 }
 
 void CSceneSystem2::Build(const SceneLayout* layout) {
-  grid = new CThumbnailSelect();
-  if (!grid) return;
-  grid->SetOwnerSlot(&grid);
-  grid->stepX = 150;
-  grid->stepY = 120;
-  grid->originX = 150;
-  grid->originY = 32;
-  if (grid->buttonSet) grid->buttonSet->scrollable = false;
-  if (!layout) return;
+  grid = MakeExtrasGrid(&grid, 150, 120, 150, false);
+  if (!grid || !layout) return;
   ApplyGridLayout(layout->grid, grid);
   ApplyPageButtons(layout->next, layout->prev, grid);
 
@@ -199,9 +178,8 @@ void CSceneSystem2::Build(const SceneLayout* layout) {
           grid->AddOverlay(layout->thumbnailFolder + record.parent, record.x, record.y, image,
                            true, tag);
         } else {
-          grid->AddEntry("", ThumbnailOrEmpty(image, layout->thumbnailEmpty), true, "", 0, 0, "",
-                         0, 0, tag);
-          grid->SetLastEntryName(image);
+          grid->AddEntry("", image, true, "", 0, 0, "", 0, 0, tag);
+          grid->SetLastEntryMissingImage(layout->thumbnailEmpty);
         }
       } else if (!child) {
         grid->AddEntry("", layout->thumbnailEmpty, false, "", 0, 0, "", 0, 0, tag);
@@ -209,24 +187,15 @@ void CSceneSystem2::Build(const SceneLayout* layout) {
     }
   }
 
-  SoundEffectSettings sounds;
-  if (g_defaultSettings) sounds = g_defaultSettings->configDesign.cgmodeSounds;
-  LoadSound(openSound, sounds.seOpen);
-  LoadSound(closeSound, sounds.seClose);
-  LoadSound(overSound, sounds.seOver);
-  LoadSound(clickSound, sounds.seClick);
-  LoadSound(cancelSound, sounds.seCancel);
-  if (grid->buttonSet) {
-    grid->buttonSet->externalOverSound = &overSound;
-    grid->buttonSet->externalClickSound = &clickSound;
-  }
+  sounds.Load();
+  sounds.GiveTo(grid);
   grid->page = g_globalConfig ? g_globalConfig->extraScenePage : 0;
   grid->BuildPage();
-  Play(openSound);
+  PlayLoaded(sounds.open);
 }
 
 void CSceneSystem2::Close() {
-  Play(closeSound);
+  PlayLoaded(sounds.close);
   if (grid && g_globalConfig) g_globalConfig->extraScenePage = grid->page;
   new CSuperTransition(kTransitionFrames, 255, false, "");
   delete grid;

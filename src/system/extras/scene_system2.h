@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/task.h"
-#include "io/sound.h"
+#include "system/extras/extras_grid.h"
 
 class CThumbnailSelect;
 struct SceneLayout;
@@ -38,7 +38,7 @@ class CSceneSystem2 : public Task {
   int32_t returnLine = 0;
   int32_t chosen = -1;  // the record chosen
   CThumbnailSelect* grid = nullptr;
-  CSystemSound openSound, closeSound, overSound, clickSound, cancelSound;
+  GallerySounds sounds;
 
  private:
   void Build(const SceneLayout* layout);

@@ -7,27 +7,13 @@
 #include "base/files/folders.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
-#include "io/button_host.h"
 #include "io/imgui_backend.h"
 #include "kit/imgui_items.h"
-#include "kit/imgui_style.h"
-#include "kit/input.h"
 #include "kit/sound.h"
 #include "settings/default_settings.h"
 #include "system/extras/imgui_screen_picture.h"
 
 namespace {
-
-int32_t ScreenWidth() {
-  return g_buttonHost.screenWidth ? *g_buttonHost.screenWidth : 1280;
-}
-int32_t ScreenHeight() {
-  return g_buttonHost.screenHeight ? *g_buttonHost.screenHeight : 720;
-}
-
-void PlayOnce(CSound& sound) {
-  sound.Play(false, 0, 0, 1);
-}
 
 }  // namespace
 
@@ -40,7 +26,7 @@ int32_t MeasureBgmLength(const std::string& file) {
 
 CSystemBGMMode::CSystemBGMMode() : Task(kPriority) {
   kind = kKind;
-  screen.CreateScreen(ScreenWidth(), ScreenHeight());
+  screen.CreateScreen(ImGuiScreenWidth(), ImGuiScreenHeight());
   const std::string name = g_defaultSettings ? g_defaultSettings->bgmFile : std::string();
   const std::string path = WithDataFolder(name);
   TiXmlDocument document;
@@ -52,8 +38,8 @@ CSystemBGMMode::CSystemBGMMode() : Task(kPriority) {
   }
   styleLoaded = true;
   style.Load(path.c_str());
-  overSound.Load(file.overSound);
-  clickSound.Load(file.clickSound);
+  feedback.over.Load(file.overSound);
+  feedback.click.Load(file.clickSound);
   LoadList(std::move(file));
 }
 
@@ -76,22 +62,6 @@ void CSystemBGMMode::Animate() {
     state = kOpen;
     alpha = 1.0f;
     scale = 1.0f;
-  }
-}
-
-void CSystemBGMMode::PlayFeedbackSounds() {
-  if (!GetWindowActiveFlag()) return;
-  if (ImGui::IsAnyItemHovered()) {
-    if (!hoverLatch) PlayOnce(overSound);
-    hoverLatch = true;
-  } else {
-    hoverLatch = false;
-  }
-  if (ImGui::IsAnyItemActive()) {
-    if (!pressLatch) PlayOnce(clickSound);
-    pressLatch = true;
-  } else {
-    pressLatch = false;
   }
 }
 
@@ -119,14 +89,9 @@ void CSystemBGMMode::Update() {
   StepBgmPlayer(player);
   if (!ImGuiBackendInFrame()) return;
   imguiBuilt = true;
-  ImGuiStyle& imguiStyle = ImGui::GetStyle();
-  ResetImGuiStyle(kImGuiStyleScreen, &imguiStyle);
-  if (styleLoaded) style.Apply();
-  PlayFeedbackSounds();
-  PulseImGuiNavHighlight(frameCounter);
-  ++frameCounter;
+  BeginImGuiScreenFrame(styleLoaded ? &style : nullptr, feedback, frameCounter);
 
-  const float width = static_cast<float>(ScreenWidth());
+  const float width = static_cast<float>(ImGuiScreenWidth());
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   if (player.windowOpen) {
     DrawBgmPlayerWindow(player, width);

@@ -10,7 +10,7 @@
 
 #include "base/task.h"
 #include "display/surface.h"
-#include "io/sound.h"
+#include "system/extras/imgui_screen_frame.h"
 #include "system/extras/bgm_player.h"
 #include "system/style/style_sheet.h"
 
@@ -46,15 +46,12 @@ class CSystemBGMMode : public Task {
   int32_t countdown = kOpeningFrames - 1;
   float iconOffset = 100.0f;
   bool iconShown = true;
-  CSystemSound overSound, clickSound;
-  bool hoverLatch = false;
-  bool pressLatch = false;
+  ImGuiFeedbackSounds feedback;
   // This frame's windows were built (ImGui had a frame).
   bool imguiBuilt = false;
 
  private:
   void Animate();
-  void PlayFeedbackSounds();
   void DrawIcon(float screenWidth);
 };
 

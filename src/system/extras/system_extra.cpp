@@ -19,7 +19,6 @@
 #include "io/sound_host.h"
 #include "kit/draw.h"
 #include "kit/imgui_items.h"
-#include "kit/imgui_style.h"
 #include "kit/input.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -35,17 +34,6 @@ constexpr const char* kIconPlayer = "\uE3A1";
 constexpr const char* kIconSecond = "\uE8AC";
 constexpr const char* kIconThird = "\uE88A";
 constexpr const char* kIconExit = "\uE042";
-
-int32_t ScreenWidth() {
-  return g_buttonHost.screenWidth ? *g_buttonHost.screenWidth : 1280;
-}
-int32_t ScreenHeight() {
-  return g_buttonHost.screenHeight ? *g_buttonHost.screenHeight : 720;
-}
-
-void PlayOnce(CSound& sound) {
-  sound.Play(false, 0, 0, 1);
-}
 
 bool OpenAll() {
   return g_globalConfig && g_globalConfig->debugOpenAllGallery;
@@ -70,7 +58,7 @@ void PushCurrentTabColours() {
 CSystemExtra::CSystemExtra(const std::string& pageText) : Task(kPriority), pageText(pageText) {
   kind = kKind;
   savedSystemScreen = SystemScreenOpen();
-  screen.CreateScreen(ScreenWidth(), ScreenHeight());
+  screen.CreateScreen(ImGuiScreenWidth(), ImGuiScreenHeight());
   const std::string name = g_defaultSettings ? g_defaultSettings->extraFile : std::string();
   const std::string path = WithDataFolder(name);
   TiXmlDocument document;
@@ -82,8 +70,8 @@ CSystemExtra::CSystemExtra(const std::string& pageText) : Task(kPriority), pageT
   } else {
     styleLoaded = true;
     style.Load(path.c_str());
-    overSound.Load(file.overSound);
-    clickSound.Load(file.clickSound);
+    feedback.over.Load(file.overSound);
+    feedback.click.Load(file.clickSound);
     cancelSound.Load(file.cancelSound);
     okSound.Load(file.okSound);
   }
@@ -177,20 +165,7 @@ bool CSystemExtra::Animate() {
   return true;
 }
 
-void CSystemExtra::Feedback() {
-  if (!GetWindowActiveFlag()) return;
-  if (ImGui::IsAnyItemHovered()) {
-    if (!hoverLatch) PlayOnce(overSound);
-    hoverLatch = true;
-  } else {
-    hoverLatch = false;
-  }
-  if (ImGui::IsAnyItemActive()) {
-    if (!pressLatch) PlayOnce(clickSound);
-    pressLatch = true;
-  } else {
-    pressLatch = false;
-  }
+void CSystemExtra::TrackDrag() {
   const ImGuiIO& io = ImGui::GetIO();
   const float threshold = io.MouseDragThreshold;
   if (io.MouseDown[ImGuiMouseButton_Left] &&
@@ -214,17 +189,14 @@ void CSystemExtra::Update() {
   if (!Animate() || state == kClosing) return;
   if (!ImGuiBackendInFrame()) return;
   windowBuilt = true;
-  ResetImGuiStyle(kImGuiStyleScreen, &ImGui::GetStyle());
-  if (styleLoaded) style.Apply();
-  Feedback();
-  PulseImGuiNavHighlight(pulseCounter);
-  ++pulseCounter;
+  BeginImGuiScreenFrame(styleLoaded ? &style : nullptr, feedback, pulseCounter);
+  if (GetWindowActiveFlag()) TrackDrag();
   if (g_globalConfig) language = g_globalConfig->languageMode;
 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   DrawWindow();
-  if (player.windowOpen) DrawBgmPlayerWindow(player, static_cast<float>(ScreenWidth()));
+  if (player.windowOpen) DrawBgmPlayerWindow(player, static_cast<float>(ImGuiScreenWidth()));
   StepBgmPlayer(player);
   ImGui::PopStyleVar(2);
 
@@ -240,8 +212,8 @@ void CSystemExtra::Update() {
 }
 
 void CSystemExtra::DrawWindow() {
-  const float width = static_cast<float>(ScreenWidth());
-  const float height = static_cast<float>(ScreenHeight());
+  const float width = static_cast<float>(ImGuiScreenWidth());
+  const float height = static_cast<float>(ImGuiScreenHeight());
   ImGui::SetNextWindowPos(ImVec2(32.0f, 32.0f));
   ImGui::SetNextWindowSize(ImVec2(width - 64.0f, height - 64.0f));
   ImGui::SetNextWindowBgAlpha(0.0f);
@@ -397,7 +369,7 @@ void CSystemExtra::Draw() {
   const float backdrop = background.w * alpha;
   if (styleLoaded && backdrop > 0.0f) {
     SetBlendMode(0, static_cast<int32_t>(std::min(backdrop, 1.0f) * 255.0f));
-    DrawBox(x, y, x + ScreenWidth(), y + ScreenHeight(),
+    DrawBox(x, y, x + ImGuiScreenWidth(), y + ImGuiScreenHeight(),
             GetColor(static_cast<int>(background.x * 255.0f), static_cast<int>(background.y * 255.0f),
                      static_cast<int>(background.z * 255.0f)),
             1);

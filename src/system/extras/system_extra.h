@@ -19,6 +19,7 @@
 #include "io/sound.h"
 #include "system/extras/bgm_player.h"
 #include "system/extras/extra_file.h"
+#include "system/extras/imgui_screen_frame.h"
 #include "system/style/style_sheet.h"
 
 // One thumbnail cell.
@@ -82,14 +83,14 @@ class CSystemExtra : public Task {
   int32_t lastPointerY = 0;
   float scrollVelocity = 0.0f;
   BgmPlayerState player;
-  CSystemSound overSound, clickSound, cancelSound, okSound;
-  bool hoverLatch = false;
-  bool pressLatch = false;
+  ImGuiFeedbackSounds feedback;
+  CSystemSound cancelSound, okSound;
 
  private:
   // False once the closing has deleted the menu.
   bool Animate();
-  void Feedback();
+  // A drag of the list flings it: the pointer's travel this frame becomes the scroll speed.
+  void TrackDrag();
   void DrawWindow();
   void DrawTabs();
   void DrawIcons();

@@ -8,6 +8,7 @@
 #include "io/button_host.h"
 #include "io/button_set.h"
 #include "io/input.h"
+#include "system/extras/extras_layouts.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ void CThumbnailSelect::AddEntry(const std::string& label, const std::string& ima
 
 void CThumbnailSelect::SetLastEntryName(const std::string& name) {
   if (entryCount > 0) entries[static_cast<size_t>(entryCount - 1)].name = name;
+}
+
+void CThumbnailSelect::SetLastEntryMissingImage(const std::string& image) {
+  if (entryCount > 0) entries[static_cast<size_t>(entryCount - 1)].missingImage = image;
 }
 
 void CThumbnailSelect::AddOverlay(const std::string& parentImage, int32_t offsetX,
@@ -157,7 +162,11 @@ void CThumbnailSelect::BuildPage() {
     int32_t x = originX;
     for (int32_t column = 0; column < columnCount; ++column, ++entry, x += stepX) {
       if (entry >= entryCount) continue;
-      const ThumbnailEntry& cell = entries[static_cast<size_t>(entry)];
+      ThumbnailEntry& cell = entries[static_cast<size_t>(entry)];
+      if (!cell.missingImage.empty()) {
+        cell.main.image = ThumbnailOrEmpty(cell.main.image, cell.missingImage);
+        cell.missingImage.clear();
+      }
       const int32_t number = place(entry, 0);
       if (number >= 0) {
         CButton* button = nullptr;
@@ -223,6 +232,11 @@ void CThumbnailSelect::ClearResult() {
   if (!buttonSet) return;
   buttonSet->decided = false;
   buttonSet->result = -1;
+}
+
+void CThumbnailSelect::Resume() {
+  ClearResult();
+  if (buttonSet) buttonSet->suspended = false;
 }
 
 void CThumbnailSelect::TurnPage(int32_t direction) {

@@ -29,6 +29,9 @@ struct ThumbnailEntry {
   int32_t subCaptionX = 0, subCaptionY = 0;
   std::string caption;
   int32_t captionX = 0, captionY = 0;
+  // Shown in place of the main image when its file is missing; looked up (and cleared) when the
+  // entry's page is first built, so that a long list does not look up every file at once.
+  std::string missingImage;
 };
 
 class CThumbnailSelect : public Task {
@@ -64,6 +67,8 @@ class CThumbnailSelect : public Task {
                 int32_t tag = -1);
   // The name the last entry added is found by, when it shows another image than its own.
   void SetLastEntryName(const std::string& name);
+  // The image the last entry added shows when its own file is missing (logged then).
+  void SetLastEntryMissingImage(const std::string& image);
   // Onto every selectable entry whose name is `parentImage`: the first free overlay slot,
   // or the third one again when all three are taken.
   void AddOverlay(const std::string& parentImage, int32_t offsetX, int32_t offsetY,
@@ -85,6 +90,8 @@ class CThumbnailSelect : public Task {
   int32_t TagOfButton(int32_t index) const;
   // The result is handled: no choice, the decided latch cleared.
   void ClearResult();
+  // The result handled and the buttons taking clicks again (after a screen over the grid).
+  void Resume();
 
   int32_t frameCount = 0;
   CSpriteButtonCtrl* buttonSet = nullptr;
