@@ -3,14 +3,17 @@
 // and keys that turn pages, and the guard against lists too long for the button slots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/main_fixture.h"
+#include "base/files/folders.h"
 #include "io/button.h"
 #include "io/button_set.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "support/captured_log.h"
+#include "support/pixels.h"
 #include "system/extras/thumbnail_select.h"
 
 namespace {
@@ -163,6 +166,33 @@ TEST_F(ExtrasGrid, LongListsAreCutAtTheEntriesAndCellsTheSlotsHold) {
   };
   EXPECT_EQ(count("more than 512 entries"), 1) << text;
   EXPECT_EQ(count("would reach the page buttons"), 1) << text;
+}
+
+TEST_F(ExtrasGrid, AMissingThumbnailGivesWayToItsStandInWhenItsPageIsBuilt) {
+  std::filesystem::create_directories(folder_ / "data");
+  g_dataFolder = (folder_ / "data").string() + "/";
+  for (const char* name : {"here.png", "empty.png"}) {
+    WritePng((folder_ / "data" / name).string(), 8, 8, {1, 2, 3, 255});
+  }
+  CapturedLog log;
+  for (int n = 0; n < 10; ++n) {
+    Add(n == 9 ? "gone.png" : "here.png");
+    Grid().SetLastEntryMissingImage("empty.png");
+  }
+  Grid().BuildPage();
+  EXPECT_EQ(Grid().entries[0].main.image, "here.png");
+  // The second page's files are not looked up while the first is shown.
+  EXPECT_EQ(Grid().entries[9].main.image, "gone.png");
+  EXPECT_FALSE(log.Has("gone.png")) << log.Text();
+  Grid().page = 1;
+  Grid().BuildPage();
+  EXPECT_EQ(Grid().entries[9].main.image, "empty.png");
+  EXPECT_TRUE(log.Has("\"gone.png\" is missing")) << log.Text();
+  // Looked up once: the page built again logs nothing more.
+  const std::string logged = log.Text();
+  Grid().BuildPage();
+  EXPECT_EQ(log.Text(), logged);
+  g_dataFolder.clear();
 }
 
 }  // namespace
