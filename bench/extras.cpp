@@ -12,18 +12,25 @@
 // BM_PeerDecodeNinePngs: libpng decoding the same nine thumbnails to RGBA in a plain loop.
 // BM_GalleryOpenView: the update that opens an entry's large view of two layers, and the view's
 // first frame; the counters split it (made_ms, picture_ms: the picture and its large-variant
-// lookup, layer_ms: the layer loaded and drawn onto it, frame_ms). Goal: under 8 ms. Beside it
-// BM_PeerDecodeViewPngs: libpng decoding the picture and the layer.
-// BM_ExtraMenuFrame: a frame of the open extra menu with its 200 thumbnails loaded; the counters
-// split the menu's part (build_ms: its update, the ImGui window; render_draw_ms: its draw, ImGui
-// rendered into its screen and that screen drawn; draw_ms: the screen's draw alone). Goal: the
-// menu's part under 4 ms. BM_BareFrame: the same game's frame without the menu. The loader's fill
-// (one thumbnail a frame) is printed after the runs.
+// lookup, layer_ms: the layer loaded and drawn onto it, frame_ms; the picture's and the layer's
+// steps also in this thread's CPU time). BM_GalleryOpenViewByClick: the same through the
+// gallery's update after a click on a cell. Goal: under 8 ms. Beside them BM_PeerDecodeViewPngs:
+// libpng decoding the picture and the layer into new memory; BM_KitLoadViewPictures: the kit's
+// loader alone on the two files.
+// BM_ExtraMenuFrame: a frame of the open extra menu with its 200 thumbnails loaded: /0 still (the
+// kit runs no pixel work for a picture that did not change), /1 with the list scrolling a few
+// pixels each frame, so that every frame is built, rendered and drawn whole. The counters split
+// the menu's part (build_ms: its update, the ImGui window; render_draw_ms: its draw, ImGui
+// rendered into its screen and that screen drawn; draw_ms: the screen's draw alone;
+// record_runs: the kit's recorded draws run a frame). Goal: the menu's part under 4 ms.
+// BM_BareFrame: the same game's frame without the menu. The loader's fill (one thumbnail a
+// frame: fill_frames, fill_ms of work in all) is printed after the runs.
 // BM_BgmPlayerOpen: BGM.PLAYER.OPEN's work, the music room made over its 40 tracks (every length
 // measured), and its first frame (counters made_ms, frame_ms). Goal: under 50 ms. Beside it
 // BM_PeerVorbisLengths: ov_fopen, ov_pcm_total and ov_clear over the same 40 files.
 // Run it on one core (`taskset -c N`).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <imgui.h>
 #include <png.h>
 #include <tinyxml.h>
@@ -83,6 +90,13 @@ constexpr int32_t kProbeKind = 901;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
+}
+
+// This thread's CPU time: on a shared machine the steps' real times carry the waits for the core.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // A numbered file name: Named("t", 7, ".png") is "t007.png".
@@ -227,15 +241,6 @@ ExtrasGame& Game() {
   return SharedGame<ExtrasGame>();
 }
 
-template <typename T>
-T* FindTask(int32_t kind) {
-  T* found = nullptr;
-  WalkTasks([&found, kind](Task* task) {
-    if (task->kind == kind && task->alive && !task->deleted) found = static_cast<T*>(task);
-  });
-  return found;
-}
-
 // The file decoded to RGBA with libpng's simplified reader into new memory, as a loader hands out
 // new pixels; the pixel count.
 size_t DecodePng(const std::string& path) {
@@ -351,7 +356,7 @@ BENCHMARK(BM_PeerDecodeNinePngs)->Unit(benchmark::kMillisecond);
 void BM_GalleryOpenView(benchmark::State& state) {
   ExtrasGame& game = Game();
   CGallerySystem2* gallery = OpenGallery(game);
-  double made = 0, picture = 0, layer = 0, frame = 0;
+  double made = 0, picture = 0, layer = 0, frame = 0, pictureCpu = 0, layerCpu = 0;
   for (auto _ : state) {
     // The view as OpenView makes it, step by step.
     const auto start = Clock::now();
@@ -360,10 +365,14 @@ void BM_GalleryOpenView(benchmark::State& state) {
     view->AddLayer(gallery->cgFolder + gallery->eventFolder + "layer.png", 400, 220);
     ++view->pageCount;
     const auto built = Clock::now();
+    const double cpu0 = ThreadSeconds();
     view->LoadPageImage(view->pages[0][0].image);
+    const double cpu1 = ThreadSeconds();
     const auto pictured = Clock::now();
     view->CompositeLayer(view->pages[0][1].image, 400, 220);
     const auto layered = Clock::now();
+    pictureCpu += cpu1 - cpu0;
+    layerCpu += ThreadSeconds() - cpu1;
     game.main->Frame(true);
     const auto shown = Clock::now();
     state.SetIterationTime(Seconds(start, shown));
@@ -378,6 +387,8 @@ void BM_GalleryOpenView(benchmark::State& state) {
   state.counters["made_ms"] = made / n * 1e3;
   state.counters["picture_ms"] = picture / n * 1e3;
   state.counters["layer_ms"] = layer / n * 1e3;
+  state.counters["picture_cpu_ms"] = pictureCpu / n * 1e3;
+  state.counters["layer_cpu_ms"] = layerCpu / n * 1e3;
   state.counters["frame_ms"] = frame / n * 1e3;
   g_pendingLogText.clear();
   delete gallery;
@@ -397,9 +408,8 @@ void BM_GalleryOpenViewByClick(benchmark::State& state) {
     gallery->Update();
     game.main->Frame(true);
     state.SetIterationTime(Seconds(start, Clock::now()));
-    auto* view = FindTask<CGallerySystem2Sub>(CGallerySystem2Sub::kKind);
-    if (!view || !view->current) state.SkipWithError("no view opened");
-    delete view;
+    if (!HasTaskOfKind(CGallerySystem2Sub::kKind)) state.SkipWithError("no view opened");
+    DeleteTasksOfKind(CGallerySystem2Sub::kKind);
     game.Frames(2);
     gallery->mode = CGallerySystem2::kBrowsing;
     gallery->grid->ClearResult();
@@ -422,6 +432,20 @@ void BM_PeerDecodeViewPngs(benchmark::State& state) {
   if (decoded == 0) state.SkipWithError("decode failed");
 }
 BENCHMARK(BM_PeerDecodeViewPngs)->Unit(benchmark::kMillisecond);
+
+// The kit's loader alone on the view's picture and layer, each graph deleted after.
+void BM_KitLoadViewPictures(benchmark::State& state) {
+  ExtrasGame& game = Game();
+  const fs::path cg = game.folder / "data" / "cg";
+  for (auto _ : state) {
+    for (const char* name : {"e000.png", "layer.png"}) {
+      const int graph = LoadGraph((cg / name).string().c_str());
+      if (graph == -1) state.SkipWithError("load failed");
+      DeleteGraph(graph);
+    }
+  }
+}
+BENCHMARK(BM_KitLoadViewPictures)->Unit(benchmark::kMillisecond);
 
 // ---- The extra menu ----
 
@@ -462,9 +486,8 @@ CSystemExtra* OpenMenu(ExtrasGame& game) {
   return menu;
 }
 
-// state.range(0) 0: the pointer rests and the frames are still (the kit runs no pixel work for a
-// picture that did not change); 1: the pointer moves between two cells each frame, so that each
-// frame's ImGui output differs and is rendered and drawn whole.
+// state.range(0) 0: the frames are still; 1: the pointer moves between two cells and the list
+// scrolls 4 pixels down and back, so that each frame's ImGui output differs.
 void BM_ExtraMenuFrame(benchmark::State& state) {
   ExtrasGame& game = Game();
   const bool moving = state.range(0) != 0;
@@ -501,7 +524,6 @@ void BM_ExtraMenuFrame(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["record_runs"] = (DrawRecordRuns() - runsBefore) / n;
-  std::fprintf(stderr, "mouse %f %f cells %d %d / %d %d\n", ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y, cellX[0], cellY[0], cellX[1], cellY[1]);
   state.counters["build_ms"] = build / n * 1e3;
   state.counters["render_draw_ms"] = renderDraw / n * 1e3;
   // The menu's picture drawn alone, settled, onto the main screen.
