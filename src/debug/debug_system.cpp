@@ -95,12 +95,7 @@ void CDebugSystem::Draw() {
   ImGui::EndMainMenuBar();
 
   if (logWindowOpen) logPanel.Draw("LOG WINDOW", &logWindowOpen);
-  if (galleryInfoWindowOpen) galleryInfoPanel.Draw("GALLERY INFO WINDOW", &galleryInfoWindowOpen);
-  if (sceneInfoWindowOpen) sceneInfoPanel.Draw("SCENE INFO WINDOW", &sceneInfoWindowOpen);
-  if (fileCheckInfoWindowOpen) {
-    fileCheckInfoPanel.Draw("FILE CHECK INFO WINDOW", &fileCheckInfoWindowOpen);
-  }
-  if (fileCopyWindowOpen) fileCopyPanel.Draw("FILE COPY WINDOW", &fileCopyWindowOpen);
+  DrawFileTools();
   DrawLayerInfo();
   DrawSystemInfo();
   DrawVariables();

@@ -3,6 +3,7 @@
 // not the debug flag of the engine configuration lets it draw anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -52,6 +53,14 @@ class CDebugSystem : public LogSink {
   void DrawLayerInfo();
   void DrawSystemInfo();
   void DrawVoiceInfo();
+  // The data tools (the tools folder): FILEPACK, the gallery and scene generators and the
+  // used-file check and copy, each with its window.
+  void DrawFileTools();
+  void DrawFilePackWindow();
+  void BuildGalleryData();
+  void BuildSceneData();
+  void CheckUsedFiles();
+  void CopyUsedFiles();
 
   DebugLogPanel logPanel;
   DebugLogPanel galleryInfoPanel;
@@ -89,6 +98,15 @@ class CDebugSystem : public LogSink {
   std::string voiceName;
   // The bar's fill: position over total, 0 while the total is 0 (no voice played yet).
   float VoiceFraction() const;
+
+  // The data tools' progress: each generator runs once, the check and the copy walk the used
+  // files (every file the scripts name, each once) a few a frame.
+  bool galleryDataDone = false;
+  bool sceneDataDone = false;
+  size_t checkIndex = 0;
+  size_t copyIndex = 0;
+  std::vector<std::string> usedFiles;
+  size_t usedFilesSource = 0;
 
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/clipboard.h"
+#include "kit/font/utf8_text.h"
 #include "kit/utf8_repair.h"
 
 namespace {
@@ -20,31 +21,25 @@ int SequenceLength(unsigned char lead) {
   return 2;
 }
 
+// The character that starts at `byte` of valid UTF-8 text.
 char32_t DecodeAt(const std::string& text, size_t byte) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + byte;
-  const int n = SequenceLength(p[0]);
-  if (n == 1) return p[0];
-  char32_t c = p[0] & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-  for (int i = 1; i < n; ++i) c = c << 6 | (p[i] & 0x3F);
-  return c;
+  const size_t n = std::min<size_t>(static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[byte]))),
+                                    text.size() - byte);
+  Utf8Run run(text.data() + byte, static_cast<int>(n));
+  // A NUL is a character of the text; the run would end at it.
+  return run.Done() ? U'\0' : static_cast<char32_t>(run.Next());
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+// The byte where the character before `byte` starts.
+size_t PreviousCharacter(const std::string& text, size_t byte) {
+  do {
+    --byte;
+  } while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80);
+  return byte;
+}
+
+size_t NextCharacter(const std::string& text, size_t byte) {
+  return byte + static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[byte])));
 }
 
 // Word, blank or other: what a word move or a double click treats as one run.
@@ -345,14 +340,22 @@ void KitTextModel::SelectWordAt(KitTextPosition position) {
     SetCursorPosition(position);
     return;
   }
+  // Walks bytes outwards from the character at the position, counting columns on the way.
   const int at = std::min(position.column, length - 1);
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(position.line, column))));
-  };
-  const CharKind kind = kindAt(at);
-  int start = at, end = at + 1;
-  while (start > 0 && kindAt(start - 1) == kind) --start;
-  while (end < length && kindAt(end) == kind) ++end;
+  const size_t atByte = static_cast<size_t>(ByteOfColumn(position.line, at));
+  const CharKind kind = KindOf(DecodeAt(text, atByte));
+  int start = at;
+  for (size_t byte = atByte; start > 0;) {
+    const size_t before = PreviousCharacter(text, byte);
+    if (KindOf(DecodeAt(text, before)) != kind) break;
+    byte = before;
+    --start;
+  }
+  int end = at + 1;
+  for (size_t byte = NextCharacter(text, atByte); end < length; byte = NextCharacter(text, byte)) {
+    if (KindOf(DecodeAt(text, byte)) != kind) break;
+    ++end;
+  }
   SetSelection({position.line, start}, {position.line, end});
 }
 
@@ -372,14 +375,18 @@ void KitTextModel::MoveCursorTo(KitTextPosition position, bool select) {
 KitTextPosition KitTextModel::WordBoundaryLeft(KitTextPosition from) const {
   if (from.column == 0) return from.line > 0 ? KitTextPosition{from.line - 1, GetLineLength(from.line - 1)} : from;
   const std::string& text = lines_[static_cast<size_t>(from.line)].text;
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(from.line, column))));
-  };
   int c = from.column;
-  while (c > 0 && kindAt(c - 1) == CharKind::kBlank) --c;
+  size_t byte = static_cast<size_t>(ByteOfColumn(from.line, c));
+  // The kind of the character before the column; the column moves back over it.
+  auto kindBefore = [&] { return KindOf(DecodeAt(text, PreviousCharacter(text, byte))); };
+  auto stepBack = [&] {
+    byte = PreviousCharacter(text, byte);
+    --c;
+  };
+  while (c > 0 && kindBefore() == CharKind::kBlank) stepBack();
   if (c > 0) {
-    const CharKind kind = kindAt(c - 1);
-    while (c > 0 && kindAt(c - 1) == kind) --c;
+    const CharKind kind = kindBefore();
+    while (c > 0 && kindBefore() == kind) stepBack();
   }
   return {from.line, c};
 }
@@ -390,13 +397,16 @@ KitTextPosition KitTextModel::WordBoundaryRight(KitTextPosition from) const {
     return from.line + 1 < GetLineCount() ? KitTextPosition{from.line + 1, 0} : from;
   }
   const std::string& text = lines_[static_cast<size_t>(from.line)].text;
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(from.line, column))));
-  };
   int c = from.column;
-  const CharKind kind = kindAt(c);
-  while (c < length && kindAt(c) == kind) ++c;
-  while (c < length && kindAt(c) == CharKind::kBlank) ++c;
+  size_t byte = static_cast<size_t>(ByteOfColumn(from.line, c));
+  auto kindAt = [&] { return KindOf(DecodeAt(text, byte)); };
+  auto step = [&] {
+    byte = NextCharacter(text, byte);
+    ++c;
+  };
+  const CharKind kind = kindAt();
+  while (c < length && kindAt() == kind) step();
+  while (c < length && kindAt() == CharKind::kBlank) step();
   return {from.line, c};
 }
 
