@@ -13,33 +13,28 @@ namespace {
 // Undo steps kept; older ones are forgotten.
 constexpr size_t kUndoLimit = 4096;
 
-// Bytes of the UTF-8 sequence that starts with `lead` (the text is known to be valid).
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  return 2;
-}
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// The character that starts at `byte` of valid UTF-8 text.
+// The character that starts at `byte` of the document's valid text (which may hold NUL
+// characters), read with the kit's UTF-8 step.
 char32_t DecodeAt(const std::string& text, size_t byte) {
-  const size_t n = std::min<size_t>(static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[byte]))),
-                                    text.size() - byte);
-  Utf8Run run(text.data() + byte, static_cast<int>(n));
-  // A NUL is a character of the text; the run would end at it.
+  Utf8Run run(text.data() + byte, static_cast<int>(std::min<size_t>(4, text.size() - byte)));
   return run.Done() ? U'\0' : static_cast<char32_t>(run.Next());
 }
 
-// The byte where the character before `byte` starts.
-size_t PreviousCharacter(const std::string& text, size_t byte) {
+// In valid text a character is its first byte and the continuation bytes after it.
+size_t NextCharacter(const std::string& text, size_t byte) {
   do {
-    --byte;
-  } while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80);
+    ++byte;
+  } while (byte < text.size() && IsContinuationByte(text[byte]));
   return byte;
 }
 
-size_t NextCharacter(const std::string& text, size_t byte) {
-  return byte + static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[byte])));
+size_t PreviousCharacter(const std::string& text, size_t byte) {
+  do {
+    --byte;
+  } while (byte > 0 && IsContinuationByte(text[byte]));
+  return byte;
 }
 
 // Word, blank or other: what a word move or a double click treats as one run.
@@ -150,11 +145,8 @@ std::string KitTextModel::GetLineText(int line) const {
 int KitTextModel::GetLineLength(int line) const {
   if (line < 0 || line >= GetLineCount()) return 0;
   const std::string& text = lines_[static_cast<size_t>(line)].text;
-  int count = 0;
-  for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])))) {
-    ++count;
-  }
-  return count;
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char b) { return !IsContinuationByte(b); }));
 }
 
 int KitTextModel::ByteOfColumn(int line, int column) const {
@@ -162,7 +154,7 @@ int KitTextModel::ByteOfColumn(int line, int column) const {
   const std::string& text = lines_[static_cast<size_t>(line)].text;
   size_t i = 0;
   for (int c = 0; c < column && i < text.size(); ++c) {
-    i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])));
+    i = NextCharacter(text, i);
   }
   return static_cast<int>(std::min(i, text.size()));
 }
@@ -172,7 +164,7 @@ int KitTextModel::ColumnOfByte(int line, int byte) const {
   const std::string& text = lines_[static_cast<size_t>(line)].text;
   int column = 0;
   for (size_t i = 0; i < text.size() && i < static_cast<size_t>(byte);
-       i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])))) {
+       i = NextCharacter(text, i)) {
     ++column;
   }
   return column;
@@ -482,7 +474,7 @@ KitTextPosition KitTextModel::InsertAt(KitTextPosition at, const Piece& pieces) 
   int endColumn = lastPiece == 0 ? at.column : 0;
   const std::string& lastText = pieces.back().text;
   for (size_t i = 0; i < lastText.size();
-       i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(lastText[i])))) {
+       i = NextCharacter(lastText, i)) {
     ++endColumn;
   }
 
