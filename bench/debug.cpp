@@ -5,11 +5,13 @@
 //   four information windows, the tools' panels, FILEPACK, the initial-value editor) and the
 //   menu bar. Goal: the windows' part under 2 ms.
 // BM_DebugFlagOffFrame: the same frame with the debug flag off (the windows draw nothing).
-// BM_DebugWindowsImGui: the windows alone, built and rendered through the kit's ImGui back end.
-// BM_ImGuiDemoWindow: the peer, ImGui's own demo window with its sections open, built and
-//   rendered through the same back end.
-// BM_LogWindowFiltered/0: the LOG window over 100,000 lines with an active filter, the text
-//   unchanged between frames; /1: a line appended every frame. Goal: under 0.5 ms a frame.
+// BM_DebugWindowsImGui/{0,1}: the windows alone, built (0), or built and rendered through the
+//   kit's ImGui back end (1). BM_DebugWindowAlone/N/{0,1}: window N alone (11: the menu bar).
+// BM_ImGuiDemoWindow/{0,1}: the peer, ImGui's own demo window with its sections open, built, or
+//   built and rendered through the same back end.
+// BM_LogWindowFiltered/A/R: the LOG window over 100,000 lines with an active filter, the text
+//   unchanged between frames (A 0) or a line appended every frame (A 1); built (R 0), or built
+//   and rendered (R 1). Goal: under 0.5 ms a frame.
 // BM_NewsOpen{Loopback,Stalled}: making the news ticker as the open statement does (its fetch
 //   waits within the network bounds), against a loopback server that answers and one that
 //   sends part of an answer and then holds the connection.
@@ -18,6 +20,7 @@
 #include <imgui_internal.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "base/log.h"
@@ -62,13 +65,7 @@ struct DebugGame : HeadlessGame {
     debug.logPanel.Clear();
     for (int i = 0; i < kLogLines; ++i) debug.AppendLog(LogLine(i));
     g_pendingLogText.clear();
-    for (bool* open : {&debug.logWindowOpen, &debug.galleryInfoWindowOpen,
-                       &debug.sceneInfoWindowOpen, &debug.fileCheckInfoWindowOpen,
-                       &debug.fileCopyWindowOpen, &debug.filePackWindowOpen,
-                       &debug.layerWindowOpen, &debug.systemWindowOpen, &debug.variableWindowOpen,
-                       &debug.voiceWindowOpen, &debug.initialValueEditorOpen}) {
-      *open = true;
-    }
+    OpenWindows(-1);
     SetDebugFlag(true);
     // The layer window's work surfaces made, the tools' one-off work done.
     for (int i = 0; i < 5; ++i) scene.NextFrame();
@@ -78,6 +75,19 @@ struct DebugGame : HeadlessGame {
     ImGui::DestroyContext();
   }
   void SetDebugFlag(bool on) { settings->debugMode = on; }
+  // Every window (-1), or the one of that number alone.
+  static void OpenWindows(int only) {
+    CDebugSystem& debug = *g_debugSystem;
+    bool* const flags[] = {&debug.logWindowOpen,         &debug.galleryInfoWindowOpen,
+                           &debug.sceneInfoWindowOpen,   &debug.fileCheckInfoWindowOpen,
+                           &debug.fileCopyWindowOpen,    &debug.filePackWindowOpen,
+                           &debug.layerWindowOpen,       &debug.systemWindowOpen,
+                           &debug.variableWindowOpen,    &debug.voiceWindowOpen,
+                           &debug.initialValueEditorOpen};
+    for (int i = 0; i < static_cast<int>(std::size(flags)); ++i) {
+      *flags[i] = only < 0 || i == only;
+    }
+  }
 
   StoryScene scene;
 };
@@ -112,20 +122,39 @@ BENCHMARK(BM_DebugFlagOffFrame)->Unit(benchmark::kMillisecond);
 // One ImGui frame outside the main object's: started, built by `build`, rendered by the back end
 // onto the main screen.
 template <typename Build>
-void ImGuiFrame(DebugGame& game, Build build) {
+void ImGuiFrame(DebugGame& game, Build build, bool render = true) {
   SetDrawScreen(game.screen);
   ImGuiBackendNewFrame();
   build();
-  ImGuiBackendRenderFrame();
+  if (render) {
+    ImGuiBackendRenderFrame();
+  } else {
+    ImGui::Render();
+  }
 }
 
 void BM_DebugWindowsImGui(benchmark::State& state) {
   DebugGame& game = Game();
   game.SetDebugFlag(true);
-  for (auto _ : state) ImGuiFrame(game, [] { g_debugSystem->Draw(); });
+  const bool render = state.range(0) != 0;
+  for (auto _ : state) ImGuiFrame(game, [] { g_debugSystem->Draw(); }, render);
+  state.counters["vertices"] = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   g_pendingLogText.clear();
 }
-BENCHMARK(BM_DebugWindowsImGui)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebugWindowsImGui)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Each window alone (in the order of OpenWindows), and the bare menu bar (11); built only, or
+// built and rendered.
+void BM_DebugWindowAlone(benchmark::State& state) {
+  DebugGame& game = Game();
+  DebugGame::OpenWindows(static_cast<int>(state.range(0)));
+  const bool render = state.range(1) != 0;
+  for (auto _ : state) ImGuiFrame(game, [] { g_debugSystem->Draw(); }, render);
+  DebugGame::OpenWindows(-1);
+  g_pendingLogText.clear();
+}
+BENCHMARK(BM_DebugWindowAlone)->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ImGuiDemoWindow(benchmark::State& state) {
   DebugGame& game = Game();
@@ -144,8 +173,9 @@ void BM_ImGuiDemoWindow(benchmark::State& state) {
   ImGui::SetWindowSize("Dear ImGui Demo", ImVec2(700.0f, 680.0f));
   ImGuiFrame(game, [] { ImGui::ShowDemoWindow(); });
   int vertices = 0;
+  const bool render = state.range(0) != 0;
   for (auto _ : state) {
-    ImGuiFrame(game, [] { ImGui::ShowDemoWindow(); });
+    ImGuiFrame(game, [] { ImGui::ShowDemoWindow(); }, render);
     vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   }
   state.counters["vertices"] = vertices;
@@ -155,7 +185,7 @@ void BM_ImGuiDemoWindow(benchmark::State& state) {
   bool closed = false;
   ImGuiFrame(game, [&] { ImGui::ShowDemoWindow(&closed); });
 }
-BENCHMARK(BM_ImGuiDemoWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImGuiDemoWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LogWindowFiltered(benchmark::State& state) {
   DebugGame& game = Game();
@@ -167,11 +197,11 @@ void BM_LogWindowFiltered(benchmark::State& state) {
   int next = kBigLogLines;
   for (auto _ : state) {
     if (state.range(0) == 1) panel.AppendText(LogLine(next++));
-    ImGuiFrame(game, [&] { panel.Draw("LOG WINDOW", &open); });
+    ImGuiFrame(game, [&] { panel.Draw("LOG WINDOW", &open); }, state.range(1) != 0);
   }
   state.counters["shown_lines"] = static_cast<double>(panel.ShownLines().size());
 }
-BENCHMARK(BM_LogWindowFiltered)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogWindowFiltered)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The ticker made as NETWORK.NEWS.OPEN makes it, within the engine's own network bounds.
 void OpenNews(benchmark::State& state, const char* path, const char* expected) {
@@ -216,19 +246,22 @@ int main(int argc, char** argv) {
   const auto ms = [&](const char* name) { return times.Figure(name).value_or(0.0) / 1e6; };
   const double on = ms("BM_DebugWindowsFrame");
   const double off = ms("BM_DebugFlagOffFrame");
-  const double windows = ms("BM_DebugWindowsImGui");
-  const double demo = ms("BM_ImGuiDemoWindow");
   std::printf("\nframe with every debug window %.3f ms, flag off %.3f ms: the windows add %.3f ms "
               "(goal < 2)\n",
               on, off, on - off);
-  if (windows > 0) {
-    std::printf("windows built and rendered %.3f ms, ImGui demo with its sections open %.3f ms: "
-                "demo / ours = %.2f\n",
-                windows, demo, demo / windows);
+  const double built = ms("BM_DebugWindowsImGui/0"), rendered = ms("BM_DebugWindowsImGui/1");
+  const double demoBuilt = ms("BM_ImGuiDemoWindow/0"), demoRendered = ms("BM_ImGuiDemoWindow/1");
+  if (built > 0 && rendered > 0) {
+    std::printf("every window: built %.3f ms, built and rendered %.3f ms; ImGui demo with its "
+                "sections open: built %.3f ms (demo / ours %.2f), built and rendered %.3f ms "
+                "(demo / ours %.2f)\n",
+                built, rendered, demoBuilt, demoBuilt / built, demoRendered,
+                demoRendered / rendered);
   }
-  std::printf("LOG of 100,000 lines, filter active: %.3f ms a frame, %.3f ms with a line a frame "
-              "(goal < 0.5)\n",
-              ms("BM_LogWindowFiltered/0"), ms("BM_LogWindowFiltered/1"));
+  std::printf("LOG of 100,000 lines, filter active: built %.3f ms (%.3f ms with a line a frame), "
+              "built and rendered %.3f ms (%.3f ms) (goal < 0.5)\n",
+              ms("BM_LogWindowFiltered/0/0"), ms("BM_LogWindowFiltered/1/0"),
+              ms("BM_LogWindowFiltered/0/1"), ms("BM_LogWindowFiltered/1/1"));
   std::printf("news ticker opened: loopback %.3f ms, stalled server %.0f ms\n",
               ms("BM_NewsOpenLoopback"), ms("BM_NewsOpenStalled/iterations:1"));
   benchmark::Shutdown();
