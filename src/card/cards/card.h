@@ -113,6 +113,8 @@ class CCard : public Task, public CardBattleSink {
   const uint64_t liveSerial;
 
  private:
+  // Kind, state links, and the place and scale the motion starts from.
+  void Place(float x, float y, float scaleX, float scaleY);
   void LoadSprites(const std::string& front, const std::string& backImage);
   bool PointInside(int32_t x, int32_t y) const;
   // Size, drag, screen position, quad, hover and click.
