@@ -40,7 +40,7 @@ class BattleScene : public CardScene {
     width_ = 1280;
     height_ = 720;
     CardScene::SetUp();
-    for (const char* id : {"900", "901", "902", "1", "2"}) {
+    for (const char* id : {"0900", "0901", "0902", "0001", "0002"}) {
       WritePicture(std::string("card/cardimg/") + id + ".png", 40, 60, kFace);
     }
     WriteDeck("player.json");
