@@ -181,6 +181,22 @@ TEST_F(BattleScene, TheSceneEndsWithItsCardsOnceAFaceFallsAndWritesTheOutcome) {
   }
 }
 
+TEST_F(BattleScene, CardTasksDeletedBehindTheSceneEndItWithoutTouchingThem) {
+  // Another scene (a roulette, a card command) deletes every card task while the battle runs.
+  SetResults(7.0);
+  Built(0, 901);
+  Frames(5);
+  CapturedLog log;
+  DeleteTasksOfKind(CCard::kKind);
+  Frames(1);
+  EXPECT_EQ(Count<CCardGame>(), 0);
+  EXPECT_EQ(Count<CCardPlayer>(), 0);
+  EXPECT_FALSE(CardBattleOpen());
+  EXPECT_EQ(Results().cardBattleResult, 7.0);
+  EXPECT_TRUE(log.Has("カードバトルのカードが外から削除されました"));
+  Frames(3);
+}
+
 TEST_F(BattleScene, AClickOnAHandCardPlaysItOnlyWithAReadyStone) {
   for (const bool ready : {true, false}) {
     SCOPED_TRACE(ready);

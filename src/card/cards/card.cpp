@@ -98,8 +98,8 @@ CCard::~CCard() {
   ForgetLiveObject(liveSerial);
 }
 
-CCard* CCard::Owning(const CardBattleState& cardState) {
-  const auto it = CardOfState().find(&cardState);
+CCard* CCard::Owning(const CardBattleState* cardState) {
+  const auto it = CardOfState().find(cardState);
   return it == CardOfState().end() ? nullptr : it->second;
 }
 

@@ -16,7 +16,7 @@ CardBattleState* CardSceneLinks::MakeState(const CardData& record, int32_t x, in
 
 void CardSceneLinks::ReleaseState(CardBattleState* state) {
   // Found by address only: the state of a card deleted behind the scene is never read.
-  if (CCard* card = CCard::Owning(*state)) delete card;
+  if (CCard* card = CCard::Owning(state)) delete card;
 }
 
 void CardSceneLinks::OnEffect(const CardEffectCall& call) {
@@ -30,7 +30,7 @@ void CardSceneLinks::OnBoardSound(int side, CardBoardSound sound) {
 
 bool CardSceneLinks::CardsIntact(const CardArena& arena) {
   for (const CardBattleState* state : arena.Cards()) {
-    if (!CCard::Owning(*state)) return false;
+    if (!CCard::Owning(state)) return false;
   }
   return true;
 }
