@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "base/log.h"
+#include "card/scene/card_debug_menu.h"
 #include "debug/debug_main_links.h"
 #include "debug/editors/file_icons.h"
 #include "debug/editors/settings_rows.h"
@@ -91,6 +92,7 @@ void CDebugSystem::Draw() {
   DrawWindowMenu();
   DrawDebugSettingsMenu();
   DrawToolsMenu();
+  DrawCardDebugMenu();
   DrawSystemSettingsMenu();
   ImGui::EndMainMenuBar();
 
