@@ -83,6 +83,15 @@ class CDebugSystem : public LogSink {
   bool engineEditorOpen = false;
   bool initialValueEditorOpen = false;
 
+  // The data tools' progress: each generator runs once, the check and the copy walk the used
+  // files (every file the scripts name, each once) a few a frame.
+  bool galleryDataDone = false;
+  bool sceneDataDone = false;
+  size_t checkIndex = 0;
+  size_t copyIndex = 0;
+  std::vector<std::string> usedFiles;
+  size_t usedFilesSource = 0;
+
   // The SYSTEM window's load sampler, made on its first draw, and its histories (oldest first).
   std::unique_ptr<PdhSampler> loadSampler;
   int32_t lastSampleTime = 0;
@@ -98,15 +107,6 @@ class CDebugSystem : public LogSink {
   std::string voiceName;
   // The bar's fill: position over total, 0 while the total is 0 (no voice played yet).
   float VoiceFraction() const;
-
-  // The data tools' progress: each generator runs once, the check and the copy walk the used
-  // files (every file the scripts name, each once) a few a frame.
-  bool galleryDataDone = false;
-  bool sceneDataDone = false;
-  size_t checkIndex = 0;
-  size_t copyIndex = 0;
-  std::vector<std::string> usedFiles;
-  size_t usedFilesSource = 0;
 
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;
