@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "base/log.h"
+#include "card/scene/card_debug_menu.h"
 #include "debug/debug_main_links.h"
 #include "debug/editors/file_icons.h"
 #include "debug/editors/settings_rows.h"
@@ -91,16 +92,12 @@ void CDebugSystem::Draw() {
   DrawWindowMenu();
   DrawDebugSettingsMenu();
   DrawToolsMenu();
+  DrawCardDebugMenu();
   DrawSystemSettingsMenu();
   ImGui::EndMainMenuBar();
 
   if (logWindowOpen) logPanel.Draw("LOG WINDOW", &logWindowOpen);
-  if (galleryInfoWindowOpen) galleryInfoPanel.Draw("GALLERY INFO WINDOW", &galleryInfoWindowOpen);
-  if (sceneInfoWindowOpen) sceneInfoPanel.Draw("SCENE INFO WINDOW", &sceneInfoWindowOpen);
-  if (fileCheckInfoWindowOpen) {
-    fileCheckInfoPanel.Draw("FILE CHECK INFO WINDOW", &fileCheckInfoWindowOpen);
-  }
-  if (fileCopyWindowOpen) fileCopyPanel.Draw("FILE COPY WINDOW", &fileCopyWindowOpen);
+  DrawFileTools();
   DrawLayerInfo();
   DrawSystemInfo();
   DrawVariables();

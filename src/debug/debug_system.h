@@ -3,6 +3,7 @@
 // not the debug flag of the engine configuration lets it draw anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -52,6 +53,14 @@ class CDebugSystem : public LogSink {
   void DrawLayerInfo();
   void DrawSystemInfo();
   void DrawVoiceInfo();
+  // The data tools (the tools folder): FILEPACK, the gallery and scene generators and the
+  // used-file check and copy, each with its window.
+  void DrawFileTools();
+  void DrawFilePackWindow();
+  void BuildGalleryData();
+  void BuildSceneData();
+  void CheckUsedFiles();
+  void CopyUsedFiles();
 
   DebugLogPanel logPanel;
   DebugLogPanel galleryInfoPanel;
@@ -73,6 +82,15 @@ class CDebugSystem : public LogSink {
   bool scriptViewOpen = false;
   bool engineEditorOpen = false;
   bool initialValueEditorOpen = false;
+
+  // The data tools' progress: each generator runs once, the check and the copy walk the used
+  // files (every file the scripts name, each once) a few a frame.
+  bool galleryDataDone = false;
+  bool sceneDataDone = false;
+  size_t checkIndex = 0;
+  size_t copyIndex = 0;
+  std::vector<std::string> usedFiles;
+  size_t usedFilesSource = 0;
 
   // The SYSTEM window's load sampler, made on its first draw, and its histories (oldest first).
   std::unique_ptr<PdhSampler> loadSampler;

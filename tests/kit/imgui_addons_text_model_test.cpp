@@ -130,6 +130,41 @@ TEST(TextModel, EditsGiveTextCursorAndUndoRedo) {
   }
 }
 
+// One very long line of few runs, as a fuzz input had it: word selection and word moves find
+// the run ends tens of thousands of characters away, on both sides, over multi-byte characters.
+TEST(TextModel, WordsOnAVeryLongLine) {
+  std::string text(30000, 'x');
+  text += "  ...";
+  for (int i = 0; i < 20000; ++i) text += "語";
+  text += " z";
+  KitTextModel m;
+  m.SetText(text);
+  ASSERT_EQ(m.GetLineLength(0), 50007);
+
+  m.SelectWordAt({0, 15000});
+  EXPECT_EQ(m.GetSelectionStart(), (KitTextPosition{0, 0}));
+  EXPECT_EQ(m.GetSelectionEnd(), (KitTextPosition{0, 30000}));
+  m.SelectWordAt({0, 40000});
+  EXPECT_EQ(m.GetSelectionStart(), (KitTextPosition{0, 30005}));
+  EXPECT_EQ(m.GetSelectionEnd(), (KitTextPosition{0, 50005}));
+  m.SelectWordAt({0, 30003});
+  EXPECT_EQ(m.GetSelectedText(), "...");
+
+  m.SetCursorPosition({0, 0});
+  const int rightStops[] = {30002, 30005, 50006, 50007};
+  for (const int stop : rightStops) {
+    m.MoveRight(1, false, true);
+    EXPECT_EQ(m.GetCursorPosition().column, stop);
+  }
+  const int leftStops[] = {50006, 30005, 30002, 0};
+  for (const int stop : leftStops) {
+    m.MoveLeft(1, false, true);
+    EXPECT_EQ(m.GetCursorPosition().column, stop);
+  }
+  m.MoveRight(3, true, true);
+  EXPECT_EQ(m.GetSelectionEnd(), (KitTextPosition{0, 50006}));
+}
+
 TEST(TextModel, TextComesOutByteForByteAndBadBytesBecomeReplacementCharacters) {
   const struct {
     std::string in;

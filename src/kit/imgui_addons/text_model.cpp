@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/clipboard.h"
+#include "kit/font/utf8_text.h"
 #include "kit/utf8_repair.h"
 
 namespace {
@@ -12,39 +13,28 @@ namespace {
 // Undo steps kept; older ones are forgotten.
 constexpr size_t kUndoLimit = 4096;
 
-// Bytes of the UTF-8 sequence that starts with `lead` (the text is known to be valid).
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  return 2;
-}
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// The character that starts at `byte` of the document's valid text (which may hold NUL
+// characters), read with the kit's UTF-8 step.
 char32_t DecodeAt(const std::string& text, size_t byte) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + byte;
-  const int n = SequenceLength(p[0]);
-  if (n == 1) return p[0];
-  char32_t c = p[0] & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-  for (int i = 1; i < n; ++i) c = c << 6 | (p[i] & 0x3F);
-  return c;
+  Utf8Run run(text.data() + byte, static_cast<int>(std::min<size_t>(4, text.size() - byte)));
+  return run.Done() ? U'\0' : static_cast<char32_t>(run.Next());
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+// In valid text a character is its first byte and the continuation bytes after it.
+size_t NextCharacter(const std::string& text, size_t byte) {
+  do {
+    ++byte;
+  } while (byte < text.size() && IsContinuationByte(text[byte]));
+  return byte;
+}
+
+size_t PreviousCharacter(const std::string& text, size_t byte) {
+  do {
+    --byte;
+  } while (byte > 0 && IsContinuationByte(text[byte]));
+  return byte;
 }
 
 // Word, blank or other: what a word move or a double click treats as one run.
@@ -155,11 +145,8 @@ std::string KitTextModel::GetLineText(int line) const {
 int KitTextModel::GetLineLength(int line) const {
   if (line < 0 || line >= GetLineCount()) return 0;
   const std::string& text = lines_[static_cast<size_t>(line)].text;
-  int count = 0;
-  for (size_t i = 0; i < text.size(); i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])))) {
-    ++count;
-  }
-  return count;
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char b) { return !IsContinuationByte(b); }));
 }
 
 int KitTextModel::ByteOfColumn(int line, int column) const {
@@ -167,7 +154,7 @@ int KitTextModel::ByteOfColumn(int line, int column) const {
   const std::string& text = lines_[static_cast<size_t>(line)].text;
   size_t i = 0;
   for (int c = 0; c < column && i < text.size(); ++c) {
-    i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])));
+    i = NextCharacter(text, i);
   }
   return static_cast<int>(std::min(i, text.size()));
 }
@@ -177,7 +164,7 @@ int KitTextModel::ColumnOfByte(int line, int byte) const {
   const std::string& text = lines_[static_cast<size_t>(line)].text;
   int column = 0;
   for (size_t i = 0; i < text.size() && i < static_cast<size_t>(byte);
-       i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[i])))) {
+       i = NextCharacter(text, i)) {
     ++column;
   }
   return column;
@@ -345,14 +332,22 @@ void KitTextModel::SelectWordAt(KitTextPosition position) {
     SetCursorPosition(position);
     return;
   }
+  // Walks bytes outwards from the character at the position, counting columns on the way.
   const int at = std::min(position.column, length - 1);
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(position.line, column))));
-  };
-  const CharKind kind = kindAt(at);
-  int start = at, end = at + 1;
-  while (start > 0 && kindAt(start - 1) == kind) --start;
-  while (end < length && kindAt(end) == kind) ++end;
+  const size_t atByte = static_cast<size_t>(ByteOfColumn(position.line, at));
+  const CharKind kind = KindOf(DecodeAt(text, atByte));
+  int start = at;
+  for (size_t byte = atByte; start > 0;) {
+    const size_t before = PreviousCharacter(text, byte);
+    if (KindOf(DecodeAt(text, before)) != kind) break;
+    byte = before;
+    --start;
+  }
+  int end = at + 1;
+  for (size_t byte = NextCharacter(text, atByte); end < length; byte = NextCharacter(text, byte)) {
+    if (KindOf(DecodeAt(text, byte)) != kind) break;
+    ++end;
+  }
   SetSelection({position.line, start}, {position.line, end});
 }
 
@@ -372,14 +367,18 @@ void KitTextModel::MoveCursorTo(KitTextPosition position, bool select) {
 KitTextPosition KitTextModel::WordBoundaryLeft(KitTextPosition from) const {
   if (from.column == 0) return from.line > 0 ? KitTextPosition{from.line - 1, GetLineLength(from.line - 1)} : from;
   const std::string& text = lines_[static_cast<size_t>(from.line)].text;
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(from.line, column))));
-  };
   int c = from.column;
-  while (c > 0 && kindAt(c - 1) == CharKind::kBlank) --c;
+  size_t byte = static_cast<size_t>(ByteOfColumn(from.line, c));
+  // The kind of the character before the column; the column moves back over it.
+  auto kindBefore = [&] { return KindOf(DecodeAt(text, PreviousCharacter(text, byte))); };
+  auto stepBack = [&] {
+    byte = PreviousCharacter(text, byte);
+    --c;
+  };
+  while (c > 0 && kindBefore() == CharKind::kBlank) stepBack();
   if (c > 0) {
-    const CharKind kind = kindAt(c - 1);
-    while (c > 0 && kindAt(c - 1) == kind) --c;
+    const CharKind kind = kindBefore();
+    while (c > 0 && kindBefore() == kind) stepBack();
   }
   return {from.line, c};
 }
@@ -390,13 +389,16 @@ KitTextPosition KitTextModel::WordBoundaryRight(KitTextPosition from) const {
     return from.line + 1 < GetLineCount() ? KitTextPosition{from.line + 1, 0} : from;
   }
   const std::string& text = lines_[static_cast<size_t>(from.line)].text;
-  auto kindAt = [&](int column) {
-    return KindOf(DecodeAt(text, static_cast<size_t>(ByteOfColumn(from.line, column))));
-  };
   int c = from.column;
-  const CharKind kind = kindAt(c);
-  while (c < length && kindAt(c) == kind) ++c;
-  while (c < length && kindAt(c) == CharKind::kBlank) ++c;
+  size_t byte = static_cast<size_t>(ByteOfColumn(from.line, c));
+  auto kindAt = [&] { return KindOf(DecodeAt(text, byte)); };
+  auto step = [&] {
+    byte = NextCharacter(text, byte);
+    ++c;
+  };
+  const CharKind kind = kindAt();
+  while (c < length && kindAt() == kind) step();
+  while (c < length && kindAt() == CharKind::kBlank) step();
   return {from.line, c};
 }
 
@@ -472,7 +474,7 @@ KitTextPosition KitTextModel::InsertAt(KitTextPosition at, const Piece& pieces) 
   int endColumn = lastPiece == 0 ? at.column : 0;
   const std::string& lastText = pieces.back().text;
   for (size_t i = 0; i < lastText.size();
-       i += static_cast<size_t>(SequenceLength(static_cast<unsigned char>(lastText[i])))) {
+       i = NextCharacter(lastText, i)) {
     ++endColumn;
   }
 

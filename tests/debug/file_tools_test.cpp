@@ -1,0 +1,174 @@
+// The data tools: the gallery and scene lines, the used-file check and copy over a story's
+// files (never writing outside the copy folder), and FILEPACK's archives read back.
+#include <imgui.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "adv/state_fixture.h"
+#include "base/archive/archive_key.h"
+#include "base/archive/archive_reader.h"
+#include "debug/debug_system.h"
+#include "debug/tools/file_tools.h"
+#include "io/imgui_backend.h"
+#include "support/captured_log.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(GalleryAndSceneLines, GroupPicturesByStemAndNameEachScenesPicture) {
+  EXPECT_EQ(GalleryDataText({"event\\ev01_a.png", "event\\ev01_b.png", "event\\ev02.png"}),
+            "gallery.data.add(\"ev01.png\",\n\t\"event\\ev01_a.png\",\"event\\ev01_b.png\")\n"
+            "gallery.data.add(\".png\",\n\t\"event\\ev02.png\")\n");
+  // A "-" stem, and a short name without either mark as a group of its own.
+  EXPECT_EQ(GalleryDataText({"cg\\h-01.png", "cg\\h-02.png", "ab.png"}),
+            "gallery.data.add(\"h.png\",\n\t\"cg\\h-01.png\",\"cg\\h-02.png\")\n"
+            "gallery.data.add(\"ab.png\",\n\t\"ab.png\")\n");
+  EXPECT_EQ(GalleryDataText({}), "");
+  EXPECT_EQ(SceneDataText({{"Beach", "event\\ev01_a.png"}, {"Night", "ev09.png"}}),
+            "\tAddSceneData\t\"Beach\",\t\"ev01_a.png\"\n"
+            "\tAddSceneData\t\"Night\",\t\"ev09.png\"\n");
+}
+
+TEST(UsedFileCopy, CopiesInsideTheFolderOnlyAndKeepsWhatIsThere) {
+  TempFolder folder("used_file_copy");
+  folder.Write("data/bg/sky.png", "sky");
+  folder.Write("data/voice/a.ogg", "voice");
+  folder.Write("secret.txt", "secret");
+  folder.Write("used/bg/kept.png", "old copy");
+  folder.Write("data/bg/kept.png", "new data");
+  const std::string data = folder / "data/";
+  const std::string used = folder / "game/used/";
+  fs::create_directories(folder.Path() / "game/used/bg");
+  fs::copy_file(folder.Path() / "used/bg/kept.png", folder.Path() / "game/used/bg/kept.png");
+
+  struct Case {
+    const char* name;
+    UsedFileCopy result;
+    const char* copied;  // where the copy lands under the copy folder, or null
+  };
+  const Case cases[] = {
+      {"bg\\sky.png", UsedFileCopy::kCopied, "bg/sky.png"},
+      {"\\voice\\a.ogg", UsedFileCopy::kCopied, "voice/a.ogg"},
+      {"bg\\kept.png", UsedFileCopy::kAlreadyThere, nullptr},
+      {"..\\..\\secret.txt", UsedFileCopy::kRefused, nullptr},
+      {"bg/../../../secret.txt", UsedFileCopy::kRefused, nullptr},
+      {"C:\\secret.txt", UsedFileCopy::kRefused, nullptr},
+      {"bg\\missing.png", UsedFileCopy::kFailed, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(CopyUsedFile(data, used, c.name, &why), c.result) << c.name;
+    EXPECT_EQ(why.empty(), c.result == UsedFileCopy::kCopied ||
+                               c.result == UsedFileCopy::kAlreadyThere)
+        << c.name;
+    if (c.copied) {
+      EXPECT_EQ(folder.Contents("data/" + std::string(c.copied)),
+                folder.Contents("game/used/" + std::string(c.copied)));
+    }
+  }
+  EXPECT_EQ(folder.Contents("game/used/bg/kept.png"), "old copy");
+  // Nothing reached past the copy folder, and a failed copy leaves no half file.
+  EXPECT_EQ(folder.Listing("game"), std::vector<std::string>{"used"});
+  EXPECT_EQ(folder.Listing("game/used/bg"), (std::vector<std::string>{"kept.png", "sky.png"}));
+}
+
+TEST(FilePack, TheArchiveReadsBackWithTheGamesKeyAndAFailureKeepsTheOldOne) {
+  TempFolder folder("file_pack", true);
+  folder.Write("kuv/settings/a.xml", "<a/>");
+  folder.Write("kuv/b.txt", std::string(20000, 'b'));
+  ASSERT_TRUE(PackFolderToArchive("kuv", kGameArchiveKeyString));
+
+  ArchiveReader reader;
+  ASSERT_EQ(reader.OpenArchive((folder / "kuv.bin").c_str(), kGameArchiveKeyString), 0);
+  for (const char* name : {"settings\\a.xml", "b.txt"}) {
+    ArchiveFileStream stream;
+    ASSERT_EQ(stream.ArchiveStreamOpen(reader, name, false), 0) << name;
+    std::string bytes(stream.Size(), '\0');
+    EXPECT_EQ(stream.ArchiveStreamRead(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(bytes, folder.Contents(std::string("kuv/") + (name[0] == 's' ? "settings/a.xml"
+                                                                            : "b.txt")));
+  }
+  reader.CloseArchive();
+
+  const std::string before = folder.Contents("kuv.bin");
+  fs::rename(folder.Path() / "kuv", folder.Path() / "moved");
+  CapturedLog log;
+  EXPECT_FALSE(PackFolderToArchive("kuv", kGameArchiveKeyString));
+  EXPECT_TRUE(log.Has("FILEPACK: kuv could not be packed"));
+  EXPECT_EQ(folder.Contents("kuv.bin"), before);
+}
+
+constexpr char kStory[] =
+    "LABEL START\n"
+    "LAYER.LOAD(0, \"bg\\red.png\", 0, 0)\n"
+    "END\n"
+    "LABEL UNUSED\n"
+    "LAYER.LOAD(1, \"bg\\red.png\", 0, 0)\n"
+    "LAYER.LOAD(1, \"..\\secret.png\", 0, 0)\n"
+    "LAYER.LOAD(1, \"bg\\gone.png\", 0, 0)\n"
+    "BGM.PLAY(\"music\\theme.ogg\")\n"
+    "END\n";
+
+class UsedFileTools : public StateFixture {
+ protected:
+  UsedFileTools() {
+    width_ = 1280;
+    height_ = 720;
+  }
+  void SetUp() override {
+    StateFixture::SetUp();
+    settings_->debugMode = true;
+    ImGui::CreateContext();
+    ImGuiBackendSetKeyMap();
+    ImGui::GetIO().IniFilename = nullptr;
+    fs::create_directories(folder_ / "game");
+    previous_ = fs::current_path();
+    fs::current_path(folder_ / "game");
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    ImGuiBackendRelease();
+    ImGui::DestroyContext();
+    StateFixture::TearDown();
+  }
+  fs::path previous_;
+};
+
+TEST_F(UsedFileTools, CheckAndCopyWalkTheStorysFilesOnceAndRefuseANameOutsideTheFolder) {
+  std::ofstream(folder_ / "secret.png") << "not for copying";
+  MakeHost({{"a.txt", kStory}});
+  CDebugSystem& debug = *g_debugSystem;
+  ASSERT_EQ(host_->debugReferencedFiles.size(), 5u);  // "bg\red.png" twice
+  debug.fileCheckInfoWindowOpen = true;
+  debug.fileCopyWindowOpen = true;
+  Frames(1);
+  // Five checks a frame: all four names in the first, the end line in the next. The check only
+  // looks, so a name outside the data folder may be found.
+  const std::string data = g_dataFolder;
+  EXPECT_EQ(debug.fileCheckInfoPanel.Text(),
+            "[" + data + "bg\\red.png] ok.\n[" + data + "..\\secret.png] ok.\n[" + data +
+                "bg\\gone.png] error!\n[" + data + "music\\theme.ogg] ok.\n");
+  Frames(6);
+  EXPECT_EQ(debug.fileCheckInfoPanel.LineCount(), 5u);
+  EXPECT_EQ(debug.fileCheckInfoPanel.Line(4), "check finished.");
+
+  // One copy a frame, then the end mark once.
+  const std::string_view copies = debug.fileCopyPanel.Text();
+  EXPECT_EQ(copies.substr(0, copies.find("bg\\gone.png")),
+            "copy... [bg\\red.png]\n"
+            "copy refused... [..\\secret.png] (a \"..\" part leaves the folder)\n"
+            "copy failed... [");
+  EXPECT_NE(copies.find("copy... [music\\theme.ogg]\nfinished."), std::string_view::npos);
+  EXPECT_EQ(copies.substr(copies.size() - 9), "finished.");
+  EXPECT_TRUE(fs::exists(folder_ / "game/used/bg/red.png"));
+  EXPECT_TRUE(fs::exists(folder_ / "game/used/music/theme.ogg"));
+  EXPECT_FALSE(fs::exists(folder_ / "game/secret.png"));
+  EXPECT_FALSE(fs::exists(folder_ / "game/used/bg/gone.png"));
+}
+
+}  // namespace
