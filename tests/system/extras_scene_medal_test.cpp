@@ -2,6 +2,7 @@
 // or chosen, that the scene a cell shows is the one that replays (child pictures and skipped
 // children before it included), and that medals are numbered by the ones the table defines.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <utility>
@@ -177,6 +178,32 @@ TEST_F(ExtrasScenes, MedalsAreNumberedByTheDefinedOnesAndOnlyThoseGotTakeClicks)
   EXPECT_EQ(grid.originX, 320);
   EXPECT_EQ(grid.stepX, 100);
   delete list;
+}
+
+// The system file holds its tables side by side at the top; the layout is found after the
+// first of them, and nested inside one as well.
+TEST_F(ExtrasScenes, TheMedalLayoutIsFoundBesideOrInsideTheSystemFilesOtherTables) {
+  const char* const files[] = {
+      "<advsystem><base color=\"#000000\"/></advsystem><medalholder/>"
+      "<medalmode x=\"480\" y=\"200\" stepx=\"200\" stepy=\"160\" column=\"2\" row=\"1\">"
+      "<next x=\"916\" y=\"216\" file=\"next.png\"/></medalmode>",
+      "<advsystem><medalmode x=\"480\" y=\"200\" stepx=\"200\" stepy=\"160\" column=\"2\" "
+      "row=\"1\"><next x=\"916\" y=\"216\" file=\"next.png\"/></medalmode></advsystem>",
+  };
+  for (const char* text : files) {
+    TiXmlDocument document;
+    document.Parse(text);
+    MedalLayout layout;
+    ASSERT_TRUE(ReadMedalLayout(document, &layout)) << text;
+    EXPECT_EQ(layout.grid.x, 480);
+    EXPECT_EQ(layout.grid.columns, 2);
+    EXPECT_EQ(layout.next.file, "next.png");
+    EXPECT_EQ(layout.next.x, 916);
+  }
+  TiXmlDocument none;
+  none.Parse("<advsystem/><medalholder/>");
+  MedalLayout layout;
+  EXPECT_FALSE(ReadMedalLayout(none, &layout));
 }
 
 }  // namespace
