@@ -62,10 +62,14 @@ struct Sky {
 
 inline Sky SkyOf(Event event) {
   switch (event) {
-    case Event::Dawn: return {0x1B2F5E, 0xF2A65A};
-    case Event::Rain: return {0x0A1420, 0x24384A};
-    case Event::Sunday: return {0x4F8FD0, 0xCDE6F5};
-    case Event::Pinwheel: return {0x0B1630, 0x2E4670};
+    case Event::Dawn:
+      return {0x1B2F5E, 0xF2A65A};
+    case Event::Rain:
+      return {0x0A1420, 0x24384A};
+    case Event::Sunday:
+      return {0x4F8FD0, 0xCDE6F5};
+    case Event::Pinwheel:
+      return {0x0B1630, 0x2E4670};
   }
   return {0, 0};
 }
@@ -78,8 +82,8 @@ inline void Blades(float cx, float cy, float radius, float turn) {
     for (int k = 1; k <= 8; ++k) {
       const float r = radius * static_cast<float>(k) / 8.0f;
       const float b = a + 0.35f * static_cast<float>(k) / 8.0f;
-      Circle(cx + r * std::cos(b), cy + r * std::sin(b), radius * (0.10f + 0.02f * k),
-             colours[n], 255);
+      Circle(cx + r * std::cos(b), cy + r * std::sin(b), radius * (0.10f + 0.02f * k), colours[n],
+             255);
     }
   }
   Circle(cx, cy, radius * 0.12f, kWhite, 255);
@@ -147,8 +151,8 @@ inline int DrawEvent(Event event, float scale, bool withLayers = true) {
     Blades(at(640), at(370), at(70), event == Event::Rain ? 0.0f : 0.6f);
   }
   if (event == Event::Pinwheel) {
-    Stroke(at(kBladesX + kBladesSize / 2), at(kBladesY + kBladesSize / 2), at(860), at(600),
-           at(10), 0x8A6E4B);
+    Stroke(at(kBladesX + kBladesSize / 2), at(kBladesY + kBladesSize / 2), at(860), at(600), at(10),
+           0x8A6E4B);
     if (withLayers) {
       Blades(at(kBladesX + kBladesSize / 2.0f), at(kBladesY + kBladesSize / 2.0f),
              at(kBladesSize / 2.0f - 10), 0.3f);
@@ -226,8 +230,8 @@ inline std::vector<float> Tune(const std::vector<int>& notes, const std::vector<
     const int count = static_cast<int>(seconds * kRate);
     for (int i = 0; i < count && first + i < frames; ++i) {
       const double s = static_cast<double>(i) / kRate;
-      const double env = std::min(1.0, s / 0.01) * std::exp(-decay * s) *
-                         std::min(1.0, (seconds - s) / 0.05);
+      const double env =
+          std::min(1.0, s / 0.01) * std::exp(-decay * s) * std::min(1.0, (seconds - s) / 0.05);
       const double phase = 2.0 * kPi * hz * s;
       mono[static_cast<size_t>(first + i)] +=
           static_cast<float>(amplitude * env * (std::sin(phase) + 0.2 * std::sin(2.0 * phase)));
@@ -246,16 +250,16 @@ inline std::vector<float> Tune(const std::vector<int>& notes, const std::vector<
 
 // Night walk: eight bars in A minor, played once.
 inline std::vector<float> NightWalk() {
-  const std::vector<int> melody = {0,  3,  7, 3, 5, 3, 0, -99, -2, 0, 3, 7, 5, 3, -2, -99,
-                                   -4, 0,  3, 0, 2, 0, -4, -99, -5, -2, 0, 3, 2, -2, 0, -99};
+  const std::vector<int> melody = {0,  3, 7, 3, 5, 3, 0,  -99, -2, 0,  3, 7, 5, 3,  -2, -99,
+                                   -4, 0, 3, 0, 2, 0, -4, -99, -5, -2, 0, 3, 2, -2, 0,  -99};
   const std::vector<int> bass = {-24, -26, -28, -29, -24, -26, -29, -24};
   return Tune(melody, bass, static_cast<int>(32 * kBeat * kRate) + kRate, 0.25);
 }
 
 // Dawn: a bar of introduction, then four bars in C major that loop.
 inline std::vector<float> Dawn() {
-  const std::vector<int> melody = {-99, -99, 3,  7,  10, 7,  12, 10, 7,  5,
-                                   3,   5,   7,  -99, 5, 3,  2,  3,  -2, 3};
+  const std::vector<int> melody = {-99, -99, 3, 7,   10, 7, 12, 10, 7,  5,
+                                   3,   5,   7, -99, 5,  3, 2,  3,  -2, 3};
   const std::vector<int> bass = {-21, -21, -24, -28, -26};
   return Tune(melody, bass, kDawnFrames, 0.25);
 }
