@@ -2,7 +2,7 @@
 // scene list's and galleries' thumbnails, the medal list's picture of a medal not yet got, the
 // grids' page buttons, the music room's cover and two more short tracks, and the files of the
 // galleries, the scene list, the music room and the extra menu, written under the data folder:
-//   event/          ev_dawn.png (and large/ev_dawn.png at twice the size, for zooming in),
+//   event/          ev_dawn.png (and large/ev_dawn.png at 1.5 times the size, for zooming in),
 //                   ev_rain.png, ev_sunday.png, and ev_pinwheel.png with its two layers
 //                   ev_pinwheel_blades.png and ev_pinwheel_moon.png
 //   thumbnail/      each event picture at 240 x 135 (the pinwheel's with its layers), and
@@ -102,7 +102,7 @@ inline int DrawEvent(Event event, float scale, bool withLayers = true) {
   }
   auto at = [scale](float v) { return v * scale; };
   const bool night = event != Event::Sunday;
-  const int stars = event == Event::Rain ? 0 : (scale > 1.5f ? 240 : 60);
+  const int stars = event == Event::Rain ? 0 : (scale > 1.2f ? 240 : 60);
   for (int n = 0; n < stars; ++n) {
     const float x = static_cast<float>((n * 7919) % kScreenWidth);
     const float y = static_cast<float>((n * 104729) % 300);
@@ -122,7 +122,7 @@ inline int DrawEvent(Event event, float scale, bool withLayers = true) {
     const int top = 420 + (n * 37) % 90;
     Box(static_cast<int>(at(x)), static_cast<int>(at(top)), static_cast<int>(at(x + 76)), height,
         building);
-    const int step = scale > 1.5f ? 12 : 24;
+    const int step = scale > 1.2f ? 12 : 24;
     for (int wy = top + 12; wy < 600; wy += step) {
       for (int wx = x + 8; wx < x + 68; wx += step) {
         if ((wx * 31 + wy * 17) % 5 < 2) {
@@ -401,7 +401,7 @@ inline bool WriteExtrasAssets(const std::filesystem::path& dataFolder, std::stri
       {"ev_pinwheel_moon.png", DrawMoonLayer},
   };
   const std::vector<DrawnPicture> large = {
-      {"ev_dawn.png", [] { return DrawEvent(Event::Dawn, 2.0f); }}};
+      {"ev_dawn.png", [] { return DrawEvent(Event::Dawn, 1.5f); }}};
   const std::vector<DrawnPicture> thumbnails = {
       {"ev_dawn.png", [thumb] { return DrawEvent(Event::Dawn, thumb); }},
       {"ev_rain.png", [thumb] { return DrawEvent(Event::Rain, thumb); }},
