@@ -18,7 +18,7 @@
 // screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), the money panels',
 // life bars' and score popups' pictures and sounds into <game folder>/data/Parts
 // (widget_gauges_assets.h), the sounds of the widget chapter that no widget's assets make
-// (widget_chapter_sounds.h), and links the system's Japanese face as the game's
+// (widget_chapter_sounds.h), the extras' pictures, tracks and files (extras_assets.h), and links the system's Japanese face as the game's
 // ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +31,7 @@
 #include "config_design.h"
 #include "config_icons.h"
 #include "dialog_design.h"
+#include "extras_assets.h"
 #include "kit/system_fonts.h"
 #include "menu_design.h"
 #include "mina_figure.h"
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
       !widget_gauges_assets::WriteGaugeAssets(data, titleError) ||
       !widget_click_assets::WriteWidgetClickAssets(data, titleError) ||
       !widget_calendar_assets::WriteCalendarAssets(data, titleError) ||
-      !widget_chapter_sounds::WriteChapterSounds(data, titleError)) {
+      !widget_chapter_sounds::WriteChapterSounds(data, titleError) ||
+      !extras_assets::WriteExtrasAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

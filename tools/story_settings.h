@@ -6,10 +6,12 @@
 //   module.kuvsettings       the phone of the widget chapter: its picture (widget_phone_assets.h)
 //                            at the screen's right, its chat area and balloons, its sounds
 //   globalconfig.kuvsettings the options a new player starts with: lines read before are shown
-//                            dimmed, and the backlog offers to jump back to a line
+//                            dimmed, the backlog offers to jump back to a line, and the news
+//                            ticker stays offline (enableNetwork off)
 //   config.kuvsettings       the ImGui configuration screen (configType 0) and the drawn save
 //                            and load screen (bookmarkType 1) with its slot list
-//                            (bookmark_design.h); both ImGui screens over the night backdrop
+//                            (bookmark_design.h); both ImGui screens over the night backdrop;
+//                            the galleries' and scene list's sounds (cgmodeData)
 #pragma once
 
 #include <filesystem>
@@ -131,6 +133,13 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
+  // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.
+  design.enableStrictMode = false;
+  design.cgmodeSounds.seOpen = "system\\open.ogg";
+  design.cgmodeSounds.seClose = "system\\close.ogg";
+  design.cgmodeSounds.seClick = "title\\click.ogg";
+  design.cgmodeSounds.seOver = "title\\over.ogg";
+  design.cgmodeSounds.seCancel = "system\\cancel.ogg";
   return design;
 }
 
@@ -138,6 +147,8 @@ inline UserOptions DefaultOptions() {
   UserOptions options;
   options.enableSkipModeAlpha = true;
   options.enableBacklogJump = true;
+  // The news ticker shows its offline message: the sample makes no network access.
+  options.enableNetwork = false;
   return options;
 }
 

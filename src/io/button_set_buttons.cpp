@@ -137,7 +137,6 @@ void CSpriteButtonCtrl::SetCaptionOf(CButton::Caption& caption, int32_t x, int32
   caption.x = x;
   caption.y = y;
   CText& object = caption.object;
-  object.SetText(text);
   object.SetColor(colour);
   object.edgeColor = 0x000000;
   object.edge = edge;
@@ -146,6 +145,8 @@ void CSpriteButtonCtrl::SetCaptionOf(CButton::Caption& caption, int32_t x, int32
   object.areaWidth = 1024;
   object.areaHeight = 576;
   object.SetupFont();
+  // The text is laid out with the face it is drawn in: set after the font.
+  object.SetText(text);
 }
 
 void CSpriteButtonCtrl::SetButtonCaption(int32_t index, int32_t x, int32_t y, int32_t size,

@@ -18,6 +18,9 @@
 #include "base/files/path_utils.h"
 #include "settings/default_settings.h"
 #include "settings/design_records.h"
+#include "system/extras/bgm_mode_file.h"
+#include "system/extras/extra_file.h"
+#include "system/extras/extras_layouts.h"
 #include "system/style/style_sheet.h"
 #include "system/text/language_table.h"
 
@@ -273,6 +276,80 @@ TEST_F(SampleScreens, TheImGuiConfigurationScreenHasEveryPictureItLoads) {
   for (const std::string& name : names) {
     EXPECT_TRUE(fs::exists(InGame("kuv\\systemConfig\\image\\" + name + ".png"))) << name;
   }
+}
+
+// The extras' files, read with the screens' own readers: the galleries', scene list's, music
+// room's, extra menu's and medal list's pictures, sounds and tracks are all made.
+TEST_F(SampleScreens, TheExtrasFilesNameOnlyPicturesSoundsAndTracksThatAreMade) {
+  auto load = [](const std::string& name, TiXmlDocument* document) {
+    ASSERT_TRUE(document->LoadFile(InData(name).c_str())) << name;
+  };
+  auto made = [](const std::string& dataName) {
+    EXPECT_FALSE(dataName.empty());
+    EXPECT_TRUE(fs::exists(InData(dataName))) << dataName;
+  };
+  TiXmlDocument gallery, scene, bgm, extra, system;
+  load(settings_->galleryFile, &gallery);
+  load(settings_->sceneFile, &scene);
+  load(settings_->bgmFile, &bgm);
+  load(settings_->extraFile, &extra);
+  load(settings_->systemFile, &system);
+
+  GalleryLayout galleryLayout;
+  ASSERT_TRUE(ReadGalleryLayout(gallery, settings_->galleryFolder, &galleryLayout));
+  SceneLayout sceneLayout;
+  ASSERT_TRUE(ReadSceneLayout(scene, settings_->sceneFolder, &sceneLayout));
+  for (const ExtrasPageButton* button :
+       {&galleryLayout.next, &galleryLayout.prev, &sceneLayout.next, &sceneLayout.prev}) {
+    ASSERT_TRUE(button->present);
+    made(button->file);
+    made(button->over);
+  }
+  made(galleryLayout.thumbnailEmpty);
+  made(sceneLayout.thumbnailEmpty);
+  // The pictures the story declares: each thumbnail and page, the dawn's large one too.
+  for (const char* name : {"ev_dawn.png", "ev_rain.png", "ev_sunday.png", "ev_pinwheel.png"}) {
+    made(galleryLayout.thumbnailFolder + name);
+    made(sceneLayout.thumbnailFolder + name);
+    made(galleryLayout.eventFolder + name);
+  }
+  made(galleryLayout.eventFolder + "large\\ev_dawn.png");
+  made(galleryLayout.eventFolder + "ev_pinwheel_moon.png");
+  made(galleryLayout.eventFolder + "ev_pinwheel_blades.png");
+
+  BgmModeFile room;
+  ASSERT_TRUE(ReadBgmModeFile(bgm, settings_->bgmFolder, &room));
+  made(room.defaultCover);
+  made(room.overSound);
+  made(room.clickSound);
+  int tracks = 0;
+  for (const BgmEntry& entry : room.entries) {
+    if (entry.title.empty()) continue;
+    made(entry.file);
+    ++tracks;
+  }
+  EXPECT_EQ(tracks, 3);
+
+  ExtraFile menu;
+  ASSERT_TRUE(ReadExtraFile(extra, settings_->configFolder, &menu));
+  for (const std::string* sound :
+       {&menu.overSound, &menu.clickSound, &menu.cancelSound, &menu.okSound}) {
+    made(*sound);
+  }
+  for (int language = 0; language < kExtraLanguages; ++language) {
+    EXPECT_FALSE(menu.galleryTitle[static_cast<size_t>(language)].empty());
+    EXPECT_FALSE(menu.sceneTitle[static_cast<size_t>(language)].empty());
+  }
+
+  MedalLayout medals;
+  ASSERT_TRUE(ReadMedalLayout(system, &medals));
+  made(medals.next.file);
+  made(medals.prev.file);
+  int count = 0;
+  const TiXmlElement* holder = system.FirstChildElement("medalholder");
+  ASSERT_NE(holder, nullptr);
+  ExpectNamedFilesMade(*holder, "", {"file", "on", "off"}, true, count);
+  EXPECT_EQ(count, 6);
 }
 
 }  // namespace

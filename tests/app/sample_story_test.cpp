@@ -37,8 +37,12 @@
 #include "kit/sound.h"
 #include "kit/testing.h"
 #include "settings/global_config.h"
+#include "settings/global_flag.h"
 #include "settings/save/game_data.h"
 #include "script/interpreter/script_host.h"
+#include "system/extras/staff_roll_sub.h"
+#include "system/extras/system_bgm_mode.h"
+#include "system/news/network_news.h"
 #include "widgets/popups/information_display.h"
 #include "widgets/shop/shop_window.h"
 
@@ -75,6 +79,15 @@ constexpr int kMidnightLine = 7;
 constexpr Line kChapterLines[] = {{"", "次の日の夕方も"}, {"ソウタ", "やっぱり、ここにいた"}};
 constexpr Line kChapterAnswers[] = {{"ミナ", "うん。雨の音"}, {"ミナ", "うん。給水塔の下"}};
 constexpr Line kChapterEnd = {"", "雨の音の向こうで"};
+// The night's end after the chapter: the scene of the dawn and the pinwheel, and Sota's line as
+// the medal is handed out; then the staff roll and the choice of the extras, whose last bar goes
+// on to the next night.
+constexpr Line kNightEndLines[] = {{"", "雨が上がると"},
+                                   {"ミナ", "見て、風車が"},
+                                   {"", "目を閉じると"},
+                                   {"ソウタ", "夜明けまで"}};
+constexpr int kExtrasBars = 6;
+constexpr int kGoingOnBar = 5;
 // The choice's two bars, top to bottom: select.xml stacks them `kStep` apart around its middle.
 constexpr int kBarTops[] = {cb::kMiddle - cb::kStep, cb::kMiddle};
 
@@ -222,6 +235,33 @@ class SampleStory : public ::testing::Test, protected SampleSession {
     ASSERT_TRUE(Shows(kChapterEnd)) << Text();
     Frames(120);  // the screen goes black
     NextLine();
+    PlayThroughNightsEnd();
+  }
+  // A bar of an open choice of `count` bars: select.xml stacks them around its middle.
+  void ChooseOf(int bar, int count) {
+    Frames(20);
+    ClickAt(cb::kLeft + cb::kWidth / 2,
+            cb::kMiddle - cb::kStep * count / 2 + bar * cb::kStep + cb::kHeight / 2);
+    Frames(30);
+  }
+  // The staff roll rises until its last line has crossed the screen; then the extras' choice.
+  void WaitForTheExtras() {
+    for (int i = 0; i < 1800 && !ChoiceOpen(); ++i) Frames(1);
+    ASSERT_TRUE(ChoiceOpen());
+  }
+  // From the night's end's first line through its scene, the staff roll and the extras' choice,
+  // where the player goes on, to the next night's first line.
+  void PlayThroughNightsEnd() {
+    ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+    for (int line = 1; line < static_cast<int>(std::size(kNightEndLines)); ++line) {
+      NextLine();
+      ASSERT_TRUE(Shows(kNightEndLines[line])) << Text();
+    }
+    Whole();
+    Click();
+    WaitForTheExtras();
+    ChooseOf(kGoingOnBar, kExtrasBars);
+    for (int i = 0; i < 200 && !ShowsLine(0); ++i) Frames(1);
   }
   // A click when the line is still typing: it comes out whole.
   void Whole() {
@@ -583,15 +623,91 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   ASSERT_TRUE(Shows(kChapterAnswers[1])) << Text();
   EXPECT_EQ(g_gameData->sceneTitle, "二日目の夕方");
 
-  // The rain stops as the chapter closes; the next night starts without either of them.
+  // The rain stops as the chapter closes; after the night's end the next night starts without
+  // either of them.
   NextLine();
   ASSERT_TRUE(Shows(kChapterEnd)) << Text();
   EXPECT_EQ(record.backgroundSeState.playing, 0);
   Frames(120);
   NextLine();
+  PlayThroughNightsEnd();
   ASSERT_TRUE(ShowsLine(0)) << Text();
   EXPECT_EQ(Layer(kMinaLayer), nullptr);
   EXPECT_EQ(Layer(kMinaLayer + 1), nullptr);
+}
+
+// The night's end shows two event pictures in its scene, which marks them and the scene seen,
+// hands out the night's medal and lets the staff roll rise; the choice of the extras then opens
+// under the news ticker, offline, and each room comes back to it.
+TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtras) {
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  EnterChapter();
+  NextLine();
+  Whole();
+  Click();
+  Choose(0);
+  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
+  NextLine();
+  ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  Frames(120);
+  NextLine();
+  ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+  ASSERT_NE(Layer(kBackgroundLayer), nullptr);
+  EXPECT_EQ(Layer(kBackgroundLayer)->GetFileName(), "event\\ev_dawn.png");
+  for (int line = 1; line < static_cast<int>(std::size(kNightEndLines)); ++line) NextLine();
+  ASSERT_TRUE(Shows(kNightEndLines[3])) << Text();
+
+  const CGlobalFlag& flags = Main()->globalFlag;
+  ASSERT_EQ(flags.galleryEntries.size(), 4u);
+  EXPECT_TRUE(flags.IsGalleryEntrySeen(0, -1));
+  EXPECT_FALSE(flags.IsGalleryEntrySeen(1, -1));
+  EXPECT_FALSE(flags.IsGalleryEntrySeen(2, -1));
+  EXPECT_TRUE(flags.IsGalleryEntrySeen(3, -1));
+  const auto* pinwheel = flags.galleryEntries.Find(3);
+  ASSERT_NE(pinwheel, nullptr);
+  ASSERT_EQ(pinwheel->size(), 3u) << "the picture, then two pages built of parts";
+  EXPECT_EQ((*pinwheel)[2].size(), 3u) << "the second page lays the moon and the blades on";
+  ASSERT_EQ(flags.sceneReplayRecords.size(), 2u);
+  EXPECT_EQ(SeenValue(flags.seenScenes, "夜明けの屋上"), 1);
+  EXPECT_EQ(SeenValue(flags.seenScenes, "雨の夜"), 0);
+  auto medal = flags.medals.find(2);
+  ASSERT_NE(medal, flags.medals.end());
+  EXPECT_NE(medal->second.have, 0);
+
+  // The staff roll: its lines rise, then the choice opens under the ticker.
+  Whole();
+  Click();
+  bool rose = false;
+  for (int i = 0; i < 1800 && !ChoiceOpen(); ++i) {
+    Frames(1);
+    rose = rose || CountTasksOfKind(CStaffRollSub::kKind) > 0;
+  }
+  EXPECT_TRUE(rose);
+  ASSERT_TRUE(ChoiceOpen());
+  EXPECT_EQ(CountTasksOfKind(CNetworkNews::kKind), 1);
+  EXPECT_FALSE(Config().enableNetwork) << "the sample makes no network access";
+
+  // The gallery, left by its own bar; the ticker is gone while it is open.
+  ChooseOf(0, kExtrasBars);
+  EXPECT_EQ(CountTasksOfKind(CNetworkNews::kKind), 0);
+  ASSERT_NE(Main()->script->gallery, nullptr);
+  ASSERT_TRUE(ChoiceOpen());
+  ChooseOf(0, 1);
+  EXPECT_EQ(Main()->script->gallery, nullptr);
+  ASSERT_TRUE(ChoiceOpen());
+  // The music room, left by a click beside the player.
+  ChooseOf(3, kExtrasBars);
+  for (int i = 0; i < 60 && !MessageWindow()->IsMessageComplete(); ++i) Frames(1);
+  EXPECT_EQ(CountTasksOfKind(CSystemBGMMode::kKind), 1);
+  Whole();
+  Click();
+  Frames(10);
+  EXPECT_EQ(CountTasksOfKind(CSystemBGMMode::kKind), 0);
+  ASSERT_TRUE(ChoiceOpen());
+  ChooseOf(kGoingOnBar, kExtrasBars);
+  for (int i = 0; i < 200 && !ShowsLine(0); ++i) Frames(1);
+  ASSERT_TRUE(ShowsLine(0)) << Text();
 }
 
 // Sunday's chapter, reached by the evening's last choice, lays each widget over the story in

@@ -3,6 +3,7 @@
 // and a gap in the entry numbers, and the percentage of pictures seen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "display/sprite.h"
 #include "io/button.h"
 #include "io/button_set.h"
+#include "kit/input.h"
+#include "kit/testing.h"
 #include "settings/global_flag.h"
 #include "settings/global_config.h"
 #include "support/captured_log.h"
@@ -81,6 +84,34 @@ TEST_F(ExtrasGallery, PagesTurnOverLockedOnesAndCloseWhenNoneIsLeft) {
     EXPECT_EQ(view->visState == CGallerySystem2Sub::kClosing, c.closes);
     delete view;
   }
+}
+
+// A page turn slides the outgoing picture away, faster each frame while it fades; the slide
+// ends with it. Escape long after the turn then fades the picture out where it stands, and
+// nothing grows without bound meanwhile.
+TEST_F(ExtrasGallery, ThePageTurnsSlideEndsWithTheOutgoingPictureAndAnEscapeFadesInPlace) {
+  Picture("p.png", 1280, 720);
+  CGallerySystem2Sub* view = View("UU");
+  view->ShowPage(view->page);
+  Frames(CGallerySystem2Sub::kFadeFrames + 1);
+  KitTestKeyDown(kKeyRight);
+  Frames(1);
+  KitTestKeyUp(kKeyRight);
+  ASSERT_EQ(view->page, 1);
+  EXPECT_NE(view->slideVX, 0.0f);
+  Frames(25);
+  EXPECT_EQ(view->slideVX, 0.0f);
+  Frames(1200);
+  EXPECT_TRUE(std::isfinite(view->prevX));
+  const float x = view->x;
+  KitTestKeyDown(kKeyEscape);
+  Frames(1);
+  KitTestKeyUp(kKeyEscape);
+  ASSERT_EQ(view->visState, CGallerySystem2Sub::kClosing);
+  Frames(10);
+  EXPECT_FLOAT_EQ(view->x, x);
+  Frames(CGallerySystem2Sub::kFadeFrames);
+  EXPECT_FALSE(HasTaskOfKind(CGallerySystem2Sub::kKind));
 }
 
 TEST_F(ExtrasGallery, AViewWithNothingToShowClosesAtOnceAndLetsTheScreensGo) {

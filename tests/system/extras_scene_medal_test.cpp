@@ -2,17 +2,22 @@
 // or chosen, that the scene a cell shows is the one that replays (child pictures and skipped
 // children before it included), and that medals are numbered by the ones the table defines.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/main_fixture.h"
+#include "base/files/folders.h"
 #include "base/task.h"
 #include "io/button.h"
 #include "io/button_set.h"
+#include "kit/testing.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
+#include "support/pixels.h"
 #include "support/quiet_system_host.h"
 #include "system/extras/extras_layouts.h"
 #include "system/extras/medal_system.h"
@@ -176,6 +181,78 @@ TEST_F(ExtrasScenes, MedalsAreNumberedByTheDefinedOnesAndOnlyThoseGotTakeClicks)
   EXPECT_EQ(grid.TagOfButton(1), 8);
   EXPECT_EQ(grid.originX, 320);
   EXPECT_EQ(grid.stepX, 100);
+  delete list;
+}
+
+// The system file holds its tables side by side at the top; the layout is found after the
+// first of them, and nested inside one as well.
+TEST_F(ExtrasScenes, TheMedalLayoutIsFoundBesideOrInsideTheSystemFilesOtherTables) {
+  const char* const files[] = {
+      "<advsystem><base color=\"#000000\"/></advsystem><medalholder/>"
+      "<medalmode x=\"480\" y=\"200\" stepx=\"200\" stepy=\"160\" column=\"2\" row=\"1\">"
+      "<next x=\"916\" y=\"216\" file=\"next.png\"/></medalmode>",
+      "<advsystem><medalmode x=\"480\" y=\"200\" stepx=\"200\" stepy=\"160\" column=\"2\" "
+      "row=\"1\"><next x=\"916\" y=\"216\" file=\"next.png\"/></medalmode></advsystem>",
+  };
+  for (const char* text : files) {
+    TiXmlDocument document;
+    document.Parse(text);
+    MedalLayout layout;
+    ASSERT_TRUE(ReadMedalLayout(document, &layout)) << text;
+    EXPECT_EQ(layout.grid.x, 480);
+    EXPECT_EQ(layout.grid.columns, 2);
+    EXPECT_EQ(layout.next.file, "next.png");
+    EXPECT_EQ(layout.next.x, 916);
+  }
+  TiXmlDocument none;
+  none.Parse("<advsystem/><medalholder/>");
+  MedalLayout layout;
+  EXPECT_FALSE(ReadMedalLayout(none, &layout));
+}
+
+class ExtrasMedalCaptions : public ExtrasScenes {
+ protected:
+  void SetUp() override {
+    width_ = 1280;
+    height_ = 720;
+    ExtrasScenes::SetUp();
+    std::filesystem::create_directories(folder_ / "data");
+    g_dataFolder = (folder_ / "data").string() + "/";
+    WritePng((folder_ / "data" / "on2.png").string(), 96, 96, {200, 100, 50, 255});
+  }
+  void TearDown() override {
+    ExtrasScenes::TearDown();
+    g_dataFolder.clear();
+  }
+  // Bright dots where the captions stand, below and right of the grid.
+  int CaptionDots() {
+    int dots = 0;
+    for (int y = 440; y < 560; ++y) {
+      for (int x = 250; x < 900; ++x) {
+        const KitPixel p = KitTestReadPixel(screen_, x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++dots;
+      }
+    }
+    return dots;
+  }
+};
+
+// An earned medal's title and text slide in with its panel while the pointer is over it, and
+// leave with it.
+TEST_F(ExtrasMedalCaptions, AnEarnedMedalShowsItsTitleAndTextUnderThePointer) {
+  host_.medals = {{2, {"Two", "on2.png", "off2.png", "second medal"}}};
+  Flags().medals[2].have = 2;
+  MedalLayout layout;
+  auto* list = new CMedalSystem(&layout);
+  CButton* button = list->grid->buttonSet->GetButton(0);
+  ASSERT_NE(button, nullptr);
+  KitTestSetMousePoint(static_cast<int>(button->GetX()) + 8, static_cast<int>(button->GetY()) + 8);
+  Frames(30);
+  EXPECT_EQ(button->panelState, 1);
+  EXPECT_GT(CaptionDots(), 100);
+  KitTestSetMousePoint(5, 700);
+  Frames(30);
+  EXPECT_EQ(CaptionDots(), 0);
   delete list;
 }
 

@@ -108,7 +108,13 @@ bool ReadSceneLayout(const TiXmlDocument& document, const std::string& folder,
 
 bool ReadMedalLayout(const TiXmlDocument& document, MedalLayout* layout) {
   *layout = MedalLayout{};
-  const TiXmlElement* medalmode = FindElement(document.RootElement(), "medalmode", 0);
+  // The system file keeps its tables side by side at the top, so every top-level element is
+  // searched, not only the first.
+  const TiXmlElement* medalmode = nullptr;
+  for (const TiXmlElement* top = document.FirstChildElement(); top && !medalmode;
+       top = top->NextSiblingElement()) {
+    medalmode = FindElement(top, "medalmode", 0);
+  }
   if (!medalmode) return false;
   ReadGrid(*medalmode, &layout->grid);
   // The medal list takes its button names as written.

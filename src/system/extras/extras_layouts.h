@@ -50,8 +50,8 @@ struct MedalLayout {
   ExtrasPageButton next, prev;
 };
 
-// Each reads its root element ("cgmode", "scenemode", or "medalmode" anywhere under the root of
-// the system file) with file names resolved against `folder`. False, the layout at its
+// Each reads its root element ("cgmode", "scenemode", or "medalmode" anywhere under any
+// top-level element of the system file) with file names resolved against `folder`. False, the layout at its
 // defaults, when the document has no such element.
 bool ReadGalleryLayout(const TiXmlDocument& document, const std::string& folder,
                        GalleryLayout* layout);

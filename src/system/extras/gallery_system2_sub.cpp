@@ -315,6 +315,12 @@ void CGallerySystem2Sub::Update() {
     return;
   }
 
+  // The outgoing picture's slide speeds up only while that picture still shows; once it has
+  // faded the slide stops, so it neither grows past any bound nor throws a later close aside.
+  if (previousAlpha <= 0.0f) {
+    slideVX = 0.0f;
+    slideVY = 0.0f;
+  }
   prevPage = page;
   const bool atRest = scaleX <= 1.0f && scaleY <= 1.0f;
   if (input && atRest) {
