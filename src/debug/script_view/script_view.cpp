@@ -10,6 +10,7 @@
 #include "base/files/file_access.h"
 #include "debug/debug_main_links.h"
 #include "debug/debug_system.h"
+#include "kit/clipboard.h"
 #include "kit/imgui_items.h"
 #include "settings/default_settings.h"
 
@@ -69,7 +70,7 @@ void EditMenu(KitTextEditor& editor) {
   if (NotedMenuItem("切り取り", "Ctrl-X", false, !readOnly && editor.HasSelection())) editor.Cut();
   if (NotedMenuItem("削除", "Del", false, !readOnly && editor.HasSelection())) editor.Delete();
   if (NotedMenuItem("貼り付け", "Ctrl-V", false,
-                    !readOnly && ImGui::GetClipboardText() != nullptr)) {
+                    !readOnly && KitClipboardHasText())) {
     editor.Paste();
   }
   ImGui::Separator();
