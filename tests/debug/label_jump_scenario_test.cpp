@@ -93,7 +93,8 @@ TEST_F(LabelJumpScenario, TheJumpMenuRestartsAStoryStoppedByAnErrorAtTheChosenLa
   CloseWindow("基本設定");
   EXPECT_FALSE(Debug().engineEditorOpen);
   EXPECT_FALSE(main_->input.keysSuspended);
-  Frames(40);  // the game's own pause after the click
+  KitTestSetMousePoint(1270, 710);  // off every window: ImGui holds the input under its own
+  Frames(1);
   for (const auto& [key, button] :
        {std::pair{kKeyDown, InputDown}, std::pair{kKeyUp, InputUp}, std::pair{kKeyLeft, InputLeft},
         std::pair{kKeyRight, InputRight}}) {
