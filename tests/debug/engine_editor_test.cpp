@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr const char* kTabs[] = {"基本設定",     "メニュー",     "コンフィグ",
-                                 "ギャラリーモード", "シーンモード", "ボタン/選択肢",
-                                 "セーブロード",   "メッセージウィンドウ", "バックログ",
-                                 "ボイス",       "言語設定",     "スマートフォン"};
+constexpr const char* kTabs[] = {
+    "基本設定",     "メニュー",      "コンフィグ",   "ギャラリーモード",
+    "シーンモード", "ボタン/選択肢", "セーブロード", "メッセージウィンドウ",
+    "バックログ",   "ボイス",        "言語設定",     "スマートフォン"};
 
 class EngineEditorTest : public StoryDebugFixture {
  protected:

@@ -1,12 +1,13 @@
 // The Script View over a script file on disk: the running file and line shown in the editor,
 // the scripts' Shift_JIS read and written back byte for byte, a character Shift_JIS cannot hold
 // refused, and the game's keys held only while the editor is typed into.
+#include "debug/script_view/script_view.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "debug/script_view/script_view.h"
 #include "debug_fixture.h"
 #include "io/input.h"
 #include "kit/charset.h"
@@ -62,8 +63,8 @@ TEST_F(ScriptViewTest, AShiftJisScriptSavesBackByteForByteAndACharacterWithoutAF
   Editor().SetCursorPosition({2, 0});
   Editor().Model().InsertText("「");
   ChooseMenuItem("ファイル", "保存");
-  const std::string edited = ShiftJis(
-      "LABEL START\r\n＠\r\n「こんにちは、世界。\r\n\r\nV = 1 // 注釈\r\nEND");
+  const std::string edited =
+      ShiftJis("LABEL START\r\n＠\r\n「こんにちは、世界。\r\n\r\nV = 1 // 注釈\r\nEND");
   EXPECT_EQ(FileBytes(), edited);
 
   // Hangul has no Shift_JIS form: the file stays as it was and the log says where.

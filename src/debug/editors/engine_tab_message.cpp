@@ -1,9 +1,9 @@
 // The メッセージウィンドウ tab of 基本設定: message.kuvsettings' fonts, scrolling and the
 // per-character settings.
+#include <imgui.h>
+
 #include <cstdio>
 #include <string>
-
-#include <imgui.h>
 
 #include "debug/editors/engine_settings_tabs.h"
 #include "debug/editors/settings_rows.h"

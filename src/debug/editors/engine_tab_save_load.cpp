@@ -1,8 +1,8 @@
 // The セーブロード tab of 基本設定: the save and load screens of config.kuvsettings' gameData,
 // the ImGui pages' few settings or the graphic screen's elements by the interface type.
-#include <cstdio>
-
 #include <imgui.h>
+
+#include <cstdio>
 
 #include "debug/editors/engine_settings_tabs.h"
 #include "debug/editors/settings_rows.h"
@@ -51,7 +51,8 @@ void IconList(std::vector<ElementSettings>* icons) {
 // The ImGui pages (interface type 0).
 void SystemTypeRows(SaveLoadDesignSettings& data) {
   SettingsSwitchRow("データのコメント機能有効", &data.enableDataComment);
-  if (BeginSettingsSection("セーブ・ロード背景画像", "セーブ・ロードコンフィグ画面の背景画像の設定")) {
+  if (BeginSettingsSection("セーブ・ロード背景画像",
+                           "セーブ・ロードコンフィグ画面の背景画像の設定")) {
     ElementSettings& background = data.systemGameDataBG;
     if (SettingsSwitchBlock("セーブ・ロードコンフィグ背景画像有効", &background.enable)) {
       SettingsImageRow("画像(動画も指定できます)", &background.file);
@@ -123,7 +124,8 @@ void UserTypeRows(SaveLoadDesignSettings& data) {
     EndSettingsSwitchBlock();
     EndSettingsSection();
   }
-  if (BeginSettingsSection("メッセージテキスト", "セーブデータに表示する抜粋メッセージの設定をします")) {
+  if (BeginSettingsSection("メッセージテキスト",
+                           "セーブデータに表示する抜粋メッセージの設定をします")) {
     if (SettingsSwitchBlock("有効", &data.message.enable)) {
       SettingsPointRow("位置", &data.message.position);
       SettingsPairRow("サイズ", &data.message.size);

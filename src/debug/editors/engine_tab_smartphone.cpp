@@ -1,9 +1,9 @@
 // The スマートフォン tab of 基本設定: module.kuvsettings' smartphone and its chat, with buttons
 // that post test messages to the chat.
+#include <imgui.h>
+
 #include <cstring>
 #include <string>
-
-#include <imgui.h>
 
 #include "base/log.h"
 #include "debug/editors/engine_settings_tabs.h"

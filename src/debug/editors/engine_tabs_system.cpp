@@ -58,9 +58,9 @@ void DrawLanguageTab(CDefaultSettings& settings) {
     }
     // The engine's language numbers: 0 Japanese, 1 English, 2 and 3 simplified and traditional
     // Chinese.
-    static const char* const kLanguageSwitches[] = {
-        "日本語オプション有効", "英語オプション有効", "中国語 (簡体字）オプション有効",
-        "中国語 (繁体字）オプション有効"};
+    static const char* const kLanguageSwitches[] = {"日本語オプション有効", "英語オプション有効",
+                                                    "中国語 (簡体字）オプション有効",
+                                                    "中国語 (繁体字）オプション有効"};
     for (size_t language = 0; language < 4; ++language) {
       SettingsSwitchRow(kLanguageSwitches[language], &system.enableMultiLanguage[language]);
     }

@@ -69,8 +69,7 @@ void EditMenu(KitTextEditor& editor) {
   if (NotedMenuItem("コピー", "Ctrl-C", false, editor.HasSelection())) editor.Copy();
   if (NotedMenuItem("切り取り", "Ctrl-X", false, !readOnly && editor.HasSelection())) editor.Cut();
   if (NotedMenuItem("削除", "Del", false, !readOnly && editor.HasSelection())) editor.Delete();
-  if (NotedMenuItem("貼り付け", "Ctrl-V", false,
-                    !readOnly && KitClipboardHasText())) {
+  if (NotedMenuItem("貼り付け", "Ctrl-V", false, !readOnly && KitClipboardHasText())) {
     editor.Paste();
   }
   ImGui::Separator();

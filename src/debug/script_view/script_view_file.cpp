@@ -22,7 +22,8 @@ bool FindCharacterWithoutCp932(const std::string& text, int* line, uint32_t* cod
       if (length > 1) {
         value &= 0x7Fu >> length;
         for (int i = 1; i < length; ++i) {
-          value = (value << 6) | (static_cast<unsigned char>(character[static_cast<size_t>(i)]) & 0x3Fu);
+          value = (value << 6) |
+                  (static_cast<unsigned char>(character[static_cast<size_t>(i)]) & 0x3Fu);
         }
       }
       *line = lineNumber;
