@@ -8,9 +8,11 @@
 #include "debug/debug_main_links.h"
 #include "debug/editors/file_icons.h"
 #include "debug/editors/settings_rows.h"
+#include "debug/script_view/script_view.h"
 #include "io/button_host.h"
 #include "io/input.h"
 #include "kit/imgui_addons/file_dialog.h"
+#include "kit/imgui_addons/tab_window.h"
 #include "kit/imgui_style.h"
 #include "kit/process_sampler.h"
 #include "settings/default_settings.h"
@@ -90,6 +92,7 @@ void CDebugSystem::Draw() {
     return;
   }
   DrawWindowMenu();
+  DrawJumpMenu();
   DrawDebugSettingsMenu();
   DrawToolsMenu();
   DrawCardDebugMenu();
@@ -102,6 +105,8 @@ void CDebugSystem::Draw() {
   DrawSystemInfo();
   DrawVariables();
   DrawVoiceInfo();
+  DrawEngineEditor();
   DrawInitialValueEditor();
-  HoldKeyboard(TextFieldHasKeyboard());
+  DrawScriptView();
+  HoldKeyboard(TextFieldHasKeyboard() || (scriptView && scriptView->typing));
 }

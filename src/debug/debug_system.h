@@ -15,6 +15,9 @@
 #include "debug/log/debug_log_panel.h"
 
 class PdhSampler;
+class KitTabWindow;
+struct KitTab;
+struct DebugScriptView;
 
 // A SCENE statement of the script: its name and the line it resumes from.
 struct DebugSceneMarker {
@@ -48,6 +51,13 @@ class CDebugSystem : public LogSink {
   void DrawToolsMenu();
   void DrawSystemSettingsMenu();
   void DrawInitialValueEditor();
+  // " ジャンプ": every label of the scripts; choosing one restarts the story there.
+  void DrawJumpMenu();
+  // The running script in an editor that follows the running line.
+  void DrawScriptView();
+  // 基本設定 and the rows of its active tab.
+  void DrawEngineEditor();
+  void DrawEngineSettingsEditor(const KitTab& tab);
   // The information windows; each returns at once while its window is closed.
   void DrawVariables();
   void DrawLayerInfo();
@@ -107,6 +117,11 @@ class CDebugSystem : public LogSink {
   std::string voiceName;
   // The bar's fill: position over total, 0 while the total is 0 (no voice played yet).
   float VoiceFraction() const;
+
+  // The Script View's editor and what it shows, made on its first draw.
+  std::unique_ptr<DebugScriptView> scriptView;
+  // 基本設定's tabs, made on its first draw.
+  std::unique_ptr<KitTabWindow> engineTabs;
 
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;
