@@ -178,6 +178,60 @@ TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {
   }
 }
 
+// A frame whose late draws alone change starts from the pixels kept after the draws it shares
+// with the frame before, and puts back only where the late draws of that frame wrote: its
+// picture must be the one the whole scene gives drawn on a screen of its own.
+TEST_F(StillFrame, AFrameChangedLateIsThePictureTheWholeSceneGives) {
+  // A background with something different everywhere, so that a place not put back shows.
+  const int pattern = MakeScreen(kW, kH, false);
+  SetDrawScreen(pattern);
+  SetDrawBlendMode(kBlendNone, 255);
+  for (int i = 0; i < 8; ++i) {
+    DrawBox(i * 8, 0, i * 8 + 8, kH, GetColor(30 * i, 255 - 30 * i, (i * 70) % 256), 1);
+  }
+  DrawBox(0, kH / 2, kW, kH / 2 + 3, GetColor(255, 255, 255), 1);
+  // A half-transparent sprite: what is under it shows through.
+  const int glass = MakeScreen(6, 5, true);
+  SetDrawScreen(glass);
+  SetDrawBlendMode(kBlendNone, 255);
+  DrawBox(0, 0, 6, 5, GetColor(0, 0, 255), 1);
+  GraphFilter(glass, kGraphFilterMono, 0, 0);
+  SetDrawBlendMode(kBlendPremulAlpha, 128);
+  DrawBox(0, 0, 3, 5, GetColor(255, 0, 0), 1);
+
+  struct Late {
+    int x, y, param, turn;
+    bool box;  // a late draw that may write anywhere
+  };
+  const std::vector<Late> frames = {
+      {5, 5, 255, 0, false},  {9, 7, 255, 0, false},  {9, 7, 128, 0, false},
+      {30, 20, 200, 1, false}, {-3, -2, 255, 0, false}, {60, 44, 255, 1, false},
+      {20, 20, 255, 0, true},  {22, 21, 90, 0, true},  {40, 10, 255, 0, false},
+      {41, 10, 255, 0, false}, {41, 10, 255, 0, false},
+  };
+  const auto scene = [&](int screen, const Late& late) {
+    SetDrawScreen(screen);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    DrawGraph(0, 0, pattern, 0);
+    DrawGraph(12, 3, glass, 1);
+    DrawGraph(50, 30, sprite_, 1);
+    SetDrawBlendMode(kBlendPremulAlpha, late.param);
+    DrawRectGraph(late.x, late.y, 1, 0, 5, 5, glass, 1, late.turn);
+    DrawGraph(late.y, late.x, sprite_, 1);
+    if (late.box) DrawBox(late.x, late.y + 6, late.x + 3, late.y + 8, GetColor(9, 99, 199), 1);
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    scene(main_, frames[i]);
+    const int fresh = MakeScreen(kW, kH, false);
+    scene(fresh, frames[i]);
+    EXPECT_EQ(KitTestReadGraph(main_), KitTestReadGraph(fresh));
+    DeleteGraph(fresh);
+  }
+}
+
 TEST_F(StillFrame, ReadbackInTheMiddleOfAFrameSeesTheDrawsBeforeIt) {
   std::vector<KitPixel> seen;
   extra_ = [&] {

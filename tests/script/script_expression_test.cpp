@@ -165,6 +165,8 @@ TEST_F(RememberedExpressions, RunAsTheTextReadEachTimeDoes) {
   const Case cases[] = {
       {"nothing changes", loop(""), [] {}},
       {"a divisor reaches zero on the fourth pass", loop("X = 1 / (4 - I)\n"), [] {}},
+      {"a lone operator's divisor is zero on some passes", loop("X = 1 / B\nX = I MOD B\n"),
+       [] {}},
       {"the table is replaced",
        loop(""),
        [&table] {

@@ -1,5 +1,7 @@
 // The 1:1 draws (DrawGraph, DrawRectGraph) and boxes: rows go straight through the blend.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +112,16 @@ int DrawRectNow(const RectArgs& a) {
   return BlitRect(a.x, a.y, a.srcX, a.srcY, a.width, a.height, a.graph, a.trans != 0, a.turn != 0);
 }
 
+// A blit writes within its rectangle at (x, y), mirrored or not, whatever part of the source it
+// finds.
+KitRect RectBounds(const RectArgs& a) {
+  const auto clamp = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  if (a.width <= 0 || a.height <= 0) return {0, 0, 0, 0};
+  return {clamp(a.x), clamp(a.y), clamp(int64_t{a.x} + a.width), clamp(int64_t{a.y} + a.height)};
+}
+
 struct BoxArgs {
   int32_t x1, y1, x2, y2;
   uint32_t color;
@@ -145,7 +157,8 @@ int DrawGraph(int x, int y, int graph, int transFlag) {
   const Graph* g = FindGraph(graph);
   if (!g) return -1;
   return DrawNowOrLater<RectArgs, DrawRectNow>(
-      {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph});
+      {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph}, false, 0,
+      &DrawArgsBounds<RectArgs, RectBounds>);
 }
 
 int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int graph, int transFlag,
@@ -155,7 +168,8 @@ int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int g
               double(graph), double(transFlag), double(turnFlag)});
   if (!FindGraph(graph) || !CurrentTarget() || width <= 0 || height <= 0) return -1;
   return DrawNowOrLater<RectArgs, DrawRectNow>(
-      {x, y, srcX, srcY, width, height, graph, transFlag != 0, turnFlag != 0, 0}, {graph});
+      {x, y, srcX, srcY, width, height, graph, transFlag != 0, turnFlag != 0, 0}, {graph}, false,
+      0, &DrawArgsBounds<RectArgs, RectBounds>);
 }
 
 int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {

@@ -22,19 +22,24 @@ struct DrawRecord {
   // the last two records parted: a frame that changes only what is drawn late starts from here.
   std::vector<uint8_t> checkpointKey;
   std::vector<uint32_t> checkpointPixels;
+  // While `changedKnown`: the pixels equal the checkpoint's outside `changed` (in store
+  // coordinates), so going back to the checkpoint copies that rectangle only.
+  KitRect changed{0, 0, 0, 0};
+  bool changedKnown = false;
 };
 
 namespace {
 
 struct CommandHeader {
   DrawReplay replay;
+  DrawBounds bounds;
   uint64_t key;
   uint32_t argsSize;  // rounded up to 8
   uint32_t sourceCount;
   int32_t state[12];
   MaskSettings mask;
 };
-static_assert(sizeof(CommandHeader) == 96, "no padding: equal draws give equal bytes");
+static_assert(sizeof(CommandHeader) == 104, "no padding: equal draws give equal bytes");
 
 struct SourceKey {
   uint64_t version;
@@ -106,8 +111,42 @@ size_t SharedDraws(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
   return at;
 }
 
-// Runs the draws of `record` from byte `from` to byte `to`, each in the state it was recorded in.
-void Run(DrawRecord& record, size_t from, size_t to) {
+bool IsEmpty(const KitRect& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
+
+KitRect Intersection(const KitRect& a, const KitRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+KitRect Union(const KitRect& a, const KitRect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+// Adds what the draw about to run (in `state`) may write to the record's changed rectangle, in
+// the coordinates of `store`; a draw that may write anywhere leaves it unknown.
+void NoteDrawWrites(DrawRecord& record, const PixelStore& store, const CommandHeader& header,
+                    const uint8_t* args, const DrawState& state) {
+  if (!record.changedKnown) return;
+  const Graph* target = header.bounds ? FindGraph(state.target) : nullptr;
+  if (!target || target->store.get() != &store) {
+    record.changedKnown = false;
+    return;
+  }
+  KitRect r = Intersection(header.bounds(args), state.area);
+  r = Intersection(r, {0, 0, target->width, target->height});
+  if (IsEmpty(r)) return;
+  r = {r.left + target->x, r.top + target->y, r.right + target->x, r.bottom + target->y};
+  record.changed = Union(record.changed, Intersection(r, {0, 0, store.width, store.height}));
+}
+
+// Runs the draws of `record` (on `store`) from byte `from` to byte `to`, each in the state it
+// was recorded in.
+void Run(const PixelStore& store, DrawRecord& record, size_t from, size_t to) {
   if (from >= to) return;
   ++g_replaying;
   DrawState& state = CurrentDrawState();
@@ -121,6 +160,7 @@ void Run(DrawRecord& record, size_t from, size_t to) {
     StateFromKey(header.state, state);
     SetMaskSettings(header.mask);
     const size_t args = at + sizeof header + header.sourceCount * sizeof(SourceKey);
+    NoteDrawWrites(record, store, header, bytes + args, state);
     header.replay(bytes + args);
     at = args + header.argsSize;
   }
@@ -141,7 +181,28 @@ void Forget(PixelStore& store) {
   record->reads.clear();
   std::vector<uint8_t>().swap(record->checkpointKey);
   std::vector<uint32_t>().swap(record->checkpointPixels);
+  record->changedKnown = false;
   Unpend(&store);
+}
+
+// The checkpoint's pixels back in the store: only the rectangle the draws since changed, when
+// that is known.
+void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
+  if (!record.changedKnown) {
+    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
+              store.pixels.begin());
+  } else if (!IsEmpty(record.changed)) {
+    const KitRect& r = record.changed;
+    const size_t width = static_cast<size_t>(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(store.width) +
+                        static_cast<size_t>(r.left);
+      std::memcpy(store.pixels.data() + at, record.checkpointPixels.data() + at,
+                  width * sizeof(uint32_t));
+    }
+  }
+  record.changed = {0, 0, 0, 0};
+  record.changedKnown = true;
 }
 
 // A whole record about to run on `store`: starts from the checkpoint when the record begins with
@@ -154,18 +215,22 @@ size_t RunToCheckpoint(PixelStore& store, DrawRecord& record) {
   if (!key.empty() && key.size() <= commands.size() &&
       record.checkpointPixels.size() == store.pixels.size() &&
       std::memcmp(commands.data(), key.data(), key.size()) == 0) {
-    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
-              store.pixels.begin());
+    RestoreCheckpoint(store, record);
     from = key.size();
+  } else {
+    // The run starts from the pixels as they are, not from the checkpoint.
+    record.changedKnown = false;
   }
   if (!record.shownValid) return from;
   int count = 0;
   const size_t shared = SharedDraws(commands, record.shown, &count);
   // One draw is as cheap to run again as the pixels are to copy back.
   if (shared <= from || count < 2 || shared == commands.size()) return from;
-  Run(record, from, shared);
+  Run(store, record, from, shared);
   record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
   record.checkpointPixels = store.pixels;
+  record.changed = {0, 0, 0, 0};
+  record.changedKnown = true;
   return shared;
 }
 
@@ -242,7 +307,7 @@ void FlushStore(PixelStore& store) {
     ++g_runs;
     size_t from = record->done;
     if (from == 0) from = RunToCheckpoint(store, *record);
-    Run(*record, from, record->commands.size());
+    Run(store, *record, from, record->commands.size());
     record->done = record->commands.size();
     store.version = NextContentVersion();
   }
@@ -313,7 +378,8 @@ bool DrawOverwritesTarget(double left, double top, double right, double bottom, 
 }
 
 bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
-               std::initializer_list<int> sources, uint64_t key, bool overwrites) {
+               std::initializer_list<int> sources, uint64_t key, bool overwrites,
+               DrawBounds bounds) {
   if (g_replaying) return false;
   Graph* target = CurrentTarget();
   if (!target) return false;
@@ -358,6 +424,7 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   std::vector<uint8_t>& out = record.commands;
   CommandHeader header{};
   header.replay = replay;
+  header.bounds = bounds;
   header.key = key;
   size_t argsSize = 0;
   for (const DrawArgsPart& part : args) argsSize += Rounded(part.size);

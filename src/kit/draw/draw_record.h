@@ -19,6 +19,10 @@
 
 // A recorded draw run later: reads its arguments from the bytes recorded with it.
 using DrawReplay = int (*)(const uint8_t* args);
+// What a recorded draw may write, from the bytes recorded with it: a rectangle of its target
+// (before the draw area clips it) outside which it changes no pixel. Draws without one may write
+// anywhere in their target.
+using DrawBounds = KitRect (*)(const uint8_t* args);
 
 // A part of a draw's recorded arguments (fixed arguments, then arrays such as vertices or text).
 struct DrawArgsPart {
@@ -59,7 +63,8 @@ Graph* FindGraphToWrite(int handle);
 // prepared for the write). `overwrites`: the draw replaces every pixel of the target whatever
 // was there (see DrawOverwritesTarget); a record starts there.
 bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
-               std::initializer_list<int> sources, uint64_t key, bool overwrites);
+               std::initializer_list<int> sources, uint64_t key, bool overwrites,
+               DrawBounds bounds = nullptr);
 
 // Whether a draw covering [left, right) x [top, bottom) of the current target with an opaque
 // source (or not) sets every pixel of it to a value that does not depend on the old one: the
@@ -73,13 +78,21 @@ int ReplayDrawArgs(const uint8_t* bytes) {
   return Draw(args);
 }
 
+template <class Args, KitRect (*Bounds)(const Args&)>
+KitRect DrawArgsBounds(const uint8_t* bytes) {
+  Args args;
+  std::memcpy(&args, bytes, sizeof args);
+  return Bounds(args);
+}
+
 // Records a draw whose arguments are one plain struct (without padding, so that equal arguments
 // give equal bytes), or runs it at once; the result of a recorded draw is 0.
 template <class Args, int (*Draw)(const Args&)>
 int DrawNowOrLater(const Args& args, std::initializer_list<int> sources, bool overwrites = false,
-                   uint64_t key = 0) {
+                   uint64_t key = 0, DrawBounds bounds = nullptr) {
   static_assert(std::is_trivially_copyable_v<Args>);
-  if (DeferDraw(&ReplayDrawArgs<Args, Draw>, {{&args, sizeof args}}, sources, key, overwrites)) {
+  if (DeferDraw(&ReplayDrawArgs<Args, Draw>, {{&args, sizeof args}}, sources, key, overwrites,
+                bounds)) {
     return 0;
   }
   return Draw(args);

@@ -102,6 +102,10 @@ ScriptTurn CScriptThread::ExecuteStatement() {
     case kTokenVariable:
       Assignment();
       break;
+    case kTokenNewline:
+      // The end of a statement's line: no statement owns it.
+      NextToken();
+      break;
     case kTokenMessage:
       messagePos = messageStart ? messageStart : readPos;
       ShowMessageText(host.ExpandText(std::string(tokenText, tokenLength_)));

@@ -4,6 +4,7 @@
 
 #include "base/float_to_int.h"
 #include "script/interpreter/script_host.h"
+#include "script/interpreter/script_symbol_generation.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 
@@ -31,12 +32,76 @@ double Remainder(double a, double b) {
 
 using Op = ScriptExpressionMemo::Op;
 
+// A binary step on its two operands, as the evaluator computes it; false at a zero divisor.
+bool ApplyBinary(Op op, double a, double b, double& result) {
+  switch (op) {
+    case Op::kAdd:
+      result = a + b;
+      return true;
+    case Op::kSubtract:
+      result = a - b;
+      return true;
+    case Op::kMultiply:
+      result = a * b;
+      return true;
+    case Op::kDivide:
+      if (b == 0.0) return false;
+      result = a / b;
+      return true;
+    case Op::kModulo:
+      if (TruncateToInt(b) == 0) return false;
+      result = Remainder(a, b);
+      return true;
+    case Op::kEqual:
+      result = Truth(a == b);
+      return true;
+    case Op::kNotEqual:
+      result = Truth(a != b);
+      return true;
+    case Op::kLess:
+      result = Truth(a < b);
+      return true;
+    case Op::kLessEqual:
+      result = Truth(a <= b);
+      return true;
+    case Op::kGreater:
+      result = Truth(a > b);
+      return true;
+    case Op::kGreaterEqual:
+      result = Truth(a >= b);
+      return true;
+    case Op::kAnd:
+      result = Truth(a != 0.0 && b != 0.0);
+      return true;
+    case Op::kOr:
+      result = Truth(a != 0.0 || b != 0.0);
+      return true;
+    default:
+      result = a;
+      return true;
+  }
+}
+
+double OperandOf(const ScriptExpressionMemo::Step& step) {
+  return step.op == Op::kVariable ? step.symbol->value : step.number;
+}
+
+bool IsOperand(Op op) {
+  return op == Op::kNumber || op == Op::kVariable;
+}
+
 // The remembered steps, computed as the evaluator computes them; false at a zero divisor.
 bool RunExpressionSteps(const ScriptExpressionMemo::Entry& entry, double& result) {
+  const ScriptExpressionMemo::Step* const steps = entry.steps;
+  // Most of a loop's expressions are one operator between two operands ("I + 1", "I < N").
+  if (entry.stepCount == 3 && IsOperand(steps[0].op) && IsOperand(steps[1].op) &&
+      !IsOperand(steps[2].op) && steps[2].op != Op::kNegate && steps[2].op != Op::kNot) {
+    return ApplyBinary(steps[2].op, OperandOf(steps[0]), OperandOf(steps[1]), result);
+  }
   double stack[ScriptExpressionMemo::kMaxSteps];
   int32_t top = 0;
   for (int32_t i = 0; i < entry.stepCount; ++i) {
-    const ScriptExpressionMemo::Step& step = entry.steps[i];
+    const ScriptExpressionMemo::Step& step = steps[i];
     switch (step.op) {
       case Op::kNumber:
         stack[top++] = step.number;
@@ -55,51 +120,7 @@ bool RunExpressionSteps(const ScriptExpressionMemo::Entry& entry, double& result
     }
     const double b = stack[--top];
     double& a = stack[top - 1];
-    switch (step.op) {
-      case Op::kAdd:
-        a = a + b;
-        break;
-      case Op::kSubtract:
-        a = a - b;
-        break;
-      case Op::kMultiply:
-        a = a * b;
-        break;
-      case Op::kDivide:
-        if (b == 0.0) return false;
-        a = a / b;
-        break;
-      case Op::kModulo:
-        if (TruncateToInt(b) == 0) return false;
-        a = Remainder(a, b);
-        break;
-      case Op::kEqual:
-        a = Truth(a == b);
-        break;
-      case Op::kNotEqual:
-        a = Truth(a != b);
-        break;
-      case Op::kLess:
-        a = Truth(a < b);
-        break;
-      case Op::kLessEqual:
-        a = Truth(a <= b);
-        break;
-      case Op::kGreater:
-        a = Truth(a > b);
-        break;
-      case Op::kGreaterEqual:
-        a = Truth(a >= b);
-        break;
-      case Op::kAnd:
-        a = Truth(a != 0.0 && b != 0.0);
-        break;
-      case Op::kOr:
-        a = Truth(a != 0.0 || b != 0.0);
-        break;
-      default:
-        break;
-    }
+    if (!ApplyBinary(step.op, a, b, a)) return false;
   }
   result = stack[0];
   return true;
@@ -120,12 +141,14 @@ double CScriptThread::EvalExpression() {
 
 const ScriptExpressionMemo::Entry* CScriptThread::FindExpression(ScriptExpressionMemo::Form form,
                                                                  double& result) {
-  RefreshText();
+  // The text as RefreshText takes it, without the call.
+  text_ = host.scriptText.text.data();
+  textSize_ = static_cast<int32_t>(host.scriptText.text.size());
   ScriptExpressionMemo& memo = host.expressionMemo;
   const ScriptExpressionMemo::Entry* known =
       memo.Find(form, text_, textSize_, readPos,
                 PackLookAround(currentChar, nextChar, previousChar), token, tokenSymbol_,
-                tokenNumber, host.SymbolGeneration());
+                tokenNumber, CurrentSymbolGeneration(host));
   // A zero divisor is read from the text, which reports it.
   if (!known || !RunExpressionSteps(*known, result)) return nullptr;
   ++memo.hits;

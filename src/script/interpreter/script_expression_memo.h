@@ -138,20 +138,26 @@ class ScriptExpressionMemo {
 
  private:
   static constexpr size_t kSlotCount = 1 << 11;
-  // Eight bytes at a time: a library compare of a short span costs more than its bytes.
+  // Eight bytes at a time: a library compare of a short span costs more than its bytes. A span
+  // of eight or more ends with the word that ends it, overlapping the one before.
   static bool SameBytes(const char* a, const char* b, int32_t count) {
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const auto differ = [a, b](int32_t at) {
       uint64_t x = 0;
       uint64_t y = 0;
-      std::memcpy(&x, a + i, sizeof x);
-      std::memcpy(&y, b + i, sizeof y);
-      if (x != y) return false;
+      std::memcpy(&x, a + at, sizeof x);
+      std::memcpy(&y, b + at, sizeof y);
+      return x != y;
+    };
+    if (count < 8) {
+      for (int32_t i = 0; i < count; ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
     }
-    for (; i < count; ++i) {
-      if (a[i] != b[i]) return false;
+    for (int32_t i = 0; i + 8 < count; i += 8) {
+      if (differ(i)) return false;
     }
-    return true;
+    return !differ(count - 8);
   }
   static size_t SlotOf(int32_t readPos, Form form) {
     const auto key = static_cast<uint32_t>(readPos) * 4u + static_cast<uint32_t>(form);

@@ -117,6 +117,9 @@ class CScriptThread {
   // The token remembered at this place, given as reading it would; and remembering the one just
   // read from `startReadPos` with that look-around.
   int32_t ReplayToken(ScriptTokenMemo::Token& known);
+  // The token read from the text; the look-around and read position it started from are those
+  // given (the memo's key for it).
+  int32_t ReadToken(int32_t startReadPos, uint32_t lookAround);
   void RememberToken(ScriptTokenMemo::Kind kind, int32_t startReadPos, uint32_t lookAround);
   std::string_view TokenName() const {
     return std::string_view(tokenText, static_cast<size_t>(tokenLength_));

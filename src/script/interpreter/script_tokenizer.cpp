@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "script/interpreter/script_host.h"
+#include "script/interpreter/script_symbol_generation.h"
 #include "script/interpreter/script_thread.h"
 
 namespace {
@@ -132,6 +133,13 @@ int32_t CScriptThread::NextToken() {
       return ReplayToken(*known);
     }
   }
+  return ReadToken(startReadPos, lookAround);
+}
+
+// Out of line, so that a token from the memo (most of a loop's) costs no more than its lookup.
+[[gnu::noinline]] int32_t CScriptThread::ReadToken(int32_t startReadPos,
+                                                   uint32_t lookAround) {
+  ScriptTokenMemo& memo = host.tokenMemo;
   using Kind = ScriptTokenMemo::Kind;
   tokenText[0] = 0;
   tokenLength_ = 0;
@@ -251,7 +259,7 @@ int32_t CScriptThread::ReplayToken(ScriptTokenMemo::Token& known) {
       tokenPos_ = known.namePos;
       if (known.kind == Kind::kColonName) {
         token = kTokenEnd;
-      } else if (known.generation == host.SymbolGeneration()) {
+      } else if (known.generation == CurrentSymbolGeneration(host)) {
         tokenSymbol_ = known.symbol;
         token = tokenSymbol_->sym;
       } else {
