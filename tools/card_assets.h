@@ -388,11 +388,13 @@ inline int DrawStone(unsigned colour, int alpha) {
   return screen;
 }
 
+// The stone row's bar: the stones stand 8 dots in from its left, 26 apart upward from 246; the
+// counts of ready stones and of slots below them, around 280 and 302.
 inline int DrawStoneBar() {
-  const int screen = BeginImage(56, 330);
-  RoundBox(0, 0, 56, 330, 16, kNight, 220);
-  RoundBox(3, 3, 53, 327, 13, kDeep, 220);
-  Box(8, 274, 48, 276, kSky, 200);
+  const int screen = BeginImage(40, 318);
+  RoundBox(0, 0, 40, 318, 14, kNight, 220);
+  RoundBox(3, 3, 37, 315, 11, kDeep, 220);
+  Box(6, 290, 34, 292, kSky, 200);
   return screen;
 }
 
