@@ -14,6 +14,7 @@
 //   roulette/             the roulette's three kinds and its back
 //   allopen*.png, button*.png   the card pack's and the deck editor's buttons
 //   se/                   short synthesised sounds under the names the card game plays
+//   effect/, get/         placeholders for the effects (the kit's stand-in draws none)
 // The texts of the card files are Shift_JIS (CP932): the source holds them as UTF-8 and they are
 // converted when written. Ability phrases are the battle's own words and must match them byte
 // for byte.
@@ -620,9 +621,39 @@ inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string
   return WriteAssetFiles(folder, oggs, error);
 }
 
+// ---- Effects ----
+
+// The effects the card game plays, by folder. The kit's effect stand-in draws nothing and takes
+// any file that reads, so each is a short placeholder: the battle then logs no missing file.
+inline constexpr const char* kEffects[][2] = {
+    {"vespin", "LossOfBlood.efk"},     {"vespin", "FeatherBomb.efk"},
+    {"vespin", "Benediction.efk"},     {"vespin", "CosmicMist.efk"},
+    {"corvel", "boss_death.efk"},      {"lumora", "fast.efk"},
+    {"lumora", "fastAttack.efk"},      {"lumora", "stop.efk"},
+    {"lumora", "slow.efk"},            {"lumora", "shadowassult.efk"},
+    {"lumora", "Extinction.efk"},      {"lumora", "ExtinctionPlayer.efk"},
+    {"lumora", "Toughness.efk"},       {"lumora", "ToughnessPlayer.efk"},
+    {"lumora", "power.efk"},           {"lumora", "powerPlayer.efk"},
+    {"lumora", "pointPlayer.efk"},     {"lumora", "Ecstasy.efk"},
+    {"lumora", "cure4.efk"},           {"lumora", "Cure1.efk"},
+    {"lumora", "blow6.efk"},           {"lumora", "blow7.efk"},
+    {"lumora", "moveAttack.efk"},      {"lumora", "moveHeal.efk"},
+    {"lumora", "MoveExtinction.efk"},  {"lumora", "MovePowerup.efk"},
+};
+
+inline bool WriteCardEffects(const std::filesystem::path& dataFolder, std::string& error) {
+  const std::vector<uint8_t> placeholder = Bytes("kuv sample: an effect the stand-in plays\n");
+  for (const auto& [folder, name] : kEffects) {
+    const AssetFile file[] = {{name, placeholder}};
+    if (!WriteAssetFiles(dataFolder / "card" / "effect" / folder, file, error)) return false;
+  }
+  const AssetFile reward[] = {{"effect2.efk", placeholder}};
+  return WriteAssetFiles(dataFolder / "card" / "get", reward, error);
+}
+
 inline bool WriteCardAssets(const std::filesystem::path& dataFolder, std::string& error) {
   return WriteCardData(dataFolder, error) && WriteCardPictures(dataFolder, error) &&
-         WriteCardSounds(dataFolder, error);
+         WriteCardSounds(dataFolder, error) && WriteCardEffects(dataFolder, error);
 }
 
 }  // namespace card_assets
