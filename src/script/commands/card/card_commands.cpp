@@ -94,9 +94,9 @@ void LoadCard(CScriptThread& thread, const ItemList& arguments) {
     return;
   }
   // A card already in the slot stays on screen, forgotten.
-  CCard* card = new CCard(static_cast<float>(arguments.Integer(3)),
-                          static_cast<float>(arguments.Integer(4)), 1.0f, 1.0f,
-                          arguments.Text(1), arguments.Text(2));
+  CCard* card =
+      new CCard(static_cast<float>(arguments.Integer(3)), static_cast<float>(arguments.Integer(4)),
+                1.0f, 1.0f, arguments.Text(1), arguments.Text(2));
   thread.cardObjects[static_cast<size_t>(slot)] = LiveHandle<CCard>(card);
 }
 
@@ -161,10 +161,9 @@ bool StartRoulette(CScriptThread& thread) {
   TakeResultVariable();
   const ItemList arguments = ReadItemList(thread);
   const int32_t moveFrames = arguments.Integer(3);
-  CCardRoulette* roulette =
-      new CCardRoulette(arguments.Integer(0), arguments.Integer(1), arguments.Integer(2),
-                        moveFrames == 0 ? kDefaultRouletteMoveFrames : moveFrames,
-                        arguments.Integer(4));
+  CCardRoulette* roulette = new CCardRoulette(
+      arguments.Integer(0), arguments.Integer(1), arguments.Integer(2),
+      moveFrames == 0 ? kDefaultRouletteMoveFrames : moveFrames, arguments.Integer(4));
   thread.cardRoulette = LiveHandle<CCardRoulette>(roulette);
   int32_t pick = -1;
   if (RouletteDone(thread, pick)) {
