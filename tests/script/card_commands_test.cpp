@@ -14,56 +14,11 @@
 #include "card/rewards/card_get.h"
 #include "card/rewards/card_roulette.h"
 #include "card/scene/card_game.h"
-#include "interpreter_fixture.h"
-#include "kit/charset.h"
+#include "card_command_fixture.h"
 #include "script/commands/card/card_collections.h"
 #include "script/commands/item_list.h"
-#include "support/pixels.h"
 
 namespace {
-
-class CardCommands : public Interpreter {
- protected:
-  void SetUp() override {
-    Interpreter::SetUp();
-    g_dataFolder = (folder_ / "data").string() + "/";
-    WritePicture("card/card_back1.png");
-    WritePicture("f.png");
-    WritePicture("b.png");
-    auto card = [](const char* id, const char* name, const char* type) {
-      return std::string("<card id=\"") + id + "\" power=\"1\" toughness=\"2\"><name>" + name +
-             "</name><rarity>basic</rarity><type>" + type + "</type></card>\n";
-    };
-    WriteData("card/data/card.xml", "<cardgame>\n" + card("3", "兵士", "neuro") +
-                                        card("5", "盾兵", "neuro") + card("7", "記念", "collect") +
-                                        card("12", "剣士", "neuro") + "</cardgame>\n");
-    main_->LoadCardData();
-    ASSERT_NE(GetCardDatabase(), nullptr);
-    g_gameData->saveCardDeck.ids.clear();
-  }
-  void TearDown() override {
-    Interpreter::TearDown();
-    g_dataFolder.clear();
-  }
-
-  void WritePicture(const std::string& name) {
-    const std::filesystem::path path = folder_ / "data" / name;
-    std::filesystem::create_directories(path.parent_path());
-    WritePng(path.string(), 40, 60, KitPixel{255, 0, 0, 255});
-  }
-  void WriteData(const std::string& name, const std::string& utf8) {
-    const std::filesystem::path path = folder_ / "data" / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::string bytes;
-    ASSERT_TRUE(Utf8ToCp932(utf8, bytes));
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::string Text(const std::string& name) {
-    const ScriptSymbol* symbol = g_gameData->scriptSaveData.script.Variable.Find(name);
-    return symbol ? symbol->strValue : std::string();
-  }
-  static int CardCount() { return CountTasksOfKind(CCard::kKind); }
-};
 
 TEST_F(CardCommands, SlotsOutOfRangeAndSlotsWhoseCardIsGoneAreLeftAlone) {
   CScriptThread& thread = Load(
