@@ -5,11 +5,13 @@
 
 namespace {
 
-// Holds one playing sound; the frame's sound step keeps its volume, and the task goes (and the
-// kit handle with it) once the mixer has passed the sound's end or it was stopped.
+// Holds one playing sound of its own family (whose options keep its volume in the frame's sound
+// step); the task goes, and the kit handle with it, once the mixer has passed the sound's end or
+// it was stopped.
+template <typename Sound>
 class SoundKeeper : public Task {
  public:
-  explicit SoundKeeper(CSystemSound& from) {
+  explicit SoundKeeper(Sound& from) {
     sound.handle = from.handle;
     sound.loaded = true;
     sound.volumeCache = from.volumeCache;
@@ -23,13 +25,22 @@ class SoundKeeper : public Task {
   void Draw() override {}
 
  private:
-  CSystemSound sound;
+  Sound sound;
 };
+
+template <typename Sound>
+void Keep(Sound& sound) {
+  if (!sound.loaded || sound.handle == -1 || CheckSoundMem(sound.handle) != 1) return;
+  // Without room for the task the sound is cut off as before.
+  new SoundKeeper<Sound>(sound);
+}
 
 }  // namespace
 
 void KeepPlayingToTheEnd(CSystemSound& sound) {
-  if (!sound.loaded || sound.handle == -1 || CheckSoundMem(sound.handle) != 1) return;
-  // Without room for the task the sound is cut off as before.
-  new SoundKeeper(sound);
+  Keep(sound);
+}
+
+void KeepPlayingToTheEnd(CSE& sound) {
+  Keep(sound);
 }

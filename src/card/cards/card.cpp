@@ -53,18 +53,17 @@ void LoadFigure(CSurfaceFigure& figure) {
   figure.minusCell = 11;
 }
 
+// A place relative to the screen centre, on the screen through the camera.
+void ThroughCamera(const ScreenCamera& camera, float x, float y, float* toX, float* toY) {
+  *toX = (x - camera.x) * camera.zoomX + static_cast<float>(camera.centreX);
+  *toY = (y - camera.y) * camera.zoomY + static_cast<float>(camera.centreY);
+}
+
 }  // namespace
 
 CCard::CCard(float x, float y, const CardData& record, float scaleX, float scaleY)
     : Task(kPriority), liveSerial(RegisterLiveObject(this)) {
-  kind = kKind;
-  CardOfState()[&state] = this;
-  state.sink = this;
-  state.rand = &MainCardRandomSource();
-  state.motion.x = static_cast<int32_t>(x);
-  state.motion.y = static_cast<int32_t>(y);
-  state.motion.scaleX = scaleX;
-  state.motion.scaleY = scaleY;
+  Place(x, y, scaleX, scaleY);
   state.InitFromRecord(&record);
   imageName = GetCardImagePath(record);
   LoadSprites(imageName, kBackImage);
@@ -75,16 +74,21 @@ CCard::CCard(float x, float y, const CardData& record, float scaleX, float scale
 CCard::CCard(float x, float y, float scaleX, float scaleY, const std::string& front,
              const std::string& backImage)
     : Task(kPriority), liveSerial(RegisterLiveObject(this)) {
+  Place(x, y, scaleX, scaleY);
+  imageName = front;
+  LoadSprites(front, backImage);
+}
+
+void CCard::Place(float x, float y, float scaleX, float scaleY) {
   kind = kKind;
   CardOfState()[&state] = this;
   state.sink = this;
   state.rand = &MainCardRandomSource();
-  state.motion.x = static_cast<int32_t>(x);
-  state.motion.y = static_cast<int32_t>(y);
-  state.motion.scaleX = scaleX;
-  state.motion.scaleY = scaleY;
-  imageName = front;
-  LoadSprites(front, backImage);
+  CardMotion& motion = state.motion;
+  motion.x = motion.startX = motion.targetX = static_cast<int32_t>(x);
+  motion.y = motion.startY = motion.targetY = static_cast<int32_t>(y);
+  motion.scaleX = motion.startScaleX = motion.targetScaleX = scaleX;
+  motion.scaleY = motion.startScaleY = motion.targetScaleY = scaleY;
 }
 
 CCard::~CCard() {
@@ -94,8 +98,8 @@ CCard::~CCard() {
   ForgetLiveObject(liveSerial);
 }
 
-CCard* CCard::Owning(const CardBattleState& cardState) {
-  const auto it = CardOfState().find(&cardState);
+CCard* CCard::Owning(const CardBattleState* cardState) {
+  const auto it = CardOfState().find(cardState);
   return it == CardOfState().end() ? nullptr : it->second;
 }
 
@@ -155,23 +159,14 @@ bool CCard::PointInside(int32_t x, int32_t y) const {
 }
 
 void CCard::OnEffect(const CardEffectCall& call) {
-  CCardEffects* effect =
-      new CCardEffects(call.x, call.y, call.scale, call.scale, call.delay, call.effect, call.sound);
-  if (effect && call.flightFrames > 0) {
-    effect->targetX = call.toX;
-    effect->targetY = call.toY;
-    effect->moveRemaining = effect->moveTotal = call.flightFrames;
-  }
+  SpawnCardEffect(call);
 }
 
 void CCard::OnFigurePopup(const CardBattleState&, int value, CardFigureImage image) {
   if (!laidOut) {
     // Not yet updated: the state's place through the camera.
-    const ScreenCamera camera = CurrentScreenCamera();
-    screenX = (static_cast<float>(state.motion.x) - camera.x) * camera.zoomX +
-              static_cast<float>(camera.centreX);
-    screenY = (static_cast<float>(state.motion.y) - camera.y) * camera.zoomY +
-              static_cast<float>(camera.centreY);
+    ThroughCamera(CurrentScreenCamera(), static_cast<float>(state.motion.x),
+                  static_cast<float>(state.motion.y), &screenX, &screenY);
   }
   ShowCardFigure(screenX, screenY, value, CardFigureImageFile(image));
 }
@@ -231,8 +226,7 @@ void CCard::StepLayout() {
 
   const float x = static_cast<float>(motion.x + offsetX + state.shakeX);
   const float y = static_cast<float>(motion.y + offsetY + state.shakeY);
-  screenX = (x - camera.x) * camera.zoomX + static_cast<float>(camera.centreX);
-  screenY = (y - camera.y) * camera.zoomY + static_cast<float>(camera.centreY);
+  ThroughCamera(camera, x, y, &screenX, &screenY);
 
   quadLeft = screenX - width / 2.0f;
   quadRight = screenX + width / 2.0f;

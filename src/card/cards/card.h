@@ -45,7 +45,9 @@ class CCard : public Task, public CardBattleSink {
   void Draw() override;
 
   // The card task that holds the state, or null (a state of the rules' own, or a card gone).
-  static CCard* Owning(const CardBattleState& state);
+  static CCard* Owning(const CardBattleState& state) { return Owning(&state); }
+  // By address only: the state of a card task that is gone is never read.
+  static CCard* Owning(const CardBattleState* state);
 
   // Motion (CardMotion): eased moves and scales (0 frames: at once), flips, fades.
   void MoveTo(int32_t frames, int32_t x, int32_t y) { state.motion.MoveTo(frames, x, y); }
@@ -113,6 +115,8 @@ class CCard : public Task, public CardBattleSink {
   const uint64_t liveSerial;
 
  private:
+  // Kind, state links, and the place and scale the motion starts from.
+  void Place(float x, float y, float scaleX, float scaleY);
   void LoadSprites(const std::string& front, const std::string& backImage);
   bool PointInside(int32_t x, int32_t y) const;
   // Size, drag, screen position, quad, hover and click.

@@ -1,33 +1,9 @@
 #include "card/cards/card_effects.h"
 
 #include "card/rules/card_motion.h"
+#include "card/rules/card_battle_sink.h"
 #include "display/screen_host.h"
-#include "kit/sound.h"
-
-namespace {
-
-// The effect's sound heard to its end after the effect task has gone (an effect may end long
-// before its sound does). Not of the card kind: nothing waits on it.
-class CardSoundTail : public Task {
- public:
-  explicit CardSoundTail(CSE& from) {
-    sound.handle = from.handle;
-    sound.loaded = true;
-    sound.volumeCache = from.volumeCache;
-    from.handle = -1;
-    from.loaded = false;
-  }
-  int32_t GetSize() override { return static_cast<int32_t>(sizeof(*this)); }
-  void Update() override {
-    if (CheckSoundMem(sound.handle) != 1) delete this;
-  }
-  void Draw() override {}
-
- private:
-  CSE sound;
-};
-
-}  // namespace
+#include "io/sound_keeper.h"
 
 CCardEffects::CCardEffects(float atX, float atY, float sx, float sy, int32_t startDelay,
                            const std::string& effect, const std::string& soundFile)
@@ -48,9 +24,7 @@ CCardEffects::CCardEffects(float atX, float atY, float sx, float sy, int32_t sta
 }
 
 CCardEffects::~CCardEffects() {
-  if (sound.loaded && sound.handle != -1 && CheckSoundMem(sound.handle) == 1) {
-    new CardSoundTail(sound);
-  }
+  KeepPlayingToTheEnd(sound);
 }
 
 void CCardEffects::Start() {
@@ -93,4 +67,15 @@ void CCardEffects::Draw() {
   if (delay > 0) return;
   sprite.Draw(frame, static_cast<int32_t>(ScreenX()), static_cast<int32_t>(ScreenY()), 1.0f,
               scaleX, scaleY, 0.0f, 0);
+}
+
+CCardEffects* SpawnCardEffect(const CardEffectCall& call) {
+  auto* effect =
+      new CCardEffects(call.x, call.y, call.scale, call.scale, call.delay, call.effect, call.sound);
+  if (effect && call.flightFrames > 0) {
+    effect->targetX = call.toX;
+    effect->targetY = call.toY;
+    effect->moveRemaining = effect->moveTotal = call.flightFrames;
+  }
+  return effect;
 }

@@ -9,6 +9,8 @@
 #include "display/sprite.h"
 #include "io/sound.h"
 
+struct CardEffectCall;
+
 class CCardEffects : public Task {
  public:
   static constexpr int32_t kKind = 68;
@@ -45,3 +47,7 @@ class CCardEffects : public Task {
   float ScreenX() const;
   float ScreenY() const;
 };
+
+// The effect a battle announced: still, or flying from its place to its target. Null when there
+// is no room for the task.
+CCardEffects* SpawnCardEffect(const CardEffectCall& call);
