@@ -27,6 +27,7 @@
 #include "asset_drawing.h"
 #include "backlog_design.h"
 #include "bookmark_design.h"
+#include "card_assets.h"
 #include "choice_bars.h"
 #include "config_design.h"
 #include "config_icons.h"
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
       !widget_click_assets::WriteWidgetClickAssets(data, titleError) ||
       !widget_calendar_assets::WriteCalendarAssets(data, titleError) ||
       !widget_chapter_sounds::WriteChapterSounds(data, titleError) ||
-      !extras_assets::WriteExtrasAssets(data, titleError)) {
+      !extras_assets::WriteExtrasAssets(data, titleError) ||
+      !card_assets::WriteCardAssets(data, titleError)) {
     std::fprintf(stderr, "make_sample_assets: %s\n", titleError.c_str());
     ++failures;
   }

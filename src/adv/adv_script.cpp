@@ -37,9 +37,11 @@ CAdvScript::CAdvScript() {
     g_glassSaveBlock = reinterpret_cast<GlassSaveBlock*>(g_gameData->gameSaveRecord->story.glass);
   }
   ClearSlots();
+  SetCardResults(this);
 }
 
 CAdvScript::~CAdvScript() {
+  if (&GetCardResults() == static_cast<CardResults*>(this)) SetCardResults(nullptr);
   if (readMarksLoaded) SaveReadMarks(g_userDataFolder + kReadMarksFileName);
   CollectGlobalFlags();
   // The main object ends the task list before it deletes the host; a host that goes first takes

@@ -13,6 +13,7 @@
 #include "adv/layers/layer_skin_record.h"
 #include "adv/read_marks.h"
 #include "adv/tables/table_records.h"
+#include "card/card_services.h"
 #include "io/sound.h"
 #include "script/commands/extras/extras_host.h"
 #include "script/commands/story/choice_host.h"
@@ -83,7 +84,9 @@ struct VibeButtonSettings {
   int32_t y = 0;
 };
 
-class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost {
+// The card results (cardBattleResult, lastFaceHp, lastWinCardId, lastCardName) are the host's own
+// fields: the card scenes write them and the CARD statements read them while the host lives.
+class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, public CardResults {
  public:
   // Statements go through the command dispatcher; the message window is made in its slot.
   CAdvScript();

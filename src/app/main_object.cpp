@@ -1,5 +1,9 @@
 #include "app/main_object.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "adv/layers/adv_layer.h"
@@ -24,9 +28,11 @@
 #include "display/sprite_host.h"
 #include "io/button_host.h"
 #include "io/sound_host.h"
+#include "kit/file.h"
 #include "kit/sound.h"
 #include "kit/window.h"
 #include "script/interpreter/script_host.h"
+#include "settings/damaged_player_file.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
@@ -306,7 +312,10 @@ CMain::~CMain() {
   delete cardDatabase;
   cardDatabase = nullptr;
   if (globalCardDeck) {
-    globalCardDeck->SaveJson(g_saveDataFolder + kCardCollectionFile);
+    // A damaged file that could not be moved aside is never written over.
+    if (!cardCollectionSaveBlocked) {
+      globalCardDeck->SaveJson(g_saveDataFolder + kCardCollectionFile);
+    }
     delete globalCardDeck;
     globalCardDeck = nullptr;
   }
@@ -534,7 +543,13 @@ void CMain::LoadCardData() {
   }
   if (!globalCardDeck) {
     globalCardDeck = new CardDeck();
-    globalCardDeck->LoadJson(g_saveDataFolder + kCardCollectionFile);
+    const std::string path = g_saveDataFolder + kCardCollectionFile;
+    std::error_code error;
+    // A file there that does not read would be saved over, empty, when the game ends.
+    if (!globalCardDeck->LoadJson(path) &&
+        std::filesystem::exists(ResolveDiskPath(path.c_str()), error)) {
+      cardCollectionSaveBlocked = !MoveDamagedPlayerFileAside(path);
+    }
   }
   SetCardServices(cardDatabase, &rand);
 }

@@ -12,6 +12,7 @@ CRand* g_installedCardRand = nullptr;
 CardMainLinks g_cardMainLinks;
 CardRandomSource* g_cardShuffleSource = nullptr;
 int32_t g_cardBattleHolds = 0;
+CardResults* g_hostCardResults = nullptr;
 
 }  // namespace
 
@@ -69,7 +70,11 @@ bool CardBattleOpen() {
 
 CardResults& GetCardResults() {
   static CardResults results;
-  return results;
+  return g_hostCardResults ? *g_hostCardResults : results;
+}
+
+void SetCardResults(CardResults* results) {
+  g_hostCardResults = results;
 }
 
 void SetCardShuffleSource(CardRandomSource* source) {

@@ -53,7 +53,11 @@ struct CardResults {
   double lastWinCardId = 0.0;
   std::string lastCardName;
 };
+// The story host's record while one is installed (the host keeps the results as its own fields),
+// else a record of the card code's own.
 CardResults& GetCardResults();
+// Installs the host's record; null goes back to the card code's own.
+void SetCardResults(CardResults* results);
 
 // The card shuffles' own generator (decks, roulette), apart from the main stream; a generator of
 // the card code's own until one is set (null sets it back).

@@ -107,23 +107,9 @@ TEST(CommandDispatch, AFalseReturnOffersTheNewTokenOnlyToLaterSlots) {
   }
 }
 
-// Until their groups are built, every claimed code reaches a stand-in that leaves the token to
-// the executor, as unclaimed codes are left.
-TEST(CommandDispatch, StandInsAndUnclaimedCodesLeaveTheTokenToTheExecutor) {
-  // The groups built so far, which read their statements.
-  const std::vector<std::string> built = {
-      "ExecuteSelectCommand",       "ExecuteEffectCommand",    "ExecuteLayerCommand",
-      "ExecuteLayerFilterCommand",  "ExecuteLayerCounterCommand", "ExecuteLayerMaskCommand",
-      "ExecuteScreenCommand",       "ExecuteSeCommand",        "ExecuteVoiceCommand",
-      "ExecuteBgmCommand",          "ExecuteSystemCommand",    "ExecuteWaitCommand",
-      "ExecuteWindowCommand",       "ExecuteFaceCommand",      "ExecuteStaffRollCommand",
-      "ExecuteButtonCommand",       "ExecuteSmartPhoneChatCommand", "ExecuteGalleryCommand",
-      "ExecuteLegacyCommand",       "ExecuteWaterGunCommand",  "ExecuteNetworkNewsCommand"};
-  std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
-  for (const CommandSlot& slot : CommandSlots()) {
-    if (std::find(built.begin(), built.end(), slot.handlerName) != built.end()) continue;
-    for (const CommandCodeRange& range : slot.codes) codes.push_back(range.first);
-  }
+// Codes no group claims (and claimed names no handler acts on) are left to the executor.
+TEST(CommandDispatch, UnclaimedCodesLeaveTheTokenToTheExecutor) {
+  const std::vector<int32_t> codes = {0, 10, 41, 257, 268, 546, 4101, 4136, 8232, 8316, 8352, 9000};
   CScriptHost host;
   CScriptThread thread(host);
   for (int32_t code : codes) {

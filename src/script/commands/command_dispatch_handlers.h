@@ -1,5 +1,4 @@
-// The command-group handlers in dispatch order. Groups not built yet have stand-ins that take
-// their codes and do nothing (command_dispatch_stand_ins.cpp).
+// The command-group handlers in dispatch order.
 #pragma once
 
 class CScriptThread;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_live_handle.h"
 #include "script/interpreter/script_expression_memo.h"
 #include "script/interpreter/script_token.h"
 #include "script/interpreter/script_token_memo.h"
@@ -20,6 +21,8 @@ class CScriptHost;
 // poll (a true IF), or stop the thread for this frame.
 enum class ScriptTurn { kNext, kNextWithoutPoll, kStop };
 
+class CCard;
+class CCardRoulette;
 class CSpriteButtonCtrl;
 class Task;
 
@@ -29,6 +32,8 @@ inline constexpr int32_t kScriptNameSize = 128;  // a composed variable name, te
 inline constexpr int32_t kMaxExpressionDepth = 256;
 // Threads a script may create; each holds its own text buffer and card slots.
 inline constexpr size_t kMaxScriptThreads = 1024;
+// The cards a thread's CARD statements address by number, 0 to 1023.
+inline constexpr int32_t kCardSlotCount = 1024;
 // Return records of one kind (GOSUB, FOR, macro call) before a call is refused.
 inline constexpr int32_t kMaxCallDepth = 10000;
 
@@ -102,7 +107,10 @@ class CScriptThread {
   int32_t waitCount = 0;
   int32_t waitCount2 = 0;
   Task* particleFactory = nullptr;
-  std::array<Task*, 1025> cardObjects{};
+  // The cards of CARD.LOAD and the roulette of CARD.ROULETTE. A battle or a roulette deletes
+  // every card when it ends: a slot whose card is gone reads as empty, a roulette gone as null.
+  std::array<LiveHandle<CCard>, kCardSlotCount> cardObjects{};
+  LiveHandle<CCardRoulette> cardRoulette;
   std::vector<CSpriteButtonCtrl*> buttonSets;
 
   CScriptHost& host;

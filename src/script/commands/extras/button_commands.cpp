@@ -8,7 +8,7 @@
 #include "io/button_set.h"
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/button_sets.h"
-#include "script/commands/extras/item_list.h"
+#include "script/commands/item_list.h"
 #include "script/commands/position_list.h"
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/script_host.h"

@@ -10,7 +10,7 @@
 #include "script/commands/command_dispatch_handlers.h"
 #include "script/commands/extras/extras_host.h"
 #include "script/commands/extras/gallery_statements.h"
-#include "script/commands/extras/item_list.h"
+#include "script/commands/item_list.h"
 #include "script/commands/position_list.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"

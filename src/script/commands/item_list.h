@@ -1,7 +1,7 @@
-// The bracketed list the BUTTON and gallery data statements read: up to 192 items, each a string
-// (its text) or an expression (its number), separated by any one token; line breaks inside the
-// list are passed over. Five empty items follow the ones given, so that a position left out
-// reads as 0 or empty.
+// The bracketed argument list the command groups read (BUTTON, gallery data, CARD, news, water
+// gun): up to 192 items, each a string (its text) or an expression (its number), separated by any
+// one token; line breaks inside the list are passed over. Five empty items follow the ones given,
+// so that a position left out reads as 0 or empty.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +32,5 @@ struct ItemList {
 // Reads the list that starts at the token after the keyword; a missing "(" is reported as a
 // script error and reading goes on. The token after the list (normally ")") stays current.
 ItemList ReadItemList(CScriptThread& thread);
+// The same list when its "(" is already the current token.
+ItemList ReadItemListAfterBracket(CScriptThread& thread);

@@ -1,4 +1,4 @@
-#include "script/commands/extras/item_list.h"
+#include "script/commands/item_list.h"
 
 #include "base/float_to_int.h"
 #include "base/log.h"
@@ -30,9 +30,13 @@ const std::string& ItemList::Text(int32_t i) const {
 }
 
 ItemList ReadItemList(CScriptThread& thread) {
-  ItemList list;
   thread.NextToken();
   if (thread.token != '(') thread.Error("括弧がありません");
+  return ReadItemListAfterBracket(thread);
+}
+
+ItemList ReadItemListAfterBracket(CScriptThread& thread) {
+  ItemList list;
   thread.NextToken();
   if (thread.token != ')') {
     for (;;) {

@@ -1,0 +1,244 @@
+// The sample game's card chapter, headless: a copy of sample/ with its generated files, played
+// through the main object with clicks from the night's choice to the two battles, the roulette,
+// the reward card and the deck editor, and back to midnight.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../../tools/card_assets.h"
+#include "../../tools/choice_bars.h"
+#include "../../tools/sample_session.h"
+#include "adv/adv_script.h"
+#include "adv/window/message_window.h"
+#include "app/main_object.h"
+#include "base/task.h"
+#include "card/card_deck.h"
+#include "card/card_task_alive.h"
+#include "card/editor/card_deck_manager.h"
+#include "card/rewards/card_get.h"
+#include "card/rewards/card_roulette.h"
+#include "card/rules/card_battle.h"
+#include "card/scene/card_game.h"
+#include "kit/testing.h"
+#include "script/interpreter/script_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_template;
+
+constexpr int kCardKind = 68;
+
+template <typename T>
+T* FirstTask() {
+  T* found = nullptr;
+  WalkTasks([&](Task* task) {
+    if (!found) found = dynamic_cast<T*>(task);
+  });
+  return found;
+}
+
+class SampleCardChapter : public ::testing::Test, protected SampleSession {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path maker = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
+    if (!fs::exists(maker)) return;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("kuv_cards_template_" + std::to_string(::getpid()));
+    if (MakeSampleGame(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", maker,
+                       folder)) {
+      g_template = folder;
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!g_template.empty()) fs::remove_all(g_template);
+    g_template.clear();
+  }
+
+  void SetUp() override {
+    if (g_template.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    root_ = fs::path(::testing::TempDir()) / ("kuv_cards_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(g_template, root_ / "game", fs::copy_options::recursive);
+    SampleSessionOptions options;
+    options.testClock = true;
+    options.startUpEffects = true;
+    ASSERT_TRUE(Start(root_ / "game", root_ / "user", options)) << Failure();
+    // The opening: a click cuts the movie short, one more leaves the title.
+    Frames(1);
+    Click();
+    Frames(40);
+    Click();
+    ASSERT_TRUE(WaitFor("駅ビルの屋上から", 120)) << Text();
+  }
+  void TearDown() override {
+    End();
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  bool Shows(const char* words) const { return Text().find(words) != std::string::npos; }
+  bool WaitFor(const char* words, int frames) {
+    for (int i = 0; i < frames && !Shows(words); ++i) Frames(1);
+    return Shows(words);
+  }
+  bool WaitForEither(const char* one, const char* other, int frames) {
+    for (int i = 0; i < frames && !Shows(one) && !Shows(other); ++i) Frames(1);
+    return Shows(one) || Shows(other);
+  }
+  // Clicks on through the lines until one holds `words` (a click completes a line still typing,
+  // the next moves on).
+  bool ClickTo(const char* words, int clicks = 40) {
+    for (int i = 0; i < clicks && !Shows(words); ++i) {
+      Click();
+      for (int f = 0; f < 30 && !Shows(words) && !ChoiceOpen(); ++f) Frames(1);
+      if (ChoiceOpen()) return false;
+    }
+    return Shows(words);
+  }
+  // Leaves the line shown: a click completes it when it is still typing, the next moves on.
+  // A click can fall while the screen still holds the input (after a scene); it is given again
+  // until the story moves on to the scene `T` the next statement opens.
+  template <typename T>
+  void LeaveInto() {
+    for (int i = 0; i < 6 && !FirstTask<T>(); ++i) {
+      if (MessageWindow() && !MessageWindow()->IsMessageComplete()) Click();
+      if (!FirstTask<T>()) Click();
+      for (int f = 0; f < 20 && !FirstTask<T>(); ++f) Frames(1);
+    }
+  }
+  double Variable(const char* name) { return Main()->script->FindSymbol(name, 1).value; }
+  std::string VariableText(const char* name) {
+    return Main()->script->FindSymbol(name, 1).strValue;
+  }
+  static void ClickOnBoard(SampleSession& game, int x, int y) {
+    game.ClickAt(640 + x, 360 + y);
+  }
+
+  // Plays a battle to its end as the player would: whenever a stone is ready, a click on the
+  // first hand card that can be paid for and stands still. Returns once the scene and every
+  // card task are gone.
+  void PlayBattle(int* playerDeckAtStart) {
+    for (int i = 0; i < 300 && !FirstTask<CCardGame>(); ++i) Frames(1);
+    CCardGame* game = FirstTask<CCardGame>();
+    ASSERT_NE(game, nullptr) << "the battle scene starts";
+    for (int i = 0; i < 200 && IsLiveTask(game) && !game->Battle(); ++i) Frames(1);
+    ASSERT_TRUE(IsLiveTask(game) && game->Battle()) << "the boards are built";
+    if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
+    constexpr int kFrameCap = 60 * 60 * 6;
+    int frame = 0;
+    for (; frame < kFrameCap && FirstTask<CCardGame>(); ++frame) {
+      CCardGame* scene = FirstTask<CCardGame>();
+      CardBattle* battle = scene->Battle();
+      if (battle && !scene->gameOver && frame % 6 == 0) {
+        CardBoard& player = battle->Player();
+        for (CardBattleState* card : player.hand) {
+          if (card->cost <= player.ReadyStones() && card->motion.moveRemaining == 0) {
+            ClickOnBoard(*this, card->motion.x, card->motion.y);
+            break;
+          }
+        }
+      }
+      Frames(1);
+    }
+    ASSERT_LT(frame, kFrameCap) << "the battle ends";
+    for (int i = 0; i < 400 && HasTaskOfKind(kCardKind); ++i) Frames(1);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMidnight) {
+  // An evening spent under the water tower offers the cards at the night's choice, its third
+  // bar (of three, stacked around the choices' middle).
+  Main()->script->FindSymbol("WHERE", 1).value = 1.0;
+  for (int i = 0; i < 20 && !ChoiceOpen(); ++i) {
+    Click();
+    Frames(20);
+  }
+  ASSERT_TRUE(ChoiceOpen());
+  Frames(20);
+  ClickAt(choice_bars::kLeft + choice_bars::kWidth / 2,
+          choice_bars::kMiddle - 3 * choice_bars::kStep / 2 + 2 * choice_bars::kStep +
+              choice_bars::kHeight / 2);
+  ASSERT_TRUE(WaitFor("実は、カードを", 120)) << Text();
+  ASSERT_TRUE(ClickTo("いいよ")) << Text();
+
+  // The first battle; the story follows its outcome.
+  LeaveInto<CCardGame>();
+  PlayBattle(nullptr);
+  ASSERT_FALSE(HasTaskOfKind(kCardKind));
+  ASSERT_TRUE(WaitForEither("負けちゃった", "勝った", 120)) << Text();
+  EXPECT_EQ(Variable("CARDRESULT"), Shows("負けちゃった") ? 1.0 : 0.0)
+      << "the line follows the outcome";
+
+  // The roulette: a click on a card once they can be chosen; its kind names the reward.
+  ASSERT_TRUE(ClickTo("ごほうびのルーレット")) << Text();
+  LeaveInto<CCardRoulette>();
+  CCardRoulette* roulette = nullptr;
+  for (int i = 0; i < 1200; ++i) {
+    roulette = FirstTask<CCardRoulette>();
+    if (roulette && roulette->state == CCardRoulette::kChoose) break;
+    Frames(1);
+  }
+  ASSERT_NE(roulette, nullptr);
+  ASSERT_EQ(roulette->state, CCardRoulette::kChoose);
+  const auto [x, y] = roulette->positions.at(0);
+  ClickOnBoard(*this, x, y);
+  ASSERT_TRUE(WaitFor("これにする", 60)) << Text();
+  const int kind = static_cast<int>(Variable("CARDKIND"));
+  ASSERT_TRUE(kind >= 0 && kind <= 2) << kind;
+  const int reward = kind == 0 ? 7 : kind == 1 ? 9 : 950;
+  EXPECT_EQ(Variable("CARDREWARD"), reward);
+
+  // The reward card turns over on a click and goes on the next; its name is the line's.
+  LeaveInto<CCardGet>();
+  CCardGet* get = nullptr;
+  for (int i = 0; i < 600 && !(get = FirstTask<CCardGet>()); ++i) Frames(1);
+  ASSERT_NE(get, nullptr) << Text();
+  for (int i = 0; i < 200 && IsLiveTask(get) && get->state != 2; ++i) Frames(1);
+  ClickAt(640, 360);
+  Frames(40);
+  Click();
+  ASSERT_TRUE(WaitFor("」だって", 200)) << Text();
+  const char* rewardName = nullptr;
+  for (const card_assets::CardLook& look : card_assets::kLooks) {
+    if (look.id == reward) rewardName = look.name;
+  }
+  ASSERT_NE(rewardName, nullptr);
+  EXPECT_TRUE(Shows(rewardName)) << Text();
+  EXPECT_EQ(VariableText("CARDNAME"), rewardName);
+
+  // The deck editor: one more copy of the crows from the collection's second card, then back;
+  // a deck of 31 is saved into the save folder under Mina's deck name.
+  ASSERT_TRUE(ClickTo("デッキに入れるなら")) << Text();
+  LeaveInto<CCardDeckManager>();
+  for (int i = 0; i < 300 && !FirstTask<CCardDeckManager>(); ++i) Frames(1);
+  ASSERT_NE(FirstTask<CCardDeckManager>(), nullptr);
+  Frames(120);
+  ClickOnBoard(*this, -300, 170);
+  Frames(40);
+  ClickAt(32 + 50, 16 + 20);
+  ASSERT_TRUE(WaitFor("できた", 300)) << Text();
+  CardDeck saved;
+  ASSERT_TRUE(saved.LoadJson(g_saveDataFolder + "mina.json"));
+  EXPECT_EQ(saved.ids.size(), 31u);
+  EXPECT_EQ(saved.ids.front(), 2);
+
+  // The second battle draws from the edited deck: 31 less the opening hand.
+  LeaveInto<CCardGame>();
+  int deckAtStart = 0;
+  PlayBattle(&deckAtStart);
+  EXPECT_EQ(deckAtStart, 28);
+  ASSERT_TRUE(WaitForEither("今度は、おれの勝ち", "参った", 120)) << Text();
+  EXPECT_EQ(Variable("CARDRESULT"), Shows("今度は") ? 1.0 : 0.0);
+
+  // Back to the night, at midnight.
+  ASSERT_TRUE(ClickTo("いま風が吹いた")) << Text();
+  ASSERT_TRUE(ClickTo("日付が変わるころ")) << Text();
+}
+
+}  // namespace

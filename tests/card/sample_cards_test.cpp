@@ -1,0 +1,173 @@
+// The sample game's card data as make_sample_assets writes it, read back through the game's own
+// card table and deck reader: every file loads, every deck holds thirty playable cards, every
+// trigger and ability phrase is one the battle knows, and the story's battle between Mina and
+// Sota comes to an end.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../tools/card_assets.h"
+#include "base/files/folders.h"
+#include "base/rand.h"
+#include "card/card_deck.h"
+#include "card/card_master.h"
+#include "card/card_services.h"
+#include "card/cards/card_image_path.h"
+#include "card/rules/card_battle.h"
+#include "card/rules/card_phrases.h"
+#include "rules_fixture.h"
+
+namespace {
+
+class SampleCards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(card_assets::WriteCardData(folder_.Path() / "data", error)) << error;
+    std::filesystem::create_directories(folder_.Path() / "save");
+    g_saveDataFolder = (folder_.Path() / "save").string() + "/";
+    SetCardServices(&database_, nullptr);
+  }
+  void TearDown() override {
+    SetCardServices(nullptr, nullptr);
+    g_saveDataFolder.clear();
+  }
+
+  TempFolder folder_{"sample_cards", true};
+  DataFolders data_{"data"};
+  CardDatabase database_;
+};
+
+// An ability the resolver acts on: a pair row of its effect and target, or an amount row of its
+// effect with a target row of the same group.
+bool KnownAbility(const CardAbility& ability) {
+  const std::vector<CardPhraseRow>& rows = CardVocabulary();
+  for (const CardPhraseRow& row : rows) {
+    if (row.role == kRowPair && (row.anyEffect || row.effect == ability.text) &&
+        (row.anyTarget || row.target == ability.target)) {
+      return true;
+    }
+    if (row.role != kRowAmount || row.effect != ability.text) continue;
+    for (const CardPhraseRow& target : rows) {
+      if (target.role == kRowTarget && target.group == row.group &&
+          (target.anyTarget || target.target == ability.target)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(SampleCards, EveryFileLoadsAndEveryPhraseIsTheBattles) {
+  for (const char* file : kCardDataFiles) {
+    SCOPED_TRACE(file);
+    CardDatabase one;
+    EXPECT_TRUE(one.ParseFile(g_dataFolder + file)) << g_pendingLogText;
+  }
+  database_.LoadAll();
+  ASSERT_EQ(database_.Cards().size(), std::size(card_assets::kLooks));
+
+  std::set<std::string> triggers;
+  for (int word = kWordSummonCharge; word <= kWordCounter; ++word) {
+    triggers.insert(CardWordText(static_cast<CardWord>(word)));
+  }
+  for (const CardData& card : database_.Cards()) {
+    SCOPED_TRACE(card.id);
+    char idText[8];
+    std::snprintf(idText, sizeof(idText), "%04d", card.id);
+    EXPECT_EQ(card.idText, idText) << "the card pictures are named after the id as written";
+    EXPECT_FALSE(card.name.empty());
+    for (const std::string& activate : card.activates) {
+      EXPECT_EQ(triggers.count(activate), 1u) << CardTextToUtf8(activate);
+    }
+    for (const CardAbility& ability : card.abilities) {
+      EXPECT_TRUE(KnownAbility(ability))
+          << CardTextToUtf8(ability.text) << " / " << CardTextToUtf8(ability.target);
+    }
+    if (card.id == 12) {
+      EXPECT_NE(database_.FindCard(card.abilities.at(0).id), nullptr);
+    }
+  }
+  // The cards the battle knows by number, and the two faces with their deck names.
+  const CardData* miracle = database_.FindCard(96);
+  const CardData* furnace = database_.FindCard(645);
+  ASSERT_NE(miracle, nullptr);
+  ASSERT_NE(furnace, nullptr);
+  EXPECT_TRUE(furnace->typeFlags & kCardTypeAlma);
+  const CardData* sota = database_.FindCard(card_assets::kSotaFace);
+  ASSERT_NE(sota, nullptr);
+  EXPECT_TRUE(sota->professionFlags & 0x4) << "a rose face opens with the furnace";
+  // A counter card stands among them.
+  int counters = 0;
+  for (const CardData& card : database_.Cards()) {
+    counters += card.HasActivate(CardWordText(kWordCounter)) ? 1 : 0;
+  }
+  EXPECT_GE(counters, 1);
+}
+
+TEST_F(SampleCards, TheDecksHoldThirtyPlayableCardsWithinTheCopyLimits) {
+  database_.LoadAll();
+  for (const int face : {card_assets::kMinaFace, card_assets::kSotaFace}) {
+    SCOPED_TRACE(face);
+    const CardData* record = database_.FindCard(face);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->typeFlags & kCardTypeFace);
+    CardDeck deck;
+    ASSERT_TRUE(deck.LoadJson(WithDataFolder("card\\deck\\" + record->deck)));
+    ASSERT_EQ(deck.ids.size(), 30u);
+    deck.ApplyCopyLimits();
+    EXPECT_EQ(deck.ids.size(), 30u) << "no copy over the limits";
+    for (const int32_t id : deck.ids) {
+      const CardData* card = database_.FindCard(id);
+      ASSERT_NE(card, nullptr) << id;
+      EXPECT_EQ(card->typeFlags & (kCardTypeFace | kCardTypeStory | kCardTypeCollect), 0u) << id;
+      // The deck editor offers only cards that share a profession with the face.
+      EXPECT_NE(card->professionFlags & record->professionFlags, 0u) << id;
+    }
+  }
+  // The collection the story hands out is more than Mina's deck, so the editor has a choice.
+  CardDeck collection;
+  ASSERT_TRUE(collection.LoadJson(WithDataFolder("card\\deck\\collection.json")));
+  collection.ApplyCopyLimits();
+  EXPECT_GT(collection.ids.size(), 30u);
+  for (const int32_t id : card_assets::DeckIds(card_assets::kMinaDeck)) {
+    EXPECT_TRUE(collection.RemoveOne(id)) << "the collection covers Mina's deck: " << id;
+  }
+}
+
+// The story's battle, both boards automatic, over a sweep of seeds: a side always falls.
+TEST_F(SampleCards, TheStorysBattleEndsWithOneSideFallen) {
+  database_.LoadAll();
+  constexpr int kFrameCap = 60 * 60 * 15;
+  int playerLost = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    CRand main;
+    main.Seed(seed);
+    CRand shuffle;
+    shuffle.Seed(seed * 7919u);
+    CardRandFromCRand mainSource(main);
+    CardRandFromCRand shuffleSource(shuffle);
+    RecordingSink sink;
+    CardBattle battle(&database_, sink, mainSource, shuffleSource);
+    CardBattleSetup setup;
+    setup.playerFaceId = card_assets::kMinaFace;
+    setup.enemyFaceId = card_assets::kSotaFace;
+    setup.playerFaceHp = 20;
+    setup.enemyFaceHp = 15;
+    battle.BuildBoards(setup);
+    battle.Player().isAutomatic = 1;
+    ASSERT_EQ(battle.Player().DeckCount(), 27) << "thirty less the opening hand";
+    ASSERT_NE(battle.Enemy().FaceCard(), nullptr);
+    while (battle.Loser() == 0 && battle.Frame() < kFrameCap) battle.Step();
+    ASSERT_NE(battle.Loser(), 0) << "no side fell in " << kFrameCap << " frames";
+    playerLost += battle.Loser() == 1 ? 1 : 0;
+  }
+  // Either side can win.
+  EXPECT_GT(playerLost, 0);
+  EXPECT_LT(playerLost, 12);
+}
+
+}  // namespace
