@@ -49,6 +49,9 @@ CMain* g_main = nullptr;
 namespace {
 
 constexpr char kCardCollectionFile[] = "player.json";
+// Raised when the shared collection's file did not read and could not be moved aside: it is
+// then never saved over. Set again each time a main object loads the collection.
+bool g_cardCollectionSaveBlocked = false;
 
 // The save or load screen of the configured bookmark design.
 void OpenBookmarkScreen(const char* mode) {
@@ -313,7 +316,7 @@ CMain::~CMain() {
   cardDatabase = nullptr;
   if (globalCardDeck) {
     // A damaged file that could not be moved aside is never written over.
-    if (!cardCollectionSaveBlocked) {
+    if (!g_cardCollectionSaveBlocked) {
       globalCardDeck->SaveJson(g_saveDataFolder + kCardCollectionFile);
     }
     delete globalCardDeck;
@@ -544,11 +547,12 @@ void CMain::LoadCardData() {
   if (!globalCardDeck) {
     globalCardDeck = new CardDeck();
     const std::string path = g_saveDataFolder + kCardCollectionFile;
+    g_cardCollectionSaveBlocked = false;
     std::error_code error;
     // A file there that does not read would be saved over, empty, when the game ends.
     if (!globalCardDeck->LoadJson(path) &&
         std::filesystem::exists(ResolveDiskPath(path.c_str()), error)) {
-      cardCollectionSaveBlocked = !MoveDamagedPlayerFileAside(path);
+      g_cardCollectionSaveBlocked = !MoveDamagedPlayerFileAside(path);
     }
   }
   SetCardServices(cardDatabase, &rand);

@@ -151,8 +151,6 @@ class CMain {
   CRand rand;
   CardDatabase* cardDatabase = nullptr;
   CardDeck* globalCardDeck = nullptr;
-  // Raised when an unreadable "player.json" could not be moved aside: it is then never saved over.
-  bool cardCollectionSaveBlocked = false;
   CSmartPhone* smartPhone = nullptr;
   CBGM bgm;
   std::array<CSE, 16> se;
