@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "expected_blend.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
@@ -161,23 +162,36 @@ TEST_F(PrimitiveRectangleTest, PairsGiveThePixelsOfTheirTwoTriangles) {
   }
 }
 
-TEST_F(PrimitiveRectangleTest, FractionalEdgesCoverByPixelCentres) {
+TEST_F(PrimitiveRectangleTest, FractionalEdgesCoverByPixelCentresAndBlendByTheFormula) {
   // [2.5, 6.5) x [1.25, 3.5) covers the centres 2.5..5.5 across (x 2..5) and 1.5..2.5 down
   // (y 1..2), a centre on the left edge inside and on the right edge outside. The map is 1:1 from
-  // texel (0, 0) at (2.5, 1.25), drawn nearest and unblended.
-  const PairCase c = {"", {{2.5f, 1.25f, 0, 0}, {6.5f, 1.25f, 4.0f / 8, 0},
-                           {6.5f, 3.5f, 4.0f / 8, 2.25f / 6}, {2.5f, 3.5f, 0, 2.25f / 6}},
-                      {kWhite, kWhite, kWhite, kWhite}, {0, 1, 2, 0, 2, 3}, kDrawNearest, {},
-                      kBlendNone};
-  const std::vector<KitPixel> got = Draw(c, true);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      const bool covered = x >= 2 && x < 6 && y >= 1 && y < 3;
-      // Pixel centre (x + 0.5, y + 0.5) maps to texel (x + 0.5 - 2.5, y + 0.5 - 1.25).
-      const KitPixel want =
-          covered ? KitTestReadPixel(texture, x - 2, y - 1)
-                  : KitPixel{static_cast<uint8_t>(7 * x), static_cast<uint8_t>(9 * y), 60, 255};
-      ASSERT_EQ(got[y * kW + x], want) << "at " << x << ", " << y;
+  // texel (0, 0) at (2.5, 1.25), drawn nearest. Unblended white copies the texel; tinted with
+  // alpha it goes through the plain alpha blend. Both as a pair and one triangle a call.
+  struct Look {
+    KitPixel colour;
+    int blendMode;
+  };
+  for (const Look look : {Look{kWhite, kBlendNone}, Look{kTint, kBlendAlpha}}) {
+    const KitPixel k = look.colour;
+    const PairCase c = {"", {{2.5f, 1.25f, 0, 0}, {6.5f, 1.25f, 4.0f / 8, 0},
+                             {6.5f, 3.5f, 4.0f / 8, 2.25f / 6}, {2.5f, 3.5f, 0, 2.25f / 6}},
+                        {k, k, k, k}, {0, 1, 2, 0, 2, 3}, kDrawNearest, {}, look.blendMode};
+    expected::Setup setup;
+    setup.mode = look.blendMode;
+    for (const bool together : {true, false}) {
+      SCOPED_TRACE(together ? "pair" : "apart");
+      const std::vector<KitPixel> got = Draw(c, together);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const bool covered = x >= 2 && x < 6 && y >= 1 && y < 3;
+          const KitPixel under{static_cast<uint8_t>(7 * x), static_cast<uint8_t>(9 * y), 60, 255};
+          // Pixel centre (x + 0.5, y + 0.5) maps to texel (x + 0.5 - 2.5, y + 0.5 - 1.25).
+          const KitPixel want =
+              covered ? expected::Blend(under, KitTestReadPixel(texture, x - 2, y - 1), setup, k)
+                      : under;
+          ASSERT_EQ(got[y * kW + x], want) << "at " << x << ", " << y;
+        }
+      }
     }
   }
 }

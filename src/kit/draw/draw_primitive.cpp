@@ -53,7 +53,7 @@ int DrawTriangles(const VERTEX2D* vertices, int vertexCount, const uint16_t* ind
   const DrawContext ctx(graph, transFlag, nullptr);
   if (!ctx.ok) return -1;
   // Triangle t's corners, or false when it names a vertex past the list (it is skipped; the
-  // rest still draw) or, unindexed, a trailing vertex or two make no whole triangle.
+  // rest still draw). A trailing vertex or two that make no whole triangle are ignored.
   const int count = indices ? indexCount : vertexCount;
   auto corners = [&](int t, const VERTEX2D** out) {
     const int at = 3 * t;

@@ -311,6 +311,27 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
       !solve(&ShadedVertex::a, &a)) {
     return;
   }
+  auto flat = [](const AffineFn& f) { return f.fx == 0 && f.fy == 0; };
+  if (flat(r) && flat(g) && flat(b) && flat(a)) {
+    // One colour all over (all but gradients and anti-aliased fringes): every pixel takes the
+    // value a stepper would give, and white, which changes nothing, is left out.
+    ChannelStepper cr(r, 0.5, 0.5), cg(g, 0.5, 0.5), cb(b, 0.5, 0.5), ca(a, 0.5, 0.5);
+    const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();
+    const uint32_t packed = (aa << 24) | (rr << 16) | (gg << 8) | bb;
+    uint32_t colors[kChunk];
+    const uint32_t* colorSpan = nullptr;
+    if (packed != 0xFFFFFFFFu) {
+      // As wide as the triangle's widest row can be.
+      const double lo = std::min({p[0].x, p[1].x, p[2].x}), hi = std::max({p[0].x, p[1].x, p[2].x});
+      const double width = std::min(std::ceil(hi) - std::floor(lo) + 1, double{kChunk});
+      std::fill(colors, colors + static_cast<int>(std::max(width, 0.0)), packed);
+      colorSpan = colors;
+    }
+    RasterTriangle(p, clip, [&](int y, int x0, int x1) {
+      FillUniformSpan(target, y, x0, x1, map, src, drawMode, setup, colorSpan);
+    });
+    return;
+  }
   RasterTriangle(p, clip, [&](int y, int x0, int x1) {
     uint32_t* dst = target.Row(y);
     uint32_t texels[kChunk];
