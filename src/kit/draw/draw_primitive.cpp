@@ -31,22 +31,53 @@ void DrawTriangle(const DrawContext& ctx, const VERTEX2D& a, const VERTEX2D& b, 
   DrawShadedTriangle(*ctx.target, ctx.area, tri, ctx.src, ctx.drawMode, ctx.setup);
 }
 
+// Two triangles that tile an axis-aligned rectangle in one colour fill it row by row at once;
+// false when they do not, with nothing drawn.
+bool DrawRectanglePair(const DrawContext& ctx, const VERTEX2D* const v[6]) {
+  // Plain colour comparison first: most pairs that are no rectangle end here.
+  for (int i = 1; i < 6; ++i) {
+    if (v[i]->r != v[0]->r || v[i]->g != v[0]->g || v[i]->b != v[0]->b || v[i]->a != v[0]->a) {
+      return false;
+    }
+  }
+  const ShadedVertex first[3] = {ToShaded(*v[0], ctx.src), ToShaded(*v[1], ctx.src),
+                                 ToShaded(*v[2], ctx.src)};
+  const ShadedVertex second[3] = {ToShaded(*v[3], ctx.src), ToShaded(*v[4], ctx.src),
+                                  ToShaded(*v[5], ctx.src)};
+  return DrawShadedRectangle(*ctx.target, ctx.area, first, second, ctx.src, ctx.drawMode,
+                             ctx.setup);
+}
+
 int DrawTriangles(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
                   int indexCount, int graph, int transFlag) {
   const DrawContext ctx(graph, transFlag, nullptr);
   if (!ctx.ok) return -1;
-  if (!indices) {
-    // A trailing vertex or two that make no whole triangle are ignored.
-    for (int i = 0; i + 2 < vertexCount; i += 3) {
-      DrawTriangle(ctx, vertices[i], vertices[i + 1], vertices[i + 2]);
+  // Triangle t's corners, or false when it names a vertex past the list (it is skipped; the
+  // rest still draw). A trailing vertex or two that make no whole triangle are ignored.
+  const int count = indices ? indexCount : vertexCount;
+  auto corners = [&](int t, const VERTEX2D** out) {
+    const int at = 3 * t;
+    for (int k = 0; k < 3; ++k) {
+      const int i = indices ? indices[at + k] : at + k;
+      if (i >= vertexCount) return false;
+      out[k] = &vertices[i];
     }
-    return 0;
-  }
-  for (int i = 0; i + 2 < indexCount; i += 3) {
-    const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
-    // A triangle naming a vertex past the list is skipped; the rest still draw.
-    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-    DrawTriangle(ctx, vertices[i0], vertices[i1], vertices[i2]);
+    return true;
+  };
+  const int triangles = count / 3;
+  for (int t = 0; t < triangles;) {
+    const VERTEX2D* v[6];
+    if (!corners(t, v)) {
+      ++t;
+      continue;
+    }
+    // Quads (ImGui's boxes, images and glyphs) come as two triangles in a row.
+    if (t + 1 < triangles && corners(t + 1, v + 3) && DrawRectanglePair(ctx, v)) {
+      t += 2;
+      continue;
+    }
+    DrawTriangle(ctx, *v[0], *v[1], *v[2]);
+    ++t;
   }
   return 0;
 }

@@ -164,6 +164,50 @@ struct ChannelStepper {
   }
 };
 
+// The texture map DrawShadedTriangle samples a triangle through, solved over its snapped
+// corners; false when a coordinate is not finite or the corners are collinear.
+bool SolveTextureMap(const RasterPoint p[3], const ShadedVertex vertices[3], TextureMap* map) {
+  const double us[3] = {vertices[0].u, vertices[1].u, vertices[2].u};
+  const double vs[3] = {vertices[0].v, vertices[1].v, vertices[2].v};
+  return SolveAffine(p, us, &map->u) && SolveAffine(p, vs, &map->v);
+}
+
+bool SameColour(const ShadedVertex& a, const ShadedVertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Pixels [x0, x1) of row y sampled through map in one colour (null: white, which changes
+// nothing), as DrawShadedTriangle fills them: positions taken afresh at each chunk's first
+// pixel and stepped from there.
+void FillUniformSpan(const Graph& target, int y, int x0, int x1, const TextureMap& map,
+                     const SampleSource& src, int drawMode, const BlendSetup& setup,
+                     const uint32_t* colors) {
+  uint32_t* dst = target.Row(y);
+  uint32_t texels[kChunk];
+  const double cy = y + 0.5;
+  const int64_t du = ToSampleStep(map.u.fx), dv = ToSampleStep(map.v.fx);
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kChunk, x1 - x);
+    const double cx = x + 0.5;
+    const int64_t u = ToSamplePosition(map.u.At(cx, cy)), v = ToSamplePosition(map.v.At(cx, cy));
+    const uint32_t* from = nullptr;
+    if (du == 0 && dv == 0) {
+      // One position for the whole chunk (ImGui's plain fills read the atlas' white texel).
+      SampleSpan(src, drawMode, u, v, 0, 0, 1, texels);
+      std::fill(texels + 1, texels + n, texels[0]);
+      from = texels;
+    } else {
+      from = SampleSpanDirect(src, drawMode, u, v, du, dv, n);
+      if (!from) {
+        SampleSpan(src, drawMode, u, v, du, dv, n, texels);
+        from = texels;
+      }
+    }
+    BlendSpan(dst + x, from, n, setup, colors);
+    x += n;
+  }
+}
+
 }  // namespace
 
 bool SnapRasterPoint(const RasterPoint& p, RasterPoint* snapped) {
@@ -260,13 +304,34 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
     const double values[3] = {vertices[0].*field, vertices[1].*field, vertices[2].*field};
     return SolveAffine(p, values, f);
   };
-  AffineFn u, v, r, g, b, a;
-  if (!solve(&ShadedVertex::u, &u) || !solve(&ShadedVertex::v, &v) ||
-      !solve(&ShadedVertex::r, &r) || !solve(&ShadedVertex::g, &g) ||
-      !solve(&ShadedVertex::b, &b) || !solve(&ShadedVertex::a, &a)) {
+  TextureMap map;
+  AffineFn r, g, b, a;
+  if (!SolveTextureMap(p, vertices, &map) || !solve(&ShadedVertex::r, &r) ||
+      !solve(&ShadedVertex::g, &g) || !solve(&ShadedVertex::b, &b) ||
+      !solve(&ShadedVertex::a, &a)) {
     return;
   }
-  const TextureMap map{u, v};
+  auto flat = [](const AffineFn& f) { return f.fx == 0 && f.fy == 0; };
+  if (flat(r) && flat(g) && flat(b) && flat(a)) {
+    // One colour all over (all but gradients and anti-aliased fringes): every pixel takes the
+    // value a stepper would give, and white, which changes nothing, is left out.
+    ChannelStepper cr(r, 0.5, 0.5), cg(g, 0.5, 0.5), cb(b, 0.5, 0.5), ca(a, 0.5, 0.5);
+    const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();
+    const uint32_t packed = (aa << 24) | (rr << 16) | (gg << 8) | bb;
+    uint32_t colors[kChunk];
+    const uint32_t* colorSpan = nullptr;
+    if (packed != 0xFFFFFFFFu) {
+      // As wide as the triangle's widest row can be.
+      const double lo = std::min({p[0].x, p[1].x, p[2].x}), hi = std::max({p[0].x, p[1].x, p[2].x});
+      const double width = std::min(std::ceil(hi) - std::floor(lo) + 1, double{kChunk});
+      std::fill(colors, colors + static_cast<int>(std::max(width, 0.0)), packed);
+      colorSpan = colors;
+    }
+    RasterTriangle(p, clip, [&](int y, int x0, int x1) {
+      FillUniformSpan(target, y, x0, x1, map, src, drawMode, setup, colorSpan);
+    });
+    return;
+  }
   RasterTriangle(p, clip, [&](int y, int x0, int x1) {
     uint32_t* dst = target.Row(y);
     uint32_t texels[kChunk];
@@ -287,4 +352,80 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
       x += n;
     }
   });
+}
+
+bool DrawShadedRectangle(const Graph& target, const KitRect& clip, const ShadedVertex first[3],
+                         const ShadedVertex second[3], const SampleSource& src, int drawMode,
+                         const BlendSetup& setup) {
+  // One colour on all six corners.
+  for (int i = 0; i < 3; ++i) {
+    if (!SameColour(first[i], first[0]) || !SameColour(second[i], first[0])) return false;
+  }
+  // Corners as the coverage sees them.
+  SnapPoint s[6];
+  for (int i = 0; i < 6; ++i) {
+    const ShadedVertex& v = i < 3 ? first[i] : second[i - 3];
+    if (!Snap({v.x, v.y}, &s[i])) return false;
+  }
+  const int64_t left = std::min({s[0].x, s[1].x, s[2].x}), right = std::max({s[0].x, s[1].x, s[2].x});
+  const int64_t top = std::min({s[0].y, s[1].y, s[2].y}), bottom = std::max({s[0].y, s[1].y, s[2].y});
+  if (left == right || top == bottom) return false;
+  // Corner number of each point: bit 0 right, bit 1 bottom; -1 off the rectangle's corners.
+  auto corner = [&](const SnapPoint& p) {
+    if ((p.x != left && p.x != right) || (p.y != top && p.y != bottom)) return -1;
+    return (p.x == right ? 1 : 0) | (p.y == bottom ? 2 : 0);
+  };
+  // Each triangle takes three different corners; the one each leaves out are opposite corners,
+  // so the two share the diagonal between the other two and tile the rectangle.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int c = corner(s[3 * t + i]);
+      if (c < 0 || (seen & (1 << c))) return false;
+      seen |= 1 << c;
+    }
+    missing[t] = __builtin_ctz(~seen & 15);
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;
+  // Each triangle's map, solved as DrawShadedTriangle solves it.
+  RasterPoint p[6];
+  for (int i = 0; i < 6; ++i) {
+    p[i] = {static_cast<double>(s[i].x) / kSub, static_cast<double>(s[i].y) / kSub};
+  }
+  TextureMap maps[2];
+  if (!SolveTextureMap(p, first, &maps[0]) || !SolveTextureMap(p + 3, second, &maps[1])) {
+    return false;
+  }
+  if (ClipIsEmpty(clip)) return true;
+  // The triangle that leaves out a right-hand corner lies left of the diagonal.
+  const TextureMap& leftMap = (missing[0] & 1) ? maps[0] : maps[1];
+  const TextureMap& rightMap = (missing[0] & 1) ? maps[1] : maps[0];
+  // The diagonal joins the two corners both triangles hold.
+  const int d0 = missing[0] ^ 1, d1 = missing[0] ^ 2;
+  auto cornerPoint = [&](int c) {
+    return SnapPoint{(c & 1) ? right : left, (c & 2) ? bottom : top};
+  };
+  const Edge diagonal(cornerPoint(d0), cornerPoint(d1));
+  // Left and right edges: the first pixel whose centre is at or right of each.
+  const int x0 = ClampTo(CeilDiv(Int128{left} - kHalfSub, kSub), clip.left, clip.right);
+  const int x1 = ClampTo(CeilDiv(Int128{right} - kHalfSub, kSub), clip.left, clip.right);
+  if (x0 >= x1) return true;
+  int y0, y1;
+  RowRange(FirstRowAtOrBelow(top), FirstRowAtOrBelow(bottom), clip, &y0, &y1);
+  uint32_t colors[kChunk];
+  const uint32_t* colorSpan = nullptr;
+  const ShadedVertex& c = first[0];
+  if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) {
+    const uint32_t packed = (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+                            (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
+    std::fill(colors, colors + std::min(kChunk, x1 - x0), packed);
+    colorSpan = colors;
+  }
+  for (int y = y0; y < y1; ++y) {
+    const int split = ClampTo(diagonal.FirstPixelAtOrRight(y), x0, x1);
+    if (x0 < split) FillUniformSpan(target, y, x0, split, leftMap, src, drawMode, setup, colorSpan);
+    if (split < x1) FillUniformSpan(target, y, split, x1, rightMap, src, drawMode, setup, colorSpan);
+  }
+  return true;
 }

@@ -66,3 +66,11 @@ struct ShadedVertex {
 // A triangle with texture coordinates and colour interpolated linearly from its vertices.
 void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVertex vertices[3],
                         const SampleSource& src, int drawMode, const BlendSetup& setup);
+
+// Two triangles of a list that together tile an axis-aligned rectangle, all six corners in one
+// colour (ImGui's boxes, images and glyphs): filled row by row as one shape, each side of the
+// diagonal sampled through its own triangle's map, giving exactly the pixels of the two
+// triangles drawn with DrawShadedTriangle. False, with nothing drawn, for any other pair.
+bool DrawShadedRectangle(const Graph& target, const KitRect& clip, const ShadedVertex first[3],
+                         const ShadedVertex second[3], const SampleSource& src, int drawMode,
+                         const BlendSetup& setup);
