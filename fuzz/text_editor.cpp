@@ -168,6 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
+  // The clipboard outlives an input: emptied here, one input's copy never feeds the next's pastes,
+  // which would let the text grow from run to run.
+  SetKitClipboardText({});
   Input in{data, size};
   const size_t low = in.Byte(), high = in.Byte();
   const size_t length = std::min<size_t>(low | high << 8, size - in.at);
