@@ -56,7 +56,9 @@ class SettingsRows : public ::testing::Test {
     g_dialog = DialogProbe{};
     kitDialog_ = g_debugPathDialog;
     g_debugPathDialog = FakeDialog;
-    dataFolder_ = std::filesystem::path(::testing::TempDir()) / "kuv_rows" / "Data";
+    // A folder of each test's own: the tests run side by side, and each removes its folder.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dataFolder_ = std::filesystem::path(::testing::TempDir()) / ("kuv_rows_" + test) / "Data";
     g_dataFolder = dataFolder_.string() + "/";
   }
   void TearDown() override {
