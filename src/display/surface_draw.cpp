@@ -126,6 +126,20 @@ void CSurface::DrawRectRotated(int32_t x, int32_t y, const SurfaceRect& source, 
 }
 
 void CSurface::MakeDrawable() {
+  // At full draw brightness the copy below gives the picture's own pixels, so the screen takes
+  // them over instead where the kit can hand them over; a set brightness tints the copy.
+  int brightR = 255, brightG = 255, brightB = 255;
+  GetDrawBright(&brightR, &brightG, &brightB);
+  int graphWidth = 0, graphHeight = 0;
+  GetGraphSize(graph, &graphWidth, &graphHeight);
+  if (brightR == 255 && brightG == 255 && brightB == 255 && graphWidth == width &&
+      graphHeight == height) {
+    const int taken = TakeGraphAsScreen(graph);
+    if (taken != -1) {
+      graph = taken;
+      return;
+    }
+  }
   const int screen = MakeScreen(width, height, true);
   if (screen == -1) return;
   const int previous = GetDrawScreen();

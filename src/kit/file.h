@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/default_init_allocator.h"
+
 // A stream-style file source. Handles are > 0; 0 means failure.
 class KitFileSource {
  public:
@@ -38,8 +40,10 @@ std::string ResolveDiskPath(const char* path);
 void SetKitFileSource(KitFileSource* source);
 KitFileSource& GetKitFileSource();
 
-// Reads a whole file through the current source; false when it cannot be read.
+// Reads a whole file through the current source; false (and `out` empty) when it cannot be read.
+// The ByteBuffer form does not clear the memory before reading into it.
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out);
+bool KitReadWholeFile(const char* path, ByteBuffer& out);
 // Replaces the file on disk at `path` (no lookup) with the bytes: they go to "<path>.tmp", created
 // new (never through a link found at that name), flushed to disk and renamed over the file. False
 // when that fails; the old file is then as it was.

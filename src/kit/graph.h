@@ -27,6 +27,11 @@ int GetUseTransColor();
 int GetGraphSize(int graph, int* width, int* height);
 // Deletes a graph, screen or view. Views of a deleted graph keep its pixels alive.
 int DeleteGraph(int graph);
+// Turns a loaded picture into a drawable screen with alpha that holds its pixels as they are,
+// without copying them: returns the screen's new handle, and the picture's handle is deleted.
+// -1, and the picture left as it was, when its pixels cannot be taken over (a view, a picture
+// with views, a movie, a blend graph or a screen without alpha).
+int TakeGraphAsScreen(int graph);
 // A view of (x, y, w, h) of src that shares its pixels; no copy is made.
 int DerivationGraph(int x, int y, int width, int height, int srcGraph);
 // Copies [x1, x2) x [y1, y2) of the current draw screen to the top-left of graph.

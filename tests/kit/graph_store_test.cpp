@@ -142,6 +142,41 @@ TEST_F(GraphStore, DerivedViewsSharePixels) {
   EXPECT_EQ(DerivationGraph(0, 0, 0, 1, view), -1);
 }
 
+TEST_F(GraphStore, TakeGraphAsScreenKeepsThePixelsUnderANewHandle) {
+  const KitPixel dot{40, 50, 60, 128};
+  const int picture = MakeGraph(3, 2);
+  Fill(picture, dot);
+  // A draw of the picture still waiting on another screen runs before the old handle goes.
+  const int other = MakeScreen(3, 2, true);
+  SetDrawScreen(other);
+  DrawGraph(0, 0, picture, true);
+  SetDrawScreen(DX_SCREEN_BACK);
+
+  const int screen = TakeGraphAsScreen(picture);
+  ASSERT_GT(screen, 0);
+  EXPECT_NE(screen, picture);
+  EXPECT_EQ(GetGraphSize(picture, nullptr, nullptr), -1);
+  EXPECT_EQ(KitTestReadPixel(other, 2, 1), dot);
+  EXPECT_EQ(KitTestReadPixel(screen, 2, 1), dot);
+  ASSERT_EQ(SetDrawScreen(screen), 0);
+  DrawBox(0, 0, 1, 1, GetColor(10, 20, 30), true);
+  EXPECT_EQ(KitTestReadPixel(screen, 0, 0), (KitPixel{10, 20, 30, 255}));
+  EXPECT_EQ(KitTestReadPixel(screen, 1, 0), dot);
+  SetDrawScreen(DX_SCREEN_BACK);
+
+  // Pixels shared with a view, or a screen that keeps alpha 255, are not handed over.
+  const int viewed = MakeGraph(2, 2);
+  const int view = DerivationGraph(0, 0, 1, 1, viewed);
+  const int opaque = MakeScreen(2, 2, false);
+  for (int refused : {viewed, view, opaque, picture, -1, 0}) {
+    SCOPED_TRACE(refused);
+    int w = 0, h = 0;
+    const int before = GetGraphSize(refused, &w, &h);
+    EXPECT_EQ(TakeGraphAsScreen(refused), -1);
+    EXPECT_EQ(GetGraphSize(refused, &w, &h), before);
+  }
+}
+
 TEST_F(GraphStore, DrawScreenGraphCopiesARectangle) {
   const int screen = MakeScreen(4, 4, true);
   for (int y = 0; y < 4; ++y) {

@@ -198,7 +198,7 @@ void MaskedSpan(uint32_t* dst, int n, const BlendSetup& setup, const uint8_t* co
 
 bool MaskApplies(const uint32_t* dst, const BlendSetup& setup) {
   if (!setup.masked || setup.mode == kBlendNone || !setup.target) return false;
-  const std::vector<uint32_t>& pixels = setup.target->store->pixels;
+  const PixelBuffer& pixels = setup.target->store->pixels;
   return dst >= pixels.data() && dst < pixels.data() + pixels.size();
 }
 

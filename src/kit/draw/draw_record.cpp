@@ -21,7 +21,7 @@ struct DrawRecord {
   // The pixels as they were after the draws `checkpointKey` (a record's first bytes), kept where
   // the last two records parted: a frame that changes only what is drawn late starts from here.
   std::vector<uint8_t> checkpointKey;
-  std::vector<uint32_t> checkpointPixels;
+  PixelBuffer checkpointPixels;
   // While `changedKnown`: the pixels equal the checkpoint's outside `changed` (in store
   // coordinates), so going back to the checkpoint copies that rectangle only.
   KitRect changed{0, 0, 0, 0};
@@ -180,7 +180,7 @@ void Forget(PixelStore& store) {
   record->done = 0;
   record->reads.clear();
   std::vector<uint8_t>().swap(record->checkpointKey);
-  std::vector<uint32_t>().swap(record->checkpointPixels);
+  PixelBuffer().swap(record->checkpointPixels);
   record->changedKnown = false;
   Unpend(&store);
 }

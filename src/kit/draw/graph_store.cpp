@@ -125,7 +125,7 @@ int AddGraph(std::unique_ptr<Graph> graph) {
   return static_cast<int>(((slot.generation & kGenerationMask) << kIndexBits) | (index + 1));
 }
 
-int AddPictureGraph(int width, int height, std::vector<uint32_t> pixels, bool isBlendGraph) {
+int AddPictureGraph(int width, int height, PixelBuffer pixels, bool isBlendGraph) {
   auto store = std::make_shared<PixelStore>();
   store->width = width;
   store->height = height;
@@ -230,6 +230,27 @@ int DeleteGraph(int graph) {
   ++slot.generation;
   table.freeSlots.push_back(index);
   return 0;
+}
+
+int TakeGraphAsScreen(int graph) {
+  KitLogCall(KitCall::TakeGraphAsScreen, {double(graph)});
+  const Graph* found = graph > 0 ? FindGraph(graph) : nullptr;
+  if (!found || !found->hasAlpha || found->isBlendGraph || found->store.use_count() != 1 ||
+      found->store->source || found->x != 0 || found->y != 0 ||
+      found->width != found->store->width || found->height != found->store->height) {
+    return -1;
+  }
+  GraphTable& table = Table();
+  const uint32_t index = (static_cast<uint32_t>(graph) & kIndexMask) - 1;
+  Slot& slot = table.slots[index];
+  // Recorded draws that read the old handle run now, while it still names these pixels; the
+  // store's own record stays with it.
+  FlushReadersOf(*slot.graph->store);
+  std::unique_ptr<Graph> taken = std::move(slot.graph);
+  ++slot.generation;
+  table.freeSlots.push_back(index);
+  taken->isScreen = true;
+  return AddGraph(std::move(taken));
 }
 
 int DerivationGraph(int x, int y, int width, int height, int srcGraph) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/default_init_allocator.h"
 #include "kit/draw.h"
 
 // Pixels are 32-bit premultiplied ARGB in one word: 0xAARRGGBB.
@@ -41,7 +42,7 @@ uint64_t NextContentVersion();
 struct PixelStore {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;  // width * height, row-major
+  PixelBuffer pixels;  // width * height, row-major
   std::shared_ptr<PixelStoreSource> source;
   // Names the picture the pixels hold; moves on with every write (draw_record.h).
   uint64_t version = NextContentVersion();
@@ -73,7 +74,7 @@ Graph* FindGraph(int handle);
 int AddGraph(std::unique_ptr<Graph> graph);
 // Registers a picture (not a draw target) over its own pixels, width x height row after row, and
 // returns its handle.
-int AddPictureGraph(int width, int height, std::vector<uint32_t> pixels, bool isBlendGraph);
+int AddPictureGraph(int width, int height, PixelBuffer pixels, bool isBlendGraph);
 
 // The current draw state.
 struct DrawState {

@@ -243,7 +243,11 @@ KitFileSource& GetKitFileSource() {
   return source ? *source : GetPlainKitFileSource();
 }
 
-bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out) {
+namespace {
+
+// Every byte of `out` is read before it is used: a short read empties it.
+template <class Bytes>
+bool ReadWholeFileInto(const char* path, Bytes& out) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
@@ -272,4 +276,14 @@ bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   }
   source.Close(handle);
   return ok;
+}
+
+}  // namespace
+
+bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out) {
+  return ReadWholeFileInto(path, out);
+}
+
+bool KitReadWholeFile(const char* path, ByteBuffer& out) {
+  return ReadWholeFileInto(path, out);
 }

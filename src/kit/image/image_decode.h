@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/default_init_allocator.h"
+
 // Images larger than this are refused before any pixel memory is taken.
 constexpr int64_t kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t{64} << 20;
@@ -19,7 +21,7 @@ struct DecodedImage {
   int width = 0;
   int height = 0;
   // Straight colours, bytes R, G, B, A in memory order; width * height, row-major.
-  std::vector<uint32_t> pixels;
+  PixelBuffer pixels;
 };
 
 bool IsPngData(const uint8_t* data, size_t size);

@@ -30,7 +30,7 @@ bool HasMovieExtension(const char* path) {
 }
 
 // Turns straight RGBA bytes into the graph's 0xAARRGGBB words, in place.
-void ConvertToArgb(std::vector<uint32_t>& pixels, bool premultiply) {
+void ConvertToArgb(PixelBuffer& pixels, bool premultiply) {
   for (uint32_t& pixel : pixels) {
     uint8_t rgba[4];
     std::memcpy(rgba, &pixel, 4);

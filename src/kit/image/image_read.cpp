@@ -1,12 +1,12 @@
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "kit/default_init_allocator.h"
 #include "kit/file.h"
 #include "kit/image/image_decode.h"
 
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error) {
-  std::vector<uint8_t> data;
+  ByteBuffer data;
   if (!KitReadWholeFile(path, data)) {
     error = "cannot read the file";
     return false;

@@ -7,7 +7,7 @@
 // clang-format off
 enum class KitCall : int {
   MakeScreen, MakeGraph, SetDrawScreen, ClearDrawScreen, LoadGraph, DeleteGraph,
-  DerivationGraph, GetDrawScreenGraph,
+  DerivationGraph, GetDrawScreenGraph, TakeGraphAsScreen,
   SetDrawBlendMode, SetDrawBright, SetDrawArea, SetDrawMode,
   DrawGraph, DrawRectGraph, DrawExtendGraph, DrawRectExtendGraph, DrawRotaGraph, DrawRotaGraph3,
   DrawModiGraph, DrawRectModiGraph, DrawPrimitive2D, DrawPrimitiveIndexed2D, DrawBox, DrawLineAA,
