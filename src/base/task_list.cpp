@@ -150,9 +150,14 @@ namespace {
 // The handled lists of finished walks; a walk nested in another takes a list of its own.
 std::vector<std::vector<Task*>> g_spareWalkLists;
 
+// Walks under way. A task's update may run whole frames (a fade that waits, say), and with them
+// the flush: while a walk stands on a deleted task or holds it as handled, its block stays.
+int32_t g_openWalks = 0;
+
 }  // namespace
 
 TaskWalk::TaskWalk() : current(g_taskTop) {
+  ++g_openWalks;
   if (!g_spareWalkLists.empty()) {
     handled = std::move(g_spareWalkLists.back());
     g_spareWalkLists.pop_back();
@@ -162,6 +167,7 @@ TaskWalk::TaskWalk() : current(g_taskTop) {
 TaskWalk::~TaskWalk() {
   handled.clear();
   g_spareWalkLists.push_back(std::move(handled));
+  --g_openWalks;
 }
 
 void TaskWalk::Advance() {
@@ -231,6 +237,8 @@ int32_t CountTasksOfKind(int32_t kind) {
 }
 
 void FlushDeletedTasks() {
+  // Frames run inside a walk leave every block to the flush after the walk.
+  if (g_openWalks > 0) return;
   std::vector<void*>& blocks = g_taskPendingFree[g_taskFlushCount & 1];
   if (g_taskHeap != nullptr) {
     for (void* block : blocks) BlockHeapFree(g_taskHeap, block);

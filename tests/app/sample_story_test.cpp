@@ -87,6 +87,8 @@ constexpr Line kNightEndLines[] = {{"", "雨が上がると"},
                                    {"", "目を閉じると"},
                                    {"ソウタ", "夜明けまで"}};
 constexpr int kExtrasBars = 6;
+// A dot inside the scene list's first cell, the dawn scene's (scene.xml puts it at 190, 110).
+constexpr int kFirstSceneCellX = 310, kFirstSceneCellY = 175;
 constexpr int kGoingOnBar = 5;
 // The choice's two bars, top to bottom: select.xml stacks them `kStep` apart around its middle.
 constexpr int kBarTops[] = {cb::kMiddle - cb::kStep, cb::kMiddle};
@@ -695,6 +697,28 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ASSERT_TRUE(ChoiceOpen());
   ChooseOf(0, 1);
   EXPECT_EQ(Main()->script->gallery, nullptr);
+  ASSERT_TRUE(ChoiceOpen());
+  // The scene list: the scene seen replays from its label over the list's own choice, and its
+  // end brings the list back; the list's bar leads back to the extras.
+  ChooseOf(1, kExtrasBars);
+  ASSERT_NE(Main()->script->sceneList, nullptr);
+  Frames(30);
+  ClickAt(kFirstSceneCellX, kFirstSceneCellY);
+  for (int i = 0; i < 200 && !Shows(kNightEndLines[0]); ++i) Frames(1);
+  ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+  EXPECT_TRUE(Main()->script->IsInSceneReplay());
+  EXPECT_EQ(Main()->script->sceneList, nullptr);
+  NextLine();
+  NextLine();
+  ASSERT_TRUE(Shows(kNightEndLines[2])) << Text();
+  Whole();
+  Click();
+  for (int i = 0; i < 200 && !Main()->script->sceneList; ++i) Frames(1);
+  EXPECT_NE(Main()->script->sceneList, nullptr);
+  EXPECT_FALSE(Main()->script->IsInSceneReplay());
+  ASSERT_TRUE(ChoiceOpen());
+  ChooseOf(0, 1);
+  EXPECT_EQ(Main()->script->sceneList, nullptr);
   ASSERT_TRUE(ChoiceOpen());
   // The music room, left by a click beside the player.
   ChooseOf(3, kExtrasBars);

@@ -201,6 +201,35 @@ TEST_F(TaskList, DeletedTaskStaysReadableUntilTheSecondFlush) {
   EXPECT_TRUE(g_taskPendingFree[1].empty());
 }
 
+// An update that deletes its task and then runs frames of its own (a fade that waits) flushes
+// inside the walk; the walk must still step off the deleted task to the tasks behind it.
+TEST_F(TaskList, FramesRunInsideAnUpdateKeepTheWalksDeletedTasks) {
+  Make('A', 1);
+  Make('B', 2);
+  Make('C', 3);
+  Task* deletedA = tasks['A'];
+  Task* deletedB = tasks['B'];
+  tasks['A']->onUpdate = [this](Probe* self) {
+    delete tasks['B'];
+    delete self;
+    for (int frame = 0; frame < 3; ++frame) {
+      FlushDeletedTasks();
+      DrawAllTasks();
+    }
+    Make('D', 4);  // takes a free block: never one the walk still reads
+  };
+  UpdateAllTasks();
+  EXPECT_EQ(trail, "AcccCD");
+  EXPECT_NE(tasks['D'], deletedA);
+  EXPECT_NE(tasks['D'], deletedB);
+  EXPECT_EQ(ListOrder(), "CD");
+
+  const std::size_t used = BlockHeapUsed(g_taskHeap);
+  FlushDeletedTasks();
+  FlushDeletedTasks();
+  EXPECT_LT(BlockHeapUsed(g_taskHeap), used);
+}
+
 TEST_F(TaskList, OperationsByKind) {
   for (char n : std::string("ABCDE")) Make(n, static_cast<float>(n));
   for (char n : std::string("ACE")) tasks[n]->kind = 7;
