@@ -101,6 +101,8 @@ class CDebugSystem : public LogSink {
   size_t copyIndex = 0;
   std::vector<std::string> usedFiles;
   size_t usedFilesSource = 0;
+  // The copy met a link leading out of the game folder and logged it (once a run).
+  bool copyLeadOutsideLogged = false;
 
   // The SYSTEM window's load sampler, made on its first draw, and its histories (oldest first).
   std::unique_ptr<PdhSampler> loadSampler;
