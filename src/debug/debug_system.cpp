@@ -8,6 +8,7 @@
 #include "debug/debug_main_links.h"
 #include "debug/editors/file_icons.h"
 #include "debug/editors/settings_rows.h"
+#include "debug/information/variable_rows.h"
 #include "debug/script_view/script_view.h"
 #include "io/button_host.h"
 #include "io/input.h"

@@ -15,6 +15,7 @@
 #include "debug/log/debug_log_panel.h"
 
 class PdhSampler;
+class DebugVariableRows;
 class KitTabWindow;
 struct KitTab;
 struct DebugScriptView;
@@ -112,6 +113,11 @@ class CDebugSystem : public LogSink {
   std::deque<double> cpuHistory;
   std::deque<int32_t> memoryHistory;
   uint32_t memoryMaximum = 0;  // MB
+
+  // The VARIABLE window's rows, made on its first draw, and how many of them its last draw built
+  // (those in view; all of them while ImGui logs the window's text).
+  std::unique_ptr<DebugVariableRows> variableRows;
+  size_t variableRowsBuilt = 0;
 
   // The VOICE window: channel 0's voice as last refreshed while it played.
   int32_t voiceTotal = 0;
