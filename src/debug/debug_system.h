@@ -128,8 +128,10 @@ class CDebugSystem : public LogSink {
 
   // The Script View's editor and what it shows, made on its first draw.
   std::unique_ptr<DebugScriptView> scriptView;
-  // 基本設定's tabs, made on its first draw.
+  // 基本設定's tabs, made on its first draw, and what its last save has to say (an archive that
+  // holds files it wrote), shown under the save button until the next save.
   std::unique_ptr<KitTabWindow> engineTabs;
+  std::string designSaveNote;
 
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;
