@@ -9,7 +9,6 @@
 #include "base/archive/archive_folder.h"
 #include "base/archive/archive_key.h"
 #include "debug/tools/file_tools.h"
-#include "kit/file.h"
 #include "settings/default_settings.h"
 #include "story_debug_fixture.h"
 #include "widgets/phone/smart_phone_chat_log.h"

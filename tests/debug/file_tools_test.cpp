@@ -63,8 +63,8 @@ TEST(UsedFileCopy, CopiesInsideTheFolderOnlyAndKeepsWhatIsThere) {
   for (const Case& c : cases) {
     std::string why;
     EXPECT_EQ(CopyUsedFile(data, used, c.name, &why), c.result) << c.name;
-    EXPECT_EQ(why.empty(),
-              c.result == UsedFileCopy::kCopied || c.result == UsedFileCopy::kAlreadyThere)
+    EXPECT_EQ(why.empty(), c.result == UsedFileCopy::kCopied ||
+                               c.result == UsedFileCopy::kAlreadyThere)
         << c.name;
     if (c.copied) {
       EXPECT_EQ(folder.Contents("data/" + std::string(c.copied)),
@@ -145,8 +145,8 @@ TEST(FilePack, TheArchiveReadsBackWithTheGamesKeyAndAFailureKeepsTheOldOne) {
     ASSERT_EQ(stream.ArchiveStreamOpen(reader, name, false), 0) << name;
     std::string bytes(stream.Size(), '\0');
     EXPECT_EQ(stream.ArchiveStreamRead(bytes.data(), bytes.size()), bytes.size());
-    EXPECT_EQ(bytes,
-              folder.Contents(std::string("kuv/") + (name[0] == 's' ? "settings/a.xml" : "b.txt")));
+    EXPECT_EQ(bytes, folder.Contents(std::string("kuv/") + (name[0] == 's' ? "settings/a.xml"
+                                                                            : "b.txt")));
   }
   reader.CloseArchive();
 

@@ -14,9 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Why the name may not be copied, or empty when it may.
 std::string RefusalOf(std::string_view name) {
@@ -38,8 +36,8 @@ bool IsBelow(const fs::path& folder, const fs::path& path) {
   return inFolder == folder.end() && inPath != path.end();
 }
 
-// The game folder (the one the copy folder stands in) and the target, each with its links
-// resolved; an error when either cannot be resolved.
+// Why the copy may not be written at `target`: a link (the copy folder, or a folder below it)
+// takes it out of the game folder, the folder the copy folder stands in. Empty when it may.
 std::string LinkRefusalOf(const fs::path& usedFolder, const fs::path& target) {
   fs::path used = fs::absolute(usedFolder).lexically_normal();
   if (!used.has_filename()) used = used.parent_path();
@@ -107,8 +105,8 @@ UsedFileCopy CopyUsedFile(const std::string& dataFolder, const std::string& used
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
   if (error) return fail(error);
   // The copy may be edited: it loses a read-only mark the original had.
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                  error);
+  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::add, error);
   if (error) return fail(error);
   fs::rename(temporary, target, error);
   if (error) return fail(error);
