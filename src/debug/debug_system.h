@@ -15,6 +15,7 @@
 #include "debug/log/debug_log_panel.h"
 
 class PdhSampler;
+class DebugVariableRows;
 class KitTabWindow;
 struct KitTab;
 struct DebugScriptView;
@@ -101,6 +102,8 @@ class CDebugSystem : public LogSink {
   size_t copyIndex = 0;
   std::vector<std::string> usedFiles;
   size_t usedFilesSource = 0;
+  // The copy met a link leading out of the game folder and logged it (once a run).
+  bool copyLeadOutsideLogged = false;
 
   // The SYSTEM window's load sampler, made on its first draw, and its histories (oldest first).
   std::unique_ptr<PdhSampler> loadSampler;
@@ -111,6 +114,11 @@ class CDebugSystem : public LogSink {
   std::deque<int32_t> memoryHistory;
   uint32_t memoryMaximum = 0;  // MB
 
+  // The VARIABLE window's rows, made on its first draw, and how many of them its last draw built
+  // (those in view; all of them while ImGui logs the window's text).
+  std::unique_ptr<DebugVariableRows> variableRows;
+  size_t variableRowsBuilt = 0;
+
   // The VOICE window: channel 0's voice as last refreshed while it played.
   int32_t voiceTotal = 0;
   int32_t voicePosition = 0;
@@ -120,8 +128,10 @@ class CDebugSystem : public LogSink {
 
   // The Script View's editor and what it shows, made on its first draw.
   std::unique_ptr<DebugScriptView> scriptView;
-  // 基本設定's tabs, made on its first draw.
+  // 基本設定's tabs, made on its first draw, and what its last save has to say (an archive that
+  // holds files it wrote), shown under the save button until the next save.
   std::unique_ptr<KitTabWindow> engineTabs;
+  std::string designSaveNote;
 
   // Every SCENE of the script, in text order, as the label pass met them.
   std::vector<DebugSceneMarker> sceneMarkers;

@@ -124,6 +124,36 @@ TEST_F(DebugFrames, HomeHidesEveryWindowWhileTheLogGrowsAndGivesTheKeysBack) {
   EXPECT_TRUE(Drawn("VARIABLE INFORMAION"));
 }
 
+TEST_F(DebugFrames, HomeWorksWhileAWindowHoldsTheMouseOrATextField) {
+  LogError("shown");
+  Frames(2);
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(KitTestImGuiItemCentre("FILTER", &x, &y));
+  // Which hold keeps ImGui's input from the game: the pointer resting on a window, or the
+  // filter field typed into with the pointer away from every window.
+  for (const bool typing : {false, true}) {
+    if (typing) {
+      Click("FILTER");
+      Type("x");
+      ASSERT_TRUE(main_->input.keysSuspended);
+      KitTestSetMousePoint(1270, 710);
+    } else {
+      KitTestSetMousePoint(x, y);
+    }
+    Frames(1);
+    ASSERT_TRUE(ImGuiBackendHoldsMouse() || ImGui::GetIO().WantTextInput) << typing;
+    Press(kKeyHome);
+    EXPECT_EQ(main_->imguiVisible, 0) << typing;
+    EXPECT_FALSE(Drawn("LOG WINDOW")) << typing;
+    EXPECT_FALSE(main_->input.keysSuspended) << typing;
+    // Shown again by the next Home, once only (toggled neither twice nor not at all).
+    Press(kKeyHome);
+    EXPECT_EQ(main_->imguiVisible, 1) << typing;
+    EXPECT_TRUE(Drawn("LOG WINDOW")) << typing;
+  }
+}
+
 TEST_F(DebugFrames, ClearEmptiesThePanelAndTheNextLineCountsFromTheStart) {
   LogError("one");
   LogInfo("two");

@@ -2,8 +2,13 @@
 // types, the character list grown and shrunk, the chat test buttons posting to the smartphone,
 // and "設定を保存" writing all six design files whichever tab is shown.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "base/archive/archive_folder.h"
+#include "base/archive/archive_key.h"
+#include "debug/tools/file_tools.h"
 #include "settings/default_settings.h"
 #include "story_debug_fixture.h"
 #include "widgets/phone/smart_phone_chat_log.h"
@@ -140,6 +145,58 @@ TEST_F(EngineEditorTest, SavingWritesTheSixDesignFilesWhicheverTabIsShown) {
   EXPECT_TRUE(read.LoadButtonSounds((folder / "button.kuvsettings").string()));
   EXPECT_EQ(read.buttonSounds.seClick, "se\\click.ogg");
   std::filesystem::current_path(before);
+}
+
+// The game's archive layer (archives "<folder>.bin" with the game's key) and the test's folder
+// as the current one, for one test.
+struct GameFolderWithArchives {
+  explicit GameFolderWithArchives(const std::filesystem::path& folder)
+      : before(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+    SetDXArchiveExtension("bin");
+    SetArchiveKeyString(kGameArchiveKeyString);
+  }
+  ~GameFolderWithArchives() {
+    EndArchiveFolders();
+    SetArchiveKeyString(nullptr);
+    SetDXArchiveExtension(nullptr);
+    std::filesystem::current_path(before);
+  }
+  std::filesystem::path before;
+};
+
+TEST_F(EngineEditorTest, ASaveThatAnArchiveHoldsTheFilesOfSaysSoInTheEditorAndTheLog) {
+  namespace fs = std::filesystem;
+  GameFolderWithArchives game(folder_);
+  // The kuv folder shipped packed, its archive holding two of the six files, the folder gone.
+  for (const char* file : {"kuv/settings/kuv.kuvsettings", "kuv/settings/config.kuvsettings"}) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << "{}";
+  }
+  ASSERT_TRUE(PackFolderToArchive("kuv", kGameArchiveKeyString));
+  fs::remove_all("kuv");
+
+  ScrollToEnd();
+  Click("設定を保存");
+  const std::string note = Debug().designSaveNote;
+  EXPECT_NE(note.find("an archive holds kuv\\settings\\kuv.kuvsettings, "
+                      "kuv\\settings\\config.kuvsettings; "),
+            std::string::npos)
+      << note;
+  EXPECT_EQ(note.find("module"), std::string::npos) << "only the files the archive holds";
+  EXPECT_NE(Debug().logPanel.Text().find("Warning:" + note), std::string_view::npos);
+  EXPECT_NE(WindowText([this] { Debug().DrawEngineEditor(); }).find(note), std::string::npos);
+  // The loose files are written all the same: the next FILEPACK takes them in.
+  EXPECT_EQ(std::distance(fs::directory_iterator("kuv/settings"), fs::directory_iterator()), 6);
+
+  // With the archive moved aside (and the game started again), the save says nothing more.
+  fs::rename("kuv.bin", "kuv.bin.aside");
+  EndArchiveFolders();
+  ScrollToEnd();
+  Click("設定を保存");
+  EXPECT_EQ(Debug().designSaveNote, "");
+  EXPECT_EQ(WindowText([this] { Debug().DrawEngineEditor(); }).find("an archive holds"),
+            std::string::npos);
 }
 
 }  // namespace

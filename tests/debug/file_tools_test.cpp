@@ -77,6 +77,61 @@ TEST(UsedFileCopy, CopiesInsideTheFolderOnlyAndKeepsWhatIsThere) {
   EXPECT_EQ(folder.Listing("game/used/bg"), (std::vector<std::string>{"kept.png", "sky.png"}));
 }
 
+TEST(UsedFileCopy, NeverWritesThroughALinkThatLeadsOutOfTheGameFolder) {
+  // Each case lays out game/ (the game folder, copy folder game/used/) beside outside/, copies
+  // bg\sky.png, and tells where the copy may land.
+  struct Case {
+    const char* layout;
+    void (*make)(const fs::path& root);
+    UsedFileCopy result;
+    const char* landsAt;  // below root, or null
+  };
+  const Case cases[] = {
+      {"the copy folder a link to a folder outside",
+       [](const fs::path& root) {
+         fs::create_directory_symlink(root / "outside", root / "game/used");
+       },
+       UsedFileCopy::kLeadsOutside, nullptr},
+      {"a folder below it a link outside",
+       [](const fs::path& root) {
+         fs::create_directories(root / "game/used");
+         fs::create_directory_symlink(root / "outside", root / "game/used/bg");
+       },
+       UsedFileCopy::kLeadsOutside, nullptr},
+      {"the copy folder a link to another folder of the game",
+       [](const fs::path& root) {
+         fs::create_directories(root / "game/copies");
+         fs::create_directory_symlink(root / "game/copies", root / "game/used");
+       },
+       UsedFileCopy::kCopied, "game/copies/bg/sky.png"},
+      {"an earlier run's temporary a link to a file outside",
+       [](const fs::path& root) {
+         fs::create_directories(root / "game/used/bg");
+         fs::create_symlink(root / "outside/kept.txt", root / "game/used/bg/sky.png.kuvcopy");
+       },
+       UsedFileCopy::kCopied, "game/used/bg/sky.png"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("used_file_link");
+    folder.Write("data/bg/sky.png", "sky");
+    folder.Write("outside/kept.txt", "kept");
+    fs::create_directories(folder.Path() / "game");
+    c.make(folder.Path());
+    std::string why;
+    EXPECT_EQ(CopyUsedFile(folder / "data/", folder / "game/used/", "bg\\sky.png", &why), c.result)
+        << c.layout;
+    if (c.result == UsedFileCopy::kLeadsOutside) {
+      EXPECT_NE(why.find("outside the game folder"), std::string::npos) << c.layout << ": " << why;
+    }
+    if (c.landsAt) {
+      EXPECT_EQ(folder.Contents(c.landsAt), "sky") << c.layout;
+    }
+    // Outside, nothing was written, made or followed.
+    EXPECT_EQ(folder.Listing("outside"), std::vector<std::string>{"kept.txt"}) << c.layout;
+    EXPECT_EQ(folder.Contents("outside/kept.txt"), "kept") << c.layout;
+  }
+}
+
 TEST(FilePack, TheArchiveReadsBackWithTheGamesKeyAndAFailureKeepsTheOldOne) {
   TempFolder folder("file_pack", true);
   folder.Write("kuv/settings/a.xml", "<a/>");
@@ -169,6 +224,28 @@ TEST_F(UsedFileTools, CheckAndCopyWalkTheStorysFilesOnceAndRefuseANameOutsideThe
   EXPECT_TRUE(fs::exists(folder_ / "game/used/music/theme.ogg"));
   EXPECT_FALSE(fs::exists(folder_ / "game/secret.png"));
   EXPECT_FALSE(fs::exists(folder_ / "game/used/bg/gone.png"));
+}
+
+TEST_F(UsedFileTools, ACopyFolderLinkedOutsideIsRefusedForEveryFileAndLoggedOnce) {
+  fs::create_directories(folder_ / "elsewhere");
+  fs::create_directory_symlink(folder_ / "elsewhere", folder_ / "game/used");
+  MakeHost({{"a.txt", kStory}});
+  CDebugSystem& debug = *g_debugSystem;
+  CapturedLog log;
+  debug.fileCopyWindowOpen = true;
+  Frames(7);
+  const std::string_view copies = debug.fileCopyPanel.Text();
+  EXPECT_EQ(copies.substr(0, copies.find(" (")), "copy refused... [bg\\red.png]");
+  EXPECT_NE(copies.find("copy refused... [music\\theme.ogg] (a link leads outside the game folder"),
+            std::string_view::npos)
+      << copies;
+  EXPECT_EQ(copies.substr(copies.size() - 9), "finished.");
+  const std::string& logged = log.Text();
+  const size_t first =
+      logged.find("FILE COPY: used\\bg\\red.png is not written: a link leads outside");
+  EXPECT_NE(first, std::string::npos) << logged;
+  EXPECT_EQ(logged.find("FILE COPY:", first + 1), std::string::npos) << "logged once: " << logged;
+  EXPECT_TRUE(fs::is_empty(folder_ / "elsewhere"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "debug/debug_system.h"
+#include "debug/editors/design_save.h"
 #include "debug/editors/engine_settings_tabs.h"
 #include "debug/editors/settings_rows.h"
 #include "kit/imgui_addons/tab_window.h"
@@ -78,6 +79,11 @@ void CDebugSystem::DrawEngineSettingsEditor(const KitTab& tab) {
   ImGui::PopID();
   ImGui::Separator();
   ImGui::Text("%s %s", "\uF129", "一部項目は再起動後に有効になります");
-  if (ImGui::Button("設定を保存")) SaveAllDesignSettings();
+  if (ImGui::Button("設定を保存")) designSaveNote = SaveDesignSettingsWithNote();
   KitImGuiNoteItem("設定を保存");
+  if (!designSaveNote.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.2f, 1.0f));
+    ImGui::TextWrapped("%s", designSaveNote.c_str());
+    ImGui::PopStyleColor();
+  }
 }

@@ -1,18 +1,28 @@
-// VARIABLE INFORMAION: every script variable whose number is not 0, labels left out.
+// VARIABLE INFORMAION: every script variable whose number is not 0, labels left out. Only the
+// rows in view are built.
 #include <imgui.h>
 
 #include "debug/debug_system.h"
+#include "debug/information/variable_rows.h"
 #include "settings/save/game_data.h"
 
 void CDebugSystem::DrawVariables() {
   if (!variableWindowOpen) return;
   ImGui::SetNextWindowSize(ImVec2(400.0f, 440.0f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("VARIABLE INFORMAION", &variableWindowOpen)) {
+    if (!variableRows) variableRows = std::make_unique<DebugVariableRows>();
+    // Read through a const table: walking it for writing would stop its note of changed entries.
+    const ScriptSymbolTable* table =
+        g_gameData ? &g_gameData->scriptSaveData.script.Variable : nullptr;
+    const std::vector<const DebugVariableRows::Entry*>& rows = variableRows->Rows(table);
     ImGui::Columns(2, nullptr, true);
-    if (g_gameData) {
-      for (const auto& [name, symbol] : g_gameData->scriptSaveData.script.Variable) {
-        if (symbol.value == 0.0) continue;
-        if (!name.empty() && name.back() == ':') continue;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()));
+    variableRowsBuilt = 0;
+    while (clipper.Step()) {
+      variableRowsBuilt += static_cast<size_t>(clipper.DisplayEnd - clipper.DisplayStart);
+      for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+        const auto& [name, symbol] = *rows[static_cast<size_t>(row)];
         ImGui::TextUnformatted(name.c_str());
         ImGui::NextColumn();
         ImGui::Text("%.2lf", symbol.value);

@@ -1,4 +1,5 @@
 // One used file copied into the copy folder, never outside it and never as a half file.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,29 @@ std::string RefusalOf(std::string_view name) {
   return {};
 }
 
+// True when `path` lies below `folder`; both have their links resolved.
+bool IsBelow(const fs::path& folder, const fs::path& path) {
+  const auto [inFolder, inPath] =
+      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return inFolder == folder.end() && inPath != path.end();
+}
+
+// Why the copy may not be written at `target`: a link (the copy folder, or a folder below it)
+// takes it out of the game folder, the folder the copy folder stands in. Empty when it may.
+std::string LinkRefusalOf(const fs::path& usedFolder, const fs::path& target) {
+  fs::path used = fs::absolute(usedFolder).lexically_normal();
+  if (!used.has_filename()) used = used.parent_path();
+  std::error_code error;
+  const fs::path game = fs::weakly_canonical(used.parent_path(), error);
+  if (error) return "the game folder cannot be resolved: " + error.message();
+  const fs::path resolved = fs::weakly_canonical(fs::absolute(target), error);
+  if (error) return "the copy cannot be resolved: " + error.message();
+  if (!IsBelow(game, resolved)) {
+    return "a link leads outside the game folder, to " + resolved.string();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> UniqueNames(const std::vector<std::string>& names) {
@@ -51,10 +75,23 @@ UsedFileCopy CopyUsedFile(const std::string& dataFolder, const std::string& used
   }
   const fs::path source = ResolveDiskPath((dataFolder + std::string(relative)).c_str());
   const fs::path target = ResolveDiskPath((usedFolder + std::string(relative)).c_str());
+  // The copy folder, or a folder below it, may be a link: nothing is written (no folder made)
+  // where it would land outside the game folder.
+  reason = LinkRefusalOf(ResolveDiskPath(usedFolder.c_str()), target);
+  if (!reason.empty()) {
+    if (why) *why = reason;
+    return UsedFileCopy::kLeadsOutside;
+  }
   std::error_code error;
   if (fs::exists(fs::symlink_status(target, error))) return UsedFileCopy::kAlreadyThere;
 
   const fs::path temporary = target.string() + ".kuvcopy";
+  // A temporary left by an earlier run goes first: were it a link, the copy would follow it.
+  fs::remove(temporary, error);
+  if (error) {
+    if (why) *why = error.message();
+    return UsedFileCopy::kFailed;
+  }
   auto fail = [&](const std::error_code& cause) {
     std::error_code ignored;
     fs::remove(temporary, ignored);

@@ -10,6 +10,7 @@
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
+#include "base/log.h"
 #include "debug/debug_system.h"
 #include "debug/tools/file_tools.h"
 #include "kit/file.h"
@@ -92,6 +93,14 @@ void CDebugSystem::CopyUsedFiles() {
       break;
     case UsedFileCopy::kRefused:
       fileCopyPanel.AddLog("copy refused... [%s] (%s)\n", name.c_str(), why.c_str());
+      break;
+    case UsedFileCopy::kLeadsOutside:
+      fileCopyPanel.AddLog("copy refused... [%s] (%s)\n", name.c_str(), why.c_str());
+      // Every later file would be refused for the same link: the log hears of it once.
+      if (!copyLeadOutsideLogged) {
+        copyLeadOutsideLogged = true;
+        LogError("FILE COPY: %s%s is not written: %s", kUsedFolder, name.c_str(), why.c_str());
+      }
       break;
     case UsedFileCopy::kFailed:
       fileCopyPanel.AddLog("copy failed... [%s] (%s)\n", name.c_str(), why.c_str());
