@@ -188,7 +188,8 @@ int DrawGraph(int x, int y, int graph, int transFlag) {
   const Graph* g = FindGraph(graph);
   if (!g) return -1;
   const bool opaque = (transFlag == 0 || !g->hasAlpha) && !g->isBlendGraph;
-  const bool overwrites = DrawOverwritesTarget(x, y, int64_t{x} + g->width,
+  const bool overwrites = x <= 0 && y <= 0 &&
+                          DrawOverwritesTarget(x, y, int64_t{x} + g->width,
                                                int64_t{y} + g->height, opaque);
   return DrawNowOrLater<RectArgs, DrawRectNow>(
       {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph}, overwrites, 0,

@@ -18,6 +18,8 @@ struct DrawRecord {
   bool shownValid = false;
   // The stores read by the draws not run yet.
   std::vector<const PixelStore*> reads;
+  // The store is on the list of those with draws not run yet.
+  bool pending = false;
   // The pixels as they were after the draws `checkpointKey` (a record's first bytes), kept where
   // the last two records parted: a frame that changes only what is drawn late starts from here.
   std::vector<uint8_t> checkpointKey;
@@ -79,6 +81,8 @@ std::vector<PixelStore*>& Pending() {
 }
 
 void Unpend(PixelStore* store) {
+  if (!store->record || !store->record->pending) return;
+  store->record->pending = false;
   auto& pending = Pending();
   pending.erase(std::remove(pending.begin(), pending.end(), store), pending.end());
 }
@@ -338,7 +342,7 @@ void AddRead(DrawRecord& record, const PixelStore* store) {
   }
 }
 
-void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
+void WriteSourceKey(int handle, const Graph* g, uint8_t* out) {
   SourceKey key{};
   key.handle = handle;
   if (g) {
@@ -349,9 +353,7 @@ void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
     key.height = g->height;
     key.flags = (g->hasAlpha ? 1 : 0) | (g->isBlendGraph ? 2 : 0) | (g->isScreen ? 4 : 0);
   }
-  const size_t at = out.size();
-  out.resize(at + sizeof key);
-  std::memcpy(out.data() + at, &key, sizeof key);
+  std::memcpy(out, &key, sizeof key);
 }
 
 }  // namespace
@@ -545,25 +547,28 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   header.sourceCount = static_cast<uint32_t>(sources.size() + (maskRead ? 1 : 0));
   StateToKey(CurrentDrawState(), header.state);
   header.mask = mask;
+  // One growth for the whole draw; the padding of the arguments stays zero.
   size_t at = out.size();
-  out.resize(at + sizeof header);
+  out.resize(at + sizeof header + header.sourceCount * sizeof(SourceKey) + argsSize);
   std::memcpy(out.data() + at, &header, sizeof header);
+  at += sizeof header;
   n = 0;
   for (int handle : sources) {
-    AddSourceKey(handle, found[n], out);
+    WriteSourceKey(handle, found[n], out.data() + at);
+    at += sizeof(SourceKey);
     AddRead(record, found[n++]->store.get());
   }
   if (maskRead) {
-    AddSourceKey(mask.graph, maskGraph, out);
+    WriteSourceKey(mask.graph, maskGraph, out.data() + at);
+    at += sizeof(SourceKey);
     if (maskGraph) AddRead(record, maskGraph->store.get());
   }
-  at = out.size();
-  out.resize(at + argsSize, 0);
   for (const DrawArgsPart& part : args) {
     if (part.size) std::memcpy(out.data() + at, part.data, part.size);
     at += Rounded(part.size);
   }
-  if (std::find(Pending().begin(), Pending().end(), &store) == Pending().end()) {
+  if (!record.pending) {
+    record.pending = true;
     Pending().push_back(&store);
   }
   return true;
