@@ -7,6 +7,13 @@
 // Figure: the process's CPU time (every thread: the game's, the mixer's, the decoders') per
 // second of game time, as a share of one core ("cpu_per_game_s"). Goals: a line waiting under
 // 5 % of one core; the title's figure is kept for comparison with a windowed run.
+//
+// Timed figures move with the machine's load; the work itself can be counted in instructions
+// with the kit's test clock standing in for the real one (no frame is ever late under the
+// counter) and the measured frames of each state in a function of their own:
+//   KUV_IDLE_TEST_CLOCK=1 valgrind --tool=callgrind --collect-atstart=no \
+//     --toggle-collect='*TitleFrames*' --toggle-collect='*LineFrames*' bench_idle
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep Frames
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,6 +55,7 @@ class SampleGame {
     SampleSessionOptions options;
     options.imgui = true;
     options.startUpEffects = true;
+    options.testClock = std::getenv("KUV_IDLE_TEST_CLOCK") != nullptr;
     ready_ = session.Start(root_ / "game", root_ / "user", options);
     if (!ready_) std::fprintf(stderr, "bench_idle: %s\n", session.Failure().c_str());
   }
@@ -77,10 +85,18 @@ SampleSession* StartedGame(benchmark::State& state) {
   return nullptr;
 }
 
-void MeasureStill(benchmark::State& state, SampleSession& game) {
+__attribute__((noipa)) void TitleFrames(SampleSession& game) {
+  game.Frames(kFrames);
+}
+
+__attribute__((noipa)) void LineFrames(SampleSession& game) {
+  game.Frames(kFrames);
+}
+
+void MeasureStill(benchmark::State& state, SampleSession& game, void (*frames)(SampleSession&)) {
   for (auto _ : state) {
     const double cpu = ProcessCpuSeconds();
-    game.Frames(kFrames);
+    frames(game);
     const double used = ProcessCpuSeconds() - cpu;
     state.counters["cpu_per_game_s"] = used / kGameSeconds;
     state.counters["cpu_percent_of_core"] = 100.0 * used / kGameSeconds;
@@ -94,7 +110,7 @@ void BM_IdleTitle(benchmark::State& state) {
   game->Frames(1);
   game->Click();
   game->Frames(60);
-  MeasureStill(state, *game);
+  MeasureStill(state, *game, &TitleFrames);
 }
 BENCHMARK(BM_IdleTitle)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -104,7 +120,7 @@ void BM_IdleLine(benchmark::State& state) {
   // The title lets go; the first line comes out whole in well under these 10 s.
   game->Click();
   game->Frames(kFrames);
-  MeasureStill(state, *game);
+  MeasureStill(state, *game, &LineFrames);
 }
 BENCHMARK(BM_IdleLine)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

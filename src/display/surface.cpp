@@ -153,8 +153,17 @@ int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight,
                     static_cast<int32_t>(static_cast<float>(shiftX) * scale);
   const int32_t y = (g_globalConfig ? g_globalConfig->presentOffsetY : 0) +
                     static_cast<int32_t>(static_cast<float>(shiftY) * scale);
-  DrawExtendGraph(x, y, x + static_cast<int>(screenWidth * scale),
-                  y + static_cast<int>(screenHeight * scale), mainScreen, 0);
+  const int32_t right = x + static_cast<int>(screenWidth * scale);
+  const int32_t bottom = y + static_cast<int>(screenHeight * scale);
+  int graphWidth = 0, graphHeight = 0;
+  GetGraphSize(mainScreen, &graphWidth, &graphHeight);
+  if (right - x == graphWidth && bottom - y == graphHeight) {
+    // Unscaled, the same picture comes from a plain copy, which the kit redraws only where the
+    // main screen changed since the last frame.
+    DrawGraph(x, y, mainScreen, 0);
+  } else {
+    DrawExtendGraph(x, y, right, bottom, mainScreen, 0);
+  }
   SetDrawScreen(mainScreen);
   return ScreenFlip();
 }

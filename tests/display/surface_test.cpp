@@ -333,4 +333,37 @@ TEST_F(SurfaceTest, LoadFailuresAndAlphaQueries) {
   EXPECT_EQ(screen.GetPixelAlpha(1, 1), 0);
 }
 
+// The frame's picture reaches the back buffer whole, in the program's bilinear draw mode, after
+// a change of a late draw only, and moved by a quake with the uncovered strip cleared.
+TEST_F(SurfaceTest, PresentedScreenIsTheMainScreensPicture) {
+  SetDrawMode(kDrawBilinear);
+  const int main = MakeScreen(640, 480, false);
+  const int sprite = MakeScreen(8, 8, true);
+  Fill(sprite, {0, 100, 50, 128});
+  const auto frame = [&](int spriteX) {
+    SetDrawScreen(main);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, 640, 480, GetColor(20, 40, 60), 1);
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    DrawBox(100, 100, 300, 200, GetColor(200, 10, 10), 1);
+    DrawBox(150, 120, 160, 400, GetColor(10, 200, 10), 1);
+    DrawGraph(spriteX, 150, sprite, 1);
+  };
+  for (const int spriteX : {140, 141, 290, 290, 0}) {
+    SCOPED_TRACE(spriteX);
+    frame(spriteX);
+    PresentScreen(main, 640, 480);
+    EXPECT_EQ(KitTestReadGraph(DX_SCREEN_BACK), KitTestReadGraph(main));
+  }
+  frame(141);
+  PresentScreen(main, 640, 480, 5, -3);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 145 + 5, 155 - 3), KitTestReadPixel(main, 145, 155));
+  // The strips the shift uncovers are cleared, not left from the frame before.
+  const KitPixel cleared{0, 0, 0, 255};
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 2, 100), cleared);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 100, 478), cleared);
+  DeleteGraph(sprite);
+  DeleteGraph(main);
+}
+
 }  // namespace

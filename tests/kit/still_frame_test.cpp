@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/draw/draw_record.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
 #include "kit/kit_fixture.h"
@@ -62,6 +63,29 @@ class StillFrame : public KitFixture {
     ASSERT_EQ(ScreenFlip(), 0);
   }
   static KitPixel Shown(int x, int y) { return KitTestReadPixel(DX_SCREEN_BACK, x, y); }
+
+  // A background with something different everywhere, so that a place not put back shows.
+  static int MakePattern() {
+    const int pattern = MakeScreen(kW, kH, false);
+    SetDrawScreen(pattern);
+    SetDrawBlendMode(kBlendNone, 255);
+    for (int i = 0; i < 8; ++i) {
+      DrawBox(i * 8, 0, i * 8 + 8, kH, GetColor(30 * i, 255 - 30 * i, (i * 70) % 256), 1);
+    }
+    DrawBox(0, kH / 2, kW, kH / 2 + 3, GetColor(255, 255, 255), 1);
+    return pattern;
+  }
+  // A half-transparent sprite: what is under it shows through.
+  static int MakeGlass() {
+    const int glass = MakeScreen(6, 5, true);
+    SetDrawScreen(glass);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, 6, 5, GetColor(0, 0, 255), 1);
+    GraphFilter(glass, kGraphFilterMono, 0, 0);
+    SetDrawBlendMode(kBlendPremulAlpha, 128);
+    DrawBox(0, 0, 3, 5, GetColor(255, 0, 0), 1);
+    return glass;
+  }
 
  public:
   // What the scene depends on; the cases below change it.
@@ -182,22 +206,8 @@ TEST_F(StillFrame, EveryChangeIsDrawnAndShown) {
 // with the frame before, and puts back only where the late draws of that frame wrote: its
 // picture must be the one the whole scene gives drawn on a screen of its own.
 TEST_F(StillFrame, AFrameChangedLateIsThePictureTheWholeSceneGives) {
-  // A background with something different everywhere, so that a place not put back shows.
-  const int pattern = MakeScreen(kW, kH, false);
-  SetDrawScreen(pattern);
-  SetDrawBlendMode(kBlendNone, 255);
-  for (int i = 0; i < 8; ++i) {
-    DrawBox(i * 8, 0, i * 8 + 8, kH, GetColor(30 * i, 255 - 30 * i, (i * 70) % 256), 1);
-  }
-  DrawBox(0, kH / 2, kW, kH / 2 + 3, GetColor(255, 255, 255), 1);
-  // A half-transparent sprite: what is under it shows through.
-  const int glass = MakeScreen(6, 5, true);
-  SetDrawScreen(glass);
-  SetDrawBlendMode(kBlendNone, 255);
-  DrawBox(0, 0, 6, 5, GetColor(0, 0, 255), 1);
-  GraphFilter(glass, kGraphFilterMono, 0, 0);
-  SetDrawBlendMode(kBlendPremulAlpha, 128);
-  DrawBox(0, 0, 3, 5, GetColor(255, 0, 0), 1);
+  const int pattern = MakePattern();
+  const int glass = MakeGlass();
 
   struct Late {
     int x, y, param, turn;
@@ -230,6 +240,64 @@ TEST_F(StillFrame, AFrameChangedLateIsThePictureTheWholeSceneGives) {
     EXPECT_EQ(KitTestReadGraph(main_), KitTestReadGraph(fresh));
     DeleteGraph(fresh);
   }
+}
+
+// A screen copied onto another (the main screen onto the back buffer) whose late draws alone
+// changed is copied again only where the copied part changed, from the pixels the copy held: the
+// copy must be the picture a whole copy of the whole scene gives, mirrored and offset copies and
+// boxes over them included.
+TEST_F(StillFrame, ACopyRedrawnOnlyWhereItsSourceChangedIsTheWholeCopy) {
+  const int pattern = MakePattern();
+  const int glass = MakeGlass();
+  struct Step {
+    int x, y, param;
+    int early;  // where an early draw goes: a change there is not known to be small
+    bool box;   // a late box
+  };
+  const std::vector<Step> steps = {
+      {5, 5, 255, 12, false},  {9, 7, 255, 12, false},  {9, 7, 128, 12, false},
+      {30, 20, 200, 12, false}, {-3, -2, 255, 12, true}, {60, 44, 255, 12, false},
+      {60, 44, 255, 14, false}, {20, 20, 255, 14, true}, {22, 21, 90, 14, true},
+      {41, 10, 255, 14, false}, {41, 10, 255, 14, false}, {2, 30, 255, 14, false},
+  };
+  const auto scene = [&](int screen, const Step& step) {
+    SetDrawScreen(screen);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    DrawGraph(0, 0, pattern, 0);
+    DrawGraph(step.early, 3, glass, 1);
+    DrawGraph(50, 30, sprite_, 1);
+    SetDrawBlendMode(kBlendPremulAlpha, step.param);
+    DrawRectGraph(step.x, step.y, 1, 0, 5, 5, glass, 1, 0);
+    DrawGraph(step.y, step.x, sprite_, 1);
+    if (step.box) DrawBox(step.x, step.y + 6, step.x + 3, step.y + 8, GetColor(9, 99, 199), 1);
+  };
+  const auto copy = [&](int target, int source) {
+    SetDrawScreen(target);
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    DrawGraph(0, 0, source, 0);
+    // Part of the source mirrored, part offset and half transparent, and a box over both.
+    DrawRectGraph(kW - 24, 2, 0, 0, 24, 18, source, 0, 1);
+    SetDrawBlendMode(kBlendPremulAlpha, 150);
+    DrawRectGraph(3, 26, 16, 18, 30, 20, source, 0, 0);
+    DrawBox(kW - 10, kH - 10, kW - 2, kH - 2, GetColor(250, 200, 0), 1);
+  };
+  const int partial = DrawRecordPartialRuns();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    scene(main_, steps[i]);
+    copy(DX_SCREEN_BACK, main_);
+    ASSERT_EQ(ScreenFlip(), 0);
+    const int fresh = MakeScreen(kW, kH, false), freshCopy = MakeScreen(kW, kH, false);
+    scene(fresh, steps[i]);
+    copy(freshCopy, fresh);
+    EXPECT_EQ(KitTestReadGraph(DX_SCREEN_BACK), KitTestReadGraph(freshCopy));
+    DeleteGraph(fresh);
+    DeleteGraph(freshCopy);
+  }
+  // Most steps changed late draws only: their copies were partial.
+  EXPECT_GE(DrawRecordPartialRuns() - partial, 6);
 }
 
 TEST_F(StillFrame, ReadbackInTheMiddleOfAFrameSeesTheDrawsBeforeIt) {

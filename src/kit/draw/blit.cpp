@@ -122,6 +122,28 @@ KitRect RectBounds(const RectArgs& a) {
   return {clamp(a.x), clamp(a.y), clamp(int64_t{a.x} + a.width), clamp(int64_t{a.y} + a.height)};
 }
 
+// A blit maps its source 1:1 (mirrored or not), so a change inside part of the source lands in
+// the same part moved to where that part is drawn.
+bool RectSourceDamage(const RectArgs& a, int source, KitRect* rect) {
+  if (source != 0) return false;  // the mask
+  const int64_t left = std::max<int64_t>(rect->left, a.srcX);
+  const int64_t right = std::min<int64_t>(rect->right, int64_t{a.srcX} + a.width);
+  const int64_t top = std::max<int64_t>(rect->top, a.srcY);
+  const int64_t bottom = std::min<int64_t>(rect->bottom, int64_t{a.srcY} + a.height);
+  if (left >= right || top >= bottom) {
+    *rect = {0, 0, 0, 0};
+    return true;
+  }
+  const auto clamp = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  const int64_t mirror = int64_t{a.x} + a.srcX + a.width;
+  const int64_t x0 = a.turn ? mirror - right : a.x + (left - a.srcX);
+  const int64_t x1 = a.turn ? mirror - left : a.x + (right - a.srcX);
+  *rect = {clamp(x0), clamp(a.y + (top - a.srcY)), clamp(x1), clamp(a.y + (bottom - a.srcY))};
+  return true;
+}
+
 struct BoxArgs {
   int32_t x1, y1, x2, y2;
   uint32_t color;
@@ -150,15 +172,28 @@ int DrawBoxNow(const BoxArgs& a) {
   return 0;
 }
 
+KitRect BoxBounds(const BoxArgs& a) {
+  return {a.x1, a.y1, a.x2, a.y2};
+}
+
+// A box reads no graph: only its place in the draw order matters.
+bool BoxSourceDamage(const BoxArgs&, int, KitRect*) {
+  return false;
+}
+
 }  // namespace
 
 int DrawGraph(int x, int y, int graph, int transFlag) {
   KitLogCall(KitCall::DrawGraph, {double(x), double(y), double(graph), double(transFlag)});
   const Graph* g = FindGraph(graph);
   if (!g) return -1;
+  const bool opaque = (transFlag == 0 || !g->hasAlpha) && !g->isBlendGraph;
+  const bool overwrites = x <= 0 && y <= 0 &&
+                          DrawOverwritesTarget(x, y, int64_t{x} + g->width,
+                                               int64_t{y} + g->height, opaque);
   return DrawNowOrLater<RectArgs, DrawRectNow>(
-      {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph}, false, 0,
-      &DrawArgsBounds<RectArgs, RectBounds>);
+      {x, y, 0, 0, g->width, g->height, graph, transFlag != 0, 0, 0}, {graph}, overwrites, 0,
+      &DrawArgsBounds<RectArgs, RectBounds>, &DrawArgsSourceDamage<RectArgs, RectSourceDamage>);
 }
 
 int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int graph, int transFlag,
@@ -169,7 +204,8 @@ int DrawRectGraph(int x, int y, int srcX, int srcY, int width, int height, int g
   if (!FindGraph(graph) || !CurrentTarget() || width <= 0 || height <= 0) return -1;
   return DrawNowOrLater<RectArgs, DrawRectNow>(
       {x, y, srcX, srcY, width, height, graph, transFlag != 0, turnFlag != 0, 0}, {graph}, false,
-      0, &DrawArgsBounds<RectArgs, RectBounds>);
+      0, &DrawArgsBounds<RectArgs, RectBounds>,
+      &DrawArgsSourceDamage<RectArgs, RectSourceDamage>);
 }
 
 int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {
@@ -181,5 +217,7 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fillFlag) {
   if (x1 == x2 || y1 == y2) return 0;
   const bool overwrites = fillFlag && DrawOverwritesTarget(x1, y1, x2, y2, true);
   return DrawNowOrLater<BoxArgs, DrawBoxNow>({x1, y1, x2, y2, color, fillFlag != 0}, {},
-                                             overwrites);
+                                             overwrites, 0,
+                                             &DrawArgsBounds<BoxArgs, BoxBounds>,
+                                             &DrawArgsSourceDamage<BoxArgs, BoxSourceDamage>);
 }

@@ -18,6 +18,8 @@ struct DrawRecord {
   bool shownValid = false;
   // The stores read by the draws not run yet.
   std::vector<const PixelStore*> reads;
+  // The store is on the list of those with draws not run yet.
+  bool pending = false;
   // The pixels as they were after the draws `checkpointKey` (a record's first bytes), kept where
   // the last two records parted: a frame that changes only what is drawn late starts from here.
   std::vector<uint8_t> checkpointKey;
@@ -26,6 +28,14 @@ struct DrawRecord {
   // coordinates), so going back to the checkpoint copies that rectangle only.
   KitRect changed{0, 0, 0, 0};
   bool changedKnown = false;
+  // The last run's change, when known: the picture named `damageTo` differs from the one named
+  // `damageFrom` only inside `damage` (store coordinates). A record that reads this store and
+  // differs from its shown one only in this version may redraw just what that rectangle feeds.
+  uint64_t damageFrom = 0, damageTo = 0;
+  KitRect damage{0, 0, 0, 0};
+  // While a run goes and `writtenKnown`: the rectangle its draws may have written.
+  KitRect written{0, 0, 0, 0};
+  bool writtenKnown = false;
 };
 
 namespace {
@@ -33,13 +43,14 @@ namespace {
 struct CommandHeader {
   DrawReplay replay;
   DrawBounds bounds;
+  DrawSourceDamage sourceDamage;
   uint64_t key;
   uint32_t argsSize;  // rounded up to 8
   uint32_t sourceCount;
   int32_t state[12];
   MaskSettings mask;
 };
-static_assert(sizeof(CommandHeader) == 104, "no padding: equal draws give equal bytes");
+static_assert(sizeof(CommandHeader) == 112, "no padding: equal draws give equal bytes");
 
 struct SourceKey {
   uint64_t version;
@@ -61,6 +72,7 @@ size_t Rounded(size_t size) {
 uint64_t g_lastVersion = 0;
 int g_replaying = 0;
 int g_runs = 0;
+int g_partialRuns = 0;
 
 // Stores with draws not run yet. Never freed, so stores going at exit find it still there.
 std::vector<PixelStore*>& Pending() {
@@ -69,6 +81,8 @@ std::vector<PixelStore*>& Pending() {
 }
 
 void Unpend(PixelStore* store) {
+  if (!store->record || !store->record->pending) return;
+  store->record->pending = false;
   auto& pending = Pending();
   pending.erase(std::remove(pending.begin(), pending.end(), store), pending.end());
 }
@@ -127,26 +141,30 @@ KitRect Union(const KitRect& a, const KitRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-// Adds what the draw about to run (in `state`) may write to the record's changed rectangle, in
-// the coordinates of `store`; a draw that may write anywhere leaves it unknown.
+// Adds what the draw about to run (in `state`) may write to the record's changed rectangle and
+// to the run's written one, in the coordinates of `store`; a draw that may write anywhere
+// leaves them unknown.
 void NoteDrawWrites(DrawRecord& record, const PixelStore& store, const CommandHeader& header,
                     const uint8_t* args, const DrawState& state) {
-  if (!record.changedKnown) return;
+  if (!record.changedKnown && !record.writtenKnown) return;
   const Graph* target = header.bounds ? FindGraph(state.target) : nullptr;
   if (!target || target->store.get() != &store) {
-    record.changedKnown = false;
+    record.changedKnown = record.writtenKnown = false;
     return;
   }
   KitRect r = Intersection(header.bounds(args), state.area);
   r = Intersection(r, {0, 0, target->width, target->height});
   if (IsEmpty(r)) return;
   r = {r.left + target->x, r.top + target->y, r.right + target->x, r.bottom + target->y};
-  record.changed = Union(record.changed, Intersection(r, {0, 0, store.width, store.height}));
+  r = Intersection(r, {0, 0, store.width, store.height});
+  if (record.changedKnown) record.changed = Union(record.changed, r);
+  if (record.writtenKnown) record.written = Union(record.written, r);
 }
 
 // Runs the draws of `record` (on `store`) from byte `from` to byte `to`, each in the state it
-// was recorded in.
-void Run(const PixelStore& store, DrawRecord& record, size_t from, size_t to) {
+// was recorded in; with `clip`, each only inside that rectangle of its target's store.
+void Run(const PixelStore& store, DrawRecord& record, size_t from, size_t to,
+         const KitRect* clip = nullptr) {
   if (from >= to) return;
   ++g_replaying;
   DrawState& state = CurrentDrawState();
@@ -158,6 +176,13 @@ void Run(const PixelStore& store, DrawRecord& record, size_t from, size_t to) {
     CommandHeader header;
     std::memcpy(&header, bytes + at, sizeof header);
     StateFromKey(header.state, state);
+    if (clip) {
+      const Graph* target = FindGraph(state.target);
+      const int dx = target ? target->x : 0, dy = target ? target->y : 0;
+      state.area = Intersection(state.area, {clip->left - dx, clip->top - dy, clip->right - dx,
+                                             clip->bottom - dy});
+      if (IsEmpty(state.area)) state.area = {0, 0, 0, 0};
+    }
     SetMaskSettings(header.mask);
     const size_t args = at + sizeof header + header.sourceCount * sizeof(SourceKey);
     NoteDrawWrites(record, store, header, bytes + args, state);
@@ -182,6 +207,7 @@ void Forget(PixelStore& store) {
   std::vector<uint8_t>().swap(record->checkpointKey);
   PixelBuffer().swap(record->checkpointPixels);
   record->changedKnown = false;
+  record->damageTo = 0;
   Unpend(&store);
 }
 
@@ -207,16 +233,19 @@ void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
 
 // A whole record about to run on `store`: starts from the checkpoint when the record begins with
 // its draws, and keeps a new one where the record parts from the picture shown before it.
-// Returns the byte from which the rest must run.
-size_t RunToCheckpoint(PixelStore& store, DrawRecord& record) {
+// Returns the byte from which the rest must run; `restored` tells whether the checkpoint was put
+// back.
+size_t RunToCheckpoint(PixelStore& store, DrawRecord& record, bool* restored) {
   const std::vector<uint8_t>& commands = record.commands;
   size_t from = 0;
+  *restored = false;
   const std::vector<uint8_t>& key = record.checkpointKey;
   if (!key.empty() && key.size() <= commands.size() &&
       record.checkpointPixels.size() == store.pixels.size() &&
       std::memcmp(commands.data(), key.data(), key.size()) == 0) {
     RestoreCheckpoint(store, record);
     from = key.size();
+    *restored = true;
   } else {
     // The run starts from the pixels as they are, not from the checkpoint.
     record.changedKnown = false;
@@ -232,6 +261,62 @@ size_t RunToCheckpoint(PixelStore& store, DrawRecord& record) {
   record.changed = {0, 0, 0, 0};
   record.changedKnown = true;
   return shared;
+}
+
+// Where the record must be drawn again when it differs from the picture the pixels hold only in
+// the versions of sources whose last change is known, and every draw in it says where such a
+// change lands: the union of those places, in store coordinates. False when the record must be
+// drawn whole.
+bool DamageFromSources(const PixelStore& store, const DrawRecord& record, KitRect* out) {
+  if (!record.shownValid) return false;
+  const std::vector<uint8_t>& now = record.commands;
+  const std::vector<uint8_t>& shown = record.shown;
+  if (now.size() != shown.size() || now.empty()) return false;
+  KitRect damage{0, 0, 0, 0};
+  size_t at = 0;
+  while (at < now.size()) {
+    CommandHeader header;
+    std::memcpy(&header, now.data() + at, sizeof header);
+    const size_t keys = at + sizeof header;
+    const size_t args = keys + header.sourceCount * sizeof(SourceKey);
+    if (!header.sourceDamage || args + header.argsSize > now.size() ||
+        std::memcmp(now.data() + at, shown.data() + at, sizeof header) != 0 ||
+        std::memcmp(now.data() + args, shown.data() + args, header.argsSize) != 0) {
+      return false;
+    }
+    for (uint32_t i = 0; i < header.sourceCount; ++i) {
+      SourceKey key, before;
+      std::memcpy(&key, now.data() + keys + i * sizeof key, sizeof key);
+      std::memcpy(&before, shown.data() + keys + i * sizeof key, sizeof key);
+      if (std::memcmp(&key, &before, sizeof key) == 0) continue;
+      const uint64_t from = before.version;
+      before.version = key.version;
+      if (std::memcmp(&key, &before, sizeof key) != 0) return false;  // another graph or view
+      const Graph* source = FindGraph(key.handle);
+      const DrawRecord* known = source ? source->store->record.get() : nullptr;
+      if (!known || source->store.get() == &store || known->damageFrom != from ||
+          known->damageTo != key.version) {
+        return false;
+      }
+      // The change in the coordinates of the view the draw read.
+      KitRect rect = Intersection(
+          {known->damage.left - key.x, known->damage.top - key.y, known->damage.right - key.x,
+           known->damage.bottom - key.y},
+          {0, 0, key.width, key.height});
+      if (IsEmpty(rect)) continue;
+      if (!header.sourceDamage(now.data() + args, static_cast<int>(i), &rect)) return false;
+      const Graph* target = FindGraph(header.state[0]);
+      if (!target || target->store.get() != &store) return false;
+      rect = Intersection(rect, {0, 0, target->width, target->height});
+      if (IsEmpty(rect)) continue;
+      rect = {rect.left + target->x, rect.top + target->y, rect.right + target->x,
+              rect.bottom + target->y};
+      damage = Union(damage, Intersection(rect, {0, 0, store.width, store.height}));
+    }
+    at = args + header.argsSize;
+  }
+  *out = damage;
+  return true;
 }
 
 // A draw that covers the store whole: a new record starts with it.
@@ -257,7 +342,7 @@ void AddRead(DrawRecord& record, const PixelStore* store) {
   }
 }
 
-void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
+void WriteSourceKey(int handle, const Graph* g, uint8_t* out) {
   SourceKey key{};
   key.handle = handle;
   if (g) {
@@ -268,9 +353,7 @@ void AddSourceKey(int handle, const Graph* g, std::vector<uint8_t>& out) {
     key.height = g->height;
     key.flags = (g->hasAlpha ? 1 : 0) | (g->isBlendGraph ? 2 : 0) | (g->isScreen ? 4 : 0);
   }
-  const size_t at = out.size();
-  out.resize(at + sizeof key);
-  std::memcpy(out.data() + at, &key, sizeof key);
+  std::memcpy(out, &key, sizeof key);
 }
 
 }  // namespace
@@ -293,6 +376,10 @@ int DrawRecordRuns() {
   return g_runs;
 }
 
+int DrawRecordPartialRuns() {
+  return g_partialRuns;
+}
+
 size_t DrawRecordBytes(const PixelStore& store) {
   return store.record ? store.record->commands.size() : 0;
 }
@@ -300,16 +387,43 @@ size_t DrawRecordBytes(const PixelStore& store) {
 void FlushStore(PixelStore& store) {
   DrawRecord* record = store.record.get();
   if (!record || !record->active || record->done == record->commands.size()) return;
+  KitRect damage{0, 0, 0, 0};
   if (record->done == 0 && record->shownValid && record->commands == record->shown) {
     // The same draws as the picture the pixels hold: nothing to run.
     record->done = record->commands.size();
+  } else if (record->done == 0 && DamageFromSources(store, *record, &damage)) {
+    // Only what the sources' changes feed is drawn again; the rest of the picture stays.
+    ++g_runs;
+    ++g_partialRuns;
+    record->writtenKnown = false;
+    Run(store, *record, 0, record->commands.size(), &damage);
+    record->done = record->commands.size();
+    record->damageFrom = store.version;
+    store.version = NextContentVersion();
+    record->damageTo = store.version;
+    record->damage = damage;
   } else {
     ++g_runs;
     size_t from = record->done;
-    if (from == 0) from = RunToCheckpoint(store, *record);
+    // The change is known when the run puts back a checkpoint whose later writes were known and
+    // writes only where its draws say.
+    const bool fromCheckpoint = from == 0 && record->changedKnown;
+    const KitRect putBack = record->changed;
+    record->written = {0, 0, 0, 0};
+    record->writtenKnown = true;
+    bool restored = false;
+    if (from == 0) from = RunToCheckpoint(store, *record, &restored);
+    restored = restored && fromCheckpoint;
     Run(store, *record, from, record->commands.size());
     record->done = record->commands.size();
+    record->damageFrom = store.version;
     store.version = NextContentVersion();
+    record->damageTo = 0;
+    if (restored && record->writtenKnown) {
+      record->damageTo = store.version;
+      record->damage = Union(putBack, record->written);
+    }
+    record->writtenKnown = false;
   }
   record->reads.clear();
   Unpend(&store);
@@ -379,7 +493,7 @@ bool DrawOverwritesTarget(double left, double top, double right, double bottom, 
 
 bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
                std::initializer_list<int> sources, uint64_t key, bool overwrites,
-               DrawBounds bounds) {
+               DrawBounds bounds, DrawSourceDamage sourceDamage) {
   if (g_replaying) return false;
   Graph* target = CurrentTarget();
   if (!target) return false;
@@ -425,6 +539,7 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   CommandHeader header{};
   header.replay = replay;
   header.bounds = bounds;
+  header.sourceDamage = sourceDamage;
   header.key = key;
   size_t argsSize = 0;
   for (const DrawArgsPart& part : args) argsSize += Rounded(part.size);
@@ -432,25 +547,28 @@ bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
   header.sourceCount = static_cast<uint32_t>(sources.size() + (maskRead ? 1 : 0));
   StateToKey(CurrentDrawState(), header.state);
   header.mask = mask;
+  // One growth for the whole draw; the padding of the arguments stays zero.
   size_t at = out.size();
-  out.resize(at + sizeof header);
+  out.resize(at + sizeof header + header.sourceCount * sizeof(SourceKey) + argsSize);
   std::memcpy(out.data() + at, &header, sizeof header);
+  at += sizeof header;
   n = 0;
   for (int handle : sources) {
-    AddSourceKey(handle, found[n], out);
+    WriteSourceKey(handle, found[n], out.data() + at);
+    at += sizeof(SourceKey);
     AddRead(record, found[n++]->store.get());
   }
   if (maskRead) {
-    AddSourceKey(mask.graph, maskGraph, out);
+    WriteSourceKey(mask.graph, maskGraph, out.data() + at);
+    at += sizeof(SourceKey);
     if (maskGraph) AddRead(record, maskGraph->store.get());
   }
-  at = out.size();
-  out.resize(at + argsSize, 0);
   for (const DrawArgsPart& part : args) {
     if (part.size) std::memcpy(out.data() + at, part.data, part.size);
     at += Rounded(part.size);
   }
-  if (std::find(Pending().begin(), Pending().end(), &store) == Pending().end()) {
+  if (!record.pending) {
+    record.pending = true;
     Pending().push_back(&store);
   }
   return true;

@@ -24,6 +24,14 @@ using DrawReplay = int (*)(const uint8_t* args);
 // anywhere in their target.
 using DrawBounds = KitRect (*)(const uint8_t* args);
 
+// For draws that write each target pixel from that pixel and their sources alone, so that a
+// smaller draw area changes no pixel inside it: where the draw may change its target when the
+// pixels of its source `source` (in the order the sources were given) change only inside
+// `*rect` (that source's coordinates). Puts the target rectangle in `*rect`; false when that
+// cannot be told. A record made only of such draws, differing from the picture shown only in
+// the versions of sources whose change is known, is drawn again only where those changes land.
+using DrawSourceDamage = bool (*)(const uint8_t* args, int source, KitRect* rect);
+
 // A part of a draw's recorded arguments (fixed arguments, then arrays such as vertices or text).
 struct DrawArgsPart {
   const void* data;
@@ -50,6 +58,8 @@ void DropAllRecords();
 bool DrawRecordReplaying();
 // How many times recorded draws were run (each run of one screen's record counts once).
 int DrawRecordRuns();
+// How many of those runs drew a record again only where its sources had changed.
+int DrawRecordPartialRuns();
 // The bytes of draws a store's record keeps.
 size_t DrawRecordBytes(const PixelStore& store);
 
@@ -64,7 +74,7 @@ Graph* FindGraphToWrite(int handle);
 // was there (see DrawOverwritesTarget); a record starts there.
 bool DeferDraw(DrawReplay replay, std::initializer_list<DrawArgsPart> args,
                std::initializer_list<int> sources, uint64_t key, bool overwrites,
-               DrawBounds bounds = nullptr);
+               DrawBounds bounds = nullptr, DrawSourceDamage sourceDamage = nullptr);
 
 // Whether a draw covering [left, right) x [top, bottom) of the current target with an opaque
 // source (or not) sets every pixel of it to a value that does not depend on the old one: the
@@ -85,14 +95,22 @@ KitRect DrawArgsBounds(const uint8_t* bytes) {
   return Bounds(args);
 }
 
+template <class Args, bool (*Damage)(const Args&, int, KitRect*)>
+bool DrawArgsSourceDamage(const uint8_t* bytes, int source, KitRect* rect) {
+  Args args;
+  std::memcpy(&args, bytes, sizeof args);
+  return Damage(args, source, rect);
+}
+
 // Records a draw whose arguments are one plain struct (without padding, so that equal arguments
 // give equal bytes), or runs it at once; the result of a recorded draw is 0.
 template <class Args, int (*Draw)(const Args&)>
 int DrawNowOrLater(const Args& args, std::initializer_list<int> sources, bool overwrites = false,
-                   uint64_t key = 0, DrawBounds bounds = nullptr) {
+                   uint64_t key = 0, DrawBounds bounds = nullptr,
+                   DrawSourceDamage sourceDamage = nullptr) {
   static_assert(std::is_trivially_copyable_v<Args>);
   if (DeferDraw(&ReplayDrawArgs<Args, Draw>, {{&args, sizeof args}}, sources, key, overwrites,
-                bounds)) {
+                bounds, sourceDamage)) {
     return 0;
   }
   return Draw(args);
