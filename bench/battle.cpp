@@ -387,13 +387,7 @@ BENCHMARK(BM_BattleSceneFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_StoryFrame(benchmark::State& state) {
   Game& game = TheGame();
-  {
-    StoryScene scene(game, false);
-    for (auto _ : state) {
-      scene.Prepare(&state);
-      game.main->Frame(true);
-    }
-  }
+  StoryScene(game, false).RunFrames(state);
   // The story scene clears the data folder as it goes.
   g_dataFolder = game.data.string() + "/";
 }
@@ -468,12 +462,5 @@ void PrintFigures(const FigureReporter& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter times(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&times);
-  EndSharedGame();
-  PrintFigures(times);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures);
 }

@@ -30,6 +30,7 @@
 #include "kit/draw.h"
 #include "net/loopback_server.h"
 #include "net/net_limits.h"
+#include "program_imgui.h"
 #include "settings/save/game_data.h"
 #include "story_scene.h"
 #include "system/news/network_news.h"
@@ -57,10 +58,7 @@ struct DebugGame : HeadlessGame {
     for (int i = 0; i < kVariables; ++i) {
       symbols.SetNumber("SCENE" + std::to_string(i / 100) + "_FLAG_" + std::to_string(i), i + 1);
     }
-    ImGui::CreateContext();
-    ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
-    ImGuiBackendSetKeyMap();
-    ImGui::GetIO().IniFilename = nullptr;
+    OpenProgramImGui();
     CDebugSystem& debug = *g_debugSystem;
     debug.logPanel.Clear();
     for (int i = 0; i < kLogLines; ++i) debug.AppendLog(LogLine(i));
@@ -70,10 +68,7 @@ struct DebugGame : HeadlessGame {
     // The layer window's work surfaces made, the tools' one-off work done.
     for (int i = 0; i < 5; ++i) scene.NextFrame();
   }
-  ~DebugGame() override {
-    ImGuiBackendRelease();
-    ImGui::DestroyContext();
-  }
+  ~DebugGame() override { CloseProgramImGui(); }
   void SetDebugFlag(bool on) { settings->debugMode = on; }
   // Every window (-1), or the one of that number alone.
   static void OpenWindows(int only) {
@@ -99,10 +94,7 @@ DebugGame& Game() {
 void BM_DebugWindowsFrame(benchmark::State& state) {
   DebugGame& game = Game();
   game.SetDebugFlag(true);
-  for (auto _ : state) {
-    game.scene.Prepare(&state);
-    game.main->Frame(true);
-  }
+  game.scene.RunFrames(state);
   g_pendingLogText.clear();
 }
 BENCHMARK(BM_DebugWindowsFrame)->Unit(benchmark::kMillisecond);
@@ -110,10 +102,7 @@ BENCHMARK(BM_DebugWindowsFrame)->Unit(benchmark::kMillisecond);
 void BM_DebugFlagOffFrame(benchmark::State& state) {
   DebugGame& game = Game();
   game.SetDebugFlag(false);
-  for (auto _ : state) {
-    game.scene.Prepare(&state);
-    game.main->Frame(true);
-  }
+  game.scene.RunFrames(state);
   game.SetDebugFlag(true);
   g_pendingLogText.clear();
 }
@@ -235,14 +224,7 @@ BENCHMARK(BM_NewsOpenLoopback)->Unit(benchmark::kMillisecond);
 void BM_NewsOpenStalled(benchmark::State& state) { OpenNews(state, "/stalled", nullptr); }
 BENCHMARK(BM_NewsOpenStalled)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter times(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&times);
-  EndSharedGame();
+void PrintFigures(const FigureReporter& times) {
   const auto ms = [&](const char* name) { return times.Figure(name).value_or(0.0) / 1e6; };
   const double on = ms("BM_DebugWindowsFrame");
   const double off = ms("BM_DebugFlagOffFrame");
@@ -264,6 +246,10 @@ int main(int argc, char** argv) {
               ms("BM_LogWindowFiltered/0/1"), ms("BM_LogWindowFiltered/1/1"));
   std::printf("news ticker opened: loopback %.3f ms, stalled server %.0f ms\n",
               ms("BM_NewsOpenLoopback"), ms("BM_NewsOpenStalled/iterations:1"));
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures);
 }

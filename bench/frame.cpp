@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kWidth = kStoryWidth;
-constexpr int kHeight = kStoryHeight;
 constexpr int32_t kIdleKind = 900;
 
 class IdleTask : public Task {
@@ -39,7 +37,7 @@ class IdleTask : public Task {
 
 // One headless game for the whole program.
 struct Game : HeadlessGame {
-  Game() : HeadlessGame("frame", kWidth, kHeight) {}
+  Game() : HeadlessGame("frame", kStoryWidth, kStoryHeight) {}
 };
 
 Game& TheGame() {
@@ -61,7 +59,7 @@ void BM_ClearMainScreen(benchmark::State& state) {
   for (auto _ : state) {
     SetDrawScreen(game.screen);
     SetBlendMode(0, 255);
-    DrawBox(0, 0, kWidth, kHeight, 0, 1);
+    DrawBox(0, 0, kStoryWidth, kStoryHeight, 0, 1);
   }
 }
 BENCHMARK(BM_ClearMainScreen)->Unit(benchmark::kMicrosecond);
@@ -69,12 +67,7 @@ BENCHMARK(BM_ClearMainScreen)->Unit(benchmark::kMicrosecond);
 // ---- The story scenes (story_scene.h) ----
 
 void BM_StoryFrame(benchmark::State& state) {
-  Game& game = TheGame();
-  StoryScene scene(game, false);
-  for (auto _ : state) {
-    scene.Prepare(&state);
-    game.main->Frame(true);
-  }
+  StoryScene(TheGame(), false).RunFrames(state);
 }
 BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMicrosecond);
 
@@ -122,12 +115,7 @@ BENCHMARK(BM_StoryHeavyUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoryHeavyDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_StoryHeavyFrame(benchmark::State& state) {
-  Game& game = TheGame();
-  StoryScene scene(game, true);
-  for (auto _ : state) {
-    scene.Prepare(&state);
-    game.main->Frame(true);
-  }
+  StoryScene(TheGame(), true).RunFrames(state);
 }
 BENCHMARK(BM_StoryHeavyFrame)->Unit(benchmark::kMicrosecond);
 

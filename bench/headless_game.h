@@ -17,6 +17,7 @@
 
 #include "app/main_object.h"
 #include "base/files/folders.h"
+#include "figure_reporter.h"
 #include "kit/graph.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
@@ -85,3 +86,18 @@ inline void EndSharedGame() {
     benchmark::Shutdown();                                              \
     return 0;                                                           \
   }
+
+// main for programs that print figures after their runs: the runs through a FigureReporter
+// keeping `figureOf` of each (real time unless said), the shared game's end (if there is one),
+// then `print` over the figures.
+inline int RunBenchmarksThenPrint(int argc, char** argv, void (*print)(const FigureReporter&),
+                                  FigureReporter::FigureOf figureOf = RealNanoseconds) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FigureReporter figures(figureOf);
+  benchmark::RunSpecifiedBenchmarks(&figures);
+  EndSharedGame();
+  print(figures);
+  benchmark::Shutdown();
+  return 0;
+}

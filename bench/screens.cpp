@@ -15,14 +15,12 @@
 // Goal: under 16 ms.
 // Run it on one core (`taskset -c N`).
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,10 +31,10 @@
 #include "figure_reporter.h"
 #include "game_in_progress.h"
 #include "headless_game.h"
-#include "io/imgui_backend.h"
 #include "kit/draw.h"
 #include "kit/filter.h"
 #include "kit/graph.h"
+#include "program_imgui.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
@@ -45,14 +43,11 @@
 #include "system/dialog/dialog_kind.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
+#include "wall_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 constexpr int kSlots = 100;
 // Frames that let a closed screen's transition and deleted tasks go.
 constexpr int kSettleFrames = 40;
@@ -61,13 +56,9 @@ constexpr int kSettleFrames = 40;
 double g_longestBackgroundFrame = 0.0;
 double g_longestReadFrame = 0.0;
 
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
 // The game with its slots written, the slot-list design and the ImGui context.
 struct ScreensScene {
-  ScreensScene() : game("screens", kWidth, kHeight) {
+  ScreensScene() : game("screens", kStoryWidth, kStoryHeight) {
     OpenLayerHost(game);
     const fs::path data = game.folder / "data";
     WritePicture(data / "save" / "row.png", 1100, 120, [](int x, int y, png_byte* p) {
@@ -126,8 +117,8 @@ struct ScreensScene {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     SetDrawScreen(DX_SCREEN_BACK);
     SetDrawBlendMode(kBlendNone, 255);
-    for (int y = 0; y < kHeight; y += 4) {
-      for (int x = 0; x < kWidth; x += 4) {
+    for (int y = 0; y < kStoryHeight; y += 4) {
+      for (int x = 0; x < kStoryWidth; x += 4) {
         DrawBox(x, y, x + 4, y + 4, GetColor(x / 5 + (next() >> 30), y / 3, (x ^ y) & 0xFF), 1);
       }
     }
@@ -141,10 +132,7 @@ struct ScreensScene {
     }
     g_pendingLogText.clear();
 
-    ImGui::CreateContext();
-    ImGuiBackendUseFreeTypeBuilder(*ImGui::GetIO().Fonts);
-    ImGuiBackendSetKeyMap();
-    ImGui::GetIO().IniFilename = nullptr;
+    OpenProgramImGui();
     Frames(3);
 
     // The rows the opening frame builds, for the floor.
@@ -157,8 +145,7 @@ struct ScreensScene {
     Frames(kSettleFrames);
   }
   ~ScreensScene() {
-    ImGuiBackendRelease();
-    ImGui::DestroyContext();
+    CloseProgramImGui();
     ShutdownTaskSystem();
     DestroyCurveTable();
     g_dataFolder.clear();
@@ -193,10 +180,10 @@ void BM_BookmarkOpeningFrame(benchmark::State& state) {
   ScreensScene& scene = Scene();
   double first = -1.0;
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     auto* screen = new CBookmark("save");
     scene.game.main->Frame(true);
-    const double seconds = Seconds(start, Clock::now());
+    const double seconds = Seconds(start, WallClock::now());
     state.SetIterationTime(seconds);
     if (first < 0) first = seconds;
     int built = 0;
@@ -224,9 +211,9 @@ void BM_BookmarkBackgroundPass(benchmark::State& state) {
     double passSeconds = 0.0;
     int frame = 1;
     while (!allBuilt() && frame < 5000) {
-      const auto start = Clock::now();
+      const auto start = WallClock::now();
       scene.game.main->Frame(true);
-      const double seconds = Seconds(start, Clock::now());
+      const double seconds = Seconds(start, WallClock::now());
       passSeconds += seconds;
       if (seconds > longest) {
         longest = seconds;
@@ -356,9 +343,9 @@ void BM_ImGuiSavePageReadFrame(benchmark::State& state) {
       if ((page->frameCount + 1) % 5 == 0 && page->frameCount + 1 > 30) break;
       scene.game.main->Frame(true);
     }
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     scene.game.main->Frame(true);
-    const double seconds = Seconds(start, Clock::now());
+    const double seconds = Seconds(start, WallClock::now());
     state.SetIterationTime(seconds);
     longest = std::max(longest, seconds);
     if (page->nextSlotToRead != target + 1) state.SkipWithError("the frame read no slot");
@@ -393,10 +380,10 @@ BENCHMARK(BM_ImGuiSavePageSettledFrame)->Unit(benchmark::kMillisecond);
 void BM_DialogOpeningFrame(benchmark::State& state) {
   ScreensScene& scene = Scene();
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     auto* dialog = new CDialogManager(kDialogSave, 1, "");
     scene.game.main->Frame(true);
-    state.SetIterationTime(Seconds(start, Clock::now()));
+    state.SetIterationTime(Seconds(start, WallClock::now()));
     delete dialog;
     scene.Frames(kSettleFrames);
   }
@@ -408,9 +395,9 @@ BENCHMARK(BM_DialogOpeningFrame)->UseManualTime()->Iterations(30)->Unit(benchmar
 void BM_DialogConstruct(benchmark::State& state) {
   ScreensScene& scene = Scene();
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     auto* dialog = new CDialogManager(kDialogSave, 1, "");
-    state.SetIterationTime(Seconds(start, Clock::now()));
+    state.SetIterationTime(Seconds(start, WallClock::now()));
     delete dialog;
     scene.Frames(kSettleFrames);
   }
@@ -419,7 +406,7 @@ BENCHMARK(BM_DialogConstruct)->UseManualTime()->Iterations(30)->Unit(benchmark::
 
 void BM_DialogHalfSize(benchmark::State& state) {
   ScreensScene& scene = Scene();
-  const int half = MakeGraph(kWidth / 2, kHeight / 2);
+  const int half = MakeGraph(kStoryWidth / 2, kStoryHeight / 2);
   for (auto _ : state) GraphFilterBlt(scene.game.screen, half, kGraphFilterDownScale, 2);
   DeleteGraph(half);
 }
@@ -427,19 +414,14 @@ BENCHMARK(BM_DialogHalfSize)->Unit(benchmark::kMillisecond);
 
 void BM_DialogBlur(benchmark::State& state) {
   ScreensScene& scene = Scene();
-  const int half = MakeGraph(kWidth / 2, kHeight / 2);
+  const int half = MakeGraph(kStoryWidth / 2, kStoryHeight / 2);
   GraphFilterBlt(scene.game.screen, half, kGraphFilterDownScale, 2);
   for (auto _ : state) GraphFilter(half, kGraphFilterGauss, 8, 400);
   DeleteGraph(half);
 }
 BENCHMARK(BM_DialogBlur)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  FigureReporter times(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&times);
+void PrintFigures(const FigureReporter& times) {
   const auto f = [&](const char* name) { return times.Figure(name).value_or(0.0) / 1e6; };
   const double opening = f("BM_BookmarkOpeningFrame/iterations:20");
   const double readRows = f("BM_FloorReadOpeningSlots");
@@ -472,6 +454,10 @@ int main(int argc, char** argv) {
     std::printf("ImGui save page longest read frame %.2f ms, %.2f x one row's floor\n",
                 g_longestReadFrame * 1e3, g_longestReadFrame * 1e3 / (readRow + decodeRow));
   }
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures);
 }

@@ -19,6 +19,10 @@
 #include "headless_game.h"
 #include "settings/global_config.h"
 
+// The main screen the story's benchmarks run at.
+inline constexpr int kStoryWidth = 1280;
+inline constexpr int kStoryHeight = 720;
+
 // A straight RGBA PNG from a colour function of (x, y) writing four bytes.
 template <typename Colour>
 bool WritePicture(const std::filesystem::path& path, int width, int height, Colour colour) {

@@ -23,8 +23,6 @@
 #include "headless_game.h"
 #include "story_layers.h"
 
-inline constexpr int kStoryWidth = 1280;
-inline constexpr int kStoryHeight = 720;
 inline constexpr int32_t kStoryLayers = 4;
 inline constexpr int kStoryCharacterWidth = 420;
 inline constexpr int kStoryCharacterHeight = 680;
@@ -128,6 +126,13 @@ struct StoryScene {
   void NextFrame() {
     Prepare(nullptr);
     game.main->Frame(true);
+  }
+  // The benchmark's runs, each a whole frame of the main object over the scene.
+  void RunFrames(benchmark::State& state) {
+    for (auto _ : state) {
+      Prepare(&state);
+      game.main->Frame(true);
+    }
   }
 
   HeadlessGame& game;

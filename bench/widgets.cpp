@@ -422,12 +422,7 @@ void DrawScreen(const Game& game) {
 }
 
 void BM_StoryFrame(benchmark::State& state) {
-  Game& game = TheGame();
-  StoryScene scene(game, false);
-  for (auto _ : state) {
-    scene.Prepare(&state);
-    game.main->Frame(true);
-  }
+  StoryScene(TheGame(), false).RunFrames(state);
 }
 BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMicrosecond);
 
@@ -824,12 +819,5 @@ void PrintFigures(const FigureReporter& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter times(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&times);
-  EndSharedGame();
-  PrintFigures(times);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures);
 }

@@ -18,6 +18,7 @@
 #include "kit/sound.h"
 #include "settings/global_config.h"
 #include "state_fixture.h"
+#include "support/imgui_clicks.h"
 #include "system/dialog/dialog_manager.h"
 
 namespace {
@@ -68,16 +69,7 @@ class QuickSaveByKeys : public StateFixture {
   CDialogManager* Dialog() { return FindTask<CDialogManager>(CDialogManager::kKind); }
   // The question's "yes", found where the popup noted it, then clicked; the question closes.
   void ClickYes(const char* popup) {
-    KitTestRecordImGuiItems(true);
-    Frames(2);
-    ASSERT_NE(ImGui::FindWindowByName(popup), nullptr) << popup;
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(KitTestImGuiItemCentre("yes", &x, &y)) << popup;
-    KitTestRecordImGuiItems(false);
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    ClickAt(x, y);
+    ASSERT_NO_FATAL_FAILURE(ImGuiClickYes([this](int count) { Frames(count); }, popup));
     Frames(CDialogManager::kCloseFrames);
   }
 };

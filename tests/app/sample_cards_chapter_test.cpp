@@ -2,17 +2,15 @@
 // through the main object with clicks from the night's choice to the two battles, the roulette,
 // the reward card and the deck editor, and back to midnight.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "../../tools/card_assets.h"
 #include "../../tools/choice_bars.h"
-#include "../../tools/sample_session.h"
 #include "adv/adv_script.h"
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
+#include "app/sample_game_fixture.h"
 #include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_task_alive.h"
@@ -26,10 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path g_template;
-
 constexpr int kCardKind = 68;
 
 template <typename T>
@@ -41,43 +35,17 @@ T* FirstTask() {
   return found;
 }
 
-class SampleCardChapter : public ::testing::Test, protected SampleSession {
+class SampleCardChapter : public SampleGameTest {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path maker = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
-    if (!fs::exists(maker)) return;
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("kuv_cards_template_" + std::to_string(::getpid()));
-    if (MakeSampleGame(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", maker,
-                       folder)) {
-      g_template = folder;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!g_template.empty()) fs::remove_all(g_template);
-    g_template.clear();
-  }
+  SampleCardChapter() { sessionOptions_.startUpEffects = true; }
 
-  void SetUp() override {
-    if (g_template.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
-    root_ = fs::path(::testing::TempDir()) / ("kuv_cards_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(g_template, root_ / "game", fs::copy_options::recursive);
-    SampleSessionOptions options;
-    options.testClock = true;
-    options.startUpEffects = true;
-    ASSERT_TRUE(Start(root_ / "game", root_ / "user", options)) << Failure();
-    // The opening: a click cuts the movie short, one more leaves the title.
+  // The opening: a click cuts the movie short, one more leaves the title.
+  void Begin() override {
     Frames(1);
     Click();
     Frames(40);
     Click();
     ASSERT_TRUE(WaitFor("駅ビルの屋上から", 120)) << Text();
-  }
-  void TearDown() override {
-    End();
-    if (!root_.empty()) fs::remove_all(root_);
   }
 
   bool Shows(const char* words) const { return Text().find(words) != std::string::npos; }
@@ -147,8 +115,6 @@ class SampleCardChapter : public ::testing::Test, protected SampleSession {
     ASSERT_LT(frame, kFrameCap) << "the battle ends";
     for (int i = 0; i < 400 && HasTaskOfKind(kCardKind); ++i) Frames(1);
   }
-
-  fs::path root_;
 };
 
 TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMidnight) {

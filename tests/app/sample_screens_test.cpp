@@ -4,16 +4,15 @@
 // the four languages, and the settings must choose the screens the sample shows.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "settings/default_settings.h"
@@ -28,32 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The generated sample, made once for all tests of the file.
-fs::path g_sample;
-
 class SampleScreens : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path assets = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
-    if (!fs::exists(assets)) return;
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("kuv_screens_sample_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", folder,
-             fs::copy_options::recursive);
-    if (std::system((assets.string() + " " + folder.string() + " >/dev/null").c_str()) == 0) {
-      g_sample = folder;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!g_sample.empty()) fs::remove_all(g_sample);
-    g_sample.clear();
-  }
+  static void SetUpTestSuite() { MakeSampleTemplate(); }
+  static void TearDownTestSuite() { RemoveSampleTemplate(); }
 
   void SetUp() override {
-    if (g_sample.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    if (SampleTemplate().empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
     previous_ = fs::current_path();
-    fs::current_path(g_sample);
+    fs::current_path(SampleTemplate());
     settings_ = std::make_unique<CDefaultSettings>("kuv.xml");
     ASSERT_TRUE(settings_->loaded);
     g_defaultSettings = settings_.get();
@@ -71,7 +53,7 @@ class SampleScreens : public ::testing::Test {
     for (char& c : name) {
       if (c == '\\') c = '/';
     }
-    return g_sample / name;
+    return SampleTemplate() / name;
   }
   static fs::path InData(const std::string& name) { return InGame(g_dataFolder + name); }
 

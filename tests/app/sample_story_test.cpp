@@ -3,12 +3,10 @@
 // read back from the main screen.
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,7 +16,6 @@
 #include "../../tools/choice_bars.h"
 #include "../../tools/mina_figure.h"
 #include "../../tools/rooftop_background.h"
-#include "../../tools/sample_session.h"
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
@@ -27,6 +24,7 @@
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
 #include "app/main_object.h"
+#include "app/sample_game_fixture.h"
 #include "app/start_up.h"
 #include "base/task.h"
 #include "display/spine/spine_object.h"
@@ -48,7 +46,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace sw = story_window;
 namespace ss = story_speakers;
 namespace rb = rooftop_background;
@@ -133,45 +130,11 @@ constexpr int kRailX = 600, kRailY = rb::kFenceTop + 2;
 // A dot of the floor behind the panel, below the text and between the floor's seams.
 constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
-// The generated sample, made once for all tests of the file.
-fs::path g_template;
-
-class SampleStory : public ::testing::Test, protected SampleSession {
+class SampleStory : public SampleGameTest {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path maker = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
-    if (!fs::exists(maker)) return;
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("kuv_story_template_" + std::to_string(::getpid()));
-    if (MakeSampleGame(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", maker,
-                       folder)) {
-      g_template = folder;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!g_template.empty()) fs::remove_all(g_template);
-    g_template.clear();
-  }
-
-  // The game started from a copy of the sample of the test's own, on the test clock; the
-  // opening is played through unless the test watches it.
-  void SetUp() override {
-    if (g_template.empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
-    root_ = fs::path(::testing::TempDir()) /
-            ("kuv_story_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(g_template, root_ / "game", fs::copy_options::recursive);
-    SampleSessionOptions options;
-    options.testClock = true;
-    ASSERT_TRUE(Start(root_ / "game", root_ / "user", options)) << Failure();
+  // The opening is played through unless the test watches it.
+  void Begin() override {
     if (playThroughOpening_) PlayThroughOpening();
-  }
-
-  void TearDown() override {
-    End();
-    if (!root_.empty()) fs::remove_all(root_);
   }
 
   // The opening's layers: the movie, then the title picture and the pinwheel's skeleton.
@@ -319,7 +282,6 @@ class SampleStory : public ::testing::Test, protected SampleSession {
   }
   int BrightDots(const Area& area) const { return Count(area, 255, 255, 255, 40); }
 
-  fs::path root_;
   bool playThroughOpening_ = true;
 };
 

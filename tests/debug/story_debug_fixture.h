@@ -10,73 +10,21 @@
 
 #include "adv/state_fixture.h"
 #include "debug/debug_system.h"
-#include "io/imgui_backend.h"
+#include "debug_windows_fixture.h"
 #include "io/input.h"
 #include "kit/clipboard.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 
-class StoryDebugFixture : public StateFixture {
+class StoryDebugFixture : public DebugWindowsFixture<StateFixture> {
  protected:
-  StoryDebugFixture() {
-    width_ = 1280;
-    height_ = 720;
-  }
   void SetUp() override {
-    StateFixture::SetUp();
-    settings_->debugMode = true;
-    ImGui::CreateContext();
-    ImGuiBackendSetKeyMap();
+    DebugWindowsFixture::SetUp();
     KitUseClipboardForImGui();
-    ImGui::GetIO().IniFilename = nullptr;
-    KitTestRecordImGuiItems(true);
     // The log goes to the debug system, as in the program.
     g_logSink = g_debugSystem;
   }
-  void TearDown() override {
-    KitTestRecordImGuiItems(false);
-    ImGuiBackendRelease();
-    ImGui::DestroyContext();
-    StateFixture::TearDown();
-  }
 
-  CDebugSystem& Debug() { return *g_debugSystem; }
-  static bool Drawn(const char* title) {
-    const ImGuiWindow* window = ImGui::FindWindowByName(title);
-    return window && window->Active;
-  }
-  // Moves onto the point for a frame, presses for a frame, lets go, and two frames for a menu
-  // closed by the click to go and its label to be noted again.
-  void ImGuiClickAt(int x, int y) {
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    KitTestSetMouseButtons(1);
-    Frames(1);
-    KitTestSetMouseButtons(0);
-    Frames(2);
-  }
-  void Click(const char* label) {
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(KitTestImGuiItemCentre(label, &x, &y)) << label;
-    ImGuiClickAt(x, y);
-  }
-  // Opens a menu of the menu bar, moves onto a submenu when given, and chooses the item.
-  void ChooseMenuItem(const char* menu, const char* item, const char* submenu = nullptr) {
-    Click(menu);
-    if (submenu) {
-      int x = 0;
-      int y = 0;
-      ASSERT_TRUE(KitTestImGuiItemCentre(submenu, &x, &y)) << submenu;
-      KitTestSetMousePoint(x, y);
-      Frames(2);
-    }
-    Click(item);
-  }
-  void Type(const char* text) {
-    ImGui::GetIO().AddInputCharactersUTF8(text);
-    Frames(1);
-  }
   // A window's close box, clicked.
   void CloseWindow(const char* title) {
     const ImGuiWindow* window = ImGui::FindWindowByName(title);

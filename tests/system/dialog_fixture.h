@@ -13,6 +13,7 @@
 #include "io/imgui_backend.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/imgui_clicks.h"
 #include "support/quiet_system_host.h"
 #include "system/dialog/dialog_manager.h"
 
@@ -102,18 +103,9 @@ class DialogFixture : public MainFixture {
   }
   // The ImGui item noted under the label, clicked with the mouse: moved there, pressed for a
   // frame, let go.
+  // The answer is carried out in the frame after the release.
   void ClickItem(const char* label) {
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(KitTestImGuiItemCentre(label, &x, &y)) << label;
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    KitTestSetMouseButtons(1);
-    Frames(1);
-    KitTestSetMouseButtons(0);
-    Frames(1);
-    // The answer is carried out in the frame after the release.
-    Frames(1);
+    ImGuiClickItem([this](int count) { Frames(count); }, label);
   }
   void PressKey(int key) {
     KitTestKeyDown(key);

@@ -14,6 +14,7 @@
 #include "kit/imgui_items.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/imgui_clicks.h"
 #include "support/wav_writer.h"
 #include "system/extras/system_bgm_mode.h"
 
@@ -61,17 +62,7 @@ class ExtrasScreenFixture : public MainFixture {
   }
   // Clicks the item noted under the label in the next frame; false when none was noted.
   bool Click(const char* label) {
-    KitTestRecordImGuiItems(true);
-    Frames(1);
-    int x = 0, y = 0;
-    if (!KitTestImGuiItemCentre(label, &x, &y)) return false;
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    KitTestSetMouseButtons(kMouseLeft);
-    Frames(1);
-    KitTestSetMouseButtons(0);
-    Frames(1);
-    return true;
+    return ImGuiClickItemOfNextFrame([this](int count) { Frames(count); }, label);
   }
   template <typename T>
   static T* FindTask(int32_t kind) {

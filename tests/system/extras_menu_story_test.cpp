@@ -13,6 +13,7 @@
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "settings/global_flag.h"
+#include "support/imgui_clicks.h"
 #include "system/extras/system_extra.h"
 #include "system/system_main_links.h"
 
@@ -46,17 +47,7 @@ class ExtraMenuStory : public StateFixture {
     StateFixture::TearDown();
   }
   bool Click(const char* label) {
-    KitTestRecordImGuiItems(true);
-    Frames(1);
-    int x = 0, y = 0;
-    if (!KitTestImGuiItemCentre(label, &x, &y)) return false;
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    KitTestSetMouseButtons(kMouseLeft);
-    Frames(1);
-    KitTestSetMouseButtons(0);
-    Frames(1);
-    return true;
+    return ImGuiClickItemOfNextFrame([this](int count) { Frames(count); }, label);
   }
 
   std::filesystem::path previousFolder_;

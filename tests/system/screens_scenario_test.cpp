@@ -20,6 +20,7 @@
 #include "save_rows.h"
 #include "settings/global_config.h"
 #include "support/bytes.h"
+#include "support/imgui_clicks.h"
 #include "system/config/system_config.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/save/bookmark.h"
@@ -124,9 +125,7 @@ class ScreensScenario : public StateFixture {
     int x = 0;
     int y = 0;
     if (!ItemCentre(label, &x, &y)) return false;
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    ClickAt(x, y);
+    ImGuiClickAt([this](int count) { Frames(count); }, x, y, 2);
     return true;
   }
   // The popup's answer clicked; the popup then closes over its closing frames.

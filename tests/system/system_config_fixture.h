@@ -16,6 +16,7 @@
 #include "io/imgui_backend.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/imgui_clicks.h"
 #include "support/quiet_system_host.h"
 #include "system/config/system_config.h"
 
@@ -94,17 +95,7 @@ class SystemConfigFixture : public MainFixture {
   // Clicks the item the screen noted under the label in the last frame; false when it noted
   // none.
   bool Click(const char* label) {
-    KitTestRecordImGuiItems(true);
-    Frames(1);
-    int x = 0, y = 0;
-    if (!KitTestImGuiItemCentre(label, &x, &y)) return false;
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    KitTestSetMouseButtons(kMouseLeft);
-    Frames(1);
-    KitTestSetMouseButtons(0);
-    Frames(1);
-    return true;
+    return ImGuiClickItemOfNextFrame([this](int count) { Frames(count); }, label);
   }
 
   RecordingStory story_;

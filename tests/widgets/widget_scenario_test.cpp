@@ -12,6 +12,7 @@
 #include "adv/state_fixture.h"
 #include "io/imgui_backend.h"
 #include "kit/input.h"
+#include "support/imgui_clicks.h"
 #include "system/dialog/dialog_manager.h"
 #include "widgets/calendar/date_display.h"
 #include "widgets/gauges/gauge_figures.h"
@@ -106,16 +107,7 @@ class WidgetScenario : public StateFixture {
   // The question's "yes", found where the popup noted it, then clicked.
   void AnswerYes(int key, const char* popup) {
     Key(key);
-    KitTestRecordImGuiItems(true);
-    Frames(2);
-    ASSERT_NE(ImGui::FindWindowByName(popup), nullptr) << popup;
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(KitTestImGuiItemCentre("yes", &x, &y)) << popup;
-    KitTestRecordImGuiItems(false);
-    KitTestSetMousePoint(x, y);
-    Frames(1);
-    ClickAt(x, y);
+    ASSERT_NO_FATAL_FAILURE(ImGuiClickYes([this](int count) { Frames(count); }, popup));
     Frames(CDialogManager::kCloseFrames + 2);
   }
   void ClickItem(int k) {
