@@ -21,6 +21,7 @@
 
 #include "kit/image/image_decode.h"
 #include "kit/image/pixel_layout.h"
+#include "kit/image/png_unfilter.h"
 
 namespace {
 
@@ -170,46 +171,6 @@ bool ReadChunks(const uint8_t* data, size_t size, PngFile& file) {
   return true;
 }
 
-// Paeth's predictor.
-inline uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = p > a ? p - a : a - p;
-  const int pb = p > b ? p - b : b - p;
-  const int pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
-}
-
-// One row's filter undone: `src` filtered, `prev` the row above unfiltered (zeros for the first).
-template <int kBpp>
-void UnfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* out,
-                 size_t bytes) {
-  switch (filter) {
-    case 0:
-      std::memcpy(out, src, bytes);
-      return;
-    case 1:
-      for (size_t i = 0; i < kBpp; ++i) out[i] = src[i];
-      for (size_t i = kBpp; i < bytes; ++i) out[i] = static_cast<uint8_t>(src[i] + out[i - kBpp]);
-      return;
-    case 2:
-      for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(src[i] + prev[i]);
-      return;
-    case 3:
-      for (size_t i = 0; i < kBpp; ++i) out[i] = static_cast<uint8_t>(src[i] + (prev[i] >> 1));
-      for (size_t i = kBpp; i < bytes; ++i) {
-        out[i] = static_cast<uint8_t>(src[i] + ((out[i - kBpp] + prev[i]) >> 1));
-      }
-      return;
-    default:
-      for (size_t i = 0; i < kBpp; ++i) out[i] = static_cast<uint8_t>(src[i] + prev[i]);
-      for (size_t i = kBpp; i < bytes; ++i) {
-        out[i] = static_cast<uint8_t>(src[i] + Paeth(out[i - kBpp], prev[i], prev[i - kBpp]));
-      }
-      return;
-  }
-}
-
 // One unfiltered row written out as pixels.
 template <PixelLayout kLayout>
 void EmitRgba(const uint8_t* row, uint32_t* out, size_t width) {
@@ -300,20 +261,7 @@ bool Unfilter(const PngFile& file, const uint8_t* raw, uint32_t* pixels, const u
     const uint8_t* src = raw + y * (rowBytes + 1);
     const uint8_t filter = src[0];
     if (filter > 4) return false;
-    switch (bpp) {
-      case 1:
-        UnfilterRow<1>(filter, src + 1, prev, cur, rowBytes);
-        break;
-      case 2:
-        UnfilterRow<2>(filter, src + 1, prev, cur, rowBytes);
-        break;
-      case 3:
-        UnfilterRow<3>(filter, src + 1, prev, cur, rowBytes);
-        break;
-      default:
-        UnfilterRow<4>(filter, src + 1, prev, cur, rowBytes);
-        break;
-    }
+    UnfilterPngRow(filter, src + 1, prev, cur, rowBytes, bpp);
     // The source row is read whole: its pixels may now be written over it.
     uint32_t* out = pixels + y * width;
     switch (file.colourType) {
