@@ -98,24 +98,29 @@ void UnfilterPixels(uint8_t filter, const uint8_t* src, const uint8_t* prev, uin
       return;
     }
     default: {
-      // Sixteen-bit lanes: p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c).
+      // Paeth in sixteen-bit lanes, as thresholds on a, the one input that chains from pixel to
+      // pixel: with b, c known, a itself is taken when a <= min(b, 3c - 2b) or a >= max(b, 3c -
+      // 2b); otherwise b when 2a lies on b's side of 3c - b (or on it), else c.
       __m128i c = zero;
       for (size_t i = 0; i < bytes; i += kBpp) {
         const __m128i b = _mm_unpacklo_epi8(LoadPixel<kBpp>(prev + i), zero);
-        const __m128i bc = _mm_sub_epi16(b, c);
-        const __m128i ac = _mm_sub_epi16(a, c);
-        const __m128i pc = _mm_add_epi16(bc, ac);
-        const __m128i da = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
-        const __m128i db = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
-        const __m128i dc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-        const __m128i smallest = _mm_min_epi16(dc, _mm_min_epi16(da, db));
-        // Ties go to a, then b.
-        const __m128i takeA = _mm_cmpeq_epi16(smallest, da);
-        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, db));
-        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-        const __m128i nearest = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
+        const __m128i k = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(c, c), c), b);  // 3c - b
+        const __m128i t = _mm_sub_epi16(k, b);                                      // 3c - 2b
+        const __m128i low = _mm_min_epi16(b, t);
+        const __m128i high = _mm_max_epi16(b, t);
+        const __m128i bAtLeastC = _mm_cmpeq_epi16(_mm_cmpgt_epi16(c, b), zero);
+        const __m128i kBelow = _mm_sub_epi16(k, _mm_set1_epi16(1));
+        const __m128i kAbove = _mm_add_epi16(k, _mm_set1_epi16(1));
         const __m128i x = _mm_unpacklo_epi8(LoadPixel<kBpp>(src + i), zero);
+        // From here on the chain through a.
+        const __m128i twoA = _mm_add_epi16(a, a);
+        const __m128i middle = _mm_and_si128(_mm_cmpgt_epi16(a, low), _mm_cmpgt_epi16(high, a));
+        const __m128i takeB =
+            _mm_or_si128(_mm_and_si128(bAtLeastC, _mm_cmpgt_epi16(twoA, kBelow)),
+                         _mm_andnot_si128(bAtLeastC, _mm_cmpgt_epi16(kAbove, twoA)));
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+        const __m128i nearest =
+            _mm_or_si128(_mm_andnot_si128(middle, a), _mm_and_si128(middle, bOrC));
         // Byte-wise addition wraps modulo 256; the high bytes stay zero.
         a = _mm_add_epi8(x, nearest);
         StorePixel<kBpp>(out + i, _mm_packus_epi16(a, a));
