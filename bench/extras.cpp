@@ -16,7 +16,7 @@
 // steps also in this thread's CPU time). BM_GalleryOpenViewByClick: the same through the
 // gallery's update after a click on a cell. Goal: under 8 ms. Beside them BM_PeerDecodeViewPngs:
 // libpng decoding the picture and the layer into new memory; BM_KitLoadViewPictures: the kit's
-// loader alone on the two files.
+// loader alone on the two files; BM_InflateViewPngs: libdeflate inflating their image data alone.
 // BM_ExtraMenuFrame: a frame of the open extra menu with its 200 thumbnails loaded: /0 still (the
 // kit runs no pixel work for a picture that did not change), /1 with the list scrolling a few
 // pixels each frame, so that every frame is built, rendered and drawn whole. The counters split
@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <imgui.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <tinyxml.h>
 #include <vorbis/vorbisfile.h>
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -587,6 +589,55 @@ void BM_PeerVorbisLengths(benchmark::State& state) {
   if (total == 0) state.SkipWithError("no length read");
 }
 BENCHMARK(BM_PeerVorbisLengths)->Unit(benchmark::kMillisecond);
+
+// ---- The floor under the large view ----
+
+// libdeflate alone inflating the image data of the view's picture and layer (the chunks joined
+// beforehand): the work no PNG reader on one core can leave out.
+void BM_InflateViewPngs(benchmark::State& state) {
+  ExtrasGame& game = Game();
+  struct Stream {
+    std::vector<uint8_t> data;
+    size_t rawBytes = 0;
+  };
+  std::vector<Stream> streams;
+  for (const char* name : {"e000.png", "layer.png"}) {
+    std::ifstream in(game.folder / "data" / "cg" / name, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    Stream stream;
+    for (size_t pos = 8; pos + 12 <= file.size();) {
+      const uint32_t length = uint32_t{file[pos]} << 24 | uint32_t{file[pos + 1]} << 16 |
+                              uint32_t{file[pos + 2]} << 8 | file[pos + 3];
+      const auto* type = reinterpret_cast<const char*>(&file[pos + 4]);
+      if (std::string(type, 4) == "IHDR") {
+        const uint32_t width = uint32_t{file[pos + 8]} << 24 | uint32_t{file[pos + 9]} << 16 |
+                               uint32_t{file[pos + 10]} << 8 | file[pos + 11];
+        const uint32_t height = uint32_t{file[pos + 12]} << 24 | uint32_t{file[pos + 13]} << 16 |
+                                uint32_t{file[pos + 14]} << 8 | file[pos + 15];
+        stream.rawBytes = (size_t{width} * 4 + 1) * height;
+      } else if (std::string(type, 4) == "IDAT") {
+        stream.data.insert(stream.data.end(), file.begin() + static_cast<long>(pos + 8),
+                           file.begin() + static_cast<long>(pos + 8 + length));
+      }
+      pos += 12 + size_t{length};
+    }
+    streams.push_back(std::move(stream));
+  }
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> raw;
+  for (auto _ : state) {
+    for (const Stream& stream : streams) {
+      raw.resize(stream.rawBytes);
+      if (libdeflate_zlib_decompress(decompressor, stream.data.data(), stream.data.size(),
+                                     raw.data(), raw.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+        state.SkipWithError("inflate failed");
+      }
+    }
+  }
+  libdeflate_free_decompressor(decompressor);
+}
+BENCHMARK(BM_InflateViewPngs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Inside the kit: PNG and JPEG decoding into straight RGBA, with bounds for untrusted files.
+// Inside the kit: PNG and JPEG decoding into RGBA, with bounds for untrusted files.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +17,17 @@ inline bool ImageSizeAllowed(int64_t width, int64_t height) {
          width * height <= kMaxImagePixels;
 }
 
+// How the pixels of a decoded image are laid out, one 32-bit word a pixel.
+enum class PixelLayout {
+  kStraightRgba,       // bytes R, G, B, A in memory order, straight colours
+  kArgb,               // words 0xAARRGGBB, straight colours
+  kPremultipliedArgb,  // words 0xAARRGGBB, colours multiplied by alpha (rounded with Div255)
+};
+
 struct DecodedImage {
   int width = 0;
   int height = 0;
-  // Straight colours, bytes R, G, B, A in memory order; width * height, row-major.
+  // width * height pixels, row-major, in the layout the decoder was asked for.
   PixelBuffer pixels;
 };
 
@@ -28,9 +35,23 @@ bool IsPngData(const uint8_t* data, size_t size);
 bool IsJpegData(const uint8_t* data, size_t size);
 
 // Each gives false and a reason on failure; `out` is then empty.
-bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
-bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+               PixelLayout layout = PixelLayout::kStraightRgba);
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                PixelLayout layout = PixelLayout::kStraightRgba);
+
+// The two PNG readers DecodePng chooses between. DecodePngDirect takes the common kinds (8-bit
+// grey, grey with alpha, RGB, RGBA and palette images, not interlaced) of sound files only: it
+// gives false, `out` empty, for anything else, and libpng decides those. Where it decodes, its
+// pixels are libpng's.
+bool DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out, PixelLayout layout);
+bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                         PixelLayout layout = PixelLayout::kStraightRgba);
+
+// Straight RGBA pixels rewritten in place into `layout`.
+void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
 // Reads a PNG or JPEG file through the kit's file source and decodes it; false and a reason
 // (naming neither the path nor the caller) on failure.
-bool ReadImageFile(const char* path, DecodedImage& out, std::string& error);
+bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
+                   PixelLayout layout = PixelLayout::kStraightRgba);

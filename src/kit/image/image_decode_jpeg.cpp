@@ -141,7 +141,8 @@ bool IsJpegData(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                PixelLayout layout) {
   out = {};
   jpeg_decompress_struct cinfo{};
   JpegErrors errors{};
@@ -158,6 +159,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string
   if (!ok) {
     out = {};
     error = errors.message;
+    return false;
   }
-  return ok;
+  ConvertRgbaPixels(out.pixels, layout);
+  return true;
 }

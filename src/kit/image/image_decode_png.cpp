@@ -1,4 +1,5 @@
-// PNG decoding with libpng: every colour type and depth comes out as 8-bit RGBA.
+// PNG decoding: the direct reader for the common kinds, libpng for every other colour type and
+// depth (and every file the direct reader does not take); all come out as 8-bit RGBA.
 #include <png.h>
 
 #include <cstdio>
@@ -104,7 +105,14 @@ bool IsPngData(const uint8_t* data, size_t size) {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+               PixelLayout layout) {
+  if (DecodePngDirect(data, size, out, layout)) return true;
+  return DecodePngWithLibpng(data, size, out, error, layout);
+}
+
+bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                         PixelLayout layout) {
   out = {};
   PngInput input{data, size, 0};
   PngFailure failure{};
@@ -122,6 +130,8 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
   if (!ok) {
     out = {};
     error = failure.message;
+    return false;
   }
-  return ok;
+  ConvertRgbaPixels(out.pixels, layout);
+  return true;
 }

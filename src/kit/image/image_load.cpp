@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/draw/blend.h"
 #include "kit/draw/graph_store.h"
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
@@ -29,21 +28,6 @@ bool HasMovieExtension(const char* path) {
   return false;
 }
 
-// Turns straight RGBA bytes into the graph's 0xAARRGGBB words, in place.
-void ConvertToArgb(PixelBuffer& pixels, bool premultiply) {
-  for (uint32_t& pixel : pixels) {
-    uint8_t rgba[4];
-    std::memcpy(rgba, &pixel, 4);
-    uint32_t r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
-    if (premultiply) {
-      r = Div255(r * a);
-      g = Div255(g * a);
-      b = Div255(b * a);
-    }
-    pixel = PackArgb(a, r, g, b);
-  }
-}
-
 }  // namespace
 
 int LoadGraph(const char* path) {
@@ -54,11 +38,12 @@ int LoadGraph(const char* path) {
   }
   DecodedImage image;
   std::string error;
-  if (!ReadImageFile(path, image, error)) {
+  const PixelLayout layout =
+      CurrentDrawState().premulLoad ? PixelLayout::kPremultipliedArgb : PixelLayout::kArgb;
+  if (!ReadImageFile(path, image, error, layout)) {
     KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());
     return -1;
   }
-  ConvertToArgb(image.pixels, CurrentDrawState().premulLoad);
 
   return AddPictureGraph(image.width, image.height, std::move(image.pixels), false);
 }

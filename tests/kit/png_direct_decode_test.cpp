@@ -1,0 +1,338 @@
+// The direct PNG reader against libpng: the kinds it takes come out pixel for pixel as libpng
+// makes them, in every layout; every file it is not sure of is left to libpng.
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/image/image_decode.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Kind {
+  const char* name = "";
+  int colorType = PNG_COLOR_TYPE_RGBA;
+  int bitDepth = 8;
+  int filters = PNG_ALL_FILTERS;
+  bool interlaced = false;
+  int paletteSize = 0;           // entries written; samples run past them on purpose
+  std::vector<png_byte> alphas;  // palette tRNS
+  bool keyed = false;            // a colour key, chosen from the picture itself
+  png_color_16 key{};
+};
+
+Kind MakeKind(const char* name, int colorType, int bitDepth = 8, int paletteSize = 0,
+              std::vector<png_byte> alphas = {}) {
+  Kind kind;
+  kind.name = name;
+  kind.colorType = colorType;
+  kind.bitDepth = bitDepth;
+  kind.paletteSize = paletteSize;
+  kind.alphas = std::move(alphas);
+  return kind;
+}
+
+int Channels(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGBA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// A 37 x 11 picture of gradients, noise and flat runs, so that every filter finds work.
+Bytes WritePng(const Kind& kind) {
+  constexpr int kWidth = 37, kHeight = 11;
+  const size_t rowBytes =
+      (static_cast<size_t>(kWidth) * Channels(kind.colorType) * kind.bitDepth + 7) / 8;
+  std::vector<Bytes> rows(kHeight, Bytes(rowBytes));
+  uint32_t seed = 12345;
+  for (int y = 0; y < kHeight; ++y) {
+    for (size_t i = 0; i < rowBytes; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const int x = static_cast<int>(i);
+      int v = y < 3 ? x * 7 + y * 13 : (y < 6 ? static_cast<int>(seed >> 24) : (x / 9) * 40);
+      if (kind.colorType == PNG_COLOR_TYPE_PALETTE) v %= kind.paletteSize + 3;
+      rows[static_cast<size_t>(y)][i] = static_cast<uint8_t>(v);
+    }
+  }
+  std::vector<png_color> palette;
+  for (int i = 0; i < kind.paletteSize; ++i) {
+    palette.push_back({static_cast<png_byte>(i * 5), static_cast<png_byte>(255 - i),
+                       static_cast<png_byte>(i * 11)});
+  }
+  std::vector<png_bytep> pointers;
+  for (Bytes& row : rows) pointers.push_back(row.data());
+  // Made before libpng can jump out of this function.
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "cannot write " << kind.name;
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, [](png_structp) {});
+  png_set_filter(png, 0, kind.filters);
+  png_set_check_for_invalid_index(png, 0);
+  png_set_IHDR(png, info, kWidth, kHeight, kind.bitDepth, kind.colorType,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), kind.paletteSize);
+  if (!kind.alphas.empty()) {
+    png_set_tRNS(png, info, kind.alphas.data(), static_cast<int>(kind.alphas.size()), nullptr);
+  }
+  if (kind.keyed) png_set_tRNS(png, info, nullptr, 0, &kind.key);
+  png_write_info(png, info);
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// ---- Files put together chunk by chunk ----
+
+void PutBe32(Bytes& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+Bytes Chunk(const char* type, const Bytes& data) {
+  Bytes chunk;
+  PutBe32(chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  PutBe32(chunk, libdeflate_crc32(0, chunk.data() + 4, data.size() + 4));
+  return chunk;
+}
+
+Bytes Header(uint32_t width, uint32_t height, uint8_t colorType) {
+  Bytes data;
+  PutBe32(data, width);
+  PutBe32(data, height);
+  data.insert(data.end(), {8, colorType, 0, 0, 0});
+  return Chunk("IHDR", data);
+}
+
+Bytes File(const std::vector<Bytes>& chunks) {
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  const Bytes end = Chunk("IEND", {});
+  file.insert(file.end(), end.begin(), end.end());
+  return file;
+}
+
+Bytes Compress(const Bytes& raw) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
+  Bytes out(libdeflate_zlib_compress_bound(compressor, raw.size()));
+  out.resize(libdeflate_zlib_compress(compressor, raw.data(), raw.size(), out.data(), out.size()));
+  libdeflate_free_compressor(compressor);
+  return out;
+}
+
+// Rows of samples, each with its filter byte: the filters taking turns, or none (where every
+// third sample is 40).
+Bytes RawRows(int width, int height, int channels, bool filtered = true) {
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(static_cast<uint8_t>(filtered ? y % 5 : 0));
+    for (int i = 0; i < width * channels; ++i) {
+      raw.push_back(static_cast<uint8_t>(i % 3 == 0 && !filtered ? 40 : i * 29 + y * 71));
+    }
+  }
+  return raw;
+}
+
+// ---- Comparing the readers ----
+
+struct Result {
+  bool ok = false;
+  DecodedImage image;
+  std::string error;
+};
+
+Result Libpng(const Bytes& file, PixelLayout layout = PixelLayout::kStraightRgba) {
+  Result r;
+  r.ok = DecodePngWithLibpng(file.data(), file.size(), r.image, r.error, layout);
+  return r;
+}
+
+void ExpectSame(const Result& got, const Result& expected) {
+  ASSERT_EQ(got.ok, expected.ok) << got.error << " / " << expected.error;
+  EXPECT_EQ(got.error, expected.error);
+  EXPECT_EQ(got.image.width, expected.image.width);
+  EXPECT_EQ(got.image.height, expected.image.height);
+  ASSERT_EQ(got.image.pixels.size(), expected.image.pixels.size());
+  for (size_t i = 0; i < got.image.pixels.size(); ++i) {
+    ASSERT_EQ(got.image.pixels[i], expected.image.pixels[i]) << "pixel " << i;
+  }
+}
+
+TEST(PngDirectDecode, TakesTheCommonKindsAndMatchesLibpngInEveryLayout) {
+  std::vector<Kind> kinds = {
+      MakeKind("rgba", PNG_COLOR_TYPE_RGBA),
+      MakeKind("rgb", PNG_COLOR_TYPE_RGB),
+      MakeKind("grey", PNG_COLOR_TYPE_GRAY),
+      MakeKind("grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA),
+      MakeKind("palette, indices past its end", PNG_COLOR_TYPE_PALETTE, 8, 40),
+      MakeKind("palette with some alphas", PNG_COLOR_TYPE_PALETTE, 8, 40, {0, 128, 255, 7}),
+  };
+  // Keys the picture's flat runs hold.
+  Kind keyedRgb = MakeKind("rgb with a colour key", PNG_COLOR_TYPE_RGB);
+  keyedRgb.keyed = true;
+  keyedRgb.key = {0, 40, 40, 40, 0};
+  Kind keyedGrey = MakeKind("grey with a colour key", PNG_COLOR_TYPE_GRAY);
+  keyedGrey.keyed = true;
+  keyedGrey.key = {0, 0, 0, 0, 40};
+  kinds.push_back(keyedRgb);
+  kinds.push_back(keyedGrey);
+  const std::pair<int, const char*> filters[] = {
+      {PNG_FILTER_NONE, "none"}, {PNG_FILTER_SUB, "sub"},     {PNG_FILTER_UP, "up"},
+      {PNG_FILTER_AVG, "average"}, {PNG_FILTER_PAETH, "paeth"}, {PNG_ALL_FILTERS, "mixed"}};
+  for (Kind kind : kinds) {
+    for (const auto& [filter, filterName] : filters) {
+      kind.filters = filter;
+      SCOPED_TRACE(std::string(kind.name) + ", filter " + filterName);
+      const Bytes file = WritePng(kind);
+      for (PixelLayout layout : {PixelLayout::kStraightRgba, PixelLayout::kArgb,
+                                 PixelLayout::kPremultipliedArgb}) {
+        Result direct;
+        direct.ok = DecodePngDirect(file.data(), file.size(), direct.image, layout);
+        ASSERT_TRUE(direct.ok) << "the direct reader gave the file up";
+        ExpectSame(direct, Libpng(file, layout));
+      }
+    }
+  }
+}
+
+TEST(PngDirectDecode, TakesSoundFilesPutTogetherByHand) {
+  // Image data in one-byte chunks after an empty one, ancillary chunks before and after.
+  const Bytes stream = Compress(RawRows(9, 6, 3));
+  std::vector<Bytes> split = {Header(9, 6, PNG_COLOR_TYPE_RGB), Chunk("tEXt", {'a', 0, 'b'}),
+                              Chunk("IDAT", {})};
+  for (uint8_t byte : stream) split.push_back(Chunk("IDAT", {byte}));
+  split.push_back(Chunk("tEXt", {'c', 0, 'd'}));
+  // Colour keys whose samples go past 8 bits, which libpng compares by their low bytes.
+  const Bytes greyKeyed = File({Header(7, 3, PNG_COLOR_TYPE_GRAY), Chunk("tRNS", {0x01, 40}),
+                                Chunk("IDAT", Compress(RawRows(7, 3, 1, false)))});
+  const Bytes rgbKeyed =
+      File({Header(7, 3, PNG_COLOR_TYPE_RGB), Chunk("tRNS", {1, 40, 2, 29, 3, 58}),
+            Chunk("IDAT", Compress(RawRows(7, 3, 3, false)))});
+  const std::pair<const char*, Bytes> files[] = {
+      {"image data split", File(split)}, {"grey key", greyKeyed}, {"rgb key", rgbKeyed}};
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    Result direct;
+    direct.ok = DecodePngDirect(file.data(), file.size(), direct.image, PixelLayout::kStraightRgba);
+    ASSERT_TRUE(direct.ok);
+    ExpectSame(direct, Libpng(file));
+  }
+  // The keys did make pixels transparent.
+  DecodedImage keyed;
+  ASSERT_TRUE(DecodePngDirect(rgbKeyed.data(), rgbKeyed.size(), keyed, PixelLayout::kArgb));
+  EXPECT_EQ(keyed.pixels[0] >> 24, 0u);
+  EXPECT_EQ(keyed.pixels[1] >> 24, 255u);
+}
+
+// Each of these the direct reader gives up; DecodePng then answers as libpng does, pixels or
+// error alike.
+TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
+  const int w = 6, h = 4;
+  const Bytes raw = RawRows(w, h, 3);
+  const Bytes header = Header(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes stream = Compress(raw);
+  const Bytes good = File({header, Chunk("IDAT", stream)});
+
+  auto flipped = [](Bytes bytes, size_t at) {
+    bytes[at] ^= 0x40;
+    return bytes;
+  };
+  Bytes badFilter = raw;
+  badFilter[static_cast<size_t>(2 * (w * 3 + 1))] = 5;
+  Bytes longer = raw;
+  longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
+  const Bytes half1(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
+  const Bytes half2(stream.begin() + static_cast<long>(stream.size() / 2), stream.end());
+
+  // Rows repeating every 8: a stream that reaches 520 bytes back, declared with a 256-byte window.
+  Bytes repeating;
+  for (int y = 0; y < 24; ++y) {
+    repeating.push_back(0);
+    for (int x = 0; x < 64; ++x) repeating.push_back(static_cast<uint8_t>((x * 37 + (y % 8) * 101) ^ 0x5A));
+  }
+  Bytes smallWindow = Compress(repeating);
+  smallWindow[0] = 0x08;
+  smallWindow[1] = static_cast<uint8_t>(smallWindow[1] & 0xE0);
+  smallWindow[1] = static_cast<uint8_t>(smallWindow[1] + (31 - (0x08 * 256 + smallWindow[1]) % 31) % 31);
+
+  const Bytes palette = Chunk("PLTE", {1, 2, 3, 4, 5, 6});
+  const Bytes paletteStream = Compress({0, 0, 1, 0, 1, 0});
+
+  const Kind sixteen = MakeKind("rgba 16-bit", PNG_COLOR_TYPE_RGBA, 16);
+  Kind interlaced = MakeKind("interlaced rgb", PNG_COLOR_TYPE_RGB);
+  interlaced.interlaced = true;
+  const Kind twoBit = MakeKind("2-bit palette", PNG_COLOR_TYPE_PALETTE, 2, 3);
+
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"16-bit samples", WritePng(sixteen)},
+      {"interlaced", WritePng(interlaced)},
+      {"2-bit palette", WritePng(twoBit)},
+      {"header checksum", flipped(good, 8 + 8 + 13)},
+      {"image data checksum", flipped(good, good.size() - 12 - 2)},
+      {"image data cut short", Bytes(good.begin(), good.end() - 16)},
+      {"filter type 5", File({header, Chunk("IDAT", Compress(badFilter))})},
+      {"a row too few", File({header, Chunk("IDAT", Compress(Bytes(raw.begin(), raw.end() - 19)))})},
+      {"a row to spare", File({header, Chunk("IDAT", Compress(longer))})},
+      {"image data broken by another chunk",
+       File({header, Chunk("IDAT", half1), Chunk("tEXt", {'a', 0}), Chunk("IDAT", half2)})},
+      {"unknown critical chunk", File({header, Chunk("QUUX", {1}), Chunk("IDAT", stream)})},
+      {"second header", File({header, header, Chunk("IDAT", stream)})},
+      {"end before the image data", File({header, Chunk("IEND", {}), Chunk("IDAT", stream)})},
+      {"suggested palette in an rgb picture", File({header, palette, Chunk("IDAT", stream)})},
+      {"colour key of the wrong length",
+       File({header, Chunk("tRNS", {0, 1}), Chunk("IDAT", stream)})},
+      {"palette transparency before the palette",
+       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("tRNS", {9}), palette,
+             Chunk("IDAT", paletteStream)})},
+      {"palette missing",
+       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("IDAT", paletteStream)})},
+      {"window too small for the reach", File({Header(64, 24, PNG_COLOR_TYPE_GRAY),
+                                               Chunk("IDAT", smallWindow)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedImage direct;
+    EXPECT_FALSE(DecodePngDirect(c.file.data(), c.file.size(), direct, PixelLayout::kArgb));
+    EXPECT_TRUE(direct.pixels.empty());
+    Result chosen;
+    chosen.ok = DecodePng(c.file.data(), c.file.size(), chosen.image, chosen.error,
+                          PixelLayout::kArgb);
+    ExpectSame(chosen, Libpng(c.file, PixelLayout::kArgb));
+  }
+  Result direct;
+  direct.ok = DecodePngDirect(good.data(), good.size(), direct.image, PixelLayout::kStraightRgba);
+  EXPECT_TRUE(direct.ok) << "the undamaged file is taken";
+}
+
+}  // namespace
