@@ -163,7 +163,7 @@ class CardDatabase {
   const std::vector<CardData>& Cards() const { return cards_; }
 
  private:
-  bool ReadCards(const TiXmlDocument& document);
+  bool ReadCards(const TiXmlDocument& document, const std::string& what);
   void Append(CardData&& card);
 
   std::vector<CardData> cards_;

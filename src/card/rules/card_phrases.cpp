@@ -382,3 +382,32 @@ const std::vector<CardPhraseRow>& CardVocabulary() {
   }();
   return rows;
 }
+
+bool CardPhraseRowMatches(const CardPhraseRow& row, const std::string& effect,
+                          const std::string& target) {
+  return (row.anyEffect || row.effect == effect) && (row.anyTarget || row.target == target);
+}
+
+bool CardVocabularyKnows(const std::string& effect, const std::string& target) {
+  const std::vector<CardPhraseRow>& rows = CardVocabulary();
+  auto amountGroup = [](int group) {
+    return group == kGroupDamage || group == kGroupPower || group == kGroupToughness;
+  };
+  for (const CardPhraseRow& row : rows) {
+    if (row.role != kRowPair || !CardPhraseRowMatches(row, effect, target)) continue;
+    // The damage and power groups act only through their amount and target rows.
+    if (row.group != kGroupDamage && row.group != kGroupPower) return true;
+  }
+  for (int group = kGroupBoard; group <= kGroupToughness; ++group) {
+    if (!amountGroup(group)) continue;
+    bool amount = false;
+    bool whom = false;
+    for (const CardPhraseRow& row : rows) {
+      if (row.group != group || !CardPhraseRowMatches(row, effect, target)) continue;
+      amount = amount || row.role == kRowAmount;
+      whom = whom || row.role == kRowTarget;
+    }
+    if (amount && whom) return true;
+  }
+  return false;
+}
