@@ -89,9 +89,9 @@ bool CardRecordCheck::StartCard(const char* idText) {
     Report("no id; the card is skipped");
     return false;
   }
-  const ReadNumber id = ReadDecimal(idText);
-  if (!id.wholeText || !id.inRange || id.value == 0) {
-    Report("the id is not a card number (id 0 stands for no card); the card is skipped");
+  // Other faults of the id are those of any number, logged as the card is read.
+  if (ReadDecimal(idText).value == 0) {
+    Report("the id reads as 0, which stands for no card; the card is skipped");
     return false;
   }
   return true;

@@ -24,7 +24,7 @@ class CardRecordCheck {
   CardRecordCheck& operator=(const CardRecordCheck&) = delete;
 
   // The next card element of the file, with its "id" attribute (null when absent). False, logged,
-  // when the card has no usable id: it is skipped, since id 0 stands for no card.
+  // when the card has no id or one that reads as 0: it is skipped, since 0 stands for no card.
   bool StartCard(const char* idText);
 
   // A number attribute of the current card (`element` names the element when it is not the card

@@ -44,7 +44,10 @@ TEST(CardRecordCheck, EachDamagedValueIsLoggedOnceWithWhatIsUsedInstead) {
       {"no id", R"(<card cost="2"/>)", false, nullptr, 0,
        "cards.xml: card 2: no id; the card is skipped"},
       {"an id that is no number", R"(<card id="abc"/>)", false, nullptr, 0,
-       "cards.xml: card 2 (id \"abc\"): the id is not a card number"},
+       "cards.xml: card 2 (id \"abc\"): the id reads as 0, which stands for no card; the card "
+       "is skipped"},
+      {"text after an id", R"(<card id="7a"/>)", true, &CardData::id, 7,
+       "card 2 (id \"7a\"): id \"7a\" is not a whole number; 7 is used"},
       {"id 0", R"(<card id="0"/>)", false, nullptr, 0, "the card is skipped"},
       {"a cost below 0", R"(<card id="7" cost="-5"/>)", true, &CardData::cost, 0,
        "cards.xml: card 2 (id \"7\"): cost -5 is below 0; 0 is used"},
