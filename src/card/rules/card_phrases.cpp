@@ -389,25 +389,24 @@ bool CardPhraseRowMatches(const CardPhraseRow& row, const std::string& effect,
 }
 
 bool CardVocabularyKnows(const std::string& effect, const std::string& target) {
-  const std::vector<CardPhraseRow>& rows = CardVocabulary();
-  auto amountGroup = [](int group) {
-    return group == kGroupDamage || group == kGroupPower || group == kGroupToughness;
-  };
-  for (const CardPhraseRow& row : rows) {
-    if (row.role != kRowPair || !CardPhraseRowMatches(row, effect, target)) continue;
-    // The damage and power groups act only through their amount and target rows.
-    if (row.group != kGroupDamage && row.group != kGroupPower) return true;
-  }
-  for (int group = kGroupBoard; group <= kGroupToughness; ++group) {
-    if (!amountGroup(group)) continue;
-    bool amount = false;
-    bool whom = false;
-    for (const CardPhraseRow& row : rows) {
-      if (row.group != group || !CardPhraseRowMatches(row, effect, target)) continue;
-      amount = amount || row.role == kRowAmount;
-      whom = whom || row.role == kRowTarget;
+  // Per group: an amount row and a target row matched.
+  std::array<bool, kGroupToughness + 1> amount{};
+  std::array<bool, kGroupToughness + 1> whom{};
+  for (const CardPhraseRow& row : CardVocabulary()) {
+    if (row.group < kGroupBoard || row.group > kGroupToughness) continue;
+    if (!CardPhraseRowMatches(row, effect, target)) continue;
+    const size_t group = static_cast<size_t>(row.group);
+    if (row.role == kRowAmount) {
+      amount[group] = true;
+    } else if (row.role == kRowTarget) {
+      whom[group] = true;
+    } else if (row.group != kGroupDamage && row.group != kGroupPower) {
+      // The damage and power groups act only through their amount and target rows.
+      return true;
     }
-    if (amount && whom) return true;
+  }
+  for (int group : {kGroupDamage, kGroupPower, kGroupToughness}) {
+    if (amount[static_cast<size_t>(group)] && whom[static_cast<size_t>(group)]) return true;
   }
   return false;
 }
