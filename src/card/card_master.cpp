@@ -2,9 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +10,7 @@
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "base/rand.h"
+#include "card/card_record_check.h"
 #include "card/card_services.h"
 
 namespace {
@@ -78,21 +76,6 @@ constexpr const char* kVoiceElements[kCardVoiceKindCount] = {
     "voice_last_card_neuro",
 };
 
-// Optional sign and leading digits, 0 when there are none; out-of-range values are clamped
-// rather than wrapped.
-int32_t TextToInt(const char* text) {
-  if (!text) return 0;
-  errno = 0;
-  long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-int32_t IntAttribute(const TiXmlElement& element, const char* name) {
-  return TextToInt(element.Attribute(name));
-}
-
 std::string TextAttribute(const TiXmlElement& element, const char* name) {
   const char* value = element.Attribute(name);
   return value ? value : "";
@@ -137,16 +120,20 @@ int32_t RarityOf(const std::string& word) {
   return -1;
 }
 
-CardData ReadCard(const TiXmlElement& element) {
+// The card element's attributes and children; `check` has started the card.
+CardData ReadCard(const TiXmlElement& element, CardRecordCheck& check) {
+  auto number = [&](const TiXmlElement& from, const char* name) {
+    return check.Number(from.Attribute(name), name, &from == &element ? nullptr : from.Value());
+  };
   CardData card;
-  card.id = IntAttribute(element, "id");
+  card.id = number(element, "id");
   card.idText = TextAttribute(element, "id");
-  card.power = IntAttribute(element, "power");
-  card.toughness = IntAttribute(element, "toughness");
-  card.cost = IntAttribute(element, "cost");
-  card.attackSpeed = IntAttribute(element, "attackspeed");
-  card.blockSpeed = IntAttribute(element, "blockspped");  // the data spells it so
-  card.point = IntAttribute(element, "point");
+  card.power = number(element, "power");
+  card.toughness = number(element, "toughness");
+  card.cost = number(element, "cost");
+  card.attackSpeed = number(element, "attackspeed");
+  card.blockSpeed = number(element, "blockspped");  // the data spells it so
+  card.point = number(element, "point");
   card.name = ElementText(element.FirstChildElement("name"));
 
   int32_t rarity = RarityOf(ElementText(element.FirstChildElement("rarity")));
@@ -168,9 +155,9 @@ CardData ReadCard(const TiXmlElement& element) {
     std::string text = ElementText(&child);
     if (text.empty()) return;
     card.AddAbility(text, TextAttribute(child, "target"), TextAttribute(child, "count"),
-                    TextAttribute(child, "arena"), IntAttribute(child, "id"),
-                    IntAttribute(child, "maxpoint"), IntAttribute(child, "probability"),
-                    IntAttribute(child, "ecstasy"), IntAttribute(child, "miracle"));
+                    TextAttribute(child, "arena"), number(child, "id"), number(child, "maxpoint"),
+                    number(child, "probability"), number(child, "ecstasy"),
+                    number(child, "miracle"));
   });
   card.story = JoinLines(element, "story");
   AppendTexts(element, "activate", card.activates);
@@ -180,9 +167,9 @@ CardData ReadCard(const TiXmlElement& element) {
     if (text.empty()) return;
     CardLink link;
     link.kind = text == kLinkText ? 1 : 0;
-    link.id1 = IntAttribute(child, "id1");
-    link.id2 = IntAttribute(child, "id2");
-    link.id3 = IntAttribute(child, "id3");
+    link.id1 = number(child, "id1");
+    link.id2 = number(child, "id2");
+    link.id3 = number(child, "id3");
     link.idCount = (link.id1 != 0) + (link.id2 != 0) + (link.id3 != 0);
     card.deckLinks.push_back(link);
   });
@@ -193,6 +180,8 @@ CardData ReadCard(const TiXmlElement& element) {
   for (int kind = 0; kind < kCardVoiceKindCount; ++kind) {
     AppendTexts(element, kVoiceElements[kind], card.voices[kind]);
   }
+  check.CheckValues(card);
+  check.CheckAbilities(card);
   return card;
 }
 
@@ -318,7 +307,7 @@ bool CardDatabase::ParseFile(const std::string& path) {
     LogError("%s 読み込みに失敗しました", path.c_str());
     return false;
   }
-  return ReadCards(document);
+  return ReadCards(document, path);
 }
 
 bool CardDatabase::ParseText(const char* text, size_t size, const std::string& what) {
@@ -327,19 +316,25 @@ bool CardDatabase::ParseText(const char* text, size_t size, const std::string& w
     LogError("%s 読み込みに失敗しました", what.c_str());
     return false;
   }
-  return ReadCards(document);
+  return ReadCards(document, what);
 }
 
-bool CardDatabase::ReadCards(const TiXmlDocument& document) {
+bool CardDatabase::ReadCards(const TiXmlDocument& document, const std::string& what) {
   const TiXmlElement* root = document.FirstChildElement("cardgame");
   const TiXmlElement* first = root ? root->FirstChildElement("card") : nullptr;
   if (!first) {
     LogError("ベースカードデータが見つかりません");
     return false;
   }
+  CardRecordCheck check(what);
+  const size_t fileStart = cards_.size();
   // Whatever its name, every element after the first card is a card.
   for (const TiXmlElement* element = first; element; element = element->NextSiblingElement()) {
-    Append(ReadCard(*element));
+    if (!check.StartCard(element->Attribute("id"))) continue;
+    CardData card = ReadCard(*element, check);
+    auto earlier = firstIndex_.find(card.id);
+    check.NoteId(card.id, earlier != firstIndex_.end() && earlier->second < fileStart);
+    Append(std::move(card));
   }
   return true;
 }

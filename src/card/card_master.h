@@ -150,6 +150,9 @@ class CardDatabase {
   // last file.
   bool LoadAll();
   // Appends the cards of one file. True when it was read and held at least one card element.
+  // A card without a usable id is skipped (id 0 stands for no card); values that do not read,
+  // values the battle cannot use, repeated ids and unknown ability phrases are logged with the
+  // value used (card_record_check.h).
   bool ParseFile(const std::string& path);
   // The same for a document held in memory; `what` names it in log lines.
   bool ParseText(const char* text, size_t size, const std::string& what);
@@ -163,7 +166,7 @@ class CardDatabase {
   const std::vector<CardData>& Cards() const { return cards_; }
 
  private:
-  bool ReadCards(const TiXmlDocument& document);
+  bool ReadCards(const TiXmlDocument& document, const std::string& what);
   void Append(CardData&& card);
 
   std::vector<CardData> cards_;

@@ -160,15 +160,13 @@ TEST_F(CardMaster, RarityByTableElseBasicWithAMessage) {
 
 TEST_F(CardMaster, TextListsAndDefaults) {
   CardData card = ParseOne(
-      "<card><rarity>basic</rarity><desc>a</desc><desc>b</desc><desc>c</desc>"
+      "<card id=\"1\"><rarity>basic</rarity><desc>a</desc><desc>b</desc><desc>c</desc>"
       "<abilities probability=\"0\">p0</abilities><abilities>none</abilities>"
       "<abilities probability=\"30\"/><abilities probability=\"-5\">neg</abilities>"
       "<deckactivate id1=\"3\" id3=\"7\">" +
       kLink +
       "</deckactivate><deckactivate id2=\"4\">other</deckactivate>"
       "<deckactivate id1=\"9\"></deckactivate></card>");
-  EXPECT_EQ(card.id, 0);
-  EXPECT_EQ(card.idText, "");
   EXPECT_EQ(card.desc, "a\nb\nc\n");
   EXPECT_EQ(card.story, "");
   ASSERT_EQ(card.abilities.size(), 3u);  // the one without text is dropped
@@ -203,7 +201,9 @@ TEST_F(CardMaster, NumbersReadLikeTheCLibraryButNeverOverflow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(
-        ParseOne(std::string("<card power=\"") + c.text + "\"><rarity>basic</rarity></card>").power,
+        ParseOne(std::string("<card id=\"1\" power=\"") + c.text +
+                 "\"><rarity>basic</rarity></card>")
+            .power,
         c.value);
   }
 }

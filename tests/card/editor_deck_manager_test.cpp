@@ -8,6 +8,7 @@
 #include "card/card_deck.h"
 #include "card/cards/card.h"
 #include "card/editor/card_deck_manager.h"
+#include "card/face_deck.h"
 #include "card_scene_fixture.h"
 #include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
@@ -164,4 +165,39 @@ TEST_F(DeckEditor, AFormFilterRebuildsTheLowerRowOneCardEveryThirdFrame) {
   ASSERT_EQ(editor->collectionRow.size(), 1u);
   EXPECT_EQ(editor->collectionRow[0].id, 9);
   EXPECT_FALSE(editor->collectionRow[0].available);  // the face has no rose form
+}
+
+TEST_F(DeckEditor, ADeckFileOfTenThousandCardsIsCutAndAFullDeckTakesNoMore) {
+  CardDeck big;
+  big.ids.assign(10000, 1);
+  ASSERT_TRUE(big.SaveJson((folder_ / "data" / "card" / "deck" / "face1.json").string()));
+  CapturedLog log;
+  new CCardDeckManager(900);
+  CCardDeckManager* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->deck.ids.size(), kMaxBattleDeckCards);
+  EXPECT_TRUE(log.Has("holds 10000 cards, more than a deck's 60: the first 60 are used, 9940 "
+                      "dropped"));
+  Frames(40);
+  ASSERT_FALSE(editor->collectionRow.empty());
+  EXPECT_EQ(editor->collectionRow[0].id, 8);
+  EXPECT_FALSE(editor->collectionRow[0].available);  // free copies, but the deck is full
+  ClickAt(CollectionX(0), kCollectionY);
+  EXPECT_EQ(editor->deck.ids.size(), kMaxBattleDeckCards);
+
+  // A copy taken out frees a place for one.
+  ClickAt(640 - 500, 360 - 170);
+  EXPECT_EQ(editor->deck.ids.size(), kMaxBattleDeckCards - 1);
+  EXPECT_TRUE(editor->collectionRow[0].available);
+  ClickAt(CollectionX(0), kCollectionY);
+  EXPECT_EQ(editor->deck.ids.size(), kMaxBattleDeckCards);
+
+  Frames(20);
+  Back();
+  Frames(2);
+  EXPECT_FALSE(HasTaskOfKind(CCardDeckManager::kKind));
+  CardDeck saved;
+  ASSERT_TRUE(saved.LoadJson(SavedDeck().string()));
+  EXPECT_EQ(saved.ids.size(), kMaxBattleDeckCards);
+  EXPECT_EQ(saved.ids.front(), 8);
 }

@@ -8,7 +8,7 @@
 #include "card/card_services.h"
 #include "card/card_task_alive.h"
 #include "card/cards/card.h"
-#include "card/cards/card_image_path.h"
+#include "card/face_deck.h"
 #include "display/screen_host.h"
 #include "display/transition/transition.h"
 #include "io/button.h"
@@ -123,11 +123,9 @@ CCardDeckManager::CCardDeckManager(int32_t faceCardId) : Task(kPriority) {
   LoadCardData();
   const CardDatabase* database = GetCardDatabase();
   faceCard = database ? database->FindCard(faceCardId) : nullptr;
-  if (faceCard && !faceCard->deck.empty()) {
-    deckFileName = CardTextToUtf8(faceCard->deck);
-    if (!deck.LoadJson(g_saveDataFolder + deckFileName)) {
-      deck.LoadJson(WithDataFolder("card\\deck\\" + deckFileName));
-    }
+  if (faceCard) {
+    deckFileName = FaceDeckFileName(*faceCard);
+    LoadFaceDeck(deck, deckFileName);
   }
   std::sort(deck.ids.begin(), deck.ids.end());
   collection = GetSaveCardDeck();
@@ -163,7 +161,9 @@ CCardDeckManager::~CCardDeckManager() {
   if (IsLiveTask(buttons)) buttons->Destroy();
   buttons = nullptr;
   if (!deckFileName.empty() && static_cast<int32_t>(deck.ids.size()) >= kSavedDeckSize) {
-    deck.SaveJson(g_saveDataFolder + deckFileName);
+    const std::string path = g_saveDataFolder + deckFileName;
+    KeepBattleDeckBound(deck, path);
+    deck.SaveJson(path);
   }
   ReleaseCardBattle();
   if (CSystemHost* story = SystemStory()) story->UnlockButtons();
@@ -278,8 +278,10 @@ void CCardDeckManager::UpdateAvailability() {
     if (same == collectionRow.end()) continue;
     if (same->shown > 0) --same->shown;
   }
+  // A full deck takes no more cards.
+  const bool deckFull = deck.ids.size() >= kMaxBattleDeckCards;
   for (RowCard& entry : collectionRow) {
-    if (entry.shown == 0) entry.available = false;
+    if (entry.shown == 0 || deckFull) entry.available = false;
     CCard* card = entry.card.Get();
     if (!card) continue;
     ShowCount(entry);
@@ -419,6 +421,7 @@ void CCardDeckManager::ClickDeckCard(size_t index) {
 
 void CCardDeckManager::ClickCollectionCard(size_t index) {
   const RowCard& clicked = collectionRow[index];
+  if (deck.ids.size() >= kMaxBattleDeckCards) return;
   CCard* from = clicked.card.Get();
   if (!from || !from->Record()) return;
   const CardData& record = *from->Record();

@@ -2,7 +2,8 @@
 // the per-save collection in the lower row (filtered by type and form buttons, one card per id
 // with the copies still free). A click on a collection card puts a copy into the deck, a click
 // on a deck card takes one out. Leaving saves a deck of 30 or more cards; with fewer a question
-// warns that it will not be saved.
+// warns that it will not be saved. A deck holds at most kMaxBattleDeckCards (face_deck.h): a
+// longer file is cut when read, and a full deck takes no more cards.
 #pragma once
 
 #include <cstdint>

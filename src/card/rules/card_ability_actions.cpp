@@ -3,6 +3,7 @@
 
 #include "base/files/folders.h"
 #include "card/card_master.h"
+#include "card/cards/card_image_path.h"
 #include "card/rules/card_ability_resolver.h"
 #include "card/rules/card_battle_sink.h"
 #include "card/rules/card_battle_state.h"
@@ -46,7 +47,8 @@ bool CardAbilityResolver::RunPair(const CardPhraseRow& row, const CardAbility& a
       board_.sureChance = true;
       break;
     case kActDeckChange:
-      board_.ReplaceDeck(g_dataFolder + "card\\deck\\" + ability.target);
+      // The deck name is card text (Shift_JIS); file names are UTF-8.
+      board_.ReplaceDeck(WithDataFolder("card\\deck\\" + CardTextToUtf8(ability.target)));
       break;
     case kActPlayAllMiracles: {
       int32_t played = 0;

@@ -39,8 +39,7 @@ void LogUnknownPhrase(const CardAbility& ability) {
 }
 
 bool RowMatches(const CardPhraseRow& row, const CardAbility& ability) {
-  return (row.anyEffect || row.effect == ability.text) &&
-         (row.anyTarget || row.target == ability.target);
+  return CardPhraseRowMatches(row, ability.text, ability.target);
 }
 
 }  // namespace

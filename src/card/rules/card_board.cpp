@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/files/folders.h"
 #include "base/log.h"
 #include "card/card_master.h"
+#include "card/face_deck.h"
 #include "card/rules/card_arena.h"
 #include "card/rules/card_battle_sink.h"
 #include "card/rules/card_battle_state.h"
@@ -64,15 +64,12 @@ CardBattleState* CardBoard::MakeCard(int32_t cardId, int32_t x, int32_t y, float
 void CardBoard::SetFace(int32_t cardId) {
   faceRecord = links_.database ? links_.database->FindCard(cardId) : nullptr;
   if (!faceRecord) return;
-  const std::string& name = faceRecord->deck;
-  if (!name.empty() && !deck.LoadJson(g_saveDataFolder + name)) {
-    deck.LoadJson(g_dataFolder + "card\\deck\\" + name);
-  }
+  LoadFaceDeck(deck, FaceDeckFileName(*faceRecord));
   if (links_.shuffle) ShuffleCardIds(deck.ids, *links_.shuffle);
 }
 
 void CardBoard::ReplaceDeck(const std::string& path) {
-  deck.LoadJson(path);
+  LoadBattleDeck(deck, path);
   if (links_.shuffle) ShuffleCardIds(deck.ids, *links_.shuffle);
 }
 

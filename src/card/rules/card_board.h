@@ -48,13 +48,16 @@ class CardBoard {
 
   // --- set-up ---
   // Remembers the face record and fills the deck from its deck file (save folder first, then
-  // "card\deck\" in the data folder), shuffled. No record: no face, empty deck (logged).
+  // "card\deck\" in the data folder; face_deck.h), shuffled. No record: no face, empty deck
+  // (logged); no deck file: an empty deck (logged); a deck of more than kMaxBattleDeckCards
+  // keeps its first cards (logged).
   void SetFace(int32_t cardId);
   // The hand row at (0, handY); 3 draws and 3 stones refilled.
   void DealOpeningHand(int32_t handRowY, int32_t direction);
   // The face card at (x, y); hp 0 keeps the table toughness. No record: no face card.
   void PlaceFaceCard(int32_t x, int32_t y, int32_t cardId, int32_t hp);
-  // Loads a card list into the deck (replacing it when the file reads) and shuffles it.
+  // Loads a card list into the deck (replacing it when the file reads; cut to
+  // kMaxBattleDeckCards) and shuffles it. A missing file is logged.
   void ReplaceDeck(const std::string& path);
 
   // --- cards ---

@@ -382,3 +382,31 @@ const std::vector<CardPhraseRow>& CardVocabulary() {
   }();
   return rows;
 }
+
+bool CardPhraseRowMatches(const CardPhraseRow& row, const std::string& effect,
+                          const std::string& target) {
+  return (row.anyEffect || row.effect == effect) && (row.anyTarget || row.target == target);
+}
+
+bool CardVocabularyKnows(const std::string& effect, const std::string& target) {
+  // Per group: an amount row and a target row matched.
+  std::array<bool, kGroupToughness + 1> amount{};
+  std::array<bool, kGroupToughness + 1> whom{};
+  for (const CardPhraseRow& row : CardVocabulary()) {
+    if (row.group < kGroupBoard || row.group > kGroupToughness) continue;
+    if (!CardPhraseRowMatches(row, effect, target)) continue;
+    const size_t group = static_cast<size_t>(row.group);
+    if (row.role == kRowAmount) {
+      amount[group] = true;
+    } else if (row.role == kRowTarget) {
+      whom[group] = true;
+    } else if (row.group != kGroupDamage && row.group != kGroupPower) {
+      // The damage and power groups act only through their amount and target rows.
+      return true;
+    }
+  }
+  for (int group : {kGroupDamage, kGroupPower, kGroupToughness}) {
+    if (amount[static_cast<size_t>(group)] && whom[static_cast<size_t>(group)]) return true;
+  }
+  return false;
+}

@@ -225,3 +225,12 @@ struct CardPhraseRow {
 // The rows in table order, converted once. A row whose text could not be converted is logged
 // and never matches.
 const std::vector<CardPhraseRow>& CardVocabulary();
+
+// Whether a row matches an ability's effect and target texts (CP932).
+bool CardPhraseRowMatches(const CardPhraseRow& row, const std::string& effect,
+                          const std::string& target);
+
+// Whether the resolver does anything with an ability of these texts: a pair row of a group that
+// acts through pair rows, or an amount row and a target row of one amount group (damage, power,
+// toughness). An ability it does not know does nothing in a battle.
+bool CardVocabularyKnows(const std::string& effect, const std::string& target);
