@@ -11,8 +11,9 @@
 // Timed figures move with the machine's load; the work itself can be counted in instructions
 // with the kit's test clock standing in for the real one (no frame is ever late under the
 // counter) and the measured frames of each state in a function of their own:
-//   KUV_IDLE_TEST_CLOCK=1 valgrind --tool=callgrind --collect-atstart=no \
+//   KUV_IDLE_TEST_CLOCK=1 valgrind --tool=callgrind --collect-atstart=no
 //     --toggle-collect='*TitleFrames*' --toggle-collect='*LineFrames*' bench_idle
+// (one command line)
 //   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep Frames
 #include <benchmark/benchmark.h>
 #include <unistd.h>
