@@ -285,8 +285,8 @@ TEST(BlendSpans, UniformSpanMatchesTheReference) {
   std::vector<uint32_t> backdrop;
   for (uint32_t i = 0; i < 37; ++i) {
     const uint32_t a = (i % 4 == 0) ? 255 : (i * 7) % 256;
-    backdrop.push_back((a << 24) | ((i * 13 % 256) * a / 255 << 16) | ((i * 29 % 256) * a / 255 << 8) |
-                       (i * 41 % 256) * a / 255);
+    backdrop.push_back((a << 24) | ((i * 13 % 256) * a / 255 << 16) |
+                       ((i * 29 % 256) * a / 255 << 8) | (i * 41 % 256) * a / 255);
   }
   int checked = 0;
   for (int level : {kBlendPathScalar, kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2}) {
@@ -299,7 +299,10 @@ TEST(BlendSpans, UniformSpanMatchesTheReference) {
               BlendSetup setup;
               setup.mode = mode;
               setup.param = param;
-              if (bright) setup.brightR = 40, setup.brightB = 200;
+              if (bright) {
+                setup.brightR = 40;
+                setup.brightB = 200;
+              }
               setup.trans = trans;
               setup.targetAlpha = targetAlpha;
               for (uint32_t texel : texels) {
@@ -320,10 +323,9 @@ TEST(BlendSpans, UniformSpanMatchesTheReference) {
                   ASSERT_EQ(got.back(), dst.back());
                   for (size_t i = 1; i + 1 < got.size(); ++i) {
                     ASSERT_EQ(got[i], BlendPixelReference(dst[i], texel, setup, vertex))
-                        << "level " << level << " mode " << mode << " param " << param
-                        << " bright " << bright << " trans " << trans << " alpha " << targetAlpha
-                        << std::hex << " texel " << texel << " vertex " << vertex << " dst "
-                        << dst[i];
+                        << "level " << level << " mode " << mode << " param " << param << " bright "
+                        << bright << " trans " << trans << " alpha " << targetAlpha << std::hex
+                        << " texel " << texel << " vertex " << vertex << " dst " << dst[i];
                   }
                   ++checked;
                 }

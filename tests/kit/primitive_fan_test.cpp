@@ -43,15 +43,15 @@ Shape FanOf(const std::vector<std::pair<float, float>>& corners, KitPixel colour
     }
   }
   for (int i = 2; i < n; ++i) {
-    s.indices.insert(s.indices.end(), {0, static_cast<uint16_t>((i - 1) * step),
-                                       static_cast<uint16_t>(i * step)});
+    s.indices.insert(s.indices.end(),
+                     {0, static_cast<uint16_t>((i - 1) * step), static_cast<uint16_t>(i * step)});
   }
   if (fringe) {
     for (int i0 = n - 1, i1 = 0; i1 < n; i0 = i1++) {
       const uint16_t in0 = static_cast<uint16_t>(2 * i0), in1 = static_cast<uint16_t>(2 * i1);
-      s.indices.insert(s.indices.end(), {in1, in0, static_cast<uint16_t>(in0 + 1),
-                                         static_cast<uint16_t>(in0 + 1),
-                                         static_cast<uint16_t>(in1 + 1), in1});
+      s.indices.insert(s.indices.end(),
+                       {in1, in0, static_cast<uint16_t>(in0 + 1), static_cast<uint16_t>(in0 + 1),
+                        static_cast<uint16_t>(in1 + 1), in1});
     }
   }
   return s;
@@ -80,7 +80,8 @@ std::vector<std::pair<float, float>> Ring(float cx, float cy, float r, int n, fl
   for (int i = 0; i < n; ++i) {
     const double a = turn + 2 * M_PI * i / n;
     const double rr = r * (1.0 + ((i % 2) ? -wobble : 0.0));
-    out.push_back({static_cast<float>(cx + rr * std::cos(a)), static_cast<float>(cy + rr * std::sin(a))});
+    out.push_back(
+        {static_cast<float>(cx + rr * std::cos(a)), static_cast<float>(cy + rr * std::sin(a))});
   }
   return out;
 }
@@ -145,13 +146,19 @@ TEST_F(PrimitiveFanTest, FilledShapesMatchTheirTrianglesDrawnOneByOne) {
   };
   const std::vector<Case> cases = {
       {"rounded box on whole pixels", RoundedRect(4, 3, 40, 30, 8, 3), {90, 140, 200, 255}, false},
-      {"rounded box at fractions, translucent", RoundedRect(3.3f, 2.7f, 41.6f, 33.2f, 8, 4),
-       {240, 30, 60, 110}, true},
+      {"rounded box at fractions, translucent",
+       RoundedRect(3.3f, 2.7f, 41.6f, 33.2f, 8, 4),
+       {240, 30, 60, 110},
+       true},
       {"tinted octagon", Ring(22.5f, 19.5f, 15.0f, 8, 0.0f, 0.2f), {255, 200, 0, 200}, false},
-      {"white thin sliver", {{2.2f, 10.0f}, {45.0f, 10.4f}, {45.1f, 11.3f}, {2.0f, 11.1f}},
-       {255, 255, 255, 255}, false},
-      {"corners on pixel centres", {{10.5f, 4.5f}, {30.5f, 4.5f}, {38.5f, 20.5f}, {20.5f, 36.5f},
-       {6.5f, 20.5f}}, {10, 220, 90, 180}, true},
+      {"white thin sliver",
+       {{2.2f, 10.0f}, {45.0f, 10.4f}, {45.1f, 11.3f}, {2.0f, 11.1f}},
+       {255, 255, 255, 255},
+       false},
+      {"corners on pixel centres",
+       {{10.5f, 4.5f}, {30.5f, 4.5f}, {38.5f, 20.5f}, {20.5f, 36.5f}, {6.5f, 20.5f}},
+       {10, 220, 90, 180},
+       true},
       {"star (not convex)", Ring(24.0f, 20.0f, 17.0f, 10, 0.6f, 0.1f), {60, 60, 250, 160}, false},
       {"past the screen", Ring(24.0f, 20.0f, 40.0f, 12, 0.0f, 0.0f), {0, 0, 0, 77}, false},
   };

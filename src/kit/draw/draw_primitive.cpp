@@ -84,8 +84,8 @@ int DrawFan(const DrawContext& ctx, const VERTEX2D* vertices, int vertexCount,
   for (int k = 0; k < length; ++k) {
     corners[static_cast<size_t>(k) + 2] = ToShaded(vertices[indices[3 * (t + k) + 2]], ctx.src);
   }
-  return DrawUniformConvexFan(*ctx.target, ctx.area, corners.data(), length + 2, ctx.src, ctx.drawMode,
-                              ctx.setup)
+  return DrawUniformConvexFan(*ctx.target, ctx.area, corners.data(), length + 2, ctx.src,
+                              ctx.drawMode, ctx.setup)
              ? length
              : 0;
 }

@@ -492,8 +492,8 @@ bool DrawUniformConvexFan(const Graph& target, const KitRect& clip, const Shaded
   const ShadedVertex& v0 = vertices[0];
   if (!std::isfinite(v0.u) || !std::isfinite(v0.v)) return false;
   const TextureMap map{{0, 0, v0.u}, {0, 0, v0.v}};
-  ChannelStepper cr({0, 0, v0.r}, 0.5, 0.5), cg({0, 0, v0.g}, 0.5, 0.5),
-      cb({0, 0, v0.b}, 0.5, 0.5), ca({0, 0, v0.a}, 0.5, 0.5);
+  ChannelStepper cr({0, 0, v0.r}, 0.5, 0.5), cg({0, 0, v0.g}, 0.5, 0.5), cb({0, 0, v0.b}, 0.5, 0.5),
+      ca({0, 0, v0.a}, 0.5, 0.5);
   const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();
   const uint32_t packed = (aa << 24) | (rr << 16) | (gg << 8) | bb;
   if (ClipIsEmpty(clip)) return true;
