@@ -223,8 +223,21 @@ void ImGuiBackendRender(const ImDrawData* drawData) {
       } else if (indexStart + cmd.ElemCount <= listIndexEnd) {
         SetDrawArea(ClipCoordinate(cmd.ClipRect.x), ClipCoordinate(cmd.ClipRect.y),
                     ClipCoordinate(cmd.ClipRect.z), ClipCoordinate(cmd.ClipRect.w));
-        DrawPrimitiveIndexed2D(imguiVertexBuffer + vertexStart, list->VtxBuffer.Size,
-                               imguiIndexBuffer + indexStart, static_cast<int>(cmd.ElemCount),
+        uint16_t* indices = imguiIndexBuffer + indexStart;
+        const int count = static_cast<int>(cmd.ElemCount);
+        // Only the vertices the command's indices reach are handed over (a deferred draw
+        // copies them), its indices counted from the first of them.
+        int lowest = list->VtxBuffer.Size, highest = -1;
+        for (int i = 0; i < count; ++i) {
+          lowest = std::min<int>(lowest, indices[i]);
+          highest = std::max<int>(highest, indices[i]);
+        }
+        const int first = std::min(lowest, list->VtxBuffer.Size);
+        const int end = std::clamp(highest + 1, first, list->VtxBuffer.Size);
+        if (first > 0) {
+          for (int i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(indices[i] - first);
+        }
+        DrawPrimitiveIndexed2D(imguiVertexBuffer + vertexStart + first, end - first, indices, count,
                                kPrimTriangleList, ImGuiGraphFromTextureId(cmd.TextureId), 1);
       }
       indexStart += cmd.ElemCount;

@@ -215,6 +215,109 @@ TEST_F(ImGuiBackendTest, TextureIdsAreGraphsPlusOneAndCallbacksKeepTheirIndices)
   EXPECT_EQ(KitTestReadPixel(screen, 111, 60), kBackground);
 }
 
+// A frame of rounded, bordered, tinted and clipped widgets over pictures, in two windows: drawn by
+// the back end (one draw per command, its filled shapes as polygons, only the vertices each
+// command reaches) it gives exactly the pixels of every triangle drawn on its own.
+TEST_F(ImGuiBackendTest, FrameMatchesItsTrianglesDrawnOneByOne) {
+  std::vector<KitPixel> texels;
+  for (int i = 0; i < 12; ++i) {
+    const uint8_t a = static_cast<uint8_t>(i % 3 == 0 ? 255 : (i % 3 == 1 ? 0 : 128));
+    texels.push_back({static_cast<uint8_t>(20 * i * a / 255), static_cast<uint8_t>(a / 2), a, a});
+  }
+  const int picture = MakeGraph(4, 3);
+  for (int i = 0; i < 12; ++i) KitTestWritePixel(picture, i % 4, i / 4, texels[i]);
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FrameRounding = 8.0f;
+  style.WindowRounding = 8.0f;
+  style.FrameBorderSize = 1.0f;
+  auto ui = [&] {
+    ImGui::SetNextWindowPos(ImVec2(6.5f, 4.25f));
+    ImGui::SetNextWindowSize(ImVec2(150.0f, 120.0f));
+    ImGui::Begin("pictures", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Button("rounded", ImVec2(70.0f, 24.0f));
+    ImGui::SameLine();
+    ImGui::ImageButton(ImGuiTextureIdFromGraph(picture), ImVec2(24.0f, 18.0f), ImVec2(0, 0),
+                       ImVec2(1, 1), 3, ImVec4(0, 0, 0, 0), ImVec4(1.0f, 0.6f, 0.3f, 0.7f));
+    ImGui::SetCursorPos(ImVec2(12.5f, 60.25f));
+    ImGui::Image(ImGuiTextureIdFromGraph(picture), ImVec2(8.0f, 6.0f));
+    ImGui::SameLine();
+    ImGui::Image(ImGuiTextureIdFromGraph(picture), ImVec2(13.0f, 9.5f), ImVec2(0.25f, 0.0f),
+                 ImVec2(1.0f, 1.0f), ImVec4(1, 1, 1, 0.5f));
+    ImGui::BeginChild("list", ImVec2(0.0f, 30.0f), true);
+    for (int i = 0; i < 6; ++i) ImGui::Button("item", ImVec2(90.0f, 14.0f));
+    ImGui::SetScrollY(11.0f);
+    ImGui::EndChild();
+    ImGui::End();
+    ImGui::SetNextWindowPos(ImVec2(120.0f, 90.0f));
+    ImGui::SetNextWindowSize(ImVec2(70.0f, 50.0f));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("over", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Button("x", ImVec2(40.0f, 20.0f));
+    ImGui::End();
+  };
+  CInput input;
+  for (int frame = 0; frame < 3; ++frame) RunFrame(input, ui);  // the layout settles
+
+  input.Update();
+  ImGuiBackendUpdateInput(input, false);
+  ImGuiBackendNewFrame();
+  ui();
+  ImGui::Render();
+  const ImDrawData* data = ImGui::GetDrawData();
+  ASSERT_GE(data->CmdListsCount, 2);
+  auto fresh = [&] {
+    const int target = MakeScreen(kWidth, kHeight, true);
+    SetDrawScreen(target);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, kWidth, kHeight, GetColor(kBackground.r, kBackground.g, kBackground.b), 1);
+    SetDrawBlendMode(kBlendAlpha, 255);
+    return target;
+  };
+  const int backEnd = fresh();
+  ImGuiBackendRender(data);
+  const int oneByOne = fresh();
+  int triangles = 0;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    unsigned at = 0;
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      SetDrawArea(static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
+                  static_cast<int>(cmd.ClipRect.z), static_cast<int>(cmd.ClipRect.w));
+      for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+        VERTEX2D tri[3];
+        for (int k = 0; k < 3; ++k) {
+          const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[at + i + k]];
+          tri[k] = {v.pos.x, v.pos.y, 0, 1,
+                    static_cast<uint8_t>(v.col >> IM_COL32_B_SHIFT),
+                    static_cast<uint8_t>(v.col >> IM_COL32_G_SHIFT),
+                    static_cast<uint8_t>(v.col >> IM_COL32_R_SHIFT),
+                    static_cast<uint8_t>(v.col >> IM_COL32_A_SHIFT), v.uv.x, v.uv.y};
+        }
+        ASSERT_EQ(DrawPrimitive2D(tri, 3, kPrimTriangleList,
+                                  ImGuiGraphFromTextureId(cmd.TextureId), 1),
+                  0);
+        ++triangles;
+      }
+      at += cmd.ElemCount;
+    }
+  }
+  SetDrawArea(0, 0, kWidth, kHeight);
+  EXPECT_GT(triangles, 100);
+  const std::vector<KitPixel> got = KitTestReadGraph(backEnd), want = KitTestReadGraph(oneByOne);
+  ASSERT_EQ(got.size(), want.size());
+  int differing = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != want[i] && ++differing <= 5) {
+      ADD_FAILURE() << "at " << i % kWidth << ", " << i / kWidth << ": "
+                    << testing::PrintToString(got[i]) << " against "
+                    << testing::PrintToString(want[i]);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(got, KitTestReadGraph(fresh()));  // something was drawn
+  ImGui::EndFrame();
+}
+
 TEST_F(ImGuiBackendTest, OneWheelNotchReachesImGuiOverTheFollowingFrames) {
   CInput input;
   ImGuiIO& io = ImGui::GetIO();

@@ -274,6 +274,72 @@ TEST(BlendSpans, FastPathsMatchTheReference) {
   EXPECT_GT(checked, 0);
 }
 
+// One texel in one vertex colour over a span (ImGui's plain fills) is laid over as one colour in
+// plain alpha and premultiplied over: on every path the pixels of the reference, filled where the
+// result is opaque and left where it is nothing. Other modes are refused untouched.
+TEST(BlendSpans, UniformSpanMatchesTheReference) {
+  const uint32_t texels[] = {0xFFFFFFFFu, 0x00000000u, 0xFF204080u, 0x80402010u,
+                             0x01010101u, 0x7F7F7F7Fu, 0x10FF00FFu /* malformed */};
+  const uint32_t vertexColours[] = {0xFFFFFFFFu, 0x00FFFFFFu, 0xFF10C080u,
+                                    0x80FF8000u, 0x01FFFFFFu, 0xFE000000u};
+  std::vector<uint32_t> backdrop;
+  for (uint32_t i = 0; i < 37; ++i) {
+    const uint32_t a = (i % 4 == 0) ? 255 : (i * 7) % 256;
+    backdrop.push_back((a << 24) | ((i * 13 % 256) * a / 255 << 16) |
+                       ((i * 29 % 256) * a / 255 << 8) | (i * 41 % 256) * a / 255);
+  }
+  int checked = 0;
+  for (int level : {kBlendPathScalar, kBlendPathPortable, kBlendPathSse2, kBlendPathAvx2}) {
+    if (SetBlendPath(level) != level) continue;
+    for (int mode : {1, 17, 0, 11, 18}) {
+      for (uint32_t param : {255u, 100u, 0u}) {
+        for (bool bright : {false, true}) {
+          for (bool trans : {true, false}) {
+            for (bool targetAlpha : {true, false}) {
+              BlendSetup setup;
+              setup.mode = mode;
+              setup.param = param;
+              if (bright) {
+                setup.brightR = 40;
+                setup.brightB = 200;
+              }
+              setup.trans = trans;
+              setup.targetAlpha = targetAlpha;
+              for (uint32_t texel : texels) {
+                for (uint32_t vertex : vertexColours) {
+                  auto dst = backdrop;
+                  if (!targetAlpha) {
+                    for (uint32_t& p : dst) p |= 0xFF000000u;
+                  }
+                  auto got = dst;
+                  const bool drawn = BlendUniformSpan(got.data() + 1, texel, vertex,
+                                                      static_cast<int>(got.size()) - 2, setup);
+                  ASSERT_EQ(drawn, mode == 1 || mode == 17) << "mode " << mode;
+                  if (!drawn) {
+                    ASSERT_EQ(got, dst);
+                    continue;
+                  }
+                  ASSERT_EQ(got.front(), dst.front());
+                  ASSERT_EQ(got.back(), dst.back());
+                  for (size_t i = 1; i + 1 < got.size(); ++i) {
+                    ASSERT_EQ(got[i], BlendPixelReference(dst[i], texel, setup, vertex))
+                        << "level " << level << " mode " << mode << " param " << param << " bright "
+                        << bright << " trans " << trans << " alpha " << targetAlpha << std::hex
+                        << " texel " << texel << " vertex " << vertex << " dst " << dst[i];
+                  }
+                  ++checked;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  SetBlendPath(kBlendPathAvx2);
+  EXPECT_GT(checked, 0);
+}
+
 // Text's coverage rows stand for the colour's texel at each coverage: every vector path gives
 // the reference's pixels, at widths about a block, where blocks of no and of full coverage are
 // taken short, and leaves the pixels beside the rows alone. Other blends are refused untouched.

@@ -228,6 +228,53 @@ void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setu
   });
 }
 
+namespace {
+
+// The premultiplied colour that, laid over a pixel as premultiplied over at full strength,
+// gives what `texel` in `vertexColor` gives in the setup's mode (1 or 17) at full coverage.
+uint32_t UniformOverColour(uint32_t texel, uint32_t vertexColor, const BlendSetup& setup) {
+  const Rgba t0 = Unpack(texel);
+  const Rgba v = Unpack(vertexColor);
+  const Rgba t = {t0.r, t0.g, t0.b, setup.trans ? t0.a : 255};
+  const uint32_t p = setup.param;
+  const uint32_t br[3] = {setup.brightR, setup.brightG, setup.brightB};
+  const uint32_t tc[3] = {t.r, t.g, t.b};
+  const uint32_t vc[3] = {v.r, v.g, v.b};
+  const uint32_t a = Div255(Div255(t.a * v.a) * p);
+  uint32_t c[3];
+  for (int i = 0; i < 3; ++i) {
+    if (setup.mode == kBlendAlpha) {
+      // Plain alpha: the straight colour scaled, then weighed by the alpha. It never passes
+      // the alpha, so the over below needs no saturation either way.
+      c[i] = Div255(Div255(Div255(PremulToStraight(tc[i], t.a) * br[i]) * vc[i]) * a);
+    } else {
+      c[i] = Div255(Div255(Div255(tc[i] * br[i]) * Div255(vc[i] * v.a)) * p);
+    }
+  }
+  return PackArgb(a, c[0], c[1], c[2]);
+}
+
+}  // namespace
+
+bool BlendUniformSpan(uint32_t* dst, uint32_t texel, uint32_t vertexColor, int n,
+                      const BlendSetup& setup) {
+  if (setup.mode != kBlendAlpha && setup.mode != kBlendPremulAlpha) return false;
+  if (n <= 0) return true;
+  if (MaskApplies(dst, setup)) return false;
+  const uint32_t colour = UniformOverColour(texel, vertexColor, setup);
+  if (colour == 0) return true;  // nothing laid over anything leaves it as it is
+  BlendSetup over;
+  over.mode = kBlendPremulAlpha;
+  over.targetAlpha = setup.targetAlpha;
+  if (PixelA(colour) == 255) {
+    std::fill_n(dst, n, colour);
+    return true;
+  }
+  if (BlendSolidSpanSimd(dst, colour, n, over, nullptr)) return true;
+  for (int i = 0; i < n; ++i) dst[i] = BlendPixelReference(dst[i], colour, over);
+  return true;
+}
+
 bool BlendCoverageRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
                        ptrdiff_t coverageStride, int w, int h, uint32_t rgb,
                        const BlendSetup& setup) {

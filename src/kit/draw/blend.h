@@ -50,6 +50,13 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setu
 void BlendSolidSpan(uint32_t* dst, uint32_t color, int n, const BlendSetup& setup,
                     const uint8_t* coverage = nullptr);
 
+// Blends n pixels of one texel (premultiplied) in one vertex colour (straight 0xAARRGGBB) at
+// full coverage, each exactly as BlendPixelReference gives. Plain alpha and premultiplied over
+// reduce to one premultiplied colour laid over the span (filled when opaque, skipped when it
+// is nothing); false, with nothing drawn, for any other mode and under a mask.
+bool BlendUniformSpan(uint32_t* dst, uint32_t texel, uint32_t vertexColor, int n,
+                      const BlendSetup& setup);
+
 // Text: blends an opaque colour (0xRRGGBB) through h rows of w coverages, each pixel as
 // BlendSpan blends the colour's texel at alpha k (the colour at alpha k, premultiplied). Only the
 // premultiplied over with the transparency flag on and no mask is blended here; for any other

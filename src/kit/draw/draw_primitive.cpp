@@ -1,6 +1,7 @@
 // Triangle lists of kit vertices textured by a graph.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
@@ -48,6 +49,47 @@ bool DrawRectanglePair(const DrawContext& ctx, const VERTEX2D* const v[6]) {
                              ctx.setup);
 }
 
+bool SameLook(const VERTEX2D& a, const VERTEX2D& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.u == b.u && a.v == b.v;
+}
+
+// Triangles t, t + 1, ... of an indexed list that fan out from one vertex in one colour and
+// texel, each taking up the last corner of the one before: (a, b, c), (a, c, d), (a, d, e)...
+// (ImGui's filled shapes). Draws them as one polygon and returns how many it drew; 0 when there
+// are fewer than three or they do not make one convex shape (nothing drawn). *fanEnd is set
+// past the run looked at, so that its later triangles are not tried again.
+int DrawFan(const DrawContext& ctx, const VERTEX2D* vertices, int vertexCount,
+            const uint16_t* indices, int t, int triangles, int* fanEnd) {
+  constexpr int kMaxTriangles = 1000;
+  const uint16_t* first = indices + 3 * t;
+  *fanEnd = t + 1;
+  for (int k = 0; k < 3; ++k) {
+    if (first[k] >= vertexCount || !SameLook(vertices[first[k]], vertices[first[0]])) return 0;
+  }
+  int length = 1;
+  while (t + length < triangles && length < kMaxTriangles) {
+    const uint16_t* next = indices + 3 * (t + length);
+    if (next[0] != first[0] || next[1] != next[-1] || next[2] >= vertexCount ||
+        !SameLook(vertices[next[2]], vertices[first[0]])) {
+      break;
+    }
+    ++length;
+  }
+  *fanEnd = t + length;
+  if (length < 3) return 0;
+  static thread_local std::vector<ShadedVertex> corners;
+  corners.resize(static_cast<size_t>(length) + 2);
+  corners[0] = ToShaded(vertices[first[0]], ctx.src);
+  corners[1] = ToShaded(vertices[first[1]], ctx.src);
+  for (int k = 0; k < length; ++k) {
+    corners[static_cast<size_t>(k) + 2] = ToShaded(vertices[indices[3 * (t + k) + 2]], ctx.src);
+  }
+  return DrawUniformConvexFan(*ctx.target, ctx.area, corners.data(), length + 2, ctx.src,
+                              ctx.drawMode, ctx.setup)
+             ? length
+             : 0;
+}
+
 int DrawTriangles(const VERTEX2D* vertices, int vertexCount, const uint16_t* indices,
                   int indexCount, int graph, int transFlag) {
   const DrawContext ctx(graph, transFlag, nullptr);
@@ -65,11 +107,18 @@ int DrawTriangles(const VERTEX2D* vertices, int vertexCount, const uint16_t* ind
     return true;
   };
   const int triangles = count / 3;
+  int fanEnd = 0;  // triangles before this are no start of a fan
   for (int t = 0; t < triangles;) {
     const VERTEX2D* v[6];
     if (!corners(t, v)) {
       ++t;
       continue;
+    }
+    if (indices && t >= fanEnd) {
+      if (const int drawn = DrawFan(ctx, vertices, vertexCount, indices, t, triangles, &fanEnd)) {
+        t += drawn;
+        continue;
+      }
     }
     // Quads (ImGui's boxes, images and glyphs) come as two triangles in a row.
     if (t + 1 < triangles && corners(t + 1, v + 3) && DrawRectanglePair(ctx, v)) {

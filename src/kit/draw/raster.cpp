@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "kit/draw/graph_store.h"
 
@@ -56,8 +57,9 @@ int ClampTo(Int128 v, int lo, int hi) {
 // pixel), the first pixel whose centre is at or right of xc is ceil((xc - 128) / 256): on a left
 // edge the first covered pixel, on a right edge the first uncovered one. Exact for any row.
 struct Edge {
-  int64_t x0, y0, dx, dy;  // dy > 0
+  int64_t x0 = 0, y0 = 0, dx = 0, dy = 1;  // dy > 0
 
+  Edge() = default;
   Edge(const SnapPoint& a, const SnapPoint& b) {
     const SnapPoint& top = a.y <= b.y ? a : b;
     const SnapPoint& bottom = a.y <= b.y ? b : a;
@@ -194,6 +196,10 @@ void FillUniformSpan(const Graph& target, int y, int x0, int x1, const TextureMa
     if (du == 0 && dv == 0) {
       // One position for the whole chunk (ImGui's plain fills read the atlas' white texel).
       SampleSpan(src, drawMode, u, v, 0, 0, 1, texels);
+      if (BlendUniformSpan(dst + x, texels[0], colors ? colors[0] : 0xFFFFFFFFu, n, setup)) {
+        x += n;
+        continue;
+      }
       std::fill(texels + 1, texels + n, texels[0]);
       from = texels;
     } else {
@@ -426,6 +432,111 @@ bool DrawShadedRectangle(const Graph& target, const KitRect& clip, const ShadedV
     const int split = ClampTo(diagonal.FirstPixelAtOrRight(y), x0, x1);
     if (x0 < split) FillUniformSpan(target, y, x0, split, leftMap, src, drawMode, setup, colorSpan);
     if (split < x1) FillUniformSpan(target, y, split, x1, rightMap, src, drawMode, setup, colorSpan);
+  }
+  return true;
+}
+
+namespace {
+
+int SignOf(Int128 v) {
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether the closed polygon is convex and winds once: every turn the same way (a straight
+// continuation allowed, a reversal not) and the edges' horizontal direction changing sign
+// exactly twice round the loop. Zero area counts as not convex.
+bool IsConvexLoop(const SnapPoint* p, int count) {
+  int turn = 0, changes = 0, firstDx = 0, lastDx = 0;
+  for (int i = 0; i < count; ++i) {
+    const SnapPoint& a = p[i];
+    const SnapPoint& b = p[(i + 1) % count];
+    const SnapPoint& c = p[(i + 2) % count];
+    const Int128 ex = b.x - a.x, ey = b.y - a.y, fx = c.x - b.x, fy = c.y - b.y;
+    const int s = SignOf(ex * fy - ey * fx);
+    if (s == 0 && ex * fx + ey * fy < 0) return false;  // doubles back on itself
+    if (s != 0) {
+      if (turn != 0 && s != turn) return false;
+      turn = s;
+    }
+    const int dx = SignOf(ex);
+    if (dx != 0) {
+      if (lastDx != 0 && dx != lastDx) ++changes;
+      if (firstDx == 0) firstDx = dx;
+      lastDx = dx;
+    }
+  }
+  if (firstDx != 0 && lastDx != firstDx) ++changes;
+  return turn != 0 && changes == 2;
+}
+
+}  // namespace
+
+bool DrawUniformConvexFan(const Graph& target, const KitRect& clip, const ShadedVertex* vertices,
+                          int count, const SampleSource& src, int drawMode,
+                          const BlendSetup& setup) {
+  constexpr int kMaxCorners = 1024;
+  if (count < 3 || count > kMaxCorners) return false;
+  for (int i = 1; i < count; ++i) {
+    if (!SameColour(vertices[i], vertices[0]) || vertices[i].u != vertices[0].u ||
+        vertices[i].v != vertices[0].v) {
+      return false;
+    }
+  }
+  SnapPoint p[kMaxCorners];
+  for (int i = 0; i < count; ++i) {
+    if (!Snap({vertices[i].x, vertices[i].y}, &p[i])) return false;
+  }
+  if (!IsConvexLoop(p, count)) return false;
+  // The texel and colour every triangle of the fan takes: their maps and colours are the
+  // constants of the shared values, as DrawShadedTriangle solves them.
+  const ShadedVertex& v0 = vertices[0];
+  if (!std::isfinite(v0.u) || !std::isfinite(v0.v)) return false;
+  const TextureMap map{{0, 0, v0.u}, {0, 0, v0.v}};
+  ChannelStepper cr({0, 0, v0.r}, 0.5, 0.5), cg({0, 0, v0.g}, 0.5, 0.5), cb({0, 0, v0.b}, 0.5, 0.5),
+      ca({0, 0, v0.a}, 0.5, 0.5);
+  const uint32_t rr = cr.Next(), gg = cg.Next(), bb = cb.Next(), aa = ca.Next();
+  const uint32_t packed = (aa << 24) | (rr << 16) | (gg << 8) | bb;
+  if (ClipIsEmpty(clip)) return true;
+  // Rows between the highest and lowest corner; in each, the two edges that cross its centre
+  // line (an edge holds its upper end, not its lower), as a triangle's rows are found.
+  int64_t top = p[0].y, bottom = p[0].y;
+  int64_t left = p[0].x, right = p[0].x;
+  for (int i = 1; i < count; ++i) {
+    top = std::min(top, p[i].y);
+    bottom = std::max(bottom, p[i].y);
+    left = std::min(left, p[i].x);
+    right = std::max(right, p[i].x);
+  }
+  int y0, y1;
+  RowRange(FirstRowAtOrBelow(top), FirstRowAtOrBelow(bottom), clip, &y0, &y1);
+  if (y0 >= y1) return true;
+  static thread_local std::vector<Edge> edges;
+  edges.resize(static_cast<size_t>(count));
+  int edgeCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const SnapPoint& a = p[i];
+    const SnapPoint& b = p[(i + 1) % count];
+    if (a.y != b.y) edges[edgeCount++] = Edge(a, b);
+  }
+  uint32_t colors[kChunk];
+  const uint32_t* colorSpan = nullptr;
+  if (packed != 0xFFFFFFFFu) {
+    const int64_t widest = (right - left) / kSub + 2;
+    std::fill(colors, colors + static_cast<int>(std::min<int64_t>(widest, kChunk)), packed);
+    colorSpan = colors;
+  }
+  for (int y = y0; y < y1; ++y) {
+    const int64_t yc = int64_t{y} * kSub + kHalfSub;
+    Int128 ends[2] = {0, 0};
+    int found = 0;
+    for (int e = 0; e < edgeCount && found < 2; ++e) {
+      const Edge& edge = edges[e];
+      if (yc >= edge.y0 && yc < edge.y0 + edge.dy) ends[found++] = edge.FirstPixelAtOrRight(y);
+    }
+    if (found < 2) continue;
+    const int x0 = ClampTo(std::min(ends[0], ends[1]), clip.left, clip.right);
+    const int x1 = ClampTo(std::max(ends[0], ends[1]), clip.left, clip.right);
+    if (x0 < x1) FillUniformSpan(target, y, x0, x1, map, src, drawMode, setup, colorSpan);
   }
   return true;
 }

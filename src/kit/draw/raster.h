@@ -74,3 +74,12 @@ void DrawShadedTriangle(const Graph& target, const KitRect& clip, const ShadedVe
 bool DrawShadedRectangle(const Graph& target, const KitRect& clip, const ShadedVertex first[3],
                          const ShadedVertex second[3], const SampleSource& src, int drawMode,
                          const BlendSetup& setup);
+
+// A triangle fan (vertex 0 with each pair of neighbours) of one convex polygon, every vertex in
+// one colour and at one texel position (ImGui's filled shapes): filled row by row between the
+// polygon's two edges, giving exactly the pixels the fan's triangles give drawn one by one with
+// DrawShadedTriangle. False, with nothing drawn, when the vertices differ in colour or texel,
+// a vertex is out of range, or the polygon is not convex.
+bool DrawUniformConvexFan(const Graph& target, const KitRect& clip, const ShadedVertex* vertices,
+                          int count, const SampleSource& src, int drawMode,
+                          const BlendSetup& setup);
