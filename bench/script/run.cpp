@@ -1,5 +1,5 @@
 // Script statements through the executor as a frame runs them (the command dispatcher, read
-// marks, the input poll after each statement), beside the same loop in Lua 5.4 through its C
+// marks, the input stepped once a frame), beside the same loop in Lua 5.4 through its C
 // API with the two variables as globals. Loop iterations per second.
 #include <benchmark/benchmark.h>
 #include <lauxlib.h>
@@ -51,8 +51,8 @@ Game& TheGame() {
   return SharedGame<Game>();
 }
 
-// Argument 1 polls the input after each statement as a frame does; 0 leaves the poll out, to
-// show what the executor costs by itself.
+// Argument 1 steps the input as a frame does (the statements' step, then the frame's own); 0
+// leaves the input out, to show what the executor costs by itself.
 void BM_ScriptLoop(benchmark::State& state) {
   Game& game = TheGame();
   CInput* const input = g_scriptMain.input;
@@ -68,6 +68,7 @@ void BM_ScriptLoop(benchmark::State& state) {
     while (table.LookUp("I").value < static_cast<double>(kIterations)) {
       if (thread->token == 0) thread->NextToken();
       thread->Run();
+      if (g_scriptMain.input) g_scriptMain.input->Update();
     }
   }
   g_scriptMain.input = input;

@@ -64,40 +64,19 @@ CInput::CInput() {
 }
 
 void CInput::Update() {
+  steppedForStatements_ = false;
   ReadDevices();
   Step();
 }
 
-void CInput::UpdateFromLastRead() {
-  if (!read_.done || read_.changeNumber != KitInputChangeNumber()) {
-    ReadDevices();
-  } else if (AtRestStepIsStill()) {
-    // What the step at rest would come to: only the repeat count moves.
-    RepeatDirections();
-    return;
-  }
-  Step();
-}
-
-// A step from the same read at rest changes nothing but the repeat count once the previous
-// step at rest has cleared every press, delta and flick.
-bool CInput::AtRestStepIsStill() const {
-  if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
-      !read_.atRest || read_.wheel != 0 || !keysAtRest_) {
-    return false;
-  }
-  if (buttons != 0 || prevButtons != 0 || padBits != 0 || mouseButtons != 0 || wheel != 0.0f ||
-      lastPinchDistance != 0.0 || mouseDeltaX != 0 || mouseDeltaY != 0 || flickRight ||
-      flickLeft || flickUp || flickDown) {
-    return false;
-  }
-  const bool pointKnown = read_.pointX != 0 || read_.pointY != 0;
-  return !pointKnown || (read_.pointX == mouseX && read_.pointY == mouseY);
+void CInput::UpdateOncePerFrame() {
+  if (steppedForStatements_) return;
+  Update();
+  steppedForStatements_ = true;
 }
 
 void CInput::ReadDevices() {
   DeviceRead& read = read_;
-  read.done = true;
   int pointX = 0, pointY = 0;
   GetMousePoint(&pointX, &pointY);
   read.pointX = pointX;
@@ -129,8 +108,6 @@ void CInput::ReadDevices() {
       read.padWord == 0 && (!read.stickPresent || (read.stickX == 0 && read.stickY == 0));
   read.atRest = read.active && padAtRest && read.mouseButtons == 0 && read.touchCount == 0 &&
                 AllZero(read.keys);
-  // After the wheel's notches were taken.
-  read.changeNumber = KitInputChangeNumber();
 }
 
 void CInput::Step() {
@@ -214,8 +191,7 @@ void CInput::Step() {
   if (!pinching) RepeatDirections();
 }
 
-// The script executor steps the input after every statement, so most updates find the devices
-// at rest; this is what the full update comes to then.
+// Most updates find the devices at rest; this is what the full update comes to then.
 bool CInput::UpdateIdle() {
   if (pressing || pinching || blockFrames > 0 || pendingLeftClick || pendingRightClick ||
       !read_.atRest || read_.wheel != 0) {
@@ -383,7 +359,9 @@ bool CInput::IsAltDecidePressed() const {
 }
 
 bool CInput::IsCancelPressed() const {
-  return WentDown(InputCancel) || (keyState[kKeyEscape] && !prevKeyState[kKeyEscape]);
+  // Suspended keys belong to whoever took them (a text field): Escape is theirs too.
+  const bool escape = !keysSuspended && keyState[kKeyEscape] && !prevKeyState[kKeyEscape];
+  return WentDown(InputCancel) || escape;
 }
 
 bool CInput::IsAdvancePressed() const {

@@ -32,18 +32,18 @@ class CInput {
 
   // Reads everything for this frame; once per frame.
   virtual void Update();
-  // Update as a caller that steps the input many times within one frame runs it (the script
-  // executor, after each statement): while the kit's input has not changed since the last read
-  // (no events pumped, no hook, no setting), the state steps from that read, as a new read would
-  // find it (the wheel's notches taken by then); otherwise, and without an earlier read, it is
-  // Update.
-  void UpdateFromLastRead();
+  // The step the script executor takes after each statement that goes on. The first since the
+  // last Update is an Update; the frame's later statements find the input stepped already and
+  // see the same state, so each of them sees a press that went down this frame (one released
+  // within the frame too), and holds, repeats and the input block count frames, not statements.
+  void UpdateOncePerFrame();
   // H went down this frame.
   virtual bool IsHideKeyPressed() const;
   virtual bool IsAltDecidePressed() const;
 
   bool IsDecidePressed() const { return WentDown(InputDecide); }
-  // The cancel bit or the Escape key went down this frame.
+  // The cancel bit or the Escape key went down this frame; Escape not while the keys are
+  // suspended.
   bool IsCancelPressed() const;
   // Decide or down went down, or the wheel turned toward the player (not while the smartphone
   // chat is on screen, where the wheel scrolls the chat).
@@ -100,8 +100,6 @@ class CInput {
  private:
   // What the devices reported at one read.
   struct DeviceRead {
-    bool done = false;
-    uint32_t changeNumber = 0;  // the kit's input change number the read saw
     // Nothing down, no stick off centre, no touch, the window active; and, with `wheel` 0 too,
     // what the kit calls idle.
     bool atRest = false;
@@ -128,7 +126,6 @@ class CInput {
   // Update when the kit has nothing to report and no press, pinch, block or pending click is
   // under way; true when it applied.
   bool UpdateIdle();
-  bool AtRestStepIsStill() const;
   uint32_t ReadPadWord(bool padAllowed) const;
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
@@ -138,6 +135,8 @@ class CInput {
   // Both key arrays are clear, as the last update at rest found them, and no full update has
   // run since.
   bool keysAtRest_ = false;
+  // UpdateOncePerFrame has stepped the input since the last Update.
+  bool steppedForStatements_ = false;
   DeviceRead read_;
 };
 

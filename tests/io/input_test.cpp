@@ -349,11 +349,14 @@ TEST_F(InputTest, PressTestsCompareWithThePreviousFrame) {
   EXPECT_FALSE(input.IsCancelPressed());
   EXPECT_FALSE(input.IsHideKeyPressed());
 
-  // Escape still cancels by its own key test while the keys give no bits.
+  // Suspended keys cancel by no path, not even Escape's own key test; the mouse still does.
   CInput suspended;
   suspended.keysSuspended = true;
   Step(suspended, Frame().Keys({kKeyEscape}));
   EXPECT_EQ(suspended.buttons, 0u);
+  EXPECT_EQ(suspended.keyState[kKeyEscape], 1);
+  EXPECT_FALSE(suspended.IsCancelPressed());
+  Step(suspended, Frame().Mouse(kMouseRight));
   EXPECT_TRUE(suspended.IsCancelPressed());
 }
 
@@ -398,86 +401,48 @@ std::vector<double> Observable(const CInput& input) {
   return seen;
 }
 
-TEST_F(InputTest, UpdatesFromTheLastReadStepAsReadsOfUnchangedDevicesWould) {
-  AllowPad();
-  const struct {
-    const char* name;
-    Frame frame;
-    double wheel;
-    uint32_t pad;
-    int stickX;
-  } cases[] = {
-      {"at rest", Frame().At(40, 30), 0.0, 0, 0},
-      {"a key held", Frame().Keys({kKeyZ, kKeyH}), 0.0, 0, 0},
-      {"the left button held still", Frame().Mouse(kMouseLeft).At(70, 80), 0.0, 0, 0},
-      {"the right button", Frame().Mouse(kMouseRight), 0.0, 0, 0},
-      {"the wheel turned", Frame(), -2.0, 0, 0},
-      {"a pinch", Frame().Touches({{1, 100, 100}, {2, 300, 100}}), 0.0, 0, 0},
-      {"one touch", Frame().Touches({{1, 10, 20}}), 0.0, 0, 0},
-      {"the pad and its stick", Frame(), 0.0, kPadButton1 | kPadDown, 500},
-      {"an inactive window", Frame().Keys({kKeyZ}).Inactive(), 1.0, 0, 0},
-  };
-  // Long enough for holds and repeats to fire.
-  constexpr int kSteps = 60;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::vector<double>> expected;
-    {
-      CInput input;
-      Inject(c.frame);
-      KitTestSetPad(c.pad, c.stickX, 0);
-      KitTestTurnWheel(c.wheel);
-      for (int i = 0; i < kSteps; ++i) {
-        input.Update();
-        expected.push_back(Observable(input));
-      }
-    }
-    GetMouseWheelRotVol(true);
-    KitTestUnplugPad();
-    CInput input;
-    Inject(c.frame);
-    KitTestSetPad(c.pad, c.stickX, 0);
-    KitTestTurnWheel(c.wheel);
-    for (int i = 0; i < kSteps; ++i) {
-      if (i == 0) {
-        input.Update();
-      } else {
-        input.UpdateFromLastRead();
-      }
-      ASSERT_EQ(Observable(input), expected[static_cast<size_t>(i)]) << "update " << i;
-    }
-    GetMouseWheelRotVol(true);
-    KitTestUnplugPad();
-  }
-}
-
-TEST_F(InputTest, UpdatesFromTheLastReadReadAgainOnlyWhenTheInputChanged) {
+// The script executor's step after each statement: one per frame, between two updates.
+TEST_F(InputTest, OneStepForTheStatementsOfAFrame) {
   CInput input;
-  // Without an earlier read the devices are read.
   Inject(Frame().Keys({kKeyZ}));
-  input.UpdateFromLastRead();
-  EXPECT_TRUE(input.IsDecidePressed());
-  input.UpdateFromLastRead();
+  for (int statement = 0; statement < 3; ++statement) {
+    input.UpdateOncePerFrame();
+    EXPECT_TRUE(input.IsDecidePressed()) << statement;
+  }
+  const std::vector<double> shared = Observable(input);
+  input.UpdateOncePerFrame();
+  EXPECT_EQ(Observable(input), shared);
+  // The frame's own update steps again; the next frame's statements step once more.
+  input.Update();
   EXPECT_FALSE(input.IsDecidePressed());
+  Inject(Frame());
+  input.UpdateOncePerFrame();
+  EXPECT_EQ(input.buttons, 0u);
+
+  // A press let go before the frame read it counts for every statement of the frame, once.
+  input.Update();
+  KitInputStartPoll();
+  KitInputKeyEvent(kKeyZ, true);
+  KitInputKeyEvent(kKeyZ, false);
+  input.UpdateOncePerFrame();
+  input.UpdateOncePerFrame();
+  EXPECT_TRUE(input.IsDecidePressed());
+  input.Update();
+  EXPECT_FALSE(input.IsDecidePressed());
+  KitInputStartPoll();
+  input.Update();
+  EXPECT_EQ(input.buttons, 0u);
+
+  // The input block counts frames, however many statements run in one.
+  input.BlockInput(2);
+  Inject(Frame().Keys({kKeyZ}));
+  for (int statement = 0; statement < 5; ++statement) input.UpdateOncePerFrame();
+  EXPECT_EQ(input.blockFrames, 1);
+  EXPECT_EQ(input.buttons, 0u);
+  input.Update();
+  EXPECT_EQ(input.blockFrames, 0);
+  input.UpdateOncePerFrame();
   EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputDecide));
-  // A change after the read (as a statement that pumps the window's events makes) is read at
-  // the next step; the wheel's notch counts once.
-  Inject(Frame().Keys({kKeyX}));
-  KitTestTurnWheel(-1);
-  input.UpdateFromLastRead();
-  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
-  EXPECT_TRUE(input.IsCancelPressed());
-  EXPECT_EQ(input.wheel, -1.0f);
-  input.UpdateFromLastRead();
-  EXPECT_EQ(input.wheel, 0.0f);
-  EXPECT_EQ(input.buttons, static_cast<uint32_t>(InputCancel));
-  EXPECT_FALSE(input.IsCancelPressed());
-  // Reading the devices by themselves changes nothing: the next step still uses its read.
-  const uint32_t before = KitInputChangeNumber();
-  char keys[256];
-  GetHitKeyStateAll(keys);
-  GetMouseWheelRotVol(true);
-  EXPECT_EQ(KitInputChangeNumber(), before);
 }
 
 TEST_F(InputTest, MasksComeFromTheUserOptions) {

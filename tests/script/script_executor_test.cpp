@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "kit/input.h"
+#include "kit/testing.h"
 #include "settings/save/script_save_data.h"
 
 namespace {
@@ -17,6 +19,28 @@ bool ProbeDispatch(CScriptThread& thread, int32_t code) {
   thread.NextToken();  // "("
   thread.NextToken();
   g_probed.push_back(thread.EvalExpression());
+  return false;
+}
+
+// SEEN (9001) records whether decide went down, as the statement finds the main input; PAUSE
+// (9002) ends the frame and goes on in the next one.
+std::vector<bool> g_seen;
+
+bool InputProbeDispatch(CScriptThread& thread, int32_t code) {
+  constexpr int32_t kPaused = 9003;
+  if (code == 9001) {
+    g_seen.push_back(g_scriptMain.input->IsDecidePressed());
+    thread.NextToken();
+    return false;
+  }
+  if (code == 9002) {
+    thread.token = kPaused;
+    return true;
+  }
+  if (code == kPaused) {
+    thread.NextToken();
+    return false;
+  }
   return false;
 }
 
@@ -288,6 +312,43 @@ TEST_F(Executor, ALoopGoesOnInATableThatReplacedItsOwn) {
   Frame();
   EXPECT_EQ(Var("A"), 1.0);
   EXPECT_EQ(Var("B"), 2.0);
+  EXPECT_EQ(Log(), "");
+}
+
+// The input steps after a statement that goes on, but once a frame: every later statement of
+// the frame, in any thread, sees the press that went down in it, and counters the input keeps
+// (here the direction repeat) move by frames, not by statements.
+TEST_F(Executor, TheFramesStatementsShareOneInputStep) {
+  for (const char* name : {"SEEN", "PAUSE"}) {
+    ScriptSymbol keyword;
+    keyword.sym = name[0] == 'S' ? 9001 : 9002;
+    g_gameData->scriptSaveData.script.Variable.Insert(name, keyword);
+  }
+  host_->dispatch = InputProbeDispatch;
+  g_seen.clear();
+  Load("SEEN\nPAUSE\nSEEN\nSEEN\nTHREAD.CREATE() {\nSEEN\nEND\n}\nSEEN\nPAUSE\nSEEN\nEND\n");
+  Frame();
+  EXPECT_EQ(g_seen, (std::vector<bool>{false}));
+  KitTestKeyDown(kKeyZ);
+  Frame();
+  // Three statements of the main thread after the frame's step, then the one of the new thread.
+  EXPECT_EQ(g_seen, (std::vector<bool>{false, true, true, true, true}));
+  Frame();
+  // Held: the frame's own update took the press as the previous frame's.
+  ASSERT_GE(g_seen.size(), 6u);
+  EXPECT_FALSE(g_seen[5]);
+  KitTestReleaseAllInput();
+
+  // Direction repeats count once for the statements of a frame and once for the frame itself.
+  KitTestKeyDown(kKeyDown);
+  Frame();
+  const int32_t before = main_->input.repeatCount;
+  g_gameData->scriptSaveData.script.Variable.SetNumber("I", 0);
+  Load("LABEL L\nI = I + 1\nIF I < 300 THEN GOTO L\nPAUSE\nEND\n");
+  Frame();
+  EXPECT_EQ(Var("I"), 300.0);
+  EXPECT_EQ(main_->input.repeatCount, before + 2);
+  KitTestReleaseAllInput();
   EXPECT_EQ(Log(), "");
 }
 

@@ -20,18 +20,10 @@ constexpr int32_t kMaxVoices = 16;
 constexpr char kFullWidthAt[] = "＠";
 constexpr char kMissingBrace[] = "'}'が足りません";
 
-// The input steps after every statement, but the devices are read at the first step of the
-// thread's turn and then only when the kit's input changed (a statement that pumps the window's
-// events, a hook): every other step finds what that read found.
-void PollInput(bool& devicesRead) {
-  CInput* input = g_scriptMain.input;
-  if (!input) return;
-  if (devicesRead) {
-    input->UpdateFromLastRead();
-  } else {
-    input->Update();
-    devicesRead = true;
-  }
+// The input steps after a statement that goes on, once a frame: the frame's later statements
+// (of every thread) see the state that step left.
+void PollInput() {
+  if (CInput* input = g_scriptMain.input) input->UpdateOncePerFrame();
 }
 
 bool SystemScreenOpen() {
@@ -65,7 +57,6 @@ void CScriptThread::Run() {
   if (!host.scriptActive) return;
   host.UpdateCurrentLineInfo(readPos);
   int32_t statements = 0;
-  bool devicesRead = false;
   while (host.scriptsRunning && !SystemScreenOpen()) {
     // At the end of the text there is nothing left to run: the thread rests.
     if (token == kTokenEnd && AtEnd()) break;
@@ -91,7 +82,7 @@ void CScriptThread::Run() {
     if (host.dispatch && host.dispatch(*this, token)) break;
     const ScriptTurn turn = ExecuteStatement();
     if (turn == ScriptTurn::kStop) break;
-    if (turn == ScriptTurn::kNext) PollInput(devicesRead);
+    if (turn == ScriptTurn::kNext) PollInput();
   }
   statementPos_ = -1;
   tokenSymbol_ = nullptr;
