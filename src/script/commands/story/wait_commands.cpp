@@ -27,13 +27,11 @@ constexpr int32_t kFrameKeyCode = 8237;
 constexpr int32_t kFrameKeyState = 8238;
 constexpr int32_t kKeyCode = 8239;
 constexpr int32_t kKeyState = 8240;
-constexpr int32_t kBgmCode = 8241;
 constexpr int32_t kBgmState = 8242;
 constexpr int32_t kVoiceCode = 8243;
 constexpr int32_t kVoiceState = 8244;
 constexpr int32_t kLayerCode = 8245;
 constexpr int32_t kLayerState = 8246;
-constexpr int32_t kStaffRollCode = 8247;
 constexpr int32_t kStaffRollState = 8248;
 
 constexpr int32_t kVoiceChannels = 16;
