@@ -15,6 +15,7 @@
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/png_writing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,21 +36,8 @@ struct PngFixture {
   bool interlaced = false;
 };
 
-int Channels(int colorType) {
-  switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      return 2;
-    case PNG_COLOR_TYPE_RGB:
-      return 3;
-    case PNG_COLOR_TYPE_RGBA:
-      return 4;
-    default:
-      return 1;
-  }
-}
-
 std::vector<png_byte> PackRow(const PngFixture& fixture, int y) {
-  size_t perRow = static_cast<size_t>(fixture.width) * Channels(fixture.colorType);
+  size_t perRow = static_cast<size_t>(fixture.width) * PngChannels(fixture.colorType);
   std::vector<png_byte> row((perRow * fixture.bitDepth + 7) / 8);
   for (size_t i = 0; i < perRow; ++i) {
     size_t index = y * perRow + i;
@@ -65,11 +53,6 @@ std::vector<png_byte> PackRow(const PngFixture& fixture, int y) {
     }
   }
   return row;
-}
-
-void AppendPngBytes(png_structp png, png_bytep data, size_t size) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
 }
 
 // Writes the whole image, or with `stubData` only the header and a scrap of image data.

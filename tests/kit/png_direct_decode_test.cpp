@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/image/image_decode.h"
+#include "support/png_writing.h"
 
 namespace {
 
@@ -40,29 +41,11 @@ Kind MakeKind(const char* name, int colorType, int bitDepth = 8, int paletteSize
   return kind;
 }
 
-int Channels(int colorType) {
-  switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      return 2;
-    case PNG_COLOR_TYPE_RGB:
-      return 3;
-    case PNG_COLOR_TYPE_RGBA:
-      return 4;
-    default:
-      return 1;
-  }
-}
-
-void AppendBytes(png_structp png, png_bytep data, size_t size) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
-}
-
 // A 37 x 11 picture of gradients, noise and flat runs, so that every filter finds work.
 Bytes WritePng(const Kind& kind) {
   constexpr int kWidth = 37, kHeight = 11;
   const size_t rowBytes =
-      (static_cast<size_t>(kWidth) * Channels(kind.colorType) * kind.bitDepth + 7) / 8;
+      (static_cast<size_t>(kWidth) * PngChannels(kind.colorType) * kind.bitDepth + 7) / 8;
   std::vector<Bytes> rows(kHeight, Bytes(rowBytes));
   uint32_t seed = 12345;
   for (int y = 0; y < kHeight; ++y) {
@@ -90,7 +73,7 @@ Bytes WritePng(const Kind& kind) {
     ADD_FAILURE() << "cannot write " << kind.name;
     return {};
   }
-  png_set_write_fn(png, &out, AppendBytes, [](png_structp) {});
+  png_set_write_fn(png, &out, AppendPngBytes, [](png_structp) {});
   png_set_filter(png, 0, kind.filters);
   png_set_check_for_invalid_index(png, 0);
   png_set_IHDR(png, info, kWidth, kHeight, kind.bitDepth, kind.colorType,
