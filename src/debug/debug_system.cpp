@@ -11,10 +11,7 @@
 #include "debug/information/variable_rows.h"
 #include "debug/script_view/script_view.h"
 #include "io/button_host.h"
-#include "io/imgui_backend.h"
-#include "io/imgui_screen_hold.h"
 #include "io/input.h"
-#include "kit/input.h"
 #include "kit/imgui_addons/file_dialog.h"
 #include "kit/imgui_addons/tab_window.h"
 #include "kit/imgui_style.h"
@@ -32,16 +29,6 @@ bool TextFieldHasKeyboard() {
   if (!context) return false;
   return context->ActiveId != 0 && context->ActiveIdIsAlive == context->ActiveId &&
          context->InputTextState.ID == context->ActiveId;
-}
-
-// Home shows and hides the debug windows, read by the main object from the game's keys; but the
-// game's keys of a frame are emptied while ImGui holds the mouse or a text field, as it does
-// whenever the pointer rests on a debug window. A Home that ImGui saw go down is handed back, so
-// it works whatever a debug window holds.
-void HandHomeBackToTheGame() {
-  CInput* input = g_buttonHost.input;
-  if (!input || input->keyState[kKeyHome] || !ImGui::IsKeyPressed(kKeyHome, false)) return;
-  input->keyState[kKeyHome] = 1;
 }
 
 }  // namespace
@@ -83,10 +70,6 @@ void CDebugSystem::ShowLog() {
 }
 
 void CDebugSystem::NotDrawn() {
-  // Just hidden, the windows hold ImGui's input for a frame or two more (the pointer was on one
-  // when they were last drawn): Home brings them back all the same. Under an ImGui screen, the
-  // keys are the screen's.
-  if (ImGuiBackendInFrame() && !ImGuiScreenOpen()) HandHomeBackToTheGame();
   HoldKeyboard(false);
 }
 
@@ -103,7 +86,6 @@ void CDebugSystem::Draw() {
     HoldKeyboard(false);
     return;
   }
-  HandHomeBackToTheGame();
   ResetImGuiStyle(kImGuiStyleDark);
   g_settingsRowId = 0;
   if (!g_defaultSettings || !g_defaultSettings->debugMode || !ImGui::BeginMainMenuBar()) {

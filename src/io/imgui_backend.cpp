@@ -158,7 +158,13 @@ void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen) {
   nav(ImGuiNavInput_DpadUp, InputUp);
   nav(ImGuiNavInput_DpadDown, InputDown);
 
-  if (ImGuiBackendHoldsMouse() || io.WantTextInput || imguiScreenOpen) input.ClearDeviceInput();
+  if (ImGuiBackendHoldsMouse() || io.WantTextInput || imguiScreenOpen) {
+    // Home shows and hides the debug windows whatever they hold; under an ImGui screen every key
+    // is the screen's.
+    const char home = input.keyState[kKeyHome];
+    input.ClearDeviceInput();
+    if (!imguiScreenOpen) input.keyState[kKeyHome] = home;
+  }
 }
 
 void ImGuiBackendNewFrame() {
