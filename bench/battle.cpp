@@ -106,7 +106,10 @@ std::vector<int32_t> FortyIds() {
 
 std::string DeckJson(const std::vector<int32_t>& ids) {
   std::string list;
-  for (int32_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
+  for (int32_t id : ids) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(id);
+  }
   return "{\"root\":{\"title\":\"t\",\"version\":1,\"type\":0,\"deck\":[" + list + "]}}";
 }
 

@@ -14,7 +14,7 @@
 #include "settings/save/game_data.h"
 
 CAdvScript::CAdvScript() {
-  dispatch = [](CScriptThread& thread, int32_t code) { return DispatchCommand(thread, code); };
+  dispatch = ScriptDispatcher(DispatchCommand, CommandSlotTable());
   // A fresh symbol table takes the keywords as definitions; one that already holds them (a host
   // made again in the same run) takes them over.
   const bool fresh = !g_gameData || g_gameData->scriptSaveData.script.Variable.Size() == 0;

@@ -209,6 +209,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
 
   // Records the line at the read position as read; lineWasRead tells whether it was already.
   void MarkLineRead(int32_t position) override;
+  // Its part for a line not among the recently marked ones.
+  void MarkNewLineRead(int32_t position);
   // The read marks in their file. A failed write, or a table larger than a reader takes, leaves
   // the old file whole and gives false. Load is true when the file was there and read whole; a
   // damaged file is moved aside and the table keeps what it had.

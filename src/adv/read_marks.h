@@ -52,7 +52,7 @@ class ReadMarks
 class RecentReadLines {
  public:
   // True when the position lies on a remembered line that is still marked in `marks`.
-  bool Holds(const ScriptText& script, const ReadMarks& marks, int32_t position) const;
+  bool Holds(const ScriptText& script, const ReadMarks& marks, int32_t position);
   // Remembers the line-table entry `line`, just marked in `marks`, when it holds the position
   // and lies in a file of the script.
   void Remember(const ScriptText& script, const ReadMarks& marks, int32_t position,
@@ -67,7 +67,8 @@ class RecentReadLines {
 
   static constexpr size_t kEntries = 4;
   std::array<Entry, kEntries> entries_{};
-  size_t next_ = 0;  // the entry the next line replaces
+  size_t next_ = 0;     // the entry the next line replaces
+  size_t lastHit_ = 0;  // the entry that held the last position found
 };
 
 inline constexpr std::size_t kReadMarksLz4Bound = 5 * 1024 * 1024;

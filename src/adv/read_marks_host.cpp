@@ -14,10 +14,22 @@
 #include "settings/damaged_player_file.h"
 
 bool RecentReadLines::Holds(const ScriptText& script, const ReadMarks& marks,
-                            int32_t position) const {
-  for (const Entry& entry : entries_) {
-    if (position >= entry.bounds.start && position <= entry.bounds.end &&
-        entry.generation == marks.Generation() && entry.textRevision == script.revision) {
+                            int32_t position) {
+  const uint64_t generation = marks.Generation();
+  const uint64_t revision = script.revision;
+  const auto holds = [&](const Entry& entry) {
+    // One unsigned compare for start <= position <= end.
+    const auto offset =
+        static_cast<uint32_t>(position) - static_cast<uint32_t>(entry.bounds.start);
+    const auto length =
+        static_cast<uint32_t>(entry.bounds.end) - static_cast<uint32_t>(entry.bounds.start);
+    return offset <= length && entry.generation == generation && entry.textRevision == revision;
+  };
+  // The statements of one line ask in a row.
+  if (holds(entries_[lastHit_])) return true;
+  for (size_t i = 0; i < kEntries; ++i) {
+    if (holds(entries_[i])) {
+      lastHit_ = i;
       return true;
     }
   }
@@ -44,6 +56,11 @@ void CAdvScript::MarkLineRead(int32_t position) {
     lineWasRead = 1;
     return;
   }
+  MarkNewLineRead(position);
+}
+
+// Out of line, so that a line found among the recent ones costs no more than the search.
+[[gnu::noinline]] void CAdvScript::MarkNewLineRead(int32_t position) {
   const int32_t line = LineOfPosition(position);
   const ScriptLocation location = GetFileAndLine(line);
   lineWasRead = readMarks.Mark(location.file, location.line) ? 0 : 1;

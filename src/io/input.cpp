@@ -69,8 +69,7 @@ void CInput::Update() {
   Step();
 }
 
-void CInput::UpdateOncePerFrame() {
-  if (steppedForStatements_) return;
+void CInput::StepForStatements() {
   Update();
   steppedForStatements_ = true;
 }

@@ -36,7 +36,9 @@ class CInput {
   // last Update is an Update; the frame's later statements find the input stepped already and
   // see the same state, so each of them sees a press that went down this frame (one released
   // within the frame too), and holds, repeats and the input block count frames, not statements.
-  void UpdateOncePerFrame();
+  void UpdateOncePerFrame() {
+    if (!steppedForStatements_) StepForStatements();
+  }
   // H went down this frame.
   virtual bool IsHideKeyPressed() const;
   virtual bool IsAltDecidePressed() const;
@@ -131,6 +133,8 @@ class CInput {
   void TrackPress();
   void RepeatDirections();
   void SpawnClickEffectAt(int32_t x, int32_t y) const;
+  // UpdateOncePerFrame's first step of a frame.
+  void StepForStatements();
 
   // Both key arrays are clear, as the last update at rest found them, and no full update has
   // run since.

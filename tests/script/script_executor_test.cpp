@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,42 @@ TEST_F(Executor, TwoStatementsOnOneLineBothRun) {
   EXPECT_EQ(Var("A"), 2.0);
   EXPECT_EQ(Var("B"), 2.0);
   EXPECT_EQ(Log(), "");
+}
+
+// Every code the dispatcher was offered, before the probe's own handling.
+std::vector<int32_t> g_offered;
+
+bool RecordingDispatch(CScriptThread& thread, int32_t code) {
+  g_offered.push_back(code);
+  return ProbeDispatch(thread, code);
+}
+
+TEST_F(Executor, TheDispatcherIsOfferedOnlyTheCodesItCanTake) {
+  // Without a table it is offered every statement's token; with one, only the codes it marks,
+  // and a code past the table's end (9000 in the second) is none of them.
+  std::vector<uint8_t> probeOnly(9001, 0);
+  probeOnly[9000] = 1;
+  std::vector<uint8_t> newlineOnly(9000, 0);
+  newlineOnly[kTokenNewline] = 1;
+  struct Case {
+    std::span<const uint8_t> codes;
+    std::vector<int32_t> offered;
+  };
+  const Case cases[] = {
+      {{}, {9000, kTokenVariable, kTokenNewline, kTokenEndStatement}},
+      {probeOnly, {9000}},
+      {newlineOnly, {kTokenNewline}},
+  };
+  for (const Case& c : cases) {
+    host_->dispatch = ScriptDispatcher(RecordingDispatch, c.codes);
+    g_offered.clear();
+    g_probed.clear();
+    Load("PROBE(1) A = 2\nEND\n");
+    Frame();
+    EXPECT_EQ(g_offered, c.offered);
+    EXPECT_EQ(g_probed, c.offered.front() == 9000 ? std::vector<double>{1} : std::vector<double>{});
+    EXPECT_EQ(Var("A"), 2.0);
+  }
 }
 
 TEST_F(Executor, AssignmentsTakeNumbersAndGiveStringsToTheVariableReadLast) {

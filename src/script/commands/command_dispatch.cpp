@@ -118,6 +118,10 @@ int32_t CommandSlotOf(int32_t code) {
   return kSlotOfCode[code];
 }
 
+std::span<const uint8_t> CommandSlotTable() {
+  return kSlotOfCode;
+}
+
 bool DispatchCommand(CScriptThread& thread, int32_t code) {
   return RunDispatchChain(kSlots, CommandSlotOf, thread, code);
 }

@@ -35,6 +35,8 @@ std::span<const CommandSlot> CommandSlots();
 // The 1-based order of the slot claiming the code, 0 when no slot claims it (such a code reaches
 // the executor's own cases, or is skipped there).
 int32_t CommandSlotOf(int32_t code);
+// CommandSlotOf as a table over the codes from 0 up to the last claimed one.
+std::span<const uint8_t> CommandSlotTable();
 
 // Offers the code (the thread's token) to the slots in order and returns true at the first
 // handler that asks the thread to stop for this frame, false after the last. When a handler

@@ -8,6 +8,7 @@
 #include "base/float_to_int.h"
 #include "base/rand.h"
 #include "script/interpreter/script_host.h"
+#include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 
@@ -90,7 +91,7 @@ bool CScriptThread::Goto(const std::string& name) {
 }
 
 void CScriptThread::JumpToLabelLine(double line) {
-  if (line != 0.0) JumpTo(LineStart(TruncateToInt(line)));
+  if (line != 0.0) JumpTo(::LineStart(host.scriptText, TruncateToInt(line)));
 }
 
 // The record names the line `lineOffset` lines after the statement's line table index; past
@@ -166,7 +167,7 @@ ScriptTurn CScriptThread::Then(double condition) {
 }
 
 void CScriptThread::Label() {
-  host.EndSceneSkip();
+  if (host.endRequested) host.EndSceneSkip();
   NextToken();
   NextToken();
 }
@@ -187,7 +188,7 @@ void CScriptThread::CallStatement(Call kind) {
 }
 
 void CScriptThread::Return(bool macro) {
-  if (!macro) host.EndSceneSkip();
+  if (!macro && host.endRequested) host.EndSceneSkip();
   const Depth kind = macro ? Depth::kMacro : Depth::kGosub;
   const int32_t depth = GetDepth(kind);
   if (depth < 1) {

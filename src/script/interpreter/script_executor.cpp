@@ -79,7 +79,7 @@ void CScriptThread::Run() {
       lastMarkedPos = readPos;
     }
     statementPos_ = readPos;
-    if (host.dispatch && host.dispatch(*this, token)) break;
+    if (host.dispatch.Offers(token) && host.dispatch.run(*this, token)) break;
     const ScriptTurn turn = ExecuteStatement();
     if (turn == ScriptTurn::kStop) break;
     if (turn == ScriptTurn::kNext) PollInput();
@@ -125,11 +125,11 @@ ScriptTurn CScriptThread::ExecuteStatement() {
       Label();
       break;
     case kTokenGoto:
-      host.EndSceneSkip();
+      if (host.endRequested) host.EndSceneSkip();
       CallStatement(Call::kGoto);
       break;
     case kTokenGosub:
-      host.EndSceneSkip();
+      if (host.endRequested) host.EndSceneSkip();
       CallStatement(Call::kGosub);
       break;
     case kTokenReturn:

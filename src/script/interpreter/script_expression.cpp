@@ -33,7 +33,8 @@ double Remainder(double a, double b) {
 using Op = ScriptExpressionMemo::Op;
 
 // A binary step on its two operands, as the evaluator computes it; false at a zero divisor.
-bool ApplyBinary(Op op, double a, double b, double& result) {
+// Inlined into the memo's run of a loop's expressions, where the call would cost as much.
+[[gnu::always_inline]] inline bool ApplyBinary(Op op, double a, double b, double& result) {
   switch (op) {
     case Op::kAdd:
       result = a + b;
@@ -141,9 +142,7 @@ double CScriptThread::EvalExpression() {
 
 const ScriptExpressionMemo::Entry* CScriptThread::FindExpression(ScriptExpressionMemo::Form form,
                                                                  double& result) {
-  // The text as RefreshText takes it, without the call.
-  text_ = host.scriptText.text.data();
-  textSize_ = static_cast<int32_t>(host.scriptText.text.size());
+  RefreshText();
   ScriptExpressionMemo& memo = host.expressionMemo;
   const ScriptExpressionMemo::Entry* known =
       memo.Find(form, text_, textSize_, readPos,

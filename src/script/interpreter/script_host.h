@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,21 @@ class CSurfaceFigure;
 // The command dispatcher: offers the thread's token to the command groups in their order; true
 // when the statement stops the thread for this frame. Null runs only the executor's own cases.
 using ScriptDispatch = bool (*)(CScriptThread& thread, int32_t code);
+
+// The dispatcher with the codes it can take (nonzero at each, none at or past the end), so that
+// the executor offers it no other token; without a table it is offered every token. Made from a
+// bare function, it has no table: a dispatcher never keeps another's.
+struct ScriptDispatcher {
+  ScriptDispatcher(ScriptDispatch run = nullptr, std::span<const uint8_t> codes = {})
+      : run(run), codes(codes) {}
+  bool Offers(int32_t code) const {
+    if (!run) return false;
+    if (codes.empty()) return true;
+    return static_cast<uint32_t>(code) < codes.size() && codes[static_cast<size_t>(code)] != 0;
+  }
+  ScriptDispatch run;
+  std::span<const uint8_t> codes;
+};
 
 // Where a LAYER statement places the layer it loads: the position, and the scale (1.0 = 100 %)
 // and angle when the statement gives them. A file that is switched off (an effect while
@@ -94,6 +110,8 @@ class CScriptHost {
                            const std::string& speaker, const std::string& body);
   virtual std::string ExpandText(const std::string& text) { return text; }
   virtual void MarkLineRead(int32_t) {}
+  // Ends the scene skip endRequested asks for; without one it does nothing, so a statement run
+  // in a loop may test endRequested first.
   virtual void EndSceneSkip() {}
   // Not const: the adventure host counts held frames and ends its skip mode in them.
   virtual bool IsSkipping();
@@ -205,7 +223,7 @@ class CScriptHost {
   uint8_t scriptActive = 1;
   uint8_t movieWait = 0;
   bool endRequested = false;
-  ScriptDispatch dispatch = nullptr;
+  ScriptDispatcher dispatch;
   // Statements one thread runs in a frame before the frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
   // Names the symbol table may hold: as many as a save can keep.

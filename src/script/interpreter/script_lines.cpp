@@ -13,11 +13,6 @@ int32_t LineOfPosition(const ScriptText& script, int32_t position) {
   return static_cast<int32_t>(it - script.lines.begin());
 }
 
-int32_t LineStart(const ScriptText& script, int32_t line) {
-  if (line < 2 || static_cast<size_t>(line) > script.lines.size()) return 0;
-  return script.lines[static_cast<size_t>(line) - 1].start;
-}
-
 size_t FileOfLine(const ScriptText& script, int32_t line) {
   // Ranges follow one another (each first is the last before it), so the first range whose last
   // reaches the line is the first that can hold it.

@@ -13,7 +13,10 @@ int32_t LineOfPosition(const ScriptText& script, int32_t position);
 
 // Where a stored line value resumes: the start of entry line - 1 when 2 <= line <= the number of
 // entries (entry 0 counted); the start of the text otherwise.
-int32_t LineStart(const ScriptText& script, int32_t line);
+inline int32_t LineStart(const ScriptText& script, int32_t line) {
+  if (line < 2 || static_cast<size_t>(line) > script.lines.size()) return 0;
+  return script.lines[static_cast<size_t>(line) - 1].start;
+}
 
 // The index in the file table of the first file whose range holds the global line
 // (first <= line <= last); the table's size when none does.

@@ -11,6 +11,7 @@
 
 #include "card/card_live_handle.h"
 #include "script/interpreter/script_expression_memo.h"
+#include "script/interpreter/script_text.h"
 #include "script/interpreter/script_token.h"
 #include "script/interpreter/script_token_memo.h"
 #include "settings/save/script_symbol_table.h"
@@ -44,7 +45,8 @@ class CScriptThread {
   CScriptThread(const CScriptThread&) = delete;
   CScriptThread& operator=(const CScriptThread&) = delete;
 
-  // Tokenizer.
+  // Tokenizer. Inline: most tokens of a loop come from the memo, where a call would cost as
+  // much as the rest.
   int32_t NextToken();
   void JumpTo(int32_t position);
   // Symbols.
@@ -117,7 +119,10 @@ class CScriptThread {
 
  private:
   // The host's text as the tokenizer reads it, taken again for every token.
-  void RefreshText();
+  void RefreshText() {
+    text_ = scriptText_.text.data();
+    textSize_ = static_cast<int32_t>(scriptText_.text.size());
+  }
   void Advance();
   uint8_t ByteAt(int32_t position) const;
   // The symbol of the name token just read.
@@ -183,8 +188,9 @@ class CScriptThread {
   void Rand();
   void SkipMacro();
 
-  // Where the statement being run started, so that an error noticed past its line's end is
-  // reported on its line; -1 outside a statement.
+  // The host's text and the memo of its tokens.
+  const ScriptText& scriptText_;
+  ScriptTokenMemo& tokenMemo_;
   const char* text_ = "";
   int32_t textSize_ = 0;
   int32_t tokenLength_ = 0;
@@ -193,6 +199,8 @@ class CScriptThread {
   // The symbol of the current name token; null for other tokens, and never kept past a frame's
   // run, so that a table emptied between frames leaves nothing dangling.
   ScriptSymbol* tokenSymbol_ = nullptr;
+  // Where the statement being run started, so that an error noticed past its line's end is
+  // reported on its line; -1 outside a statement.
   int32_t statementPos_ = -1;
   int32_t expressionDepth_ = 0;
   // The expression memo's entry being filled while a top-level expression is read; null
@@ -201,3 +209,23 @@ class CScriptThread {
   // The line last warned about for a statement count that ended a frame.
   int32_t turnLimitWarnedLine_ = -1;
 };
+
+inline int32_t CScriptThread::NextToken() {
+  RefreshText();
+  // A token depends on nothing but the read position, the look-around and the text bytes it
+  // reads, which the memo checks.
+  const int32_t startReadPos = readPos;
+  const uint32_t lookAround = PackLookAround(currentChar, nextChar, previousChar);
+  if (recording_) {
+    // Until another token is read, this is where the token after the expression starts.
+    recording_->endReadPos = startReadPos;
+    recording_->endLookAround = lookAround;
+  }
+  if (tokenMemo_.enabled) {
+    if (ScriptTokenMemo::Token* known = tokenMemo_.Find(text_, textSize_, readPos, lookAround)) {
+      ++tokenMemo_.hits;
+      return ReplayToken(*known);
+    }
+  }
+  return ReadToken(startReadPos, lookAround);
+}

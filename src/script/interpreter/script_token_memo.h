@@ -63,10 +63,12 @@ class ScriptTokenMemo {
     const int32_t first = readPos - 1;
     if (first > size - token.count) return nullptr;
     if (first > size - kSpanBytes) {
-      // Near the end of the text, where a whole span cannot be read.
-      return std::memcmp(text + first, token.bytes, static_cast<size_t>(token.count)) == 0
-                 ? &token
-                 : nullptr;
+      // Near the end of the text, where a whole span cannot be read; byte by byte, as a library
+      // compare of so few bytes costs more than they do.
+      for (int32_t i = 0; i < token.count; ++i) {
+        if (text[first + i] != token.bytes[i]) return nullptr;
+      }
+      return &token;
     }
     uint64_t differ = 0;
     for (int32_t i = 0; i < kSpanBytes / 8; ++i) {

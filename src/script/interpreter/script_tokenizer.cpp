@@ -68,12 +68,8 @@ struct Cursor {
 
 }  // namespace
 
-CScriptThread::CScriptThread(CScriptHost& host) : host(host) {}
-
-void CScriptThread::RefreshText() {
-  text_ = host.scriptText.text.data();
-  textSize_ = static_cast<int32_t>(host.scriptText.text.size());
-}
+CScriptThread::CScriptThread(CScriptHost& host)
+    : host(host), scriptText_(host.scriptText), tokenMemo_(host.tokenMemo) {}
 
 uint8_t CScriptThread::ByteAt(int32_t position) const {
   if (position < 0 || position >= textSize_) return 0;
@@ -113,27 +109,6 @@ void CScriptThread::AppendTokenByte(uint8_t byte, int32_t limit, bool& overflow)
     overflow = true;
     Error(kStringTooLong);
   }
-}
-
-int32_t CScriptThread::NextToken() {
-  RefreshText();
-  ScriptTokenMemo& memo = host.tokenMemo;
-  // A token depends on nothing but the read position, the look-around and the text bytes it
-  // reads, which the memo checks.
-  const int32_t startReadPos = readPos;
-  const uint32_t lookAround = PackLookAround(currentChar, nextChar, previousChar);
-  if (recording_) {
-    // Until another token is read, this is where the token after the expression starts.
-    recording_->endReadPos = startReadPos;
-    recording_->endLookAround = lookAround;
-  }
-  if (memo.enabled) {
-    if (ScriptTokenMemo::Token* known = memo.Find(text_, textSize_, readPos, lookAround)) {
-      ++memo.hits;
-      return ReplayToken(*known);
-    }
-  }
-  return ReadToken(startReadPos, lookAround);
 }
 
 // Out of line, so that a token from the memo (most of a loop's) costs no more than its lookup.
