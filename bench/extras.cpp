@@ -639,13 +639,7 @@ void BM_InflateViewPngs(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateViewPngs)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter times(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&times);
+void PrintFigures(const FigureReporter& times) {
   const auto f = [&](const char* name) { return times.Figure(name).value_or(0.0) / 1e6; };
   const double open = f("BM_GalleryOpen/iterations:30");
   const double turn = f("BM_GalleryPageTurn/iterations:105");
@@ -683,7 +677,10 @@ int main(int argc, char** argv) {
                 "ms: %.2f x\n",
                 room, lengths, room / lengths);
   }
-  EndSharedGame();
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures);
 }

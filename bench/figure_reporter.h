@@ -66,3 +66,17 @@ inline void PrintTimeRatio(const FigureReporter& reporter, const char* what, con
   std::printf("%s: %s %.0f ns, %s %.0f ns, %s / %s = %.2f (%s)\n", what, ours, *o, peer, *p, peer,
               ours, *p / *o, goal);
 }
+
+// main for programs that print figures after their runs: the runs through a FigureReporter
+// keeping `figureOf` of each (real time unless said), then `print` over the figures.
+template <typename Print>
+int RunAndPrintFigures(int argc, char** argv, Print print,
+                       FigureReporter::FigureOf figureOf = RealNanoseconds) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FigureReporter figures(figureOf);
+  benchmark::RunSpecifiedBenchmarks(&figures);
+  print(figures);
+  benchmark::Shutdown();
+  return 0;
+}

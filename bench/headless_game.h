@@ -87,17 +87,14 @@ inline void EndSharedGame() {
     return 0;                                                           \
   }
 
-// main for programs that print figures after their runs: the runs through a FigureReporter
-// keeping `figureOf` of each (real time unless said), the shared game's end (if there is one),
-// then `print` over the figures.
+// RunAndPrintFigures for programs with a shared game, which ends before the figures print.
 inline int RunBenchmarksThenPrint(int argc, char** argv, void (*print)(const FigureReporter&),
                                   FigureReporter::FigureOf figureOf = RealNanoseconds) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter figures(figureOf);
-  benchmark::RunSpecifiedBenchmarks(&figures);
-  EndSharedGame();
-  print(figures);
-  benchmark::Shutdown();
-  return 0;
+  return RunAndPrintFigures(
+      argc, argv,
+      [print](const FigureReporter& figures) {
+        EndSharedGame();
+        print(figures);
+      },
+      figureOf);
 }

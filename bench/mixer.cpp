@@ -407,13 +407,7 @@ void PrintRatio(const FigureReporter& reporter, const char* what, const char* ou
   std::printf("%s: speed of %s against %s = %.2fx (%s)\n", what, ours, peer, *p / *o, goal);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   for (const char* name :
        {"BM_KitMixer/kind:0", "BM_SdlMixer/resampled:1", "BM_SdlMixer/resampled:0",
         "BM_KitMixer/kind:1", "BM_BareOvRead", "BM_KitMixer/kind:2", "BM_BareOpRead"}) {
@@ -425,6 +419,10 @@ int main(int argc, char** argv) {
              "BM_SdlMixer/resampled:0", "for scale");
   PrintRatio(reporter, "vorbis", "BM_KitMixer/kind:1", "BM_BareOvRead", "goal >= 0.9");
   PrintRatio(reporter, "opus", "BM_KitMixer/kind:2", "BM_BareOpRead", "goal >= 0.9");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures);
 }

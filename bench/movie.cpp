@@ -204,13 +204,7 @@ double Rate(const benchmark::BenchmarkReporter::Run& run) {
   return share != run.counters.end() ? share->second.value : 0.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(Rate);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   const auto ours = reporter.Figure("BM_KitMovie/min_time:3.000/real_time");
   const auto peer = reporter.Figure("BM_FfmpegDecode/min_time:3.000/real_time");
   if (ours && peer && *peer > 0) {
@@ -221,6 +215,10 @@ int main(int argc, char** argv) {
   if (const auto share = reporter.Figure("BM_KitMovieRealTime/iterations:1")) {
     std::printf("playing at real time takes %.1f%% of one core\n", *share * 100);
   }
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures, Rate);
 }

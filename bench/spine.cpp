@@ -314,17 +314,15 @@ void BM_PixmanTriangles(benchmark::State& state) {
 BENCHMARK(BM_PixmanTriangles)->Unit(benchmark::kMicrosecond);
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   PrintTimeRatio(reporter, "skeleton draw", "BM_PixmanTriangles", "BM_SpineDraw",
                  "goal >= 1.0");
   PrintTimeRatio(reporter, "skeleton frame", "BM_PixmanTriangles", "BM_SpineFrame",
                  "pose and draw beside pixman's draw");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures);
 }

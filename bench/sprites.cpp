@@ -575,13 +575,7 @@ void BM_MotionSourceDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionSourceDecode)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   PrintTimeRatio(reporter, "sprite frame", "BM_PixmanFrame", "BM_SpriteFrame/pixels:1/sprites:50",
                  "goal >= 1.0");
   PrintTimeRatio(reporter, "5,000 sprites / 500", "BM_SpriteFrame/pixels:1/sprites:5000",
@@ -592,6 +586,10 @@ int main(int argc, char** argv) {
   PrintTimeRatio(reporter, "kit quads", "BM_PixmanFrame", "BM_KitQuads/pixels:1",
                  "the draws alone");
   PrintTimeRatio(reporter, "motion", "BM_MotionSourceDecode", "BM_MotionBake", "goal >= 1.0");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures);
 }

@@ -584,13 +584,7 @@ void PrintRatio(const FigureReporter& reporter, const char* what, const char* ou
               ours, *p / *o, goal);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(ItemsPerSecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   for (const char* name : {"BM_TextCold", "BM_FreeTypeText", "BM_GlyphsCold",
                            "BM_FreeTypeDistinct", "BM_TextWarm",
                            "BM_TextDrawOnly", "BM_SdlTtfGlyphs"}) {
@@ -604,6 +598,10 @@ int main(int argc, char** argv) {
              "BM_FreeTypeDistinct", "what the layout and the draws add");
   PrintRatio(reporter, "warm", "BM_TextWarm", "BM_SdlTtfGlyphs", "goal >= 1.0");
   PrintRatio(reporter, "draw only", "BM_TextDrawOnly", "BM_SdlTtfGlyphs", "the draws alone");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures, ItemsPerSecond);
 }

@@ -18,19 +18,17 @@ void PrintRatio(const FigureReporter& reporter, const char* what, const char* pe
               ours, *o / 1e6, peer, *p / 1e6, peer, ours, *p / *o);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(RealNanoseconds);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "Gauss filter", "BM_GaussFloor/0", "BM_GaussKit/0");
   PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussFloor/1",
              "BM_GaussKit/1");
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");
   PrintRatio(reporter, "glass strips", "BM_GlassStripsPixman", "BM_GlassStripsKit");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunAndPrintFigures(argc, argv, PrintFigures);
 }

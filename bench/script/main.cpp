@@ -43,16 +43,13 @@ void PrintJoin(const FigureReporter& reporter) {
       *joinPass / kMB, *join / kMB, *pass / kMB, *copy / kMB, *iconv / kMB, *joinPass / *iconv);
 }
 
+void PrintFigures(const FigureReporter& reporter) {
+  PrintRunLoop(reporter);
+  PrintJoin(reporter);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FigureReporter reporter(Rate);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  EndSharedGame();
-  PrintRunLoop(reporter);
-  PrintJoin(reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksThenPrint(argc, argv, PrintFigures, Rate);
 }
