@@ -140,6 +140,38 @@ TEST_F(ControlFlow, ACallFromOutsideToAMissingLabelPushesNothing) {
   EXPECT_EQ(Var("A"), 3.0);
 }
 
+// A scene skip asked for while the thread waits ends at the first LABEL, GOTO, GOSUB or RETURN
+// the thread runs after the wait; other statements, a macro call and its ENDMACRO leave it on.
+TEST_F(ControlFlow, ASceneSkipEndsAtTheFirstLabelJumpOrReturn) {
+  struct Case {
+    const char* text;  // sets C on reaching its END
+    bool ends;
+  };
+  const Case cases[] = {
+      {"WAIT.FRAME(2)\nA = 1\nFOR I = 1 TO 2\nNEXT\nIF 1 THEN B = 1\nC = 1\nEND\n", false},
+      {"WAIT.FRAME(2)\n@M\nC = 1\nEND\nMACRO M\nD = 1\nENDMACRO\n", false},
+      {"WAIT.FRAME(2)\nLABEL X\nC = 1\nEND\n", true},
+      // The jumps land after their label's line.
+      {"WAIT.FRAME(2)\nGOTO X\nA = 1\nLABEL X\nC = 1\nEND\n", true},
+      {"WAIT.FRAME(2)\nGOSUB S\nEND\nLABEL S\nC = 1\nEND\n", true},
+      {"GOSUB S\nC = 1\nEND\nLABEL S\nWAIT.FRAME(2)\nRETURN\n", true},
+  };
+  // Each case defines its labels in the table as it was.
+  const ScriptSymbolTable keywords = g_gameData->scriptSaveData.script.Variable;
+  for (const Case& c : cases) {
+    g_gameData->scriptSaveData.script.Variable = keywords;
+    Load(c.text);
+    Frame();
+    ASSERT_EQ(Var("C"), 0.0) << c.text;
+    host_->endRequested = true;
+    for (int frame = 0; frame < 3 && Var("C") == 0.0; ++frame) Frame();
+    EXPECT_EQ(Var("C"), 1.0) << c.text;
+    EXPECT_EQ(host_->endRequested, !c.ends) << c.text;
+    EXPECT_EQ(Log(), "") << c.text;
+    host_->endRequested = false;
+  }
+}
+
 TEST_F(ControlFlow, RecursionStopsAtTheNestingBound) {
   Load("LABEL L\nGOSUB L\n");
   Frame();
