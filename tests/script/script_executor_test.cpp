@@ -100,6 +100,8 @@ TEST_F(Executor, TheDispatcherIsOfferedOnlyTheCodesItCanTake) {
     EXPECT_EQ(g_probed, c.offered.front() == 9000 ? std::vector<double>{1} : std::vector<double>{});
     EXPECT_EQ(Var("A"), 2.0);
   }
+  // The tables end with the test; the host keeps none of them.
+  host_->dispatch = ProbeDispatch;
 }
 
 TEST_F(Executor, AssignmentsTakeNumbersAndGiveStringsToTheVariableReadLast) {
