@@ -87,6 +87,26 @@ class StillFrame : public KitFixture {
     return glass;
   }
 
+  // The scene of the partial-redraw tests: a backdrop, a glass placed early at `early`, the
+  // sprite, then the late draws (a turned piece of glass, the sprite, perhaps a box).
+  struct Late {
+    int x, y, param, turn, early;
+    bool box;  // a late draw that may write anywhere
+  };
+  void DrawLateScene(int screen, int pattern, int glass, const Late& late) const {
+    SetDrawScreen(screen);
+    SetDrawBlendMode(kBlendNone, 255);
+    DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(kBlendPremulAlpha, 255);
+    DrawGraph(0, 0, pattern, 0);
+    DrawGraph(late.early, 3, glass, 1);
+    DrawGraph(50, 30, sprite_, 1);
+    SetDrawBlendMode(kBlendPremulAlpha, late.param);
+    DrawRectGraph(late.x, late.y, 1, 0, 5, 5, glass, 1, late.turn);
+    DrawGraph(late.y, late.x, sprite_, 1);
+    if (late.box) DrawBox(late.x, late.y + 6, late.x + 3, late.y + 8, GetColor(9, 99, 199), 1);
+  }
+
  public:
   // What the scene depends on; the cases below change it.
   int main_ = -1, sprite_ = -1;
@@ -209,28 +229,14 @@ TEST_F(StillFrame, AFrameChangedLateIsThePictureTheWholeSceneGives) {
   const int pattern = MakePattern();
   const int glass = MakeGlass();
 
-  struct Late {
-    int x, y, param, turn;
-    bool box;  // a late draw that may write anywhere
-  };
   const std::vector<Late> frames = {
-      {5, 5, 255, 0, false},  {9, 7, 255, 0, false},  {9, 7, 128, 0, false},
-      {30, 20, 200, 1, false}, {-3, -2, 255, 0, false}, {60, 44, 255, 1, false},
-      {20, 20, 255, 0, true},  {22, 21, 90, 0, true},  {40, 10, 255, 0, false},
-      {41, 10, 255, 0, false}, {41, 10, 255, 0, false},
+      {5, 5, 255, 0, 12, false},   {9, 7, 255, 0, 12, false},  {9, 7, 128, 0, 12, false},
+      {30, 20, 200, 1, 12, false}, {-3, -2, 255, 0, 12, false}, {60, 44, 255, 1, 12, false},
+      {20, 20, 255, 0, 12, true},  {22, 21, 90, 0, 12, true},  {40, 10, 255, 0, 12, false},
+      {41, 10, 255, 0, 12, false}, {41, 10, 255, 0, 12, false},
   };
   const auto scene = [&](int screen, const Late& late) {
-    SetDrawScreen(screen);
-    SetDrawBlendMode(kBlendNone, 255);
-    DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(kBlendPremulAlpha, 255);
-    DrawGraph(0, 0, pattern, 0);
-    DrawGraph(12, 3, glass, 1);
-    DrawGraph(50, 30, sprite_, 1);
-    SetDrawBlendMode(kBlendPremulAlpha, late.param);
-    DrawRectGraph(late.x, late.y, 1, 0, 5, 5, glass, 1, late.turn);
-    DrawGraph(late.y, late.x, sprite_, 1);
-    if (late.box) DrawBox(late.x, late.y + 6, late.x + 3, late.y + 8, GetColor(9, 99, 199), 1);
+    DrawLateScene(screen, pattern, glass, late);
   };
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -249,29 +255,15 @@ TEST_F(StillFrame, AFrameChangedLateIsThePictureTheWholeSceneGives) {
 TEST_F(StillFrame, ACopyRedrawnOnlyWhereItsSourceChangedIsTheWholeCopy) {
   const int pattern = MakePattern();
   const int glass = MakeGlass();
-  struct Step {
-    int x, y, param;
-    int early;  // where an early draw goes: a change there is not known to be small
-    bool box;   // a late box
+  // An early draw at 14 instead of 12 changes the frame where it is not known to be small.
+  const std::vector<Late> steps = {
+      {5, 5, 255, 0, 12, false},   {9, 7, 255, 0, 12, false},  {9, 7, 128, 0, 12, false},
+      {30, 20, 200, 0, 12, false}, {-3, -2, 255, 0, 12, true}, {60, 44, 255, 0, 12, false},
+      {60, 44, 255, 0, 14, false}, {20, 20, 255, 0, 14, true}, {22, 21, 90, 0, 14, true},
+      {41, 10, 255, 0, 14, false}, {41, 10, 255, 0, 14, false}, {2, 30, 255, 0, 14, false},
   };
-  const std::vector<Step> steps = {
-      {5, 5, 255, 12, false},  {9, 7, 255, 12, false},  {9, 7, 128, 12, false},
-      {30, 20, 200, 12, false}, {-3, -2, 255, 12, true}, {60, 44, 255, 12, false},
-      {60, 44, 255, 14, false}, {20, 20, 255, 14, true}, {22, 21, 90, 14, true},
-      {41, 10, 255, 14, false}, {41, 10, 255, 14, false}, {2, 30, 255, 14, false},
-  };
-  const auto scene = [&](int screen, const Step& step) {
-    SetDrawScreen(screen);
-    SetDrawBlendMode(kBlendNone, 255);
-    DrawBox(0, 0, kW, kH, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(kBlendPremulAlpha, 255);
-    DrawGraph(0, 0, pattern, 0);
-    DrawGraph(step.early, 3, glass, 1);
-    DrawGraph(50, 30, sprite_, 1);
-    SetDrawBlendMode(kBlendPremulAlpha, step.param);
-    DrawRectGraph(step.x, step.y, 1, 0, 5, 5, glass, 1, 0);
-    DrawGraph(step.y, step.x, sprite_, 1);
-    if (step.box) DrawBox(step.x, step.y + 6, step.x + 3, step.y + 8, GetColor(9, 99, 199), 1);
+  const auto scene = [&](int screen, const Late& step) {
+    DrawLateScene(screen, pattern, glass, step);
   };
   const auto copy = [&](int target, int source) {
     SetDrawScreen(target);
