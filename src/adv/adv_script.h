@@ -154,7 +154,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Fades to black, resets and sends the main thread back to the line the replay started from.
   void EndSceneReplay();
   // Ends a scene skip: the screen rebuilt from the record (layers, the message window, sounds).
-  void EndSceneSkip() override;
+  void EndRequestedSceneSkip() override;
   // No thread runs any more; the message window and the menus neither draw nor react.
   void ClearUiVisible();
   // The line the record keeps shown again without its voices (the message window's redisplay).

@@ -51,8 +51,7 @@ void StopSkippedSounds() {
 
 }  // namespace
 
-void CAdvScript::EndSceneSkip() {
-  if (!endRequested) return;
+void CAdvScript::EndRequestedSceneSkip() {
   if (g_advState.speedFadeFromHere) g_advState.speedFadeFromHere(0.05f, 0.0f);
   endRequested = false;
   StoreStateToSaveData();

@@ -8,7 +8,6 @@
 #include "base/float_to_int.h"
 #include "base/rand.h"
 #include "script/interpreter/script_host.h"
-#include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/save/game_data.h"
 
@@ -91,7 +90,7 @@ bool CScriptThread::Goto(const std::string& name) {
 }
 
 void CScriptThread::JumpToLabelLine(double line) {
-  if (line != 0.0) JumpTo(::LineStart(host.scriptText, TruncateToInt(line)));
+  if (line != 0.0) JumpTo(LineStart(TruncateToInt(line)));
 }
 
 // The record names the line `lineOffset` lines after the statement's line table index; past
@@ -167,7 +166,7 @@ ScriptTurn CScriptThread::Then(double condition) {
 }
 
 void CScriptThread::Label() {
-  if (host.endRequested) host.EndSceneSkip();
+  host.EndSceneSkip();
   NextToken();
   NextToken();
 }
@@ -188,7 +187,7 @@ void CScriptThread::CallStatement(Call kind) {
 }
 
 void CScriptThread::Return(bool macro) {
-  if (!macro && host.endRequested) host.EndSceneSkip();
+  if (!macro) host.EndSceneSkip();
   const Depth kind = macro ? Depth::kMacro : Depth::kGosub;
   const int32_t depth = GetDepth(kind);
   if (depth < 1) {

@@ -9,7 +9,6 @@
 #include "io/input.h"
 #include "script/interpreter/legacy/legacy_statements.h"
 #include "script/interpreter/script_host.h"
-#include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 
@@ -38,10 +37,6 @@ bool KeepsVoice() {
 
 int32_t CScriptThread::LineOfPosition(int32_t position) const {
   return host.LineOfPosition(position);
-}
-
-int32_t CScriptThread::LineStart(int32_t line) const {
-  return ::LineStart(host.scriptText, line);
 }
 
 bool CScriptThread::IsScriptActive() const {
@@ -125,11 +120,11 @@ ScriptTurn CScriptThread::ExecuteStatement() {
       Label();
       break;
     case kTokenGoto:
-      if (host.endRequested) host.EndSceneSkip();
+      host.EndSceneSkip();
       CallStatement(Call::kGoto);
       break;
     case kTokenGosub:
-      if (host.endRequested) host.EndSceneSkip();
+      host.EndSceneSkip();
       CallStatement(Call::kGosub);
       break;
     case kTokenReturn:

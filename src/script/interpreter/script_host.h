@@ -110,9 +110,13 @@ class CScriptHost {
                            const std::string& speaker, const std::string& body);
   virtual std::string ExpandText(const std::string& text) { return text; }
   virtual void MarkLineRead(int32_t) {}
-  // Ends the scene skip endRequested asks for; without one it does nothing, so a statement run
-  // in a loop may test endRequested first.
-  virtual void EndSceneSkip() {}
+  // Ends the scene skip endRequested asks for; without one it does nothing (and costs no call:
+  // the statements that end a skip run in every loop).
+  void EndSceneSkip() {
+    if (endRequested) EndRequestedSceneSkip();
+  }
+  // The adventure host's part of EndSceneSkip, called only while endRequested is set.
+  virtual void EndRequestedSceneSkip() {}
   // Not const: the adventure host counts held frames and ends its skip mode in them.
   virtual bool IsSkipping();
   virtual bool IsAdvanceRequested();

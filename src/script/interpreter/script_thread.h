@@ -11,6 +11,7 @@
 
 #include "card/card_live_handle.h"
 #include "script/interpreter/script_expression_memo.h"
+#include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_text.h"
 #include "script/interpreter/script_token.h"
 #include "script/interpreter/script_token_memo.h"
@@ -56,7 +57,7 @@ class CScriptThread {
   // Lines: the line-table index holding a position (1 when none does), and where a stored line
   // value resumes.
   int32_t LineOfPosition(int32_t position) const;
-  int32_t LineStart(int32_t line) const;
+  int32_t LineStart(int32_t line) const { return ::LineStart(scriptText_, line); }
 
   // Expressions; each leaves its value in tokenNumber as well.
   double EvalExpression();
