@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/effect_examples.h"
 #include "kit/file.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 
 namespace {
@@ -48,30 +51,38 @@ class MemoryFileSource : public KitFileSource {
   std::vector<OpenFile> open_;
 };
 
+std::vector<std::string> g_logged;
+
 class EffectRuntime : public ::testing::Test {
  protected:
   void SetUp() override {
-    source_.files["effects\\spark.efk"] = "EFKS";
+    source_.files["effects\\damaged.efk"] = "SKFE";
     source_.files["effects\\empty.efk"] = "";
     SetKitFileSource(&source_);
+    g_logged.clear();
+    SetKitLogSink([](KitLogLevel, const char* line) { g_logged.push_back(line); });
     manager_ = CreateEffectManager(8000);
     ASSERT_NE(manager_, nullptr);
     KitTestResetCallLog();
   }
   void TearDown() override {
     DestroyEffectManager(manager_);
+    SetKitLogSink(nullptr);
     SetKitFileSource(nullptr);
   }
   int Load(const std::u16string& path) { return LoadEffect(manager_, path, 1.0f); }
+  // A loaded effect of one sprite living 10 frames.
+  int Spark() {
+    EffectData data = effect_examples::Root(7);
+    effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+    return LoadEffectData(manager_, data, "effects\\spark.efk", 1.0f);
+  }
 
   MemoryFileSource source_;
   EffectManager* manager_ = nullptr;
 };
 
-TEST_F(EffectRuntime, LoadsOnlyFilesTheFileSourceCanReadWithContent) {
-  const int spark = Load(u"effects\\spark.efk");
-  EXPECT_GE(spark, 0);
-  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "every load is an effect of its own";
+TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
   struct Case {
     const char* what;
     std::u16string path;
@@ -79,29 +90,42 @@ TEST_F(EffectRuntime, LoadsOnlyFilesTheFileSourceCanReadWithContent) {
   const Case refused[] = {
       {"missing", u"effects\\none.efk"},
       {"empty", u"effects\\empty.efk"},
+      {"damaged", u"effects\\damaged.efk"},
       {"no path", u""},
       {"not UTF-16", std::u16string(1, char16_t{0xD800})},
   };
-  for (const Case& c : refused) EXPECT_EQ(Load(c.path), -1) << c.what;
-  EXPECT_EQ(LoadEffect(nullptr, u"effects\\spark.efk", 1.0f), -1);
+  for (const Case& c : refused) {
+    g_logged.clear();
+    EXPECT_EQ(Load(c.path), -1) << c.what;
+    EXPECT_EQ(g_logged.size(), 1u) << c.what;
+  }
+  EXPECT_NE(g_logged.at(0).find("effects"), std::string::npos);
+  EXPECT_EQ(LoadEffect(nullptr, u"effects\\damaged.efk", 1.0f), -1);
   EXPECT_EQ(CreateEffectManager(0), nullptr);
 }
 
-TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilTheNextUpdateOrAStop) {
-  const int spark = Load(u"effects\\spark.efk");
-  const int other = Load(u"effects\\spark.efk");
+TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilItEndsOrIsStopped) {
+  const int spark = Spark();
+  const int other = Spark();
+  EXPECT_NE(other, spark) << "every load is an effect of its own";
   EXPECT_FALSE(EffectExists(manager_, spark)) << "loaded, not started";
   ASSERT_EQ(PlayEffect(manager_, spark, 0, 0, 0), 0);
   EXPECT_TRUE(EffectExists(manager_, spark));
   EXPECT_FALSE(EffectExists(manager_, other));
-  // Moving, scaling, colouring and speeding it up keep it playing.
+  // Moving, turning, scaling, colouring and speeding it up keep it playing.
   EXPECT_EQ(SetEffectLocation(manager_, spark, 10, -20, 0), 0);
+  EXPECT_EQ(SetEffectRotation(manager_, spark, 0, 0, 1), 0);
   EXPECT_EQ(SetEffectScale(manager_, spark, 2, 2, 2), 0);
   EXPECT_EQ(SetEffectColor(manager_, spark, 255, 255, 255, 128), 0);
   EXPECT_EQ(SetEffectSpeed(manager_, spark, 0.5f), 0);
   EXPECT_TRUE(EffectExists(manager_, spark));
+  // The sprite lives 10 frames at half speed: drawn at ages 0 to 10, gone at 10.5.
+  for (int update = 1; update <= 22; ++update) {
+    ASSERT_EQ(UpdateEffectManager(manager_, 1.0f), 0);
+    EXPECT_TRUE(EffectExists(manager_, spark)) << "update " << update;
+  }
   ASSERT_EQ(UpdateEffectManager(manager_, 1.0f), 0);
-  EXPECT_FALSE(EffectExists(manager_, spark)) << "played once";
+  EXPECT_FALSE(EffectExists(manager_, spark)) << "over";
 
   PlayEffect(manager_, spark, 0, 0, 0);
   EXPECT_TRUE(EffectExists(manager_, spark)) << "started again";
@@ -110,15 +134,15 @@ TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilTheNextUpdateOrAStop) {
 }
 
 TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
-  const int spark = Load(u"effects\\spark.efk");
+  const int spark = Spark();
   PlayEffect(manager_, spark, 0, 0, 0);
   ASSERT_EQ(ReleaseEffect(manager_, spark), 0);
   EXPECT_FALSE(EffectExists(manager_, spark));
-  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "a released handle is not handed out again";
+  EXPECT_NE(Spark(), spark) << "a released handle is not handed out again";
 
   EffectManager* fresh = CreateEffectManager(8000);
   ASSERT_NE(fresh, nullptr);
-  const int live = Load(u"effects\\spark.efk");
+  const int live = Spark();
   struct Target {
     const char* what;
     EffectManager* manager;
@@ -135,6 +159,7 @@ TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
       {"stop", StopEffect},
       {"release", ReleaseEffect},
       {"location", [](EffectManager* m, int h) { return SetEffectLocation(m, h, 1, 2, 3); }},
+      {"rotation", [](EffectManager* m, int h) { return SetEffectRotation(m, h, 1, 2, 3); }},
       {"scale", [](EffectManager* m, int h) { return SetEffectScale(m, h, 1, 1, 1); }},
       {"colour", [](EffectManager* m, int h) { return SetEffectColor(m, h, 1, 2, 3, 4); }},
       {"speed", [](EffectManager* m, int h) { return SetEffectSpeed(m, h, 2.0f); }},
@@ -152,11 +177,11 @@ TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
 
 TEST_F(EffectRuntime, AHandleKeptFromAnEndedRuntimeIsUnknownToTheNextOne) {
   // As when the graphics device is lost and restored while a sprite holds its handle.
-  const int kept = Load(u"effects\\spark.efk");
+  const int kept = Spark();
   DestroyEffectManager(manager_);
   manager_ = CreateEffectManager(8000);
   ASSERT_NE(manager_, nullptr);
-  const int fresh = Load(u"effects\\spark.efk");
+  const int fresh = Spark();
   ASSERT_NE(fresh, -1);
   EXPECT_EQ(PlayEffect(manager_, kept, 0, 0, 0), -1);
   EXPECT_FALSE(EffectExists(manager_, kept));
@@ -164,7 +189,7 @@ TEST_F(EffectRuntime, AHandleKeptFromAnEndedRuntimeIsUnknownToTheNextOne) {
 }
 
 TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
-  const int spark = Load(u"effects\\spark.efk");
+  const int spark = Spark();
   EXPECT_EQ(DrawEffect(manager_, spark), -1);
   EXPECT_EQ(EndEffectRender(manager_), -1);
   ASSERT_EQ(BeginEffectRender(manager_), 0);
@@ -177,7 +202,8 @@ TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
 }
 
 TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
-  const int spark = Load(u"effects\\spark.efk");
+  Load(u"effects\\damaged.efk");
+  const int spark = Spark();
   SetEffectLocation(manager_, spark, 12, -34, 0);
   SetEffectColor(manager_, spark, 255, 255, 255, 127);
   SetEffectSpeed(manager_, spark, 1.5f);
