@@ -34,8 +34,10 @@ inline EffectNode Node(int32_t kind, int32_t maxGeneration, float life) {
   return node;
 }
 
+// Drawn nodes take the next draw slot, so they draw in the order they were added.
 inline int32_t Add(EffectData& data, int32_t parent, EffectNode node) {
   node.parent = parent;
+  if (node.kind != kEffectNodeNone) node.drawSlot = data.drawSlotCount++;
   const int32_t index = static_cast<int32_t>(data.nodes.size());
   data.nodes.push_back(node);
   data.nodes[static_cast<size_t>(parent)].children.push_back(index);

@@ -427,4 +427,45 @@ TEST_F(EffectPlayer, TheDrawHookReportsPixelsAndTheCallersColourOnlyWhileRecordi
   EXPECT_TRUE(KitTestLastEffectDraw(manager_, h).empty());
 }
 
+TEST_F(EffectPlayer, LengthsAreMagnifiedFromVersion8AndByTheLoad) {
+  struct Case {
+    int32_t version;
+    float fileMagnification, loadMagnification;
+    float x;  // of a particle placed 10 along x
+  };
+  const Case cases[] = {{7, 1, 2, 10}, {8, 1, 2, 20}, {8, 1.5f, 2, 30}, {1500, 2, 1, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version));
+    EffectData data = Root(c.version);
+    data.magnification = c.fileMagnification;
+    EffectNode n = Node(kEffectNodeSprite, 1, 10);
+    n.translation.fixed = {10, 0, 0};
+    Add(data, 0, n);
+    const int h = LoadEffectData(manager_, data, "effects\\test.efk", c.loadMagnification);
+    PlayEffect(manager_, h, 0, 0, 0);
+    RunTo(frame_ + 1);
+    EXPECT_FLOAT_EQ(Instances(h, 1).at(0).global.m[0][3], c.x);
+    ReleaseEffect(manager_, h);
+  }
+}
+
+TEST_F(EffectPlayer, EffectsWithoutASeedOfTheirOwnPlayTheSameInEveryRun) {
+  auto firstX = [this](const EffectData& data) {
+    EffectManager* manager = Start(8000);
+    const int h = LoadEffectData(manager, data, "effects\\test.efk", 1.0f);
+    PlayEffect(manager, h, 0, 0, 0);
+    UpdateEffectManager(manager, 1.0f);
+    EffectDrawList list;
+    BuildEffectDrawListFor(manager, h, &list);
+    const float x = list.groups.at(0).instances.at(0).global.m[0][3];
+    DestroyEffectManager(manager);
+    return x;
+  };
+  EffectData data = SpriteFountain();
+  EXPECT_EQ(firstX(data), firstX(data));
+  // A seed in the file is the seed: the same particles as with that seed set by hand.
+  data.defaultSeed = 1;
+  EXPECT_NEAR(firstX(data), -0.11262f, 0.00001f);
+}
+
 }  // namespace

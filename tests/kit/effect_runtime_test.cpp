@@ -218,4 +218,24 @@ TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
   EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
 }
 
+TEST_F(EffectRuntime, FeaturesAFlatPlayerLeavesOutAreLoggedOnceALoad) {
+  EffectData data = effect_examples::Root(1610);
+  EffectNode distortion = effect_examples::Node(kEffectNodeSprite, 1, 10);
+  distortion.renderer.material = 6;
+  effect_examples::Add(data, 0, distortion);
+  effect_examples::Add(data, 0, distortion);
+  EffectNode gpu = effect_examples::Node(kEffectNodeNone, 1, 10);
+  gpu.gpuParticles = true;
+  effect_examples::Add(data, 0, gpu);
+  g_logged.clear();
+  const int h = LoadEffectData(manager_, data, "effects\\fancy.efk", 1.0f);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(g_logged.size(), 2u);
+  EXPECT_NE(g_logged[0].find("distortion"), std::string::npos);
+  EXPECT_NE(g_logged[1].find("GPU"), std::string::npos);
+  PlayEffect(manager_, h, 0, 0, 0);
+  for (int i = 0; i < 20; ++i) UpdateEffectManager(manager_, 1.0f);
+  EXPECT_EQ(g_logged.size(), 2u) << "playing logs nothing more";
+}
+
 }  // namespace

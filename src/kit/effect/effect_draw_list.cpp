@@ -31,17 +31,6 @@ EffectDrawInstance Describe(const EffectInstance& inst) {
   return out;
 }
 
-// Nodes that sort by depth draw far (large z) first, or near first in reverse.
-void SortByDepth(const EffectNode& node, std::vector<EffectDrawInstance>& instances) {
-  if (node.depth.zSort == 0) return;
-  const bool farFirst = node.depth.zSort == 1;
-  std::stable_sort(instances.begin(), instances.end(),
-                   [farFirst](const EffectDrawInstance& a, const EffectDrawInstance& b) {
-                     const float za = a.global.m[2][3], zb = b.global.m[2][3];
-                     return farFirst ? za > zb : za < zb;
-                   });
-}
-
 }  // namespace
 
 void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
@@ -59,7 +48,6 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
       for (const EffectInstance* inst : group->instances)
         if (inst->IsActive() && inst->matrixValid) drawn.instances.push_back(Describe(*inst));
       if (drawn.instances.empty()) continue;
-      SortByDepth(node, drawn.instances);
       list->groups.push_back(std::move(drawn));
     }
   }
