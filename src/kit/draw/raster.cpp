@@ -153,19 +153,6 @@ void FillTexturedSpan(const Graph& target, int y, int x0, int x1, const TextureM
   }
 }
 
-// A colour channel stepped along a span in 32.32, as texel positions are; each pixel takes the
-// nearest whole value.
-struct ChannelStepper {
-  int64_t value, step;
-  ChannelStepper(const AffineFn& f, double cx, double cy)
-      : value(ToSamplePosition(f.At(cx, cy))), step(ToSampleStep(f.fx)) {}
-  uint32_t Next() {
-    const int64_t c = (value + kStepOne / 2) >> kStepFracBits;
-    value += step;
-    return static_cast<uint32_t>(std::clamp<int64_t>(c, 0, 255));
-  }
-};
-
 // The texture map DrawShadedTriangle samples a triangle through, solved over its snapped
 // corners; false when a coordinate is not finite or the corners are collinear.
 bool SolveTextureMap(const RasterPoint p[3], const ShadedVertex vertices[3], TextureMap* map) {

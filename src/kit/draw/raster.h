@@ -2,6 +2,7 @@
 // and vertex-coloured fills that sample and blend each covered row span.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,19 @@ struct AffineFn {
 // The affine function taking values[i] at p[i]; false when the points are collinear. Equal
 // values give that exact constant.
 bool SolveAffine(const RasterPoint p[3], const double values[3], AffineFn* out);
+
+// A colour channel stepped along a span in 32.32, as texel positions are; each pixel takes the
+// nearest whole value.
+struct ChannelStepper {
+  int64_t value, step;
+  ChannelStepper(const AffineFn& f, double cx, double cy)
+      : value(ToSamplePosition(f.At(cx, cy))), step(ToSampleStep(f.fx)) {}
+  uint32_t Next() {
+    const int64_t c = (value + kStepOne / 2) >> kStepFracBits;
+    value += step;
+    return static_cast<uint32_t>(std::clamp<int64_t>(c, 0, 255));
+  }
+};
 
 // Target position -> texel coordinates of the source rectangle.
 struct TextureMap {

@@ -413,3 +413,92 @@ void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int
     SampleNearest(src, u, v, du, dv, n, out);
   }
 }
+
+namespace {
+
+int64_t WrapIndex(int64_t i, int size, int wrap) {
+  if (wrap == kWrapRepeat) {
+    const int64_t m = i % size;
+    return m < 0 ? m + size : m;
+  }
+  if (wrap == kWrapMirror) {
+    const int64_t period = 2 * int64_t{size};
+    int64_t m = i % period;
+    if (m < 0) m += period;
+    return m < size ? m : period - 1 - m;
+  }
+  return ClampIndex(i, size);
+}
+
+uint32_t SampleWrappedAt(const SampleSource& src, int drawMode, int wrap, int64_t u, int64_t v) {
+  if (drawMode != kDrawBilinear) {
+    return src.Row(static_cast<int>(
+        WrapIndex(TexelOf(v), src.height, wrap)))[WrapIndex(TexelOf(u), src.width, wrap)];
+  }
+  const int64_t su = u - kHalf, sv = v - kHalf;
+  const int64_t xi = TexelOf(su), yi = TexelOf(sv);
+  const int64_t x0 = WrapIndex(xi, src.width, wrap), x1 = WrapIndex(xi + 1, src.width, wrap);
+  const uint32_t* r0 = src.Row(static_cast<int>(WrapIndex(yi, src.height, wrap)));
+  const uint32_t* r1 = src.Row(static_cast<int>(WrapIndex(yi + 1, src.height, wrap)));
+  const uint32_t wy = Weight(sv);
+  return Lerp(Lerp(r0[x0], r1[x0], wy), Lerp(r0[x1], r1[x1], wy), Weight(su));
+}
+
+// Whether every tap of a pixel at texel position p (32.32) along an axis of `size` texels lies
+// inside [0, size): then clamping, repeating and mirroring all read the same texels. An axis of
+// one texel reads texel 0 whatever the wrap.
+bool TapsInside(int64_t p, int size, int drawMode) {
+  if (size == 1) return true;
+  if (drawMode != kDrawBilinear) {
+    const int64_t i = TexelOf(p);
+    return i >= 0 && i < size;
+  }
+  const int64_t i = TexelOf(p - kHalf);
+  return i >= 0 && i + 1 < size;
+}
+
+// The whole copies of the rectangle (in 32.32) to take off p so that its texel falls in the
+// first copy: multiples of the size (repeat) or of twice the size (mirror, whose odd copies are
+// reflected and never sampled by moving).
+int64_t CopyOffset(int64_t p, int size, int wrap) {
+  const int64_t period = wrap == kWrapMirror ? 2 * int64_t{size} : size;
+  const int64_t i = TexelOf(p);
+  int64_t copies = i / period;
+  if (i % period != 0 && i < 0) --copies;
+  return copies * period * kStepOne;
+}
+
+}  // namespace
+
+void SampleSpanWrapped(const SampleSource& src, int drawMode, int wrap, int64_t u, int64_t v,
+                       int64_t du, int64_t dv, int n, uint32_t* out) {
+  if (wrap == kWrapClamp) {
+    SampleSpan(src, drawMode, u, v, du, dv, n, out);
+    return;
+  }
+  for (int i = 0; i < n;) {
+    const int64_t ui = u + i * du, vi = v + i * dv;
+    const int64_t mu = ui - CopyOffset(ui, src.width, wrap);
+    const int64_t mv = vi - CopyOffset(vi, src.height, wrap);
+    auto inside = [&](int j) {
+      return TapsInside(mu + j * du, src.width, drawMode) &&
+             TapsInside(mv + j * dv, src.height, drawMode);
+    };
+    if (!inside(0)) {
+      out[i++] = SampleWrappedAt(src, drawMode, wrap, ui, vi);
+      continue;
+    }
+    // The pixels inside form one run from i (each axis steps one way): its end by bisection.
+    int lo = 1, hi = n - i;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (inside(mid)) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    SampleSpan(src, drawMode, mu, mv, du, dv, lo, out + i);
+    i += lo;
+  }
+}

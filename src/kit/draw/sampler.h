@@ -61,6 +61,18 @@ int64_t ToSampleStep(double value);
 void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int64_t du, int64_t dv,
                 int n, uint32_t* out);
 
+// How an effect draw brings texel indices outside the rectangle back into it, both axes alike:
+// repeat takes them modulo the size; clamp holds them to the edge texel (as every other draw
+// does); mirror reflects them at each edge, so texel -1 reads texel 0 and texel w reads w - 1.
+enum SampleWrap : int { kWrapRepeat = 0, kWrapClamp = 1, kWrapMirror = 2 };
+
+// SampleSpan with every tap wrapped: each pixel finds its texel (nearest) or its four texels and
+// weights (bilinear) exactly as SampleSpan does, and each texel index is then wrapped on its own,
+// so bilinear blends across a repeated or mirrored edge. Runs of pixels whose taps all lie in one
+// copy of the rectangle are sampled by SampleSpan itself, moved by whole copies.
+void SampleSpanWrapped(const SampleSource& src, int drawMode, int wrap, int64_t u, int64_t v,
+                       int64_t du, int64_t dv, int n, uint32_t* out);
+
 // When the whole span reads one source row texel for texel (a 1:1 placement on whole pixels),
 // returns its first texel so the caller can blend straight from the graph; else null. The result
 // is the same as SampleSpan's.

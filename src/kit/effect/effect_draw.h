@@ -38,6 +38,9 @@ struct EffectDrawInstance {
   EffectColor ringColor[3];  // outer, centre, inner
   // Tracks: left, left-middle, centre, centre-middle, right, right-middle.
   EffectColor trackColor[6];
+  // The alpha cutoff at this time, 0..1: pixels whose alpha is at most this are not drawn (0:
+  // only those of alpha 0). Ribbons and tracks take their first instance's.
+  float alphaCutoff = 0;
 };
 
 // The instances one parent made for one node, in creation order. Ribbons and tracks draw a
@@ -55,6 +58,9 @@ struct EffectDrawList {
   bool hasAllColor = false;
   EffectColor allColor;
   float magnification = 1;  // the file's times the load's
+  // The caller's scale along x: tiled ribbons and tracks repeat their texture every tile length
+  // times this times the magnification.
+  float effectScale = 1;
 };
 
 // What a test reads of one drawn instance: where its centre lands in pixels, its size and angle

@@ -1,0 +1,135 @@
+#include "kit/draw/blend_effect.h"
+
+#include <algorithm>
+
+#include "kit/draw.h"
+#include "kit/draw/graph_store.h"
+#include "kit/draw/mask_screen.h"
+
+namespace {
+
+constexpr int kChunk = 256;
+
+int KitMode(int blend) {
+  switch (blend) {
+    case kEffectBlendAdd:
+      return kBlendPremulAdd;
+    case kEffectBlendSubtract:
+      return kBlendPremulSub;
+    default:
+      return kBlendPremulAlpha;
+  }
+}
+
+bool UsesKitBlend(int blend) {
+  return blend == kEffectBlendAlpha || blend == kEffectBlendAdd || blend == kEffectBlendSubtract;
+}
+
+uint32_t SourceAlpha(uint32_t texel, uint32_t color) {
+  return Div255(PixelA(texel) * PixelA(color));
+}
+
+// Modes 0 and 4 at full coverage, for a pixel the cutoff keeps.
+uint32_t OpaqueOrMultiply(uint32_t d, uint32_t t, uint32_t v, const EffectBlendSetup& setup) {
+  const uint32_t ta = PixelA(t);
+  const uint32_t c[3] = {Div255(PremulToStraight(PixelR(t), ta) * PixelR(v)),
+                         Div255(PremulToStraight(PixelG(t), ta) * PixelG(v)),
+                         Div255(PremulToStraight(PixelB(t), ta) * PixelB(v))};
+  if (setup.blend == kEffectBlendOpaque) {
+    const uint32_t a = setup.kit.targetAlpha ? std::max(SourceAlpha(t, v), PixelA(d)) : 255;
+    return PackArgb(a, Div255(c[0] * a), Div255(c[1] * a), Div255(c[2] * a));
+  }
+  return PackArgb(PixelA(d), Div255(PixelR(d) * c[0]), Div255(PixelG(d) * c[1]),
+                  Div255(PixelB(d) * c[2]));
+}
+
+uint32_t Weigh(uint32_t result, uint32_t d, uint32_t k) {
+  auto mix = [&](uint32_t r, uint32_t o) { return Div255(r * k + o * (255 - k)); };
+  return PackArgb(mix(PixelA(result), PixelA(d)), mix(PixelR(result), PixelR(d)),
+                  mix(PixelG(result), PixelG(d)), mix(PixelB(result), PixelB(d)));
+}
+
+void OpaqueOrMultiplySpan(uint32_t* dst, int x, int y, const uint32_t* texels,
+                          const uint32_t* colors, int n, const EffectBlendSetup& setup) {
+  uint8_t k[kChunk];
+  for (int at = 0; at < n; at += kChunk) {
+    const int m = std::min(kChunk, n - at);
+    if (setup.kit.masked) MaskCoverage(setup.kit.mask, x + at, y, m, nullptr, k);
+    for (int i = 0; i < m; ++i) {
+      const uint32_t t = texels[at + i], v = colors ? colors[at + i] : 0xFFFFFFFFu;
+      if (SourceAlpha(t, v) <= setup.cutoff) continue;
+      uint32_t& d = dst[at + i];
+      const uint32_t result = OpaqueOrMultiply(d, t, v, setup);
+      d = setup.kit.masked ? Weigh(result, d, k[i]) : result;
+    }
+  }
+}
+
+// Modes 1 to 3 through the kit's span blend: a pixel the cutoff drops gets a zero texel, which
+// leaves the target as it is in all three.
+void KitSpan(uint32_t* dst, const uint32_t* texels, const uint32_t* colors, int n,
+             const EffectBlendSetup& setup) {
+  const bool keepAlpha = setup.blend == kEffectBlendSubtract && setup.kit.targetAlpha;
+  if (setup.cutoff == 0 && !keepAlpha) {
+    BlendSpan(dst, texels, n, setup.kit, colors);
+    return;
+  }
+  uint32_t kept[kChunk];
+  uint8_t alpha[kChunk];
+  for (int at = 0; at < n; at += kChunk) {
+    const int m = std::min(kChunk, n - at);
+    const uint32_t* src = texels + at;
+    const uint32_t* v = colors ? colors + at : nullptr;
+    if (setup.cutoff > 0) {
+      for (int i = 0; i < m; ++i) {
+        kept[i] = SourceAlpha(src[i], v ? v[i] : 0xFFFFFFFFu) > setup.cutoff ? src[i] : 0;
+      }
+      src = kept;
+    }
+    if (keepAlpha) {
+      for (int i = 0; i < m; ++i) alpha[i] = static_cast<uint8_t>(PixelA(dst[at + i]));
+    }
+    BlendSpan(dst + at, src, m, setup.kit, v);
+    if (keepAlpha) {
+      for (int i = 0; i < m; ++i) {
+        dst[at + i] = (dst[at + i] & 0x00FFFFFFu) | (uint32_t{alpha[i]} << 24);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+EffectBlendSetup MakeEffectBlendSetup(int blend, uint32_t cutoff) {
+  EffectBlendSetup setup;
+  // A blend the data does not know draws as alpha blending.
+  setup.blend =
+      blend >= kEffectBlendOpaque && blend <= kEffectBlendMultiply ? blend : kEffectBlendAlpha;
+  setup.cutoff = std::min<uint32_t>(cutoff, 255);
+  setup.kit = MakeBlendSetup(true);
+  setup.kit.mode = KitMode(setup.blend);
+  setup.kit.param = 255;
+  setup.kit.brightR = setup.kit.brightG = setup.kit.brightB = 255;
+  return setup;
+}
+
+void BlendEffectSpan(uint32_t* dst, int x, int y, const uint32_t* texels, const uint32_t* colors,
+                     int n, const EffectBlendSetup& setup) {
+  if (n <= 0) return;
+  if (UsesKitBlend(setup.blend)) {
+    KitSpan(dst, texels, colors, n, setup);
+  } else {
+    OpaqueOrMultiplySpan(dst, x, y, texels, colors, n, setup);
+  }
+}
+
+uint32_t BlendEffectPixel(uint32_t dst, uint32_t texel, uint32_t color,
+                          const EffectBlendSetup& setup) {
+  if (SourceAlpha(texel, color) <= setup.cutoff) return dst;
+  if (!UsesKitBlend(setup.blend)) return OpaqueOrMultiply(dst, texel, color, setup);
+  const uint32_t out = BlendPixelReference(dst, texel, setup.kit, color);
+  if (setup.blend == kEffectBlendSubtract && setup.kit.targetAlpha) {
+    return (out & 0x00FFFFFFu) | (dst & 0xFF000000u);
+  }
+  return out;
+}

@@ -1,0 +1,182 @@
+// Effect triangles: coverage, interpolation, wrapped sampling and the effect blend, recorded like
+// every other draw.
+#include "kit/draw/draw_effect_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kit/draw/draw_record.h"
+#include "kit/draw/graph_store.h"
+#include "kit/draw/raster.h"
+
+namespace {
+
+constexpr int kChunk = 2048;
+
+// What every triangle of one draw shares.
+struct MeshContext {
+  const Graph* target = nullptr;
+  KitRect area{};
+  bool textured = false;
+  SampleSource src;
+  EffectMeshStyle style;
+  EffectBlendSetup blend;
+};
+
+const uint32_t* WhiteTexels() {
+  static const std::vector<uint32_t> white(kChunk, 0xFFFFFFFFu);
+  return white.data();
+}
+
+// The attributes of one triangle over target positions: texel coordinates and colour channels.
+struct TriangleMaps {
+  TextureMap texel;
+  AffineFn channel[4];  // r, g, b, a
+  bool flat = false;    // one colour all over
+  uint32_t color = 0;   // that colour (straight 0xAARRGGBB)
+};
+
+bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const MeshContext& ctx,
+               TriangleMaps* maps) {
+  const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
+  const double us[3] = {v[0]->u * w, v[1]->u * w, v[2]->u * w};
+  const double vs[3] = {v[0]->v * h, v[1]->v * h, v[2]->v * h};
+  if (!SolveAffine(p, us, &maps->texel.u) || !SolveAffine(p, vs, &maps->texel.v)) return false;
+  maps->flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+  maps->color = v[0]->color;
+  if (maps->flat) return true;
+  for (int c = 0; c < 4; ++c) {
+    const int shift = c == 3 ? 24 : 16 - 8 * c;
+    const double values[3] = {double((v[0]->color >> shift) & 0xFF),
+                              double((v[1]->color >> shift) & 0xFF),
+                              double((v[2]->color >> shift) & 0xFF)};
+    if (!SolveAffine(p, values, &maps->channel[c])) return false;
+  }
+  return true;
+}
+
+// Covered pixels [x0, x1) of row y: positions and colours taken at each chunk's first pixel and
+// stepped from there.
+void FillSpan(const MeshContext& ctx, const TriangleMaps& maps, int y, int x0, int x1) {
+  uint32_t* dst = ctx.target->Row(y);
+  uint32_t texels[kChunk];
+  uint32_t colors[kChunk];
+  const double cy = y + 0.5;
+  const int64_t du = ToSampleStep(maps.texel.u.fx), dv = ToSampleStep(maps.texel.v.fx);
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kChunk, x1 - x);
+    const double cx = x + 0.5;
+    const uint32_t* from = WhiteTexels();
+    if (ctx.textured) {
+      const int64_t u = ToSamplePosition(maps.texel.u.At(cx, cy));
+      const int64_t v = ToSamplePosition(maps.texel.v.At(cx, cy));
+      from = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, du, dv, n);
+      if (!from) {
+        SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, du, dv, n, texels);
+        from = texels;
+      }
+    }
+    const uint32_t* shade = nullptr;
+    if (!maps.flat) {
+      ChannelStepper r(maps.channel[0], cx, cy), g(maps.channel[1], cx, cy),
+          b(maps.channel[2], cx, cy), a(maps.channel[3], cx, cy);
+      for (int i = 0; i < n; ++i) {
+        const uint32_t rr = r.Next(), gg = g.Next(), bb = b.Next(), aa = a.Next();
+        colors[i] = (aa << 24) | (rr << 16) | (gg << 8) | bb;
+      }
+      shade = colors;
+    } else if (maps.color != 0xFFFFFFFFu) {
+      std::fill_n(colors, n, maps.color);
+      shade = colors;
+    }
+    BlendEffectSpan(dst + x, x, y, from, shade, n, ctx.blend);
+    x += n;
+  }
+}
+
+void FillTriangle(const MeshContext& ctx, const EffectMeshVertex* const v[3]) {
+  RasterPoint p[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!SnapRasterPoint({v[i]->x, v[i]->y}, &p[i])) return;
+  }
+  TriangleMaps maps;
+  if (!SolveMaps(p, v, ctx, &maps)) return;  // no area, or not finite
+  RasterTriangle(p, ctx.area, [&](int y, int x0, int x1) { FillSpan(ctx, maps, y, x0, x1); });
+}
+
+// Recorded: these, then the vertices from an 8-byte boundary.
+struct MeshArgs {
+  EffectMeshStyle style;
+  int32_t count;
+  KitRect bounds;  // the pixels the triangles may touch
+  int32_t unused;
+};
+
+int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
+  MeshContext ctx;
+  ctx.target = CurrentTarget();
+  if (!ctx.target) return -1;
+  ctx.area = CurrentDrawState().area;
+  ctx.style = a.style;
+  const Graph* g = a.style.graph >= 0 ? FindGraph(a.style.graph) : nullptr;
+  ctx.textured = g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src);
+  ctx.blend = MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff));
+  for (int t = 0; t + 2 < a.count; t += 3) {
+    const EffectMeshVertex* const v[3] = {&vertices[t], &vertices[t + 1], &vertices[t + 2]};
+    FillTriangle(ctx, v);
+  }
+  return 0;
+}
+
+int ReplayMesh(const uint8_t* bytes) {
+  MeshArgs a;
+  std::memcpy(&a, bytes, sizeof a);
+  const auto* vertices =
+      reinterpret_cast<const EffectMeshVertex*>(bytes + ((sizeof a + 7) & ~size_t{7}));
+  return DrawMeshNow(a, vertices);
+}
+
+KitRect MeshBounds(const uint8_t* bytes) {
+  MeshArgs a;
+  std::memcpy(&a, bytes, sizeof a);
+  return a.bounds;
+}
+
+// The whole pixels a triangle list can cover, held within the rasteriser's range.
+KitRect BoundsOf(const EffectMeshVertex* vertices, int count) {
+  double left = kRasterCoordLimit, top = kRasterCoordLimit;
+  double right = -kRasterCoordLimit, bottom = -kRasterCoordLimit;
+  for (int i = 0; i < count; ++i) {
+    const double x = vertices[i].x, y = vertices[i].y;
+    if (!(std::fabs(x) <= kRasterCoordLimit) || !(std::fabs(y) <= kRasterCoordLimit)) continue;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  if (left > right || top > bottom) return {0, 0, 0, 0};
+  return {static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+          static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1};
+}
+
+}  // namespace
+
+int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count) {
+  if (!CurrentTarget()) return -1;
+  if (count < 3 || !vertices) return 0;
+  MeshArgs a{};
+  a.style = style;
+  if (a.style.graph >= 0 && !FindGraph(a.style.graph)) a.style.graph = -1;
+  a.count = count - count % 3;
+  a.bounds = BoundsOf(vertices, a.count);
+  const DrawArgsPart parts[2] = {
+      {&a, sizeof a}, {vertices, sizeof(EffectMeshVertex) * static_cast<size_t>(a.count)}};
+  const bool recorded =
+      a.style.graph >= 0
+          ? DeferDraw(&ReplayMesh, {parts[0], parts[1]}, {a.style.graph}, 0, false, &MeshBounds)
+          : DeferDraw(&ReplayMesh, {parts[0], parts[1]}, {}, 0, false, &MeshBounds);
+  if (recorded) return 0;
+  return DrawMeshNow(a, vertices);
+}

@@ -1,0 +1,31 @@
+// Inside the kit: effect triangles drawn onto the current draw screen within the draw area, with
+// their own texture wrap, filter, blend and alpha cutoff (blend_effect.h); the draw state's blend
+// mode, parameter, brightness and draw mode play no part. Recorded and run later like every draw.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/draw.h"
+#include "kit/draw/blend_effect.h"
+#include "kit/draw/sampler.h"
+
+struct EffectMeshVertex {
+  float x = 0, y = 0;            // pixels on the target
+  float u = 0, v = 0;            // 0..1 across the texture; beyond it the wrap decides
+  uint32_t color = 0xFFFFFFFFu;  // straight 0xAARRGGBB
+};
+
+// Everything a run of triangles shares. Plain ints, so a recorded draw's bytes name it whole.
+struct EffectMeshStyle {
+  int32_t graph = -1;              // -1, or a graph that is gone: opaque white
+  int32_t filter = kDrawBilinear;  // kDrawNearest or kDrawBilinear
+  int32_t wrap = kWrapRepeat;      // SampleWrap
+  int32_t blend = kEffectBlendAlpha;
+  int32_t cutoff = 0;  // 0..255: pixels whose alpha is at most this are not drawn
+  int32_t unused = 0;
+};
+
+// Fills triangles (vertices 3t, 3t + 1, 3t + 2) with their texture coordinates and colours
+// interpolated linearly, each pixel covered by the top-left rule as every triangle of the kit.
+// A trailing vertex or two that make no triangle are ignored. -1 without a target.
+int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count);
