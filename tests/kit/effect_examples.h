@@ -72,14 +72,12 @@ inline EffectColorParam Easing(EffectColor startMin, EffectColor startMax, Effec
 // and fading out.
 inline EffectData SpriteFountain() {
   EffectData data = Root(7);
-  data.colorTextures = {u"Texture/Particle01.png"};
   EffectNode n = Node(kEffectNodeSprite, 100, 70);
   n.translation.kind = 1;
   n.translation.position = {{-5, 0, -5}, {5, 0, 5}};
   n.translation.velocity = {{-0.01f, 0, -0.01f}, {0.01f, 0, 0.01f}};
   n.scaling.fixed = {1, 16, 1};
   n.renderer.blend = 2;
-  n.renderer.texture[0] = 0;
   n.sprite.billboard = 1;
   n.sprite.color =
       Easing({128, 128, 128, 255}, {255, 255, 255, 255}, {128, 128, 128, 0}, {255, 255, 255, 0});

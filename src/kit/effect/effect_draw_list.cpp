@@ -28,6 +28,7 @@ EffectDrawInstance Describe(const EffectInstance& inst) {
   out.ringCenterRatio = inst.ringCenterRatio;
   std::copy(inst.ringColor, inst.ringColor + 3, out.ringColor);
   std::copy(inst.trackColor, inst.trackColor + 6, out.trackColor);
+  out.alphaCutoff = inst.alphaCutoff;
   return out;
 }
 
@@ -38,6 +39,7 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
   list->hasAllColor = effect.hasAllColor;
   list->allColor = effect.allColor;
   list->magnification = effect.content->prepared.magnification;
+  list->effectScale = effect.scale.x;
   const PreparedEffect& prepared = effect.content->prepared;
   for (int32_t index : prepared.drawOrder) {
     const EffectNode& node = prepared.data.nodes[static_cast<size_t>(index)];
