@@ -12,6 +12,7 @@
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "main_fixture.h"
+#include "support/effect_files.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -64,20 +65,23 @@ TEST_F(EffectWiring, TheRuntimeStartsForTheScreenAndFollowsTheGraphicsDevice) {
   EXPECT_EQ(KitTestCallCount(KitCall::DestroyEffectManager), 3);
 }
 
-TEST_F(EffectWiring, EveryFrameStepsTheRuntimeSoAnEffectPlaysOnce) {
+TEST_F(EffectWiring, EveryFrameStepsTheRuntimeOnce) {
   const std::string path = (folder_ / "spark.efk").string();
-  std::ofstream(path, std::ios::binary) << "EFKS";
+  std::ofstream(path, std::ios::binary) << SmallEffectText(3);
   std::u16string path16;
   ASSERT_TRUE(Utf8ToUtf16(path, path16));
   StartUpEffects(kWidth, kHeight);
   ASSERT_NE(g_effectManager, nullptr);
   for (bool update : {true, false}) {
+    SCOPED_TRACE(update);
     const int effect = LoadEffect(g_effectManager, path16, 1.0f);
     ASSERT_NE(effect, -1);
     PlayEffect(g_effectManager, effect, 0, 0, 0);
-    ASSERT_TRUE(EffectExists(g_effectManager, effect));
+    // A particle of 3 frames is born in the first step and gone with the sixth.
+    for (int i = 0; i < 5; ++i) main_->Frame(update);
+    EXPECT_TRUE(EffectExists(g_effectManager, effect));
     main_->Frame(update);
-    EXPECT_FALSE(EffectExists(g_effectManager, effect)) << "update " << update;
+    EXPECT_FALSE(EffectExists(g_effectManager, effect));
     EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
   }
 }

@@ -15,6 +15,8 @@
 #include "card/cards/card_image_path.h"
 #include "card/card_live_handle.h"
 #include "card_scene_fixture.h"
+#include "display/effect_runtime.h"
+#include "support/effect_files.h"
 
 namespace {
 
@@ -248,15 +250,31 @@ TEST_F(CardTask, LossAndExtinctionEndTheCardAfterTheirFades) {
   EXPECT_EQ(goneHandle.Get(), nullptr);
 }
 
-TEST_F(CardTask, AnEffectEndsOnItsFirstUpdateAfterItsDelay) {
-  for (int delay : {0, 3}) {
-    SCOPED_TRACE(delay);
-    new CCardEffects(0.0f, 0.0f, 1.0f, 1.0f, delay, "card\\effect\\none.efk", "");
-    for (int i = 0; i < delay; ++i) UpdateAllTasks();
-    EXPECT_EQ(Count<CCardEffects>(), 1);
-    UpdateAllTasks();
+TEST_F(CardTask, AnEffectTaskLivesUntilItsEffectHasEnded) {
+  WriteSmallEffect(folder_ / "data" / "card" / "effect" / "spark.efk", 3);
+  ASSERT_TRUE(StartEffectRuntime(320, 240));
+  struct Case {
+    const char* file;
+    int delay;
+    int goneAfterFrame;
+  };
+  // A particle of 3 frames keeps its effect for six steps of the runtime, which come after the
+  // tasks in a frame; an effect that never loaded ends the task on its first update.
+  const Case cases[] = {{"card\\effect\\spark.efk", 0, 7},
+                        {"card\\effect\\spark.efk", 3, 9},
+                        {"card\\effect\\none.efk", 0, 1},
+                        {"card\\effect\\none.efk", 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " after " + std::to_string(c.delay));
+    new CCardEffects(0.0f, 0.0f, 1.0f, 1.0f, c.delay, c.file, "");
+    for (int frame = 1; frame <= c.goneAfterFrame; ++frame) {
+      EXPECT_EQ(Count<CCardEffects>(), 1) << "frame " << frame;
+      main_->Frame(true);
+    }
     EXPECT_EQ(Count<CCardEffects>(), 0);
+    DeleteTasksOfKind(CCardEffects::kKind);
   }
+  ShutDownEffectRuntime();
 }
 
 TEST_F(CardTask, APopupRisesSlowerEachFrameAndEndsOnItsHundredAndFirstUpdate) {

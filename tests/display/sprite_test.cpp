@@ -17,6 +17,7 @@
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "support/game_globals.h"
+#include "support/effect_files.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 
@@ -104,7 +105,7 @@ TEST_F(SpriteTest, LoadTakesItsKindFromTheExtension) {
   WritePng(folder_ / "pic.png", 90, 60, kRed);
   WritePng(folder_ / "a.b.ssf", 90, 60, kRed);
   WriteFile(folder_ / "nolist.ssf", "[Source]\n1=pic.png\n[Motion]\nlist_max=0\n");
-  WriteFile(folder_ / "fx.efk", "effect");
+  WriteFile(folder_ / "fx.efk", SmallEffectText(10));
   struct Case {
     const char* name;
     bool result;
@@ -324,22 +325,46 @@ TEST_F(SpriteTest, UpdateRecordsHitRectanglesRelativeToTheSprite) {
   EXPECT_EQ(At(55, 55), kEmpty);
 }
 
-TEST_F(SpriteTest, EffectSpritesPlayOnceAndDrawNothing) {
-  WriteFile(folder_ / "fx.efk", "effect");
+TEST_F(SpriteTest, AnEffectSpritePlaysWhereItStandsUntilItsEffectHasEnded) {
+  WriteFile(folder_ / "fx.efk", SmallEffectText(10, 8));
   ASSERT_TRUE(StartEffectRuntime(640, 480));
   {
     CSprite sprite;
     ASSERT_TRUE(sprite.Load(false, false, true, false, true, "fx.efk")) << g_pendingLogText;
     EXPECT_EQ(sprite.kind, kSpriteEffect);
     EXPECT_TRUE(sprite.IsPlaying());
-    sprite.Update(10.0f, 20.0f, 0, 0.5f, 1.0f, 1.0f, 0.0f);
-    sprite.Draw(0, 10, 20, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+    int updates = 0;
+    while (sprite.IsPlaying() && updates < 100) {
+      sprite.Update(50.0f, 40.0f, 0, 1.0f, 1.0f, 1.0f, 0.0f);
+      UpdateEffectManager(g_effectManager, 1.0f);
+      ++updates;
+      if (updates == 5) {
+        // The 8-pixel square is centred on the sprite's place.
+        sprite.Draw(0, 50, 40, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+        EXPECT_EQ(At(50, 40), (KitPixel{255, 255, 255, 255}));
+        EXPECT_EQ(At(46, 36), (KitPixel{255, 255, 255, 255}));
+        EXPECT_EQ(At(54, 40), kEmpty);
+        EXPECT_EQ(At(50, 44), kEmpty);
+      }
+    }
+    // Born in the first update, drawn for its 10 frames of life and one more, gone in the next.
+    EXPECT_EQ(updates, 13);
+    ClearDrawScreen();
+    sprite.Draw(0, 50, 40, 1.0f, 1.0f, 1.0f, 0.0f, 0);
     for (const KitPixel& p : KitTestReadGraph(target_)) ASSERT_EQ(p, kEmpty);
-    UpdateEffectManager(g_effectManager, 1.0f);
-    EXPECT_FALSE(sprite.IsPlaying());
   }
   ShutDownEffectRuntime();
   EXPECT_EQ(g_effectManager, nullptr);
+}
+
+TEST_F(SpriteTest, AnEffectNamedOutsideTheGameFolderIsNeverHandedToTheRuntime) {
+  ASSERT_TRUE(StartEffectRuntime(640, 480));
+  KitTestResetCallLog();
+  CSprite sprite;
+  EXPECT_FALSE(sprite.Load(false, false, true, false, false, "..\\fx.efk"));
+  EXPECT_FALSE(sprite.loaded);
+  EXPECT_EQ(KitTestCallCount(KitCall::LoadEffect), 0);
+  ShutDownEffectRuntime();
 }
 
 TEST_F(SpriteTest, CameraDrawsProjectTheWorldPosition) {

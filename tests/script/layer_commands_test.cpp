@@ -13,6 +13,8 @@
 #include "interpreter_fixture.h"
 #include "settings/global_config.h"
 #include "settings/save/game_save_record.h"
+#include "display/effect_runtime.h"
+#include "support/effect_files.h"
 #include "support/game_globals.h"
 #include "support/movie_maker.h"
 #include "support/pixels.h"
@@ -306,6 +308,30 @@ TEST_F(LayerMovies, TheWaitHoldsWhileTheMoviePlaysAndAClickEndsOnlyTheCancellabl
     host_->ReleaseLayer(3);
     Frames(61);
   }
+}
+
+TEST_F(LayerMovies, AWaitOnAnEffectLayerLastsAsLongAsTheEffect) {
+  ASSERT_TRUE(StartEffectRuntime(640, 480));
+  g_globalConfig->effectMode = 3;
+  int waited[2] = {0, 0};
+  const int lives[2] = {10, 30};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(lives[i]);
+    WriteSmallEffect(game_.Path() / "data/effect/spark.efk", lives[i]);
+    Load("DONE = 0\nLAYER.MOVIE.PLAY.NOCANCEL(4, \"effect\\spark.efk\", 0, 0)\nDONE = 1\nEND\n");
+    Frames(1);
+    ASSERT_NE(Layer(4), nullptr);
+    EXPECT_EQ(host_->movieWait, 1);
+    while (Var("DONE") == 0 && waited[i] < 100) {
+      Frames(1);
+      ++waited[i];
+    }
+    EXPECT_EQ(host_->movieWait, 0);
+    host_->ReleaseLayer(4);
+  }
+  EXPECT_GE(waited[0], 10);
+  EXPECT_EQ(waited[1] - waited[0], 20) << "the wait follows the effect's length";
+  ShutDownEffectRuntime();
 }
 
 TEST_F(LayerMovies, AMovieThatCannotPlayEndsTheWaitAtOnce) {
