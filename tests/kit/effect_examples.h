@@ -34,8 +34,10 @@ inline EffectNode Node(int32_t kind, int32_t maxGeneration, float life) {
   return node;
 }
 
+// Drawn nodes take the next draw slot, so they draw in the order they were added.
 inline int32_t Add(EffectData& data, int32_t parent, EffectNode node) {
   node.parent = parent;
+  if (node.kind != kEffectNodeNone) node.drawSlot = data.drawSlotCount++;
   const int32_t index = static_cast<int32_t>(data.nodes.size());
   data.nodes.push_back(node);
   data.nodes[static_cast<size_t>(parent)].children.push_back(index);
@@ -70,14 +72,12 @@ inline EffectColorParam Easing(EffectColor startMin, EffectColor startMax, Effec
 // and fading out.
 inline EffectData SpriteFountain() {
   EffectData data = Root(7);
-  data.colorTextures = {u"Texture/Particle01.png"};
   EffectNode n = Node(kEffectNodeSprite, 100, 70);
   n.translation.kind = 1;
   n.translation.position = {{-5, 0, -5}, {5, 0, 5}};
   n.translation.velocity = {{-0.01f, 0, -0.01f}, {0.01f, 0, 0.01f}};
   n.scaling.fixed = {1, 16, 1};
   n.renderer.blend = 2;
-  n.renderer.texture[0] = 0;
   n.sprite.billboard = 1;
   n.sprite.color =
       Easing({128, 128, 128, 255}, {255, 255, 255, 255}, {128, 128, 128, 0}, {255, 255, 255, 0});

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "effect_file_writer.h"
+#include "kit/charset.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_color_eval.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect_examples.h"
 #include "kit/kit_fixture.h"
 #include "kit/testing.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,10 +38,20 @@ class EffectPlayer : public KitFixture {
     return manager;
   }
 
+  // Writes the effect as a file of its version and loads it.
+  int Load(EffectManager* manager, const EffectData& data, float magnification = 1) {
+    const std::vector<uint8_t> bytes = WriteEffectFile(data, data.version);
+    const std::string path = folder_.Write("fx" + std::to_string(files_++) + ".efk",
+                                           std::string(bytes.begin(), bytes.end()));
+    std::u16string wide;
+    EXPECT_TRUE(Utf8ToUtf16(path, wide));
+    const int handle = LoadEffect(manager, wide, magnification);
+    EXPECT_GE(handle, 0);
+    return handle;
+  }
   // Loads and starts an effect at (X, Y); a seed below 0 leaves the generator's own.
   int Play(const EffectData& data, int32_t seed = 1) {
-    const int handle = LoadEffectData(manager_, data, "effects\\test.efk", 1.0f);
-    EXPECT_GE(handle, 0);
+    const int handle = Load(manager_, data);
     EXPECT_EQ(PlayEffect(manager_, handle, kX, kY, 0), 0);
     if (seed >= 0) {
       EXPECT_TRUE(SetEffectRandomSeed(manager_, handle, seed));
@@ -52,19 +65,25 @@ class EffectPlayer : public KitFixture {
   int Count(int handle) { return EffectLiveInstanceCount(manager_, handle); }
   // Node `node`'s instances as the next draw hands them to the renderer, group after group.
   std::vector<EffectDrawInstance> Instances(int handle, int32_t node) {
+    return InstancesOf(manager_, handle, node);
+  }
+  static std::vector<EffectDrawInstance> InstancesOf(EffectManager* manager, int handle,
+                                                     int32_t node) {
     EffectDrawList list;
-    BuildEffectDrawListFor(manager_, handle, &list);
+    BuildEffectDrawListFor(manager, handle, &list);
     std::vector<EffectDrawInstance> out;
     for (const EffectDrawGroup& g : list.groups)
       if (g.node == node) out.insert(out.end(), g.instances.begin(), g.instances.end());
     return out;
   }
-  std::vector<EffectDrawGroup> Groups(int handle) {
+  bool NothingToDraw(int handle) {
     EffectDrawList list;
     BuildEffectDrawListFor(manager_, handle, &list);
-    return list.groups;
+    return list.groups.empty();
   }
 
+  TempFolder folder_{"effect_player"};
+  int files_ = 0;
   EffectManager* manager_ = nullptr;
   int frame_ = 0;
 };
@@ -95,7 +114,7 @@ TEST_F(EffectPlayer, SpritesComeOneAFrameLiveTheirLifeAndTheEffectEndsTheUpdateA
   RunTo(172);
   EXPECT_FALSE(EffectExists(manager_, h));
   EXPECT_EQ(Count(h), 0);
-  EXPECT_TRUE(Groups(h).empty());
+  EXPECT_TRUE(NothingToDraw(h));
 }
 
 TEST_F(EffectPlayer, ASeededSpriteDriftsAndEasesItsColourAsItsGeneratorDrew) {
@@ -425,6 +444,46 @@ TEST_F(EffectPlayer, TheDrawHookReportsPixelsAndTheCallersColourOnlyWhileRecordi
   EXPECT_EQ(drawn[0].a, EffectMulByte(222, 128));
   KitTestRecordEffectDraws(manager_, h, false);
   EXPECT_TRUE(KitTestLastEffectDraw(manager_, h).empty());
+}
+
+TEST_F(EffectPlayer, LengthsAreMagnifiedFromVersion8AndByTheLoad) {
+  struct Case {
+    int32_t version;
+    float fileMagnification, loadMagnification;
+    float x;  // of a particle placed 10 along x
+  };
+  const Case cases[] = {{7, 1, 2, 10}, {8, 1, 2, 20}, {8, 1.5f, 2, 30}, {1500, 2, 1, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version));
+    EffectData data = Root(c.version);
+    data.magnification = c.fileMagnification;
+    EffectNode n = Node(kEffectNodeSprite, 1, 10);
+    n.translation.fixed = {10, 0, 0};
+    Add(data, 0, n);
+    const int h = Load(manager_, data, c.loadMagnification);
+    PlayEffect(manager_, h, 0, 0, 0);
+    RunTo(frame_ + 1);
+    EXPECT_FLOAT_EQ(Instances(h, 1).at(0).global.m[0][3], c.x);
+    ReleaseEffect(manager_, h);
+  }
+}
+
+TEST_F(EffectPlayer, EffectsWithoutASeedOfTheirOwnPlayTheSameInEveryRun) {
+  auto firstX = [this](const EffectData& data) {
+    EffectManager* manager = Start(8000);
+    const int h = Load(manager, data);
+    PlayEffect(manager, h, 0, 0, 0);
+    UpdateEffectManager(manager, 1.0f);
+    const float x = InstancesOf(manager, h, 1).at(0).global.m[0][3];
+    DestroyEffectManager(manager);
+    return x;
+  };
+  EffectData data = SpriteFountain();
+  EXPECT_EQ(firstX(data), firstX(data));
+  // A seed in the file is the seed: the same particles as with that seed set by hand.
+  data.version = 1610;
+  data.defaultSeed = 1;
+  EXPECT_NEAR(firstX(data), -0.11262f, 0.00001f);
 }
 
 }  // namespace

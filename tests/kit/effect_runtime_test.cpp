@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "effect_file_writer.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect_examples.h"
@@ -19,8 +21,10 @@ namespace {
 class MemoryFileSource : public KitFileSource {
  public:
   std::map<std::string, std::string> files;
+  std::vector<std::string> opened;  // every path asked for
 
   int64_t Open(const char* path) override {
+    opened.push_back(path);
     auto it = files.find(path);
     if (it == files.end()) return 0;
     open_.push_back({&it->second, 0});
@@ -53,9 +57,18 @@ class MemoryFileSource : public KitFileSource {
 
 std::vector<std::string> g_logged;
 
+std::string Written(const EffectData& data) {
+  const std::vector<uint8_t> bytes = WriteEffectFile(data, data.version);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 class EffectRuntime : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One sprite living 10 frames.
+    EffectData spark = effect_examples::Root(7);
+    effect_examples::Add(spark, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+    source_.files["effects\\spark.efk"] = Written(spark);
     source_.files["effects\\damaged.efk"] = "SKFE";
     source_.files["effects\\empty.efk"] = "";
     SetKitFileSource(&source_);
@@ -71,12 +84,7 @@ class EffectRuntime : public ::testing::Test {
     SetKitFileSource(nullptr);
   }
   int Load(const std::u16string& path) { return LoadEffect(manager_, path, 1.0f); }
-  // A loaded effect of one sprite living 10 frames.
-  int Spark() {
-    EffectData data = effect_examples::Root(7);
-    effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
-    return LoadEffectData(manager_, data, "effects\\spark.efk", 1.0f);
-  }
+  int Spark() { return Load(u"effects\\spark.efk"); }
 
   MemoryFileSource source_;
   EffectManager* manager_ = nullptr;
@@ -100,6 +108,9 @@ TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
     EXPECT_EQ(g_logged.size(), 1u) << c.what;
   }
   EXPECT_NE(g_logged.at(0).find("effects"), std::string::npos);
+  g_logged.clear();
+  EXPECT_GE(Spark(), 0);
+  EXPECT_TRUE(g_logged.empty());
   EXPECT_EQ(LoadEffect(nullptr, u"effects\\damaged.efk", 1.0f), -1);
   EXPECT_EQ(CreateEffectManager(0), nullptr);
 }
@@ -202,7 +213,6 @@ TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
 }
 
 TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
-  Load(u"effects\\damaged.efk");
   const int spark = Spark();
   SetEffectLocation(manager_, spark, 12, -34, 0);
   SetEffectColor(manager_, spark, 255, 255, 255, 127);
@@ -216,6 +226,51 @@ TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
   EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectSpeed),
             (std::vector<double>{static_cast<double>(spark), 1.5}));
   EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
+}
+
+TEST_F(EffectRuntime, FeaturesAFlatPlayerLeavesOutAreLoggedOnceALoad) {
+  EffectData data = effect_examples::Root(1610);
+  EffectNode distortion = effect_examples::Node(kEffectNodeSprite, 1, 10);
+  distortion.renderer.material = 6;
+  effect_examples::Add(data, 0, distortion);
+  effect_examples::Add(data, 0, distortion);
+  EffectNode lit = effect_examples::Node(kEffectNodeSprite, 1, 10);
+  lit.renderer.material = 7;
+  effect_examples::Add(data, 0, lit);
+  source_.files["effects\\fancy.efk"] = Written(data);
+  g_logged.clear();
+  const int h = Load(u"effects\\fancy.efk");
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(g_logged.size(), 2u);
+  EXPECT_NE(g_logged[0].find("distortion"), std::string::npos);
+  EXPECT_NE(g_logged[1].find("unlit"), std::string::npos);
+  PlayEffect(manager_, h, 0, 0, 0);
+  for (int i = 0; i < 20; ++i) UpdateEffectManager(manager_, 1.0f);
+  EXPECT_EQ(g_logged.size(), 2u) << "playing logs nothing more";
+}
+
+TEST_F(EffectRuntime, NamesInsideAnEffectGoThroughTheResolver) {
+  EffectData data = effect_examples::Root(7);
+  data.colorTextures = {u"Texture/glow.png"};
+  data.models = {u"Model/rock.efkmodel"};
+  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  source_.files["effects\\named.efk"] = Written(data);
+  std::vector<std::string> asked;
+  // Only the texture is found, elsewhere; the model may not be read.
+  SetEffectNameResolver(manager_, [&asked](const std::string& path) {
+    asked.push_back(path);
+    return path == "effects\\Texture\\glow.png" ? std::string("found\\glow.png") : std::string();
+  });
+  source_.opened.clear();
+  ASSERT_GE(Load(u"effects\\named.efk"), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"effects\\Texture\\glow.png",
+                                             "effects\\Model\\rock.efkmodel"}));
+  auto opened = [&](const std::string& path) {
+    return std::count(source_.opened.begin(), source_.opened.end(), path) > 0;
+  };
+  EXPECT_TRUE(opened("found\\glow.png"));
+  EXPECT_FALSE(opened("effects\\Texture\\glow.png"));
+  EXPECT_FALSE(opened("effects\\Model\\rock.efkmodel"));
 }
 
 }  // namespace

@@ -54,21 +54,67 @@ void DrawUV(EffectInstance& inst, const EffectUV& uv, bool keep) {
 void DrawCutoff(EffectInstance& inst) {
   const EffectAlphaCutoff& cutoff = inst.node->cutoff;
   if (!cutoff.present) return;
+  float* d = inst.cutoffDraw;
   switch (cutoff.kind) {
-    case 1:
-      for (const EffectRangeF* r : {&cutoff.fourBegin, &cutoff.fourFrames1, &cutoff.fourSecond,
-                                    &cutoff.fourThird, &cutoff.fourFrames2, &cutoff.fourEnd})
-        inst.random.Draw(*r);
+    case 1: {
+      const EffectRangeF* ranges[6] = {&cutoff.fourBegin, &cutoff.fourFrames1, &cutoff.fourSecond,
+                                       &cutoff.fourThird, &cutoff.fourFrames2, &cutoff.fourEnd};
+      for (int k = 0; k < 6; ++k) d[k] = inst.random.Draw(*ranges[k]);
       break;
-    case 2:
-      DrawEffectEasing(cutoff.easing, inst.random);
+    }
+    case 2: {
+      const EffectEasingValues v = DrawEffectEasing(cutoff.easing, inst.random);
+      d[0] = v.start.x, d[1] = v.end.x, d[2] = v.middle.x;
       break;
+    }
     case 3:
-      if (!cutoff.curve.channels.empty()) inst.random.Draw(cutoff.curve.channels[0].offsetValue);
+      if (!cutoff.curve.channels.empty())
+        d[0] = inst.random.Draw(cutoff.curve.channels[0].offsetValue);
       break;
     default:
       break;
   }
+}
+
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+
+// The threshold below which pixels are not drawn, 0..1. Four points: from the first to the
+// second over the first frames, on to the third until the last frames of life, then to the end.
+float AlphaCutoff(const EffectInstance& inst) {
+  const EffectAlphaCutoff& cutoff = inst.node->cutoff;
+  if (!cutoff.present) return 0;
+  const float* d = inst.cutoffDraw;
+  const float t = inst.livingTime;
+  float v = 0;
+  switch (cutoff.kind) {
+    case 0:
+      v = cutoff.fixed;
+      break;
+    case 1: {
+      const float first = d[1], last = d[4], endOfMiddle = inst.life - last;
+      if (t < first)
+        v = Lerp(d[0], d[2], first > 0 ? t / first : 1);
+      else if (t < endOfMiddle)
+        v = Lerp(d[2], d[3], endOfMiddle > first ? (t - first) / (endOfMiddle - first) : 1);
+      else
+        v = Lerp(d[3], d[5], last > 0 ? (t - endOfMiddle) / last : 1);
+      break;
+    }
+    case 2: {
+      const EffectEasingValues values = {{d[0], 0, 0}, {d[1], 0, 0}, {d[2], 0, 0}};
+      v = EvaluateEffectEasing(cutoff.easing, values, LifeShare(inst)).x;
+      break;
+    }
+    case 3:
+      v = d[0] +
+          EvaluateEffectCurve(cutoff.curve, 0, EffectCurveTime(cutoff.curve, t, inst.life), 0.0f);
+      break;
+    default:
+      break;
+  }
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
 
 void DrawFlip(EffectInstance& inst) {
@@ -276,5 +322,6 @@ void UpdateEffectAppearance(EffectInstance& inst) {
     }
     inst.passColor = inst.trackColor[3];
   }
+  inst.alphaCutoff = AlphaCutoff(inst);
   UpdateUV(inst);
 }

@@ -28,18 +28,8 @@ EffectDrawInstance Describe(const EffectInstance& inst) {
   out.ringCenterRatio = inst.ringCenterRatio;
   std::copy(inst.ringColor, inst.ringColor + 3, out.ringColor);
   std::copy(inst.trackColor, inst.trackColor + 6, out.trackColor);
+  out.alphaCutoff = inst.alphaCutoff;
   return out;
-}
-
-// Nodes that sort by depth draw far (large z) first, or near first in reverse.
-void SortByDepth(const EffectNode& node, std::vector<EffectDrawInstance>& instances) {
-  if (node.depth.zSort == 0) return;
-  const bool farFirst = node.depth.zSort == 1;
-  std::stable_sort(instances.begin(), instances.end(),
-                   [farFirst](const EffectDrawInstance& a, const EffectDrawInstance& b) {
-                     const float za = a.global.m[2][3], zb = b.global.m[2][3];
-                     return farFirst ? za > zb : za < zb;
-                   });
 }
 
 }  // namespace
@@ -49,6 +39,7 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
   list->hasAllColor = effect.hasAllColor;
   list->allColor = effect.allColor;
   list->magnification = effect.content->prepared.magnification;
+  list->effectScale = effect.scale.x;
   const PreparedEffect& prepared = effect.content->prepared;
   for (int32_t index : prepared.drawOrder) {
     const EffectNode& node = prepared.data.nodes[static_cast<size_t>(index)];
@@ -59,7 +50,6 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
       for (const EffectInstance* inst : group->instances)
         if (inst->IsActive() && inst->matrixValid) drawn.instances.push_back(Describe(*inst));
       if (drawn.instances.empty()) continue;
-      SortByDepth(node, drawn.instances);
       list->groups.push_back(std::move(drawn));
     }
   }

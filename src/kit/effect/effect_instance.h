@@ -101,6 +101,8 @@ struct EffectInstance {
   EffectColor ringColor[3], trackColor[6];
   float ringStartAngle = 0, ringEndAngle = 360, ringCenterRatio = 0.5f;
   EffectVec2 ringOuter, ringInner;
+  float cutoffDraw[6] = {0, 0, 0, 0, 0, 0};  // four-point: all six; easing: start, end, middle
+  float alphaCutoff = 0;
   int32_t uvStartCell = 0;
   float uvDraw[6] = {0, 0, 0, 0, 0, 0};  // scroll: position, size, speed; curve: four offsets
   bool flip = false;
