@@ -42,7 +42,6 @@ void StartPlayingEffect(PlayingEffect& effect) {
   root->life = 0;
   InitEffectChildGroups(*root);
   UpdateEffectRootTransform(*root);
-  root->previousGlobal = root->global;
 }
 
 EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* parent,
@@ -138,7 +137,7 @@ void RunGlobalEquations(PlayingEffect& effect) {
 void SetPlayingEffectMatrix(PlayingEffect& effect) {
   effect.matrix =
       EffectComposeMatrix(effect.scale, EffectEulerMatrix(effect.rotation), effect.location);
-  if (effect.root && effect.root->IsActive()) UpdateEffectRootTransform(*effect.root);
+  if (effect.root && effect.root->IsActive()) FollowEffectMatrix(*effect.root);
 }
 
 const EffectCurveFile* FindEffectCurve(const PlayingEffect& effect, int32_t index) {

@@ -412,7 +412,7 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
     inst.parentMatrix = EffectParentMatrix(inst);
     inst.parentStampSeen = inst.parent->matrixStamp;
   }
-  inst.previousGlobal = inst.global;
+  const EffectMatrix before = inst.global;
   StepPosition(inst, TranslationTarget(inst), dt);
   StepSteering(inst, dt);
 
@@ -439,12 +439,20 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
   if (inst.matrixValid && EffectLength(moved) > 0) inst.direction = moved;
   if (inst.node->rotation.kind == 7) FaceVelocity(inst, g);
   if (!inst.matrixValid || !(g == inst.global)) ++inst.matrixStamp;
+  // A new instance has no earlier matrix: children made in its first update start from this one.
+  inst.previousGlobal = inst.matrixValid ? before : g;
   inst.global = g;
   inst.matrixValid = true;
 }
 
 void UpdateEffectRootTransform(EffectInstance& inst) {
-  inst.previousGlobal = inst.global;
+  PlayingEffect& effect = *inst.effect;
+  inst.previousGlobal = inst.matrixValid ? effect.advancedMatrix : effect.matrix;
+  FollowEffectMatrix(inst);
+  effect.advancedMatrix = effect.matrix;
+}
+
+void FollowEffectMatrix(EffectInstance& inst) {
   const EffectMatrix& e = inst.effect->matrix;
   if (!inst.matrixValid || !(e == inst.global)) ++inst.matrixStamp;
   inst.global = e;
