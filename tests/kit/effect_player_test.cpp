@@ -534,4 +534,18 @@ TEST_F(EffectPlayer, DynamicEquationsStandInForStoredValues) {
     EXPECT_FLOAT_EQ(inst.global.m[0][3], kX + 8);
 }
 
+TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStillEnds) {
+  EffectData data = Root(7);
+  EffectNode n = Node(kEffectNodeSprite, 2147483647, 2);
+  n.common.interval = {0, 0};
+  Add(data, 0, n);
+  const int h = Play(data);
+  RunTo(1);
+  EXPECT_EQ(EffectPoolUsed(manager_), 8000);
+  EXPECT_EQ(Count(h), 8000);
+  RunTo(6);
+  EXPECT_LE(EffectPoolUsed(manager_), 8000);
+  EXPECT_TRUE(EffectExists(manager_, h));
+}
+
 }  // namespace

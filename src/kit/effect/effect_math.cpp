@@ -80,6 +80,14 @@ EffectVec3 Lerp(EffectVec3 a, EffectVec3 b, float f) {
 
 }  // namespace
 
+int32_t EffectTruncate(float v) {
+  if (!(v == v)) return 0;
+  // 2147483520 is the largest float below 2^31.
+  if (v >= 2147483520.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
 float EffectLength(EffectVec3 v) {
   return std::sqrt(EffectDot(v, v));
 }

@@ -48,10 +48,14 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
                                      EffectGroup& group, float spawnFraction) {
   const EffectData& data = Nodes(effect);
   const size_t nodeIndex = static_cast<size_t>(group.node);
-  EffectInstance* inst = effect.storage->Allocate(effect.content->prepared.depth[nodeIndex]);
-  if (!inst) return nullptr;
-  ++effect.storedCount;
   const EffectNode& node = data.nodes[nodeIndex];
+  if (!effect.storage->ReserveGroups(node.children.size())) return nullptr;
+  EffectInstance* inst = effect.storage->Allocate(effect.content->prepared.depth[nodeIndex]);
+  if (!inst) {
+    effect.storage->ReleaseGroups(node.children.size());
+    return nullptr;
+  }
+  ++effect.storedCount;
   inst->effect = &effect;
   inst->node = &node;
   inst->nodeIndex = group.node;
@@ -113,11 +117,12 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
     }
   }
   for (auto& node : effect.groups) {
-    node.erase(std::remove_if(node.begin(), node.end(),
-                              [](const std::unique_ptr<EffectGroup>& g) {
-                                return !g->parent && g->instances.empty();
-                              }),
-               node.end());
+    const auto gone = std::remove_if(
+        node.begin(), node.end(), [](const auto& g) { return !g->parent && g->instances.empty(); });
+    // The root's own group was never reserved.
+    const size_t count = static_cast<size_t>(node.end() - gone);
+    if (&node != &effect.groups[0]) effect.storage->ReleaseGroups(count);
+    node.erase(gone, node.end());
   }
   effect.updatedFrame += effect.dt;
 }

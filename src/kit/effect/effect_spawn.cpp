@@ -5,6 +5,7 @@
 
 #include "kit/effect/effect_math.h"
 #include "kit/effect/effect_player.h"
+#include "kit/effect/effect_storage.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void SpawnContinuous(EffectInstance& parent, EffectGroup& group, const EffectNod
   const float time = parent.livingTime;
   for (int32_t n = 0; n < kMaxSpawnsPerUpdate; ++n) {
     if (group.generated >= group.maxGeneration || time < group.nextTime) return;
+    if (!parent.effect->storage->TakeSpawnStep()) return;
     SpawnOne(parent, group, child, group.nextTime);
     const float interval =
         parent.random.Draw(ResolveEffectRange(parent, c.interval, c.refInterval));
@@ -56,10 +58,11 @@ void SpawnOnTriggers(EffectInstance& parent, EffectGroup& group, const EffectNod
   if (parent.livingTime < group.nextTime) return;
   for (; group.triggers > 0; --group.triggers) {
     const float drawn = parent.random.Draw(ResolveEffectRange(parent, c.burst, c.refBurst));
-    int32_t burst = drawn > 0 ? static_cast<int32_t>(std::min(drawn, 2.0e9f)) : 0;
-    burst = std::min(burst, kMaxSpawnsPerUpdate);
-    for (int32_t k = 0; k < burst && group.generated < group.maxGeneration; ++k)
+    const int32_t burst = std::clamp(EffectTruncate(drawn), 0, kMaxSpawnsPerUpdate);
+    for (int32_t k = 0; k < burst && group.generated < group.maxGeneration; ++k) {
+      if (!parent.effect->storage->TakeSpawnStep()) break;
       SpawnOne(parent, group, child, parent.livingTime);
+    }
   }
   if (group.generated >= group.maxGeneration) group.ended = true;
 }
@@ -73,8 +76,8 @@ EffectMatrix CircleTurn(int32_t axis, float angle) {
 
 int32_t OrderedIndex(int32_t order, int32_t division, int32_t sequence, EffectRandom& random) {
   if (order == 0) {
-    const int32_t k = static_cast<int32_t>(static_cast<float>(division) * random.Next());
-    return std::min(k, division - 1);
+    const int32_t k = EffectTruncate(static_cast<float>(division) * random.Next());
+    return std::clamp(k, 0, division - 1);
   }
   const int32_t k = sequence % division;
   return order == 2 ? division - 1 - k : k;
@@ -146,8 +149,8 @@ EffectMatrix ModelPoint(EffectInstance& inst, const EffectSpawnShape& s) {
   const size_t faces = frame.indices.size() / 3;
   auto vertex = [&](size_t i) { return frame.vertices[std::min(i, vertices - 1)].position; };
   auto pick = [&inst](size_t count) {
-    const size_t k = static_cast<size_t>(static_cast<float>(count) * inst.random.Next());
-    return std::min(k, count - 1);
+    const int32_t k = EffectTruncate(static_cast<float>(count) * inst.random.Next());
+    return std::min(static_cast<size_t>(std::max(k, 0)), count - 1);
   };
   EffectVec3 p;
   const size_t sequence = static_cast<size_t>(std::max(inst.sequence, 0));
