@@ -171,7 +171,11 @@ int32_t ReadNode(EffectReadContext& c, int32_t parent, int depth) {
   } else if (c.ok() && parent >= 0 && !IsNodeKind(node.kind)) {
     c.in.Fail("node kind %d is unknown", node.kind);
   }
-  if (parent >= 0) ReadNodeBody(c, &node);
+  if (parent >= 0) {
+    ReadNodeBody(c, &node);
+  } else {
+    node.drawn = false;  // the root only places its children
+  }
   const int32_t children = ReadCount(c, "children", kMaxNodes, 4);
   node.children.reserve(children);
   nodes[index] = std::move(node);
