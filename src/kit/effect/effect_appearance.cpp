@@ -23,7 +23,8 @@ void DrawUV(EffectInstance& inst, const EffectUV& uv, bool keep) {
       const EffectVec2 p = inst.random.Draw(uv.scrollPosition);
       const EffectVec2 s = inst.random.Draw(uv.scrollSize);
       const EffectVec2 d = inst.random.Draw(uv.scrollSpeed);
-      v[0] = p.x, v[1] = p.y, v[2] = s.x, v[3] = s.y, v[4] = d.x, v[5] = d.y;
+      const float drawn[6] = {p.x, p.y, s.x, s.y, d.x, d.y};
+      std::copy(drawn, drawn + 6, v);
       break;
     }
     case 4: {
@@ -55,7 +56,9 @@ void DrawCutoff(EffectInstance& inst) {
     }
     case 2: {
       const EffectEasingValues v = DrawEffectEasing(cutoff.easing, inst.random);
-      d[0] = v.start.x, d[1] = v.end.x, d[2] = v.middle.x;
+      d[0] = v.start.x;
+      d[1] = v.end.x;
+      d[2] = v.middle.x;
       break;
     }
     case 3:
@@ -119,7 +122,9 @@ void DrawRingValue(EffectInstance& inst, const EffectRingValue& value, float out
     out[0] = inst.random.Draw(value.random);
   } else if (value.kind == 2) {
     const EffectEasingValues v = DrawEffectEasing(value.easing, inst.random);
-    out[0] = v.start.x, out[1] = v.end.x, out[2] = v.middle.x;
+    out[0] = v.start.x;
+    out[1] = v.end.x;
+    out[2] = v.middle.x;
   }
 }
 

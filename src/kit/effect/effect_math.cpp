@@ -143,20 +143,14 @@ EffectMatrix EffectMultiply(const EffectMatrix& a, const EffectMatrix& b) {
   return out;
 }
 
-EffectMatrix EffectTranslationMatrix(EffectVec3 t) {
-  EffectMatrix m;
-  m.m[0][3] = t.x;
-  m.m[1][3] = t.y;
-  m.m[2][3] = t.z;
-  return m;
+void EffectSetColumn(EffectMatrix& m, int column, EffectVec3 v) {
+  m.m[0][column] = v.x;
+  m.m[1][column] = v.y;
+  m.m[2][column] = v.z;
 }
 
-EffectMatrix EffectScalingMatrix(EffectVec3 s) {
-  EffectMatrix m;
-  m.m[0][0] = s.x;
-  m.m[1][1] = s.y;
-  m.m[2][2] = s.z;
-  return m;
+void EffectSetTranslation(EffectMatrix& m, EffectVec3 t) {
+  EffectSetColumn(m, 3, t);
 }
 
 EffectMatrix EffectEulerMatrix(EffectVec3 angles) {

@@ -52,8 +52,9 @@ float EffectSeriesCos(float angle);
 bool operator==(const EffectMatrix& a, const EffectMatrix& b);
 // a * b: b first, then a.
 EffectMatrix EffectMultiply(const EffectMatrix& a, const EffectMatrix& b);
-EffectMatrix EffectTranslationMatrix(EffectVec3 t);
-EffectMatrix EffectScalingMatrix(EffectVec3 s);
+// Column 3 replaced: the matrix then ends at t.
+void EffectSetTranslation(EffectMatrix& m, EffectVec3 t);
+void EffectSetColumn(EffectMatrix& m, int column, EffectVec3 v);
 // Rotate about Z, then X, then Y, by angles.z, angles.x and angles.y.
 EffectMatrix EffectEulerMatrix(EffectVec3 angles);
 // About a unit axis.

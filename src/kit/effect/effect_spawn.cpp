@@ -98,7 +98,7 @@ EffectMatrix Circle(EffectInstance& inst, const EffectSpawnShape& s) {
                                               : EffectVec3{0, radius, 0};
   EffectMatrix m = turn;
   const EffectVec3 at = turn.Transform(rest);
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -122,10 +122,10 @@ EffectMatrix Line(EffectInstance& inst, const EffectSpawnShape& s) {
     const EffectVec3 front = EffectCross(direction, up);
     const EffectVec3 axes[3] = {direction, up, front};
     for (int c = 0; c < 3; ++c) {
-      m.m[0][c] = axes[c].x, m.m[1][c] = axes[c].y, m.m[2][c] = axes[c].z;
+      EffectSetColumn(m, c, axes[c]);
     }
   }
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -135,7 +135,7 @@ EffectMatrix Sphere(EffectInstance& inst, const EffectSpawnShape& s) {
   const float radius = inst.random.Draw(s.sphereRadius);
   EffectMatrix m = EffectMultiply(EffectEulerMatrix({0, y, 0}), EffectEulerMatrix({x, 0, 0}));
   const EffectVec3 at = m.Transform({0, radius, 0});
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -186,7 +186,7 @@ EffectMatrix ModelPoint(EffectInstance& inst, const EffectSpawnShape& s) {
   // Meshes are right-handed and unscaled.
   p.z = -p.z;
   p = p * inst.effect->content->prepared.nodeScale;
-  m.m[0][3] = p.x, m.m[1][3] = p.y, m.m[2][3] = p.z;
+  EffectSetTranslation(m, p);
   return m;
 }
 
@@ -209,7 +209,7 @@ void DrawEffectSpawnMatrix(EffectInstance& inst) {
   switch (s.kind) {
     case 0: {
       const EffectVec3 p = inst.random.Draw(s.point);
-      m.m[0][3] = p.x, m.m[1][3] = p.y, m.m[2][3] = p.z;
+      EffectSetTranslation(m, p);
       break;
     }
     case 1:

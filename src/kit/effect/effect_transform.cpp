@@ -408,7 +408,7 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
   EffectMatrix rotation = LocalRotation(inst, inst.parentMatrix);
   if (inst.spawnRotates) {
     EffectMatrix turn = spawn;
-    turn.m[0][3] = turn.m[1][3] = turn.m[2][3] = 0;
+    EffectSetTranslation(turn, {});
     rotation = EffectMultiply(turn, rotation);
   }
   const EffectMatrix localMatrix = EffectComposeMatrix(LocalScale(inst), rotation, local);
