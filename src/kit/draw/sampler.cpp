@@ -418,6 +418,11 @@ namespace {
 
 int64_t WrapIndex(int64_t i, int size, int wrap) {
   if (i >= 0 && i < size) return i;
+  // Most indices outside lie just beside the rectangle.
+  if (i >= -size && i < 2 * int64_t{size} && (wrap == kWrapRepeat || wrap == kWrapMirror)) {
+    if (wrap == kWrapRepeat) return i < 0 ? i + size : i - size;
+    return i < 0 ? -1 - i : 2 * int64_t{size} - 1 - i;
+  }
   if (wrap == kWrapRepeat) {
     const int64_t m = i % size;
     return m < 0 ? m + size : m;
@@ -470,6 +475,7 @@ int64_t CopyOffset(int64_t p, int size, int wrap) {
   const int64_t period = wrap == kWrapMirror ? 2 * int64_t{size} : size;
   const int64_t i = TexelOf(p);
   if (i >= 0 && i < period) return 0;
+  if (i >= -period && i < 0) return -period * kStepOne;
   int64_t copies = i / period;
   if (i % period != 0 && i < 0) --copies;
   return copies * period * kStepOne;
