@@ -14,7 +14,7 @@
 //   roulette/             the roulette's three kinds and its back
 //   allopen*.png, button*.png   the card pack's and the deck editor's buttons
 //   se/                   short synthesised sounds under the names the card game plays
-//   effect/, get/         placeholders for the effects (the kit's stand-in draws none)
+//   effect/, get/         the effects and their pictures (card_effects.h)
 // The texts of the card files are Shift_JIS (CP932): the source holds them as UTF-8 and they are
 // converted when written. Ability phrases are the battle's own words and must match them byte
 // for byte.
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "asset_drawing.h"
+#include "card_effects.h"
 #include "kit/charset.h"
 #include "kit/graph.h"
 #include "ogg_vorbis_writer.h"
@@ -142,9 +143,8 @@ struct CardFile {
   const char* cards;
 };
 inline constexpr CardFile kCardFiles[] = {
-    {"card_trial.xml", kTrialCards}, {"card.xml", kCards},
-    {"storycard.xml", kStoryCards},  {"collectcard.xml", kCollectCards},
-    {"face.xml", kFaceCards},
+    {"card_trial.xml", kTrialCards},    {"card.xml", kCards},     {"storycard.xml", kStoryCards},
+    {"collectcard.xml", kCollectCards}, {"face.xml", kFaceCards},
 };
 
 // Ids with their number of copies.
@@ -153,8 +153,8 @@ inline constexpr DeckList kMinaDeck = {{1, 4}, {2, 3}, {3, 3},  {4, 3},  {5, 3},
                                        {7, 1}, {8, 2}, {10, 3}, {12, 3}, {13, 2}, {11, 1}};
 inline constexpr DeckList kSotaDeck = {{1, 3}, {2, 3}, {3, 2},  {4, 4},  {6, 3}, {7, 2},
                                        {8, 2}, {9, 3}, {11, 3}, {14, 3}, {10, 2}};
-inline constexpr DeckList kCollection = {{1, 4}, {2, 4},  {3, 4},  {4, 4},  {5, 4},
-                                         {6, 4}, {7, 4},  {8, 4},  {9, 4},  {10, 4},
+inline constexpr DeckList kCollection = {{1, 4},  {2, 4},  {3, 4},  {4, 4}, {5, 4},
+                                         {6, 4},  {7, 4},  {8, 4},  {9, 4}, {10, 4},
                                          {11, 4}, {12, 4}, {13, 4}, {96, 2}};
 
 inline std::vector<int> DeckIds(DeckList list) {
@@ -263,8 +263,8 @@ inline int DrawCardFace(const CardLook& look) {
     Box(x, 250 - (i * 37 % 5) * 12, x + 34, 300, 0x2B3F5A);
   }
   for (int i = 0; i < 14; ++i) {
-    Circle(30.0f + static_cast<float>(i * 53 % 240), 30.0f + static_cast<float>(i * 31 % 90),
-           1.5f, kWhite, 200);
+    Circle(30.0f + static_cast<float>(i * 53 % 240), 30.0f + static_cast<float>(i * 31 % 90), 1.5f,
+           kWhite, 200);
   }
   Circle(150, 150, 86, look.rim, 255);
   Circle(150, 150, 78, kWhite, 40);
@@ -320,8 +320,7 @@ inline int DrawStar(unsigned colour) {
 // A strip of `cells` cells: the digits 0 to 9, then (with 12) a plus and a minus sign.
 inline int DrawDigits(int cells, int cellWidth, int cellHeight, unsigned colour, unsigned edge) {
   const int screen = BeginImage(cellWidth * cells, cellHeight);
-  static const char* const kSigns[] = {"0", "1", "2", "3", "4", "5",
-                                       "6", "7", "8", "9", "+", "-"};
+  static const char* const kSigns[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"};
   const int size = cellHeight - 4;
   for (int i = 0; i < cells && i < 12; ++i) {
     CentredText(i * cellWidth, cellWidth, 1, kSigns[i], size, colour, true, edge, 9);
@@ -401,8 +400,8 @@ inline int DrawStoneBar() {
 
 inline int DrawTile(int width, int height, const char* label, int size, bool over,
                     unsigned colour) {
-  return DrawLabelButton(width, height, label, size, over ? kWhite : colour,
-                         over ? colour : kNight, kWhite);
+  return DrawLabelButton(width, height, label, size, over ? kWhite : colour, over ? colour : kNight,
+                         kWhite);
 }
 
 // The roulette's faces: one colour and word a kind.
@@ -621,39 +620,9 @@ inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string
   return WriteAssetFiles(folder, oggs, error);
 }
 
-// ---- Effects ----
-
-// The effects the card game plays, by folder. The kit's effect stand-in draws nothing and takes
-// any file that reads, so each is a short placeholder: the battle then logs no missing file.
-inline constexpr const char* kEffects[][2] = {
-    {"vespin", "LossOfBlood.efk"},     {"vespin", "FeatherBomb.efk"},
-    {"vespin", "Benediction.efk"},     {"vespin", "CosmicMist.efk"},
-    {"corvel", "boss_death.efk"},      {"lumora", "fast.efk"},
-    {"lumora", "fastAttack.efk"},      {"lumora", "stop.efk"},
-    {"lumora", "slow.efk"},            {"lumora", "shadowassult.efk"},
-    {"lumora", "Extinction.efk"},      {"lumora", "ExtinctionPlayer.efk"},
-    {"lumora", "Toughness.efk"},       {"lumora", "ToughnessPlayer.efk"},
-    {"lumora", "power.efk"},           {"lumora", "powerPlayer.efk"},
-    {"lumora", "pointPlayer.efk"},     {"lumora", "Ecstasy.efk"},
-    {"lumora", "cure4.efk"},           {"lumora", "Cure1.efk"},
-    {"lumora", "blow6.efk"},           {"lumora", "blow7.efk"},
-    {"lumora", "moveAttack.efk"},      {"lumora", "moveHeal.efk"},
-    {"lumora", "MoveExtinction.efk"},  {"lumora", "MovePowerup.efk"},
-};
-
-inline bool WriteCardEffects(const std::filesystem::path& dataFolder, std::string& error) {
-  const std::vector<uint8_t> placeholder = Bytes("kuv sample: an effect the stand-in plays\n");
-  for (const auto& [folder, name] : kEffects) {
-    const AssetFile file[] = {{name, placeholder}};
-    if (!WriteAssetFiles(dataFolder / "card" / "effect" / folder, file, error)) return false;
-  }
-  const AssetFile reward[] = {{"effect2.efk", placeholder}};
-  return WriteAssetFiles(dataFolder / "card" / "get", reward, error);
-}
-
 inline bool WriteCardAssets(const std::filesystem::path& dataFolder, std::string& error) {
   return WriteCardData(dataFolder, error) && WriteCardPictures(dataFolder, error) &&
-         WriteCardSounds(dataFolder, error) && WriteCardEffects(dataFolder, error);
+         WriteCardSounds(dataFolder, error) && card_effects::WriteCardEffects(dataFolder, error);
 }
 
 }  // namespace card_assets

@@ -18,7 +18,9 @@
 // screen's icons into <game folder>/kuv/systemConfig/image (config_icons.h), the money panels',
 // life bars' and score popups' pictures and sounds into <game folder>/data/Parts
 // (widget_gauges_assets.h), the sounds of the widget chapter that no widget's assets make
-// (widget_chapter_sounds.h), the extras' pictures, tracks and files (extras_assets.h), and links the system's Japanese face as the game's
+// (widget_chapter_sounds.h), the extras' pictures, tracks and files (extras_assets.h), the card
+// game's files and effects (card_assets.h, card_effects.h), the pinwheel's effect into
+// <game folder>/data/effect (story_effect.h), and links the system's Japanese face as the game's
 // ImGui font when the game has none (the repository holds no font files).
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include "opening_movie.h"
 #include "rooftop_background.h"
 #include "sota_figure.h"
+#include "story_effect.h"
 #include "story_settings.h"
 #include "story_sounds.h"
 #include "story_window.h"
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
       !sota_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||
+      !story_effect::WriteStoryEffect(data, titleError) ||
       !menu_design::WriteMenus(data, titleError) ||
       !system_sounds::WriteSystemSounds(data, titleError) ||
       !dialog_design::WriteDialog(data, titleError) ||

@@ -30,10 +30,9 @@ constexpr char kEmptyMarker[] = "empty";
 // Decide held longer than this starts skipping.
 constexpr int32_t kLongPressFrames = 180;
 
-// The debug system's automatic choice; above 0 every line is skipped. It has no such setting
-// yet.
+// The debug menus' automatic choice; above 0 every line is skipped.
 int32_t DebugAutomaticChoice() {
-  return 0;
+  return g_globalConfig ? g_globalConfig->debugAutoChoice : 0;
 }
 
 bool SystemScreenOpen() {

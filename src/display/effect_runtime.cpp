@@ -1,6 +1,7 @@
 // The running particle-effect runtime that every effect sprite plays in.
 #include "display/effect_runtime.h"
 
+#include "base/files/resource_lookup.h"
 #include "base/log.h"
 
 EffectManager* g_effectManager = nullptr;
@@ -20,6 +21,10 @@ bool StartEffectRuntime(int32_t width, int32_t height) {
     return false;
   }
   SetEffectProjection2D(g_effectManager, width, height);
+  // Textures and models an effect names are found as every other data file is (update folders,
+  // variants, the cache); a name found nowhere is not read.
+  SetEffectNameResolver(g_effectManager,
+                        [](const std::string& path) { return GetImageCache(path); });
   return true;
 }
 

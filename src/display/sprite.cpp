@@ -195,9 +195,13 @@ bool CSprite::LoadEffect(const std::string& fileName) {
   ReleaseEffect();
   kind = kSpriteEffect;
   name = fileName;
+  // A name that climbs out of the game folder (the lookup has said so) is never handed on.
+  const bool refused = LeavesItsFolder(fileName);
   // Paths reach the kit as UTF-8 everywhere; the runtime takes UTF-16.
   std::u16string wide;
-  const int handle = Utf8ToUtf16(fileName, wide) ? ::LoadEffect(g_effectManager, wide, 1.0f) : -1;
+  const int handle = !refused && Utf8ToUtf16(fileName, wide)
+                         ? ::LoadEffect(g_effectManager, wide, 1.0f)
+                         : -1;
   if (handle == -1) {
     LogError("\"%s\"の読み込みに失敗しました ", fileName.c_str());
     return false;

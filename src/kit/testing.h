@@ -1,4 +1,4 @@
-// Hooks for tests: the test clock, pixel readback and the call log.
+// Hooks for tests: the test clock, pixel readback, the call log and what effects drew.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,8 @@
 
 #include "kit/os.h"
 #include "kit/system/call_log.h"
+
+struct EffectManager;
 
 // The test clock: once started, the kit clock stands still except when advanced (Sleep
 // advances it instead of waiting).
@@ -90,3 +92,21 @@ void KitTestRecordImGuiItems(bool record);
 bool KitTestImGuiItemRect(const char* label, KitTestItemRect* rect);
 // The rectangle's centre in whole screen pixels, for KitTestSetMousePoint.
 bool KitTestImGuiItemCentre(const char* label, int* x, int* y);
+
+// What one draw of an effect put on the screen, an entry per instance drawn: the node and its
+// renderer kind, the centre in pixels, the size on screen along the instance's own x and y, the
+// angle of its x axis (radians, counter-clockwise on screen), the colour with the caller's, and
+// the texture rectangle (x, y, w, h).
+struct KitTestEffectInstance {
+  int node = 0;
+  int kind = 0;
+  float x = 0, y = 0;
+  float width = 0, height = 0;
+  float angle = 0;
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  float uv[4] = {0, 0, 1, 1};
+};
+// While recording, each DrawEffect of that effect keeps what it drew; off, nothing is kept.
+void KitTestRecordEffectDraws(EffectManager* manager, int handle, bool record);
+// The instances of the effect's last draw while recording; empty when none was recorded.
+std::vector<KitTestEffectInstance> KitTestLastEffectDraw(EffectManager* manager, int handle);

@@ -307,6 +307,18 @@ TEST_F(MessageFlowTest, HoldingDecideSkipsAfter180FramesCountedOnceAFrame) {
   KitTestKeyUp(kKeyZ);
 }
 
+TEST_F(MessageFlowTest, TheDebugMenusAutomaticChoiceSkipsEveryLine) {
+  Load("\n＠\nfirst\n\n＠\nsecond\n\n＠\nthird\n\nEND\n");
+  Frames(3);
+  EXPECT_EQ(host_->currentText, "first") << "without it a line waits for the player";
+  options_->debugAutoChoice = 1;
+  EXPECT_TRUE(host_->IsSkipping());
+  Frames(30);
+  EXPECT_EQ(host_->currentText, "third");
+  options_->debugAutoChoice = 0;
+  EXPECT_FALSE(host_->IsSkipping());
+}
+
 TEST_F(MessageFlowTest, SkipModeEndsOnAPressOrEscape) {
   struct Case {
     const char* what;

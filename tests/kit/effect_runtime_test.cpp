@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "effect_file_writer.h"
 #include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/effect_examples.h"
 #include "kit/file.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 
 namespace {
@@ -16,8 +21,10 @@ namespace {
 class MemoryFileSource : public KitFileSource {
  public:
   std::map<std::string, std::string> files;
+  std::vector<std::string> opened;  // every path asked for
 
   int64_t Open(const char* path) override {
+    opened.push_back(path);
     auto it = files.find(path);
     if (it == files.end()) return 0;
     open_.push_back({&it->second, 0});
@@ -48,30 +55,42 @@ class MemoryFileSource : public KitFileSource {
   std::vector<OpenFile> open_;
 };
 
+std::vector<std::string> g_logged;
+
+std::string Written(const EffectData& data) {
+  const std::vector<uint8_t> bytes = WriteEffectFile(data, data.version);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 class EffectRuntime : public ::testing::Test {
  protected:
   void SetUp() override {
-    source_.files["effects\\spark.efk"] = "EFKS";
+    // One sprite living 10 frames.
+    EffectData spark = effect_examples::Root(7);
+    effect_examples::Add(spark, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+    source_.files["effects\\spark.efk"] = Written(spark);
+    source_.files["effects\\damaged.efk"] = "SKFE";
     source_.files["effects\\empty.efk"] = "";
     SetKitFileSource(&source_);
+    g_logged.clear();
+    SetKitLogSink([](KitLogLevel, const char* line) { g_logged.push_back(line); });
     manager_ = CreateEffectManager(8000);
     ASSERT_NE(manager_, nullptr);
     KitTestResetCallLog();
   }
   void TearDown() override {
     DestroyEffectManager(manager_);
+    SetKitLogSink(nullptr);
     SetKitFileSource(nullptr);
   }
   int Load(const std::u16string& path) { return LoadEffect(manager_, path, 1.0f); }
+  int Spark() { return Load(u"effects\\spark.efk"); }
 
   MemoryFileSource source_;
   EffectManager* manager_ = nullptr;
 };
 
-TEST_F(EffectRuntime, LoadsOnlyFilesTheFileSourceCanReadWithContent) {
-  const int spark = Load(u"effects\\spark.efk");
-  EXPECT_GE(spark, 0);
-  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "every load is an effect of its own";
+TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
   struct Case {
     const char* what;
     std::u16string path;
@@ -79,29 +98,45 @@ TEST_F(EffectRuntime, LoadsOnlyFilesTheFileSourceCanReadWithContent) {
   const Case refused[] = {
       {"missing", u"effects\\none.efk"},
       {"empty", u"effects\\empty.efk"},
+      {"damaged", u"effects\\damaged.efk"},
       {"no path", u""},
       {"not UTF-16", std::u16string(1, char16_t{0xD800})},
   };
-  for (const Case& c : refused) EXPECT_EQ(Load(c.path), -1) << c.what;
-  EXPECT_EQ(LoadEffect(nullptr, u"effects\\spark.efk", 1.0f), -1);
+  for (const Case& c : refused) {
+    g_logged.clear();
+    EXPECT_EQ(Load(c.path), -1) << c.what;
+    EXPECT_EQ(g_logged.size(), 1u) << c.what;
+  }
+  EXPECT_NE(g_logged.at(0).find("effects"), std::string::npos);
+  g_logged.clear();
+  EXPECT_GE(Spark(), 0);
+  EXPECT_TRUE(g_logged.empty());
+  EXPECT_EQ(LoadEffect(nullptr, u"effects\\damaged.efk", 1.0f), -1);
   EXPECT_EQ(CreateEffectManager(0), nullptr);
 }
 
-TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilTheNextUpdateOrAStop) {
-  const int spark = Load(u"effects\\spark.efk");
-  const int other = Load(u"effects\\spark.efk");
+TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilItEndsOrIsStopped) {
+  const int spark = Spark();
+  const int other = Spark();
+  EXPECT_NE(other, spark) << "every load is an effect of its own";
   EXPECT_FALSE(EffectExists(manager_, spark)) << "loaded, not started";
   ASSERT_EQ(PlayEffect(manager_, spark, 0, 0, 0), 0);
   EXPECT_TRUE(EffectExists(manager_, spark));
   EXPECT_FALSE(EffectExists(manager_, other));
-  // Moving, scaling, colouring and speeding it up keep it playing.
+  // Moving, turning, scaling, colouring and speeding it up keep it playing.
   EXPECT_EQ(SetEffectLocation(manager_, spark, 10, -20, 0), 0);
+  EXPECT_EQ(SetEffectRotation(manager_, spark, 0, 0, 1), 0);
   EXPECT_EQ(SetEffectScale(manager_, spark, 2, 2, 2), 0);
   EXPECT_EQ(SetEffectColor(manager_, spark, 255, 255, 255, 128), 0);
   EXPECT_EQ(SetEffectSpeed(manager_, spark, 0.5f), 0);
   EXPECT_TRUE(EffectExists(manager_, spark));
+  // The sprite lives 10 frames at half speed: drawn at ages 0 to 10, gone at 10.5.
+  for (int update = 1; update <= 22; ++update) {
+    ASSERT_EQ(UpdateEffectManager(manager_, 1.0f), 0);
+    EXPECT_TRUE(EffectExists(manager_, spark)) << "update " << update;
+  }
   ASSERT_EQ(UpdateEffectManager(manager_, 1.0f), 0);
-  EXPECT_FALSE(EffectExists(manager_, spark)) << "played once";
+  EXPECT_FALSE(EffectExists(manager_, spark)) << "over";
 
   PlayEffect(manager_, spark, 0, 0, 0);
   EXPECT_TRUE(EffectExists(manager_, spark)) << "started again";
@@ -110,15 +145,15 @@ TEST_F(EffectRuntime, AnEffectExistsFromItsStartUntilTheNextUpdateOrAStop) {
 }
 
 TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
-  const int spark = Load(u"effects\\spark.efk");
+  const int spark = Spark();
   PlayEffect(manager_, spark, 0, 0, 0);
   ASSERT_EQ(ReleaseEffect(manager_, spark), 0);
   EXPECT_FALSE(EffectExists(manager_, spark));
-  EXPECT_NE(Load(u"effects\\spark.efk"), spark) << "a released handle is not handed out again";
+  EXPECT_NE(Spark(), spark) << "a released handle is not handed out again";
 
   EffectManager* fresh = CreateEffectManager(8000);
   ASSERT_NE(fresh, nullptr);
-  const int live = Load(u"effects\\spark.efk");
+  const int live = Spark();
   struct Target {
     const char* what;
     EffectManager* manager;
@@ -135,6 +170,7 @@ TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
       {"stop", StopEffect},
       {"release", ReleaseEffect},
       {"location", [](EffectManager* m, int h) { return SetEffectLocation(m, h, 1, 2, 3); }},
+      {"rotation", [](EffectManager* m, int h) { return SetEffectRotation(m, h, 1, 2, 3); }},
       {"scale", [](EffectManager* m, int h) { return SetEffectScale(m, h, 1, 1, 1); }},
       {"colour", [](EffectManager* m, int h) { return SetEffectColor(m, h, 1, 2, 3, 4); }},
       {"speed", [](EffectManager* m, int h) { return SetEffectSpeed(m, h, 2.0f); }},
@@ -152,11 +188,11 @@ TEST_F(EffectRuntime, ReleasedForeignAndUnknownHandlesFailQuietly) {
 
 TEST_F(EffectRuntime, AHandleKeptFromAnEndedRuntimeIsUnknownToTheNextOne) {
   // As when the graphics device is lost and restored while a sprite holds its handle.
-  const int kept = Load(u"effects\\spark.efk");
+  const int kept = Spark();
   DestroyEffectManager(manager_);
   manager_ = CreateEffectManager(8000);
   ASSERT_NE(manager_, nullptr);
-  const int fresh = Load(u"effects\\spark.efk");
+  const int fresh = Spark();
   ASSERT_NE(fresh, -1);
   EXPECT_EQ(PlayEffect(manager_, kept, 0, 0, 0), -1);
   EXPECT_FALSE(EffectExists(manager_, kept));
@@ -164,7 +200,7 @@ TEST_F(EffectRuntime, AHandleKeptFromAnEndedRuntimeIsUnknownToTheNextOne) {
 }
 
 TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
-  const int spark = Load(u"effects\\spark.efk");
+  const int spark = Spark();
   EXPECT_EQ(DrawEffect(manager_, spark), -1);
   EXPECT_EQ(EndEffectRender(manager_), -1);
   ASSERT_EQ(BeginEffectRender(manager_), 0);
@@ -177,7 +213,7 @@ TEST_F(EffectRuntime, EffectsDrawOnlyBetweenTheRenderersBeginAndEnd) {
 }
 
 TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
-  const int spark = Load(u"effects\\spark.efk");
+  const int spark = Spark();
   SetEffectLocation(manager_, spark, 12, -34, 0);
   SetEffectColor(manager_, spark, 255, 255, 255, 127);
   SetEffectSpeed(manager_, spark, 1.5f);
@@ -190,6 +226,51 @@ TEST_F(EffectRuntime, TheCallLogKeepsWhatEachCallWasGiven) {
   EXPECT_EQ(KitTestLastArgs(KitCall::SetEffectSpeed),
             (std::vector<double>{static_cast<double>(spark), 1.5}));
   EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
+}
+
+TEST_F(EffectRuntime, FeaturesAFlatPlayerLeavesOutAreLoggedOnceALoad) {
+  EffectData data = effect_examples::Root(1610);
+  EffectNode distortion = effect_examples::Node(kEffectNodeSprite, 1, 10);
+  distortion.renderer.material = 6;
+  effect_examples::Add(data, 0, distortion);
+  effect_examples::Add(data, 0, distortion);
+  EffectNode lit = effect_examples::Node(kEffectNodeSprite, 1, 10);
+  lit.renderer.material = 7;
+  effect_examples::Add(data, 0, lit);
+  source_.files["effects\\fancy.efk"] = Written(data);
+  g_logged.clear();
+  const int h = Load(u"effects\\fancy.efk");
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(g_logged.size(), 2u);
+  EXPECT_NE(g_logged[0].find("distortion"), std::string::npos);
+  EXPECT_NE(g_logged[1].find("unlit"), std::string::npos);
+  PlayEffect(manager_, h, 0, 0, 0);
+  for (int i = 0; i < 20; ++i) UpdateEffectManager(manager_, 1.0f);
+  EXPECT_EQ(g_logged.size(), 2u) << "playing logs nothing more";
+}
+
+TEST_F(EffectRuntime, NamesInsideAnEffectGoThroughTheResolver) {
+  EffectData data = effect_examples::Root(7);
+  data.colorTextures = {u"Texture/glow.png"};
+  data.models = {u"Model/rock.efkmodel"};
+  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  source_.files["effects\\named.efk"] = Written(data);
+  std::vector<std::string> asked;
+  // Only the texture is found, elsewhere; the model may not be read.
+  SetEffectNameResolver(manager_, [&asked](const std::string& path) {
+    asked.push_back(path);
+    return path == "effects\\Texture\\glow.png" ? std::string("found\\glow.png") : std::string();
+  });
+  source_.opened.clear();
+  ASSERT_GE(Load(u"effects\\named.efk"), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"effects\\Texture\\glow.png",
+                                             "effects\\Model\\rock.efkmodel"}));
+  auto opened = [&](const std::string& path) {
+    return std::count(source_.opened.begin(), source_.opened.end(), path) > 0;
+  };
+  EXPECT_TRUE(opened("found\\glow.png"));
+  EXPECT_FALSE(opened("effects\\Texture\\glow.png"));
+  EXPECT_FALSE(opened("effects\\Model\\rock.efkmodel"));
 }
 
 }  // namespace

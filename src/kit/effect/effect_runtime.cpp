@@ -1,24 +1,45 @@
-// The particle-effect stand-in: effects are loaded, started, moved, coloured, stepped and drawn by
-// handle, and each plays for one update; nothing is decoded or drawn.
+// The effect runtime's manager and the calls of kit/effect.h: loading, one playing effect per
+// handle, and the update that advances every effect depth by depth across the shared pool.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "kit/charset.h"
 #include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/effect/effect_math.h"
+#include "kit/effect/effect_player.h"
+#include "kit/effect/effect_reader.h"
+#include "kit/effect/effect_resources.h"
+#include "kit/effect/effect_spawn.h"
+#include "kit/effect/effect_storage.h"
 #include "kit/file.h"
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
 struct EffectManager {
-  // One loaded effect. Nothing is drawn, so where, how large and in which colour it plays is
-  // accepted and not kept; the call log shows it to tests.
+  explicit EffectManager(int32_t capacity) : storage(capacity) {}
+
   struct LoadedEffect {
-    bool playing = false;
+    std::shared_ptr<const EffectContent> content;
+    // The current run; it stays here after it has ended, so that a draw before the next update
+    // still finds it.
+    PlayingEffect* playing = nullptr;
+    bool recording = false;
+    std::vector<EffectDrawnInstance> lastDraw;
   };
+  EffectStorage storage;
+  EffectHostRandom hostRandom;
+  EffectNameResolver resolver;
   std::map<int, LoadedEffect> effects;
+  // Every run not yet gone: playing, stopped, or dying while its storage is freed.
+  std::vector<std::unique_ptr<PlayingEffect>> runs;
+  int width = 0, height = 0;
   bool rendering = false;
 };
 
@@ -34,16 +55,114 @@ EffectManager::LoadedEffect* Find(EffectManager* manager, int handle) {
   return it == manager->effects.end() ? nullptr : &it->second;
 }
 
-// True when the file can be opened and yields at least one byte; only that byte is read, so a
-// huge file costs nothing.
-bool FileHasContent(const std::string& path) {
-  KitFileSource& source = GetKitFileSource();
-  const int64_t handle = source.Open(path.c_str());
-  if (handle <= 0) return false;
-  uint8_t first = 0;
-  const bool readable = source.Size(handle) > 0 && source.Read(handle, &first, 1) == 1;
-  source.Close(handle);
-  return readable;
+// The run a handle's calls act on while it plays.
+PlayingEffect* Playing(EffectManager::LoadedEffect* effect) {
+  if (!effect || !effect->playing || effect->playing->stopRequested) return nullptr;
+  return effect->playing;
+}
+
+void RequestStop(PlayingEffect* run) {
+  if (run) run->stopRequested = true;
+}
+
+int AddEffect(EffectManager* manager, std::unique_ptr<EffectContent> content) {
+  if (g_nextHandle == INT_MAX) {
+    KitLog(kKitLogError, "effects: no handle is left for %s", content->path.c_str());
+    return -1;
+  }
+  for (const std::string& line : content->prepared.notPlayed)
+    KitLog(kKitLogWarning, "effects: %s: %s", content->path.c_str(), line.c_str());
+  const int handle = g_nextHandle++;
+  manager->effects[handle].content = std::move(content);
+  return handle;
+}
+
+// The level of detail the effect's distance from the viewer gives (levels with a distance of 0
+// are off).
+int32_t LodLevel(const EffectManager& manager, const PlayingEffect& run) {
+  const PreparedEffect& prepared = run.content->prepared;
+  const EffectVec3 viewer = {manager.width / 2.0f, -manager.height / 2.0f, -200.0f};
+  const float distance = EffectLength(run.location - viewer);
+  int32_t level = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float limit = prepared.data.lodDistance[k] * prepared.magnification;
+    if (limit > 0 && distance >= limit) level = k + 1;
+  }
+  return level;
+}
+
+void Housekeep(EffectManager* manager) {
+  for (auto& run : manager->runs)
+    if (!run->started && !run->stopRequested) StartPlayingEffect(*run);
+  for (auto& run : manager->runs)
+    if (run->started && !run->stopRequested && PlayingEffectIsOver(*run)) run->stopRequested = true;
+  for (auto& run : manager->runs) {
+    if (run->stopRequested && !run->removed) {
+      KillPlayingEffect(*run);
+      run->removed = true;
+    }
+    run->drawable = !run->removed;
+    if (run->drawable) run->lodLevel = LodLevel(*manager, *run);
+  }
+}
+
+void AdvanceDepth(EffectManager* manager, int32_t depth) {
+  EffectStorage& storage = manager->storage;
+  for (size_t c = 0; c < storage.ChunkCount(depth); ++c) {
+    EffectStorageChunk& chunk = storage.ChunkAt(depth, c);
+    for (int s = 0; s < 16; ++s) {
+      if (!(chunk.used & (1u << s))) continue;
+      EffectInstance& inst = chunk.slots[static_cast<size_t>(s)];
+      switch (inst.state) {
+        case EffectInstanceState::kActive:
+        case EffectInstanceState::kRemoving:
+          UpdateEffectInstance(inst, inst.effect->dt);
+          break;
+        case EffectInstanceState::kRemoved:
+          inst.state = EffectInstanceState::kDisposing;
+          break;
+        case EffectInstanceState::kDisposing:
+          --inst.effect->storedCount;
+          storage.Free(&inst);
+          break;
+      }
+    }
+  }
+  // Children made here live one depth down, and are updated in this same update.
+  for (size_t c = 0; c < storage.ChunkCount(depth); ++c) {
+    EffectStorageChunk& chunk = storage.ChunkAt(depth, c);
+    for (int s = 0; s < 16; ++s) {
+      if (!(chunk.used & (1u << s))) continue;
+      EffectInstance& inst = chunk.slots[static_cast<size_t>(s)];
+      if (inst.state != EffectInstanceState::kDisposing) SpawnEffectChildren(inst);
+    }
+  }
+}
+
+void Advance(EffectManager* manager) {
+  manager->storage.BeginUpdate();
+  for (auto& run : manager->runs) {
+    run->dt = run->removed ? 0.0f : run->pending;
+    run->pending = 0;
+  }
+  for (int32_t depth = 0; depth < manager->storage.Depths(); ++depth) AdvanceDepth(manager, depth);
+  for (auto& run : manager->runs) FinishPlayingEffectUpdate(*run);
+  manager->storage.RemoveEmptyChunks();
+}
+
+// Runs that are over and hold no storage go; a handle whose run went forgets it.
+void DropFinishedRuns(EffectManager* manager) {
+  std::vector<std::unique_ptr<PlayingEffect>>& runs = manager->runs;
+  for (size_t i = 0; i < runs.size();) {
+    PlayingEffect* run = runs[i].get();
+    if (!run->removed || run->storedCount > 0) {
+      ++i;
+      continue;
+    }
+    for (auto& [handle, effect] : manager->effects)
+      if (effect.playing == run) effect.playing = nullptr;
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 }  // namespace
@@ -54,19 +173,40 @@ EffectManager* CreateEffectManager(int maxSprites) {
     KitLog(kKitLogError, "effects: room for %d sprites is no room", maxSprites);
     return nullptr;
   }
-  return new (std::nothrow) EffectManager();
+  return new (std::nothrow) EffectManager(maxSprites);
 }
 
 void DestroyEffectManager(EffectManager* manager) {
   KitLogCall(KitCall::DestroyEffectManager, {});
-  // Stopping and releasing are only bookkeeping here: dropping the table does both.
   delete manager;
 }
 
 int SetEffectProjection2D(EffectManager* manager, int width, int height) {
   KitLogCall(KitCall::SetEffectProjection2D,
              {static_cast<double>(width), static_cast<double>(height)});
-  return manager && width > 0 && height > 0 ? 0 : -1;
+  if (!manager || width <= 0 || height <= 0) return -1;
+  manager->width = width;
+  manager->height = height;
+  return 0;
+}
+
+void SetEffectNameResolver(EffectManager* manager, EffectNameResolver resolver) {
+  if (manager) manager->resolver = std::move(resolver);
+}
+
+int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& path,
+                   float magnification) {
+  if (!manager) return -1;
+  auto content = std::make_unique<EffectContent>();
+  content->path = path;
+  std::string why;
+  if (!PrepareEffect(data, magnification, &content->prepared, &why)) {
+    KitLog(kKitLogError, "effects: %s: %s", path.c_str(), why.c_str());
+    return -1;
+  }
+  content->file = data;
+  LoadEffectResources(path, data, manager->resolver, &content->resources);
+  return AddEffect(manager, std::move(content));
 }
 
 int LoadEffect(EffectManager* manager, const std::u16string& path, float magnification) {
@@ -77,22 +217,25 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: the path of an effect is empty or not valid UTF-16");
     return -1;
   }
-  if (!FileHasContent(utf8)) {
+  std::vector<uint8_t> bytes;
+  if (!KitReadWholeFile(utf8.c_str(), bytes) || bytes.empty()) {
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
   }
-  if (g_nextHandle == INT_MAX) {
-    KitLog(kKitLogError, "effects: no handle is left for %s", utf8.c_str());
+  EffectData data;
+  std::string why;
+  if (!ReadEffectFile(bytes.data(), bytes.size(), &data, &why)) {
+    KitLog(kKitLogError, "effects: %s: %s", utf8.c_str(), why.c_str());
     return -1;
   }
-  const int handle = g_nextHandle++;
-  manager->effects[handle] = EffectManager::LoadedEffect();
-  return handle;
+  return LoadEffectData(manager, data, utf8, magnification);
 }
 
 int ReleaseEffect(EffectManager* manager, int handle) {
   KitLogCall(KitCall::ReleaseEffect, {static_cast<double>(handle)});
-  if (!Find(manager, handle)) return -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  RequestStop(effect->playing);
   manager->effects.erase(handle);
   return 0;
 }
@@ -101,7 +244,14 @@ int PlayEffect(EffectManager* manager, int handle, float x, float y, float z) {
   KitLogCall(KitCall::PlayEffect, {static_cast<double>(handle), x, y, z});
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   if (!effect) return -1;
-  effect->playing = true;
+  RequestStop(effect->playing);
+  const int32_t fileSeed = effect->content->prepared.data.defaultSeed;
+  const int32_t seed = fileSeed >= 0 ? fileSeed : manager->hostRandom.Next();
+  auto run = std::make_unique<PlayingEffect>();
+  run->location = {x, y, z};
+  InitPlayingEffect(*run, effect->content, &manager->storage, seed);
+  effect->playing = run.get();
+  manager->runs.push_back(std::move(run));
   return 0;
 }
 
@@ -109,42 +259,78 @@ int StopEffect(EffectManager* manager, int handle) {
   KitLogCall(KitCall::StopEffect, {static_cast<double>(handle)});
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   if (!effect) return -1;
-  effect->playing = false;
+  RequestStop(effect->playing);
   return 0;
 }
 
 bool EffectExists(EffectManager* manager, int handle) {
-  const EffectManager::LoadedEffect* effect = Find(manager, handle);
-  return effect && effect->playing;
+  return Playing(Find(manager, handle)) != nullptr;
 }
 
 int SetEffectLocation(EffectManager* manager, int handle, float x, float y, float z) {
   KitLogCall(KitCall::SetEffectLocation, {static_cast<double>(handle), x, y, z});
-  return Find(manager, handle) ? 0 : -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  if (PlayingEffect* run = Playing(effect)) {
+    run->location = {x, y, z};
+    SetPlayingEffectMatrix(*run);
+  }
+  return 0;
+}
+
+int SetEffectRotation(EffectManager* manager, int handle, float x, float y, float z) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  if (PlayingEffect* run = Playing(effect)) {
+    run->rotation = {x, y, z};
+    SetPlayingEffectMatrix(*run);
+  }
+  return 0;
 }
 
 int SetEffectScale(EffectManager* manager, int handle, float x, float y, float z) {
   KitLogCall(KitCall::SetEffectScale, {static_cast<double>(handle), x, y, z});
-  return Find(manager, handle) ? 0 : -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  if (PlayingEffect* run = Playing(effect)) {
+    run->scale = {x, y, z};
+    SetPlayingEffectMatrix(*run);
+  }
+  return 0;
 }
 
 int SetEffectColor(EffectManager* manager, int handle, int r, int g, int b, int a) {
   KitLogCall(KitCall::SetEffectColor,
              {static_cast<double>(handle), static_cast<double>(r), static_cast<double>(g),
               static_cast<double>(b), static_cast<double>(a)});
-  return Find(manager, handle) ? 0 : -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  if (PlayingEffect* run = Playing(effect)) {
+    auto byte = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    run->hasAllColor = true;
+    run->allColor = {byte(r), byte(g), byte(b), byte(a)};
+  }
+  return 0;
 }
 
 int SetEffectSpeed(EffectManager* manager, int handle, float speed) {
   KitLogCall(KitCall::SetEffectSpeed, {static_cast<double>(handle), speed});
-  return Find(manager, handle) ? 0 : -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return -1;
+  if (PlayingEffect* run = Playing(effect))
+    run->speed = speed > 0 && std::isfinite(speed) ? speed : 0.0f;
+  return 0;
 }
 
 int UpdateEffectManager(EffectManager* manager, float step) {
   KitLogCall(KitCall::UpdateEffectManager, {step});
   if (!manager) return -1;
-  // Without a decoder an effect has no length of its own: it has played once it was stepped.
-  for (auto& [handle, effect] : manager->effects) effect.playing = false;
+  const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
+  for (auto& run : manager->runs)
+    if (!run->removed) run->pending += frames * run->speed;
+  Housekeep(manager);
+  Advance(manager);
+  DropFinishedRuns(manager);
   return 0;
 }
 
@@ -157,7 +343,15 @@ int BeginEffectRender(EffectManager* manager) {
 
 int DrawEffect(EffectManager* manager, int handle) {
   KitLogCall(KitCall::DrawEffect, {static_cast<double>(handle)});
-  if (!Find(manager, handle) || !manager->rendering) return -1;
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect || !manager->rendering) return -1;
+  PlayingEffect* run = effect->playing;
+  if (!run || !run->drawable) return 0;
+  EffectDrawList list;
+  BuildEffectDrawList(*run, &list);
+  if (effect->recording) effect->lastDraw.clear();
+  DrawEffectList(run->content->file, run->content->resources, list,
+                 effect->recording ? &effect->lastDraw : nullptr);
   return 0;
 }
 
@@ -166,4 +360,46 @@ int EndEffectRender(EffectManager* manager) {
   if (!manager || !manager->rendering) return -1;
   manager->rendering = false;
   return 0;
+}
+
+const EffectData* GetLoadedEffectData(EffectManager* manager, int handle) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  return effect ? &effect->content->file : nullptr;
+}
+
+bool SetEffectRandomSeed(EffectManager* manager, int handle, int32_t seed) {
+  PlayingEffect* run = Playing(Find(manager, handle));
+  if (!run || run->started) return false;
+  run->random.Seed(seed);
+  return true;
+}
+
+int EffectLiveInstanceCount(EffectManager* manager, int handle) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect || !effect->playing || effect->playing->removed) return 0;
+  return effect->playing->instanceCount;
+}
+
+int EffectPoolUsed(EffectManager* manager) {
+  return manager ? manager->storage.Used() : 0;
+}
+
+bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* list) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return false;
+  list->groups.clear();
+  if (effect->playing && effect->playing->drawable) BuildEffectDrawList(*effect->playing, list);
+  return true;
+}
+
+void RecordEffectDraws(EffectManager* manager, int handle, bool record) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  if (!effect) return;
+  effect->recording = record;
+  effect->lastDraw.clear();
+}
+
+std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle) {
+  EffectManager::LoadedEffect* effect = Find(manager, handle);
+  return effect ? effect->lastDraw : std::vector<EffectDrawnInstance>{};
 }

@@ -1,4 +1,4 @@
-// Inside the kit: PNG and JPEG decoding into RGBA, with bounds for untrusted files.
+// Inside the kit: PNG, JPEG and DDS decoding into RGBA, with bounds for untrusted files.
 #pragma once
 
 #include <cstddef>
@@ -33,12 +33,15 @@ struct DecodedImage {
 
 bool IsPngData(const uint8_t* data, size_t size);
 bool IsJpegData(const uint8_t* data, size_t size);
+bool IsDdsData(const uint8_t* data, size_t size);
 
 // Each gives false and a reason on failure; `out` is then empty.
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout = PixelLayout::kStraightRgba);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                 PixelLayout layout = PixelLayout::kStraightRgba);
+bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+               PixelLayout layout = PixelLayout::kStraightRgba);
 
 // The two PNG readers DecodePng chooses between. DecodePngDirect takes the common kinds (8-bit
 // grey, grey with alpha, RGB, RGBA and palette images, not interlaced) of sound files only: it
@@ -51,7 +54,7 @@ bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, st
 // Straight RGBA pixels rewritten in place into `layout`.
 void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
-// Reads a PNG or JPEG file through the kit's file source and decodes it; false and a reason
+// Reads a PNG, JPEG or DDS file through the kit's file source and decodes it; false and a reason
 // (naming neither the path nor the caller) on failure.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);

@@ -17,6 +17,9 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, Pixe
   if (IsJpegData(data.data(), data.size())) {
     return DecodeJpeg(data.data(), data.size(), out, error, layout);
   }
-  error = data.empty() ? "file is empty" : "not a PNG or JPEG image";
+  if (IsDdsData(data.data(), data.size())) {
+    return DecodeDds(data.data(), data.size(), out, error, layout);
+  }
+  error = data.empty() ? "file is empty" : "not a PNG, JPEG or DDS image";
   return false;
 }

@@ -1,0 +1,29 @@
+// Inside the kit: what tests and tools may ask of the effect runtime beyond the engine's calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/effect.h"
+#include "kit/effect/effect_data.h"
+#include "kit/effect/effect_draw.h"
+
+// An effect already decoded, as LoadEffect makes one from a file (`path` names it in log lines
+// and is the folder its files are found from).
+int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& path,
+                   float magnification);
+// The decoded file of a loaded effect; null for an unknown handle.
+const EffectData* GetLoadedEffectData(EffectManager* manager, int handle);
+// The seed of the effect's generator, before its first update; false otherwise.
+bool SetEffectRandomSeed(EffectManager* manager, int handle, int32_t seed);
+// Instances of the playing effect, its root included; 0 when it is not playing.
+int EffectLiveInstanceCount(EffectManager* manager, int handle);
+// Instances held in the manager's pool, the dying included.
+int EffectPoolUsed(EffectManager* manager);
+// What a draw of the effect would hand the renderer now; false for an unknown handle.
+bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* list);
+// While on, each draw of the effect keeps what the renderer reports of it (off costs nothing).
+void RecordEffectDraws(EffectManager* manager, int handle, bool record);
+// What the last recorded draw of the effect drew; empty when none was recorded.
+std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle);

@@ -1,0 +1,598 @@
+// The effect file readers: bodies of every era, containers, the older layouts that need a second
+// look, damaged files, model and curve files, equations, and the resources an effect names.
+#include "kit/effect/effect_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/effect/effect_resources.h"
+#include "kit/file.h"
+#include "kit/graph.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Little-endian fields appended in file order.
+struct Out {
+  std::vector<uint8_t> bytes;
+  Out& Tag(const char* tag) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    return *this;
+  }
+  Out& U8(uint8_t v) {
+    bytes.push_back(v);
+    return *this;
+  }
+  Out& I32(int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
+    return *this;
+  }
+  Out& F32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return I32(static_cast<int32_t>(bits));
+  }
+  Out& F64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return I32(static_cast<int32_t>(bits)).I32(static_cast<int32_t>(bits >> 32));
+  }
+  Out& Str(const std::u16string& s) {
+    I32(static_cast<int32_t>(s.size() + 1));
+    for (char16_t c : s) U8(static_cast<uint8_t>(c)).U8(static_cast<uint8_t>(c >> 8));
+    return U8(0).U8(0);
+  }
+  Out& Zeros(size_t n) {
+    bytes.insert(bytes.end(), n, 0);
+    return *this;
+  }
+  Out& Sized(const Out& body) {
+    I32(static_cast<int32_t>(body.bytes.size()));
+    bytes.insert(bytes.end(), body.bytes.begin(), body.bytes.end());
+    return *this;
+  }
+};
+
+// What the hand-built body below says; tests change one value to break it.
+struct SpriteKnobs {
+  int32_t version = 1610;
+  int32_t textureCount = 1;
+  int32_t texture = 0;
+  int32_t blend = 2;
+  int32_t commonSize = -1;  // -1: the right one for the version
+  bool earlyNine = false;   // a version 9 without the normal and distortion tables
+  bool lodBlock = false;    // LOD distances whatever the version
+  int32_t rootMarker = -1;
+  size_t trailing = 0;
+  std::vector<float> inputs;
+  std::vector<std::vector<uint8_t>> scripts;
+  int32_t rotationRef = -1;
+};
+
+void Common(Out& o, const SpriteKnobs& k) {
+  const int32_t v = k.version;
+  Out c;
+  if (v >= 1802) {
+    c.I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1);
+    c.I32(30).I32(2).I32(1).I32(0).I32(0).I32(1);  // max, binds, generation, removal
+    c.I32(70).I32(50).F32(2).F32(1).F32(4).F32(3).I32(1).I32(1).I32(0).I32(0);
+  } else {
+    if (v >= 14) c.I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(-1);
+    c.I32(30).I32(2).I32(1).I32(0).I32(1).I32(0).I32(0).I32(70).I32(50);
+    if (v >= 9 && !k.earlyNine) {
+      c.F32(2).F32(1).F32(4).F32(3);
+    } else {
+      c.F32(2).F32(4);
+    }
+  }
+  if (k.commonSize >= 0) c.bytes.resize(k.commonSize);
+  o.Sized(c);
+}
+
+void RendererCommon(Out& o, const SpriteKnobs& k) {
+  const int32_t v = k.version;
+  if (v < 3) return;
+  if (v >= 15) o.I32(0);
+  if (v >= 1600) o.F32(1);
+  if (v >= 15) o.I32(k.texture).I32(-1);
+  if (v >= 1600) o.I32(-1).I32(-1).I32(-1).I32(-1).I32(-1);
+  if (v < 15) o.I32(k.texture);
+  o.I32(k.blend).I32(1).I32(0);
+  if (v >= 15) o.I32(1).I32(0);
+  if (v >= 1600) o.Zeros(5 * 8);
+  if (v >= 5) o.I32(1).I32(0);
+  o.I32(1).F32(10).F32(0).F32(0).F32(1);  // fade in over 10 frames, linear
+  o.I32(0).I32(0);                        // no fade out, whole texture
+  if (v >= 1600) o.I32(0).I32(0).F32(0).I32(0).I32(-1).I32(0).I32(0).F32(0);
+  if (v >= 1801) o.I32(0);
+  if (v >= 10) o.I32(0);
+  if (v >= 9 && v < 15 && !k.earlyNine) o.I32(0);
+  if (v >= 9 && !k.earlyNine) o.F32(0);
+  if (v >= 15) o.I32(0).I32(0);
+}
+
+void SpriteNode(Out& o, const SpriteKnobs& k) {
+  const int32_t v = k.version;
+  o.I32(2);
+  if (v >= 10) o.I32(1);
+  if (v >= 13) o.I32(0);
+  Common(o, k);
+  if (v >= 1700 && v < 1802) o.U8(0);
+  if (v >= 1702) o.I32(15).I32(0);
+  Out pva;
+  for (int i = 0; i < 6 && v >= 14; ++i) pva.I32(-1);
+  pva.F32(5).F32(0).F32(5).F32(-5).F32(0).F32(-5).Zeros(48);
+  o.I32(1).Sized(pva);
+  if (v >= 1500) o.I32(0);
+  if (v <= 1600) o.I32(0).I32(0);
+  Out rotation, scaling;
+  if (v >= 14) rotation.I32(k.rotationRef), scaling.I32(-1);
+  o.I32(0).Sized(rotation.F32(0).F32(0).F32(0.5f));
+  o.I32(0).Sized(scaling.F32(1).F32(16).F32(1));
+  o.I32(0).I32(0).Zeros(24);
+  if (v >= 12) o.F32(0).I32(0).I32(0);
+  if (v >= 15) o.F32(1).F32(1e30f);
+  if (v >= 13) o.I32(0).I32(0);
+  if (v >= 12) o.F32(0);
+  if (v >= 1704) o.I32(0).I32(0);
+  if (v == 1800) o.Zeros(16);
+  if (v >= 1801) o.Zeros(40);
+  RendererCommon(o, k);
+  if (v >= 1605) o.I32(0);
+  if (v >= 1600 && v < 1605) o.I32(0).I32(8).I32(-1).F32(0).F32(0).I32(-1).I32(1);
+  if (v >= 1602) o.I32(0);
+  if (v >= 1603) o.F32(0);
+  if (v >= 1604) o.F32(0).F32(0);
+  o.I32(2).I32(0);
+  if (v < 3) o.I32(k.blend);
+  o.I32(1).I32(0).U8(255).U8(128).U8(64).U8(255).I32(0).I32(0);
+  if (v >= 8) o.F32(-1).F32(-1).F32(1).F32(-1).F32(-1).F32(1).F32(1).F32(1);
+  if (v < 3) o.I32(k.texture);
+  if (v >= 1) o.I32(0);
+  if (v >= 1800) o.I32(0);
+  o.I32(0);
+}
+
+std::vector<uint8_t> SpriteBody(const SpriteKnobs& k) {
+  const int32_t v = k.version;
+  Out o;
+  o.Tag("SKFE").I32(v).I32(k.textureCount);
+  for (int32_t i = 0; i < 1 && i < k.textureCount; ++i) o.Str(u"Texture/spark.png");
+  if (v >= 9 && !k.earlyNine) o.I32(0).I32(0);
+  if (v >= 1) o.I32(0);
+  if (v >= 6) o.I32(0);
+  if (v >= 15) o.I32(0);
+  if (v >= 1600) o.I32(0).I32(0);
+  if (v >= 14) {
+    o.I32(static_cast<int32_t>(k.inputs.size()));
+    for (float input : k.inputs) o.F32(input);
+    o.I32(static_cast<int32_t>(k.scripts.size()));
+    for (const auto& script : k.scripts) {
+      o.I32(static_cast<int32_t>(script.size()));
+      o.bytes.insert(o.bytes.end(), script.begin(), script.end());
+    }
+  }
+  if (v >= 13) o.I32(1).I32(1);
+  if (v >= 2) o.F32(1.5f);
+  if (v >= 11) o.I32(-1);
+  if (v >= 9) o.I32(0);
+  if (v >= 1702 || k.lodBlock) o.F32(0).F32(0).F32(0);
+  o.I32(k.rootMarker).I32(1);
+  SpriteNode(o, k);
+  o.Zeros(k.trailing);
+  return o.bytes;
+}
+
+// A container: an information chunk, then the given bodies.
+std::vector<uint8_t> Container(const std::vector<std::vector<uint8_t>>& bodies) {
+  Out o;
+  o.Tag("EFKE").I32(0).Tag("INFO").I32(8).I32(1500).I32(0);
+  for (const auto& body : bodies) {
+    o.Tag("BIN_").I32(static_cast<int32_t>(body.size()));
+    o.bytes.insert(o.bytes.end(), body.begin(), body.end());
+  }
+  return o.bytes;
+}
+
+bool Read(const std::vector<uint8_t>& bytes, EffectData* data, std::string* why) {
+  return ReadEffectFile(bytes.data(), bytes.size(), data, why);
+}
+
+TEST(EffectReader, ReadsOneSpriteBodyOfEveryEra) {
+  for (int32_t v :
+       {0,    1,    2,    4,    7,    8,    9,    10,   13,   14,   15,   1500, 1600, 1602,
+        1604, 1605, 1607, 1608, 1610, 1700, 1702, 1704, 1705, 1800, 1801, 1802, 1810}) {
+    SCOPED_TRACE(v);
+    SpriteKnobs k;
+    k.version = v;
+    EffectData d;
+    std::string why;
+    ASSERT_TRUE(Read(SpriteBody(k), &d, &why)) << why;
+    EXPECT_EQ(d.version, v);
+    EXPECT_EQ(d.magnification, v >= 2 ? 1.5f : 1);
+    ASSERT_EQ(d.colorTextures.size(), 1u);
+    EXPECT_EQ(d.colorTextures[0], u"Texture/spark.png");
+    ASSERT_EQ(d.nodes.size(), 2u);
+    EXPECT_EQ(d.nodes[0].kind, kEffectNodeRoot);
+    EXPECT_EQ(d.nodes[0].children, std::vector<int32_t>{1});
+    const EffectNode& n = d.nodes[1];
+    EXPECT_EQ(n.kind, kEffectNodeSprite);
+    EXPECT_EQ(n.parent, 0);
+    EXPECT_EQ(n.common.maxGeneration, 30);
+    EXPECT_EQ(n.common.bindRotation, 1);
+    EXPECT_EQ(n.common.removal, EffectCommon::kRemoveOnLifeEnd);
+    EXPECT_EQ(n.common.life.max, 70);
+    EXPECT_EQ(n.common.life.min, 50);
+    EXPECT_EQ(n.common.interval.max, 2);
+    EXPECT_EQ(n.common.interval.min, v >= 9 ? 1 : 2);
+    EXPECT_EQ(n.translation.kind, 1);
+    EXPECT_EQ(n.translation.position.max.x, 5);
+    EXPECT_EQ(n.translation.position.min.z, -5);
+    EXPECT_EQ(n.rotation.fixed.z, 0.5f);
+    EXPECT_EQ(n.scaling.fixed.y, 16);
+    // Files before 3 keep blend and texture in the sprite block; the data has them in one place.
+    EXPECT_EQ(n.renderer.blend, 2);
+    EXPECT_EQ(n.renderer.texture[kEffectSlotColor], 0);
+    EXPECT_EQ(n.renderer.fadeIn.kind, v >= 3 ? 1 : 0);
+    EXPECT_EQ(n.sprite.color.fixed.g, 128);
+    EXPECT_EQ(n.sprite.cornerPosition[3].x, v >= 8 ? 1 : 0.5f);
+  }
+}
+
+TEST(EffectReader, ReadsTheOlderLayoutsThatNeedASecondLook) {
+  SpriteKnobs early;
+  early.version = 9;
+  early.earlyNine = true;
+  SpriteKnobs fallback;
+  fallback.version = 1500;
+  fallback.lodBlock = true;
+  SpriteKnobs latest;
+  latest.version = 1705;
+  for (const SpriteKnobs& k : {early, fallback}) {
+    SCOPED_TRACE(k.version);
+    EffectData d;
+    std::string why;
+    ASSERT_TRUE(Read(SpriteBody(k), &d, &why)) << why;
+    EXPECT_TRUE(why.empty()) << why;
+    ASSERT_EQ(d.nodes.size(), 2u);
+    EXPECT_EQ(d.nodes[1].common.life.max, 70);
+    EXPECT_EQ(d.nodes[1].renderer.blend, 2);
+  }
+  // A container's first body is the effect; the fallback body after it is not looked at.
+  EffectData d;
+  std::string why;
+  ASSERT_TRUE(Read(Container({SpriteBody(latest), SpriteBody(fallback)}), &d, &why)) << why;
+  EXPECT_EQ(d.version, 1705);
+}
+
+TEST(EffectReader, RefusesEveryCutShortFile) {
+  for (int32_t v : {1, 8, 13, 1610, 1800, 1810}) {
+    SpriteKnobs k;
+    k.version = v;
+    const std::vector<uint8_t> whole = SpriteBody(k);
+    for (const std::vector<uint8_t>& file : {whole, Container({whole})}) {
+      for (size_t size = 0; size < file.size(); ++size) {
+        EffectData d;
+        std::string why;
+        ASSERT_FALSE(ReadEffectFile(file.data(), size, &d, &why)) << v << " cut at " << size;
+        ASSERT_FALSE(why.empty());
+      }
+    }
+  }
+}
+
+TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
+  auto knobs = [](auto change) {
+    SpriteKnobs k;
+    change(k);
+    return SpriteBody(k);
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* said;
+  } cases[] = {
+      {"texture count past the file", knobs([](SpriteKnobs& k) { k.textureCount = 1000; }),
+       "1000 colour textures need"},
+      {"texture count past the cap", knobs([](SpriteKnobs& k) { k.textureCount = 5000; }),
+       "colour textures count 5000"},
+      {"texture index past the table", knobs([](SpriteKnobs& k) { k.texture = 7; }),
+       "node 1, byte"},
+      {"texture index of the oldest layout", knobs([](SpriteKnobs& k) {
+         k.version = 1;
+         k.texture = 1;
+       }),
+       "colour index 1 past the 1 colour textures"},
+      {"bad blend", knobs([](SpriteKnobs& k) { k.blend = 9; }), "blend 9 is not one of 0..4"},
+      {"common values of the wrong size", knobs([](SpriteKnobs& k) { k.commonSize = 40; }),
+       "common values size 40, not 80"},
+      {"no root marker", knobs([](SpriteKnobs& k) { k.rootMarker = 2; }), "root's marker is 2"},
+      {"bytes after the tree", knobs([](SpriteKnobs& k) { k.trailing = 3; }), "3 bytes after"},
+      {"unknown version", knobs([](SpriteKnobs& k) { k.version = 1609; }), "version 1609"},
+      {"not an effect", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not an effect body"},
+      {"container without a body", Container({}), "no effect body"},
+      {"container chunk past its end",
+       std::vector<uint8_t>{'E', 'F', 'K', 'E', 0, 0, 0, 0, 'B', 'I', 'N', '_', 9, 0, 0, 0, 1},
+       "chunk of 9 bytes, 1 left"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffectData d;
+    std::string why;
+    EXPECT_FALSE(Read(c.file, &d, &why));
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
+}
+
+// A script: phase, register count, outputs, then operators of opcode, inputs, outputs and
+// attributes.
+struct Op {
+  int32_t opcode;
+  std::vector<int32_t> inputs, outputs, attributes;
+};
+std::vector<uint8_t> Script(int32_t phase, int32_t registers, std::vector<int32_t> outputs,
+                            const std::vector<Op>& ops, size_t extra = 0) {
+  Out o;
+  o.I32(1).I32(phase).I32(registers).I32(static_cast<int32_t>(ops.size()));
+  for (int32_t r : outputs) o.I32(r);
+  for (const Op& op : ops) {
+    o.I32(op.opcode).I32(static_cast<int32_t>(op.inputs.size()));
+    o.I32(static_cast<int32_t>(op.outputs.size())).I32(static_cast<int32_t>(op.attributes.size()));
+    for (const auto* list : {&op.inputs, &op.outputs, &op.attributes}) {
+      for (int32_t v : *list) o.I32(v);
+    }
+  }
+  return o.Zeros(extra).bytes;
+}
+
+TEST(EffectReader, DecodesEquationsAndMarksTheBrokenOnesInvalid) {
+  const int32_t twoAndAHalf = 0x40200000;
+  const std::vector<Op> program = {{0, {}, {0}, {twoAndAHalf}}, {1, {0, 0x1100}, {1}, {}}};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> script;
+    bool valid;
+  } cases[] = {
+      {"constant plus the effect's time", Script(1, 2, {1, 0, 0x1000, 0x1204}, program), true},
+      {"unknown opcode", Script(0, 1, {0, 0, 0, 0}, {{7, {0}, {0}, {}}}), false},
+      {"writes an input", Script(0, 1, {0, 0, 0, 0}, {{11, {0}, {0x1000}, {}}}), false},
+      {"reads past the temporaries", Script(0, 2, {0, 0, 0, 0}, {{11, {5}, {0}, {}}}), false},
+      {"result from nowhere", Script(0, 1, {0, 0, 0, 0x1205}, {}), false},
+      {"nine inputs", Script(0, 1, {0, 0, 0, 0}, {{1, std::vector<int32_t>(9, 0), {0}, {}}}),
+       false},
+      {"constant without its value", Script(0, 1, {0, 0, 0, 0}, {{0, {}, {0}, {}}}), false},
+      {"unknown phase", Script(2, 1, {0, 0, 0, 0}, {}), false},
+      {"bytes left over", Script(0, 2, {1, 0, 0, 0}, program, 4), false},
+      {"cut short", std::vector<uint8_t>(12, 0), false},
+  };
+  SpriteKnobs k;
+  k.inputs = {1, 2, 3, 4, 5};
+  for (const auto& c : cases) k.scripts.push_back(c.script);
+  k.rotationRef = 0;
+  EffectData d;
+  std::string why;
+  ASSERT_TRUE(Read(SpriteBody(k), &d, &why)) << why;
+  EXPECT_EQ(d.dynamicInputs[3], 4);
+  ASSERT_EQ(d.equations.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(d.equations[i].valid, cases[i].valid);
+  }
+  const EffectEquation& good = d.equations[0];
+  EXPECT_EQ(good.phase, 1);
+  EXPECT_EQ(good.registerCount, 2);
+  EXPECT_EQ(good.outputs[3], 0x1204);
+  ASSERT_EQ(good.operators.size(), 2u);
+  EXPECT_EQ(good.operators[0].attributes, std::vector<int32_t>{twoAndAHalf});
+  EXPECT_EQ(good.operators[1].inputs, (std::vector<int32_t>{0, 0x1100}));
+  EXPECT_EQ(d.nodes[1].rotation.refFixed, 0);
+
+  // A parameter naming an equation that is not there makes the file unreadable.
+  k.rotationRef = static_cast<int32_t>(std::size(cases));
+  EXPECT_FALSE(Read(SpriteBody(k), &d, &why));
+  EXPECT_NE(why.find("equation index 10 past the 10 dynamic equations"), std::string::npos) << why;
+}
+
+TEST(EffectModelReader, ReadsEveryVertexLayoutAndChecksFaces) {
+  auto model = [](int32_t version, int32_t vertices, int32_t faceIndex, size_t cut = 0) {
+    Out o;
+    o.I32(version);
+    if (version == 2 || version >= 5) o.F32(1);
+    o.I32(1);
+    if (version >= 5) o.I32(1);
+    o.I32(vertices);
+    for (int32_t i = 0; i < vertices; ++i) {
+      o.F32(float(i)).F32(2).F32(3).Zeros(36).F32(0.25f).F32(0.75f);
+      if (version >= 6) o.Zeros(8);
+      if (version >= 1) o.U8(10).U8(20).U8(30).U8(40);
+    }
+    o.I32(1).I32(0).I32(1).I32(faceIndex);
+    o.bytes.resize(o.bytes.size() - cut);
+    return o.bytes;
+  };
+  for (int32_t version : {0, 1, 2, 5, 6}) {
+    SCOPED_TRACE(version);
+    const std::vector<uint8_t> file = model(version, 3, 2);
+    EffectModelMesh mesh;
+    std::string why;
+    ASSERT_TRUE(ReadEffectModelFile(file.data(), file.size(), &mesh, &why)) << why;
+    ASSERT_EQ(mesh.frames.size(), 1u);
+    ASSERT_EQ(mesh.frames[0].vertices.size(), 3u);
+    EXPECT_EQ(mesh.frames[0].vertices[2].position.x, 2);
+    EXPECT_EQ(mesh.frames[0].vertices[2].uv.y, 0.75f);
+    EXPECT_EQ(mesh.frames[0].vertices[2].color.g, version >= 1 ? 20 : 255);
+    EXPECT_EQ(mesh.frames[0].indices, (std::vector<uint32_t>{0, 1, 2}));
+    for (size_t size = 0; size < file.size(); ++size) {
+      ASSERT_FALSE(ReadEffectModelFile(file.data(), size, &mesh, &why)) << size;
+    }
+  }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* said;
+  } refused[] = {
+      {"face index past the vertices", model(5, 3, 3), "face index 3 past the 3 vertices"},
+      {"more vertices than bytes", model(5, 3, 2, 70), "3 vertices with"},
+      {"version 7", model(7, 3, 2), "version 7"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EffectModelMesh mesh;
+    std::string why;
+    EXPECT_FALSE(ReadEffectModelFile(c.file.data(), c.file.size(), &mesh, &why));
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+  }
+}
+
+TEST(EffectCurveReader, ReadsPointsAndKnotsAndRefusesWhatIsCutShort) {
+  Out o;
+  o.I32(1).I32(2).F64(1).F64(2).F64(3).F64(1).F64(-1).F64(0).F64(0.5).F64(2);
+  o.I32(4).F64(0).F64(0).F64(1).F64(1).I32(2).I32(10).I32(0).I32(3);
+  EffectCurveFile curve;
+  std::string why;
+  ASSERT_TRUE(ReadEffectCurveFile(o.bytes.data(), o.bytes.size(), &curve, &why)) << why;
+  ASSERT_EQ(curve.points.size(), 2u);
+  EXPECT_EQ(curve.points[1].x, -1);
+  EXPECT_EQ(curve.points[1].weight, 2);
+  EXPECT_EQ(curve.knots, (std::vector<double>{0, 0, 1, 1}));
+  EXPECT_EQ(curve.order, 2);
+  EXPECT_EQ(curve.dimension, 3);
+  for (size_t size = 0; size < o.bytes.size(); ++size) {
+    ASSERT_FALSE(ReadEffectCurveFile(o.bytes.data(), size, &curve, &why)) << size;
+  }
+  o.I32(0);
+  EXPECT_FALSE(ReadEffectCurveFile(o.bytes.data(), o.bytes.size(), &curve, &why));
+}
+
+// The plain file source, noting every path it is asked to open.
+class RecordingSource : public KitFileSource {
+ public:
+  std::vector<std::string> opened;
+  int64_t Open(const char* path) override {
+    opened.push_back(path);
+    return plain_.Open(path);
+  }
+  int64_t Size(int64_t h) override { return plain_.Size(h); }
+  int64_t Read(int64_t h, void* b, int64_t n) override { return plain_.Read(h, b, n); }
+  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
+  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
+  void Close(int64_t h) override { plain_.Close(h); }
+
+ private:
+  KitFileSource& plain_ = GetPlainKitFileSource();
+};
+
+std::vector<std::string> g_errors;
+void CaptureLog(KitLogLevel level, const char* message) {
+  if (level == kKitLogError) g_errors.push_back(message);
+}
+
+int CountMentions(const std::vector<std::string>& lines, const std::string& part) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(part) != std::string::npos;
+  }));
+}
+
+class EffectResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_errors.clear();
+    SetKitLogSink(CaptureLog);
+    SetKitFileSource(&source_);
+    // A 1x1 uncompressed DDS picture, a model of one triangle, a curve of one point, and a
+    // model file that is not one.
+    Out picture;
+    picture.Tag("DDS ").I32(124).I32(0x1007).I32(1).I32(1).Zeros(56).I32(32).I32(0x41).I32(0);
+    picture.I32(32).I32(0xFF0000).I32(0xFF00).I32(0xFF).I32(int32_t(0xFF000000)).I32(0x1000);
+    picture.Zeros(16).U8(1).U8(2).U8(3).U8(255);
+    Out model;
+    model.I32(1).I32(1).I32(3);
+    for (int i = 0; i < 3; ++i) model.Zeros(48).F32(0).F32(0).U8(255).U8(255).U8(255).U8(255);
+    model.I32(1).I32(0).I32(1).I32(2);
+    Out curve;
+    curve.I32(1).I32(1).F64(1).F64(2).F64(3).F64(1).I32(0).I32(1).I32(1).I32(0).I32(3);
+    Write("fx/Texture/spark.dds", picture);
+    Write("fx/Model/tri.efkmodel", model);
+    Write("fx/Model/broken.efkmodel", Out().I32(99));
+    Write("fx/path.efkcurve", curve);
+    data_.colorTextures = {u"Texture/spark.dds", u"Texture/gone.png", u"Texture/gone.png",
+                           u"../outside.png"};
+    data_.distortionTextures = {u"Texture/spark.dds"};
+    data_.models = {u"Model/tri.efkmodel", u"Model/broken.efkmodel"};
+    data_.curves = {u"path.efkcurve"};
+  }
+  void TearDown() override {
+    SetKitFileSource(nullptr);
+    SetKitLogSink(nullptr);
+    InitGraph();
+  }
+  void Write(const std::string& name, const Out& bytes) {
+    folder_.Write(name, std::string(bytes.bytes.begin(), bytes.bytes.end()));
+  }
+
+  TempFolder folder_{"effect_resources"};
+  RecordingSource source_;
+  EffectData data_;
+  // Engine paths separate folders with '\\'.
+  std::string effectPath_ = folder_.Path().string() + "/fx\\effect.efk";
+};
+
+TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
+  std::vector<std::string> asked;
+  const EffectNameResolver refuseOutside = [&](const std::string& path) {
+    asked.push_back(path);
+    return path.find("..") == std::string::npos ? path : std::string();
+  };
+  int spark = -1;
+  {
+    EffectResources resources;
+    LoadEffectResources(effectPath_, data_, refuseOutside, &resources);
+    ASSERT_EQ(resources.colorTextures.size(), 4u);
+    spark = resources.colorTextures[0];
+    ASSERT_NE(spark, -1) << (g_errors.empty() ? "" : g_errors[0]);
+    EXPECT_EQ(KitTestReadPixel(spark, 0, 0), (KitPixel{3, 2, 1, 255}));
+    EXPECT_EQ(resources.colorTextures[1], -1);
+    EXPECT_EQ(resources.colorTextures[2], -1);
+    EXPECT_EQ(resources.colorTextures[3], -1);
+    ASSERT_EQ(resources.distortionTextures.size(), 1u);
+    EXPECT_NE(resources.distortionTextures[0], -1);
+    ASSERT_EQ(resources.models.size(), 2u);
+    ASSERT_TRUE(resources.models[0]);
+    EXPECT_EQ(resources.models[0]->frames[0].indices.size(), 3u);
+    EXPECT_FALSE(resources.models[1]);
+    ASSERT_EQ(resources.curves.size(), 1u);
+    ASSERT_TRUE(resources.curves[0]);
+    EXPECT_EQ(resources.curves[0]->points[0].z, 3);
+  }
+  // The names were joined to the effect's folder with the engine's separator.
+  EXPECT_EQ(asked[0], folder_.Path().string() + "/fx\\Texture\\spark.dds");
+  // Each failure once: the missing texture listed twice, the refused one, the broken model.
+  EXPECT_EQ(g_errors.size(), 3u);
+  EXPECT_EQ(CountMentions(g_errors, "gone.png"), 1);
+  EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
+  EXPECT_EQ(CountMentions(g_errors, "broken.efkmodel: model, byte 4: version 99"), 1);
+  EXPECT_EQ(CountMentions(source_.opened, "outside"), 0);
+  EXPECT_EQ(CountMentions(source_.opened, "gone.png"), 1);
+  // The graphs went with the resources.
+  int width = 0, height = 0;
+  EXPECT_EQ(GetGraphSize(spark, &width, &height), -1);
+
+  // Without a resolver the joined path is opened as it is.
+  g_errors.clear();
+  EffectResources plain;
+  LoadEffectResources(effectPath_, data_, nullptr, &plain);
+  EXPECT_NE(plain.colorTextures[0], -1);
+  EXPECT_EQ(CountMentions(source_.opened, "outside"), 1);
+  EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
+}
+
+}  // namespace
