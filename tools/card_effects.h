@@ -51,8 +51,8 @@ inline EffectData Heal(const Tint& tint) {
   const int band = effect_parts::Band(d, 0, 20, 90, 16, {0, 1, 0, 34, 34}, tint, 0.4f);
   At(d, band).translation.fixed = {0, -50, 0};
   effect_parts::Motes(d, 0, tex, EffectRange3({-50, -50, 0}, {50, -20, 0}),
-                      EffectRange3({0, 1.2f, 0}, {0, 2.4f, 0}), EffectAt(0, 0.02f), 14, 4,
-                      {0, 18, 2, 30, 40}, tint);
+                      EffectRange3({0, 1.2f, 0}, {0, 2.4f, 0}), EffectAt(0, 0.02f), 22, 8,
+                      {0, 24, 1.5f, 30, 40}, tint);
   effect_parts::Spiral(d, 0, tex, {0, -50}, 40, 0.22f, 2.2f, 36, 10, 14, tint);
   effect_parts::Flash(d, 0, tex, 40, 110, {4, 1, 0, 30, 30}, tint);
   return d;

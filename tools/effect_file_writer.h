@@ -1,7 +1,7 @@
 // Writes effect files from decoded data: bodies ("SKFE", .efk) laid out for a chosen file version,
 // the container that wraps one (.efkefc), model meshes (.efkmodel) and NURBS curves (.efkcurve).
 // Values go out as the data holds them: nothing is scaled, negated or converted, and a value a
-// version has no room for is left out. Below the writers, a few calls that compose effects.
+// version has no room for is left out (effect_builder.h composes the data).
 #pragma once
 
 #include <cstddef>

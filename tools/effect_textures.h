@@ -40,10 +40,8 @@ inline float Falloff(float t) {
 }
 
 inline std::vector<png_byte> SoftParticle() {
-  return WhiteLight(64, 64, [](float dx, float dy) {
-    const float r = std::sqrt(dx * dx + dy * dy) / 31.0f;
-    return Falloff(r) * Falloff(r);
-  });
+  return WhiteLight(
+      64, 64, [](float dx, float dy) { return Falloff(std::sqrt(dx * dx + dy * dy) / 31.0f); });
 }
 
 inline std::vector<png_byte> SparkStreak() {

@@ -27,15 +27,15 @@ inline EffectData PinwheelWind() {
   const parts::Tint coral{night_scene::kCream, night_scene::kCoral};
 
   // The hub glows while the wheel turns.
-  const int glow = parts::Flash(d, 0, tex, 60, 150, {0, 1, 0, 120, 120}, warm);
-  parts::At(d, glow).sprite.color = parts::Fading(warm, 150);
+  const int glow = parts::Flash(d, 0, tex, 90, 220, {0, 1, 0, 120, 120}, warm);
+  parts::At(d, glow).sprite.color = parts::Fading(warm, 200);
   SetEffectFades(parts::At(d, glow), 30, 0);
 
   // Sparks leave the tips sideways, the way the vanes turn (counter-clockwise on the stage),
   // slowing as they drift out.
   const int sparks = AddEffectSprite(d, 0, tex.spark);
   EffectNode& s = parts::At(d, sparks);
-  SetEffectSpawning(s, 48, 2, 28, 44);
+  SetEffectSpawning(s, 64, 1.5f, 30, 46);
   s.spawn.kind = 3;
   s.spawn.rotateWithShape = true;
   s.spawn.circleDivision = 64;
@@ -43,11 +43,11 @@ inline EffectData PinwheelWind() {
   s.spawn.circleAngleEnd = EffectRange(parts::kTurn, parts::kTurn);
   SetEffectMotion(s, {}, EffectRange3({-3.5f, 0.5f, 0}, {-2, 1.5f, 0}),
                   EffectRange3({0.03f, 0, 0}, {0.05f, 0, 0}));
-  SetEffectStretchEase(s, {6, 26}, {3, 8}, parts::kLinear);
+  SetEffectStretchEase(s, {9, 36}, {4, 10}, parts::kLinear);
   s.sprite.color = parts::Fading(coral);
 
   // A wisp of wind round the wheel, a little wider than it.
-  parts::Spiral(d, 0, tex, {0, 0}, kWheelRadius + 24, 0.16f, 0, 100, 8, 18, warm);
+  parts::Spiral(d, 0, tex, {0, 0}, kWheelRadius + 24, 0.16f, 0, 100, 14, 20, warm);
 
   parts::Twinkles(d, 0, tex, EffectRange3({-140, -140, 0}, {140, 140, 0}), 22, {20, 16, 6, 24, 30},
                   warm);

@@ -1,6 +1,7 @@
 // The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
-// rule wipe, the streaks and the glass; a plain blur written here for the Gauss filter), one file
-// per effect in this folder, the ratios printed at the end.
+// rule wipe, the streaks, the glass and the effect renderer's sprites and ribbon; a plain blur
+// written here for the Gauss filter), one file per effect in this folder, the ratios printed at
+// the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,6 +26,11 @@ void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");
   PrintRatio(reporter, "glass strips", "BM_GlassStripsPixman", "BM_GlassStripsKit");
+  PrintRatio(reporter, "500 effect sprites, 16 to 64 pixels", "BM_EffectSpritesPixman/64",
+             "BM_EffectSpritesKit/64");
+  PrintRatio(reporter, "500 effect sprites, 8 to 32 pixels", "BM_EffectSpritesPixman/32",
+             "BM_EffectSpritesKit/32");
+  PrintRatio(reporter, "a 20-segment effect ribbon", "BM_EffectRibbonPixman", "BM_EffectRibbonKit");
 }
 
 }  // namespace

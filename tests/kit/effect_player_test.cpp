@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -391,17 +392,23 @@ TEST_F(EffectPlayer, ThePoolIsSharedByAllEffectsAndAFullPoolSkipsSpawns) {
 
 TEST_F(EffectPlayer, TheCallersPlaceAndScaleReachBoundParticlesAtTheNextUpdate) {
   struct Case {
-    int32_t bind;
+    int32_t translation, rotation, scaling;  // binds
     float x, y, size;  // after the caller moved and scaled the effect, and one update
   };
   // Bound always: moved and scaled; bound when made: stays where it was made; never bound:
-  // placed from the world's origin from the start.
-  const Case cases[] = {{2, 300 + 2 * 10, -200, 2}, {1, kX + 10, kY, 1}, {0, 10, 0, 1}};
+  // placed from the world's origin from the start; mixed: each part as its bind says.
+  const Case cases[] = {{2, 2, 2, 300 + 2 * 10, -200, 2},
+                        {1, 1, 1, kX + 10, kY, 1},
+                        {0, 0, 0, 10, 0, 1},
+                        {2, 0, 1, 300 + 10, -200, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("bind " + std::to_string(c.bind));
+    SCOPED_TRACE("binds " + std::to_string(c.translation) + std::to_string(c.rotation) +
+                 std::to_string(c.scaling));
     EffectData data = Root(7);
     EffectNode n = Node(kEffectNodeSprite, 1, 100);
-    n.common.bindTranslation = n.common.bindRotation = n.common.bindScaling = c.bind;
+    n.common.bindTranslation = c.translation;
+    n.common.bindRotation = c.rotation;
+    n.common.bindScaling = c.scaling;
     n.translation.fixed = {10, 0, 0};
     Add(data, 0, n);
     const int h = Play(data);
@@ -484,6 +491,61 @@ TEST_F(EffectPlayer, EffectsWithoutASeedOfTheirOwnPlayTheSameInEveryRun) {
   data.version = 1610;
   data.defaultSeed = 1;
   EXPECT_NEAR(firstX(data), -0.11262f, 0.00001f);
+}
+
+TEST_F(EffectPlayer, DynamicEquationsStandInForStoredValues) {
+  using Op = EffectEquation::Operator;
+  auto constant = [](float v, int32_t to) {
+    Op op;
+    op.opcode = 0;
+    op.outputs = {to};
+    op.attributes = {std::bit_cast<int32_t>(v)};
+    return op;
+  };
+  // Run where it is used: 5 children in place of the stored 100.
+  EffectEquation five;
+  five.phase = 1;
+  five.registerCount = 1;
+  five.operators = {constant(5, 0)};
+  // Run once an update: the effect's frames so far (its time in seconds times 60) along x.
+  EffectEquation frames;
+  frames.phase = 0;
+  frames.registerCount = 3;
+  Op times;
+  times.opcode = 3;
+  times.inputs = {0x1100, 1};
+  times.outputs = {0};
+  frames.operators = {constant(60, 1), times};
+  frames.outputs[0] = 0;
+  frames.outputs[1] = frames.outputs[2] = frames.outputs[3] = 2;
+
+  EffectData data = Root(1610);
+  data.equations = {five, frames};
+  EffectNode n = Node(kEffectNodeSprite, 100, 1000);
+  n.common.refMaxGeneration = 0;
+  n.translation.refFixed = 1;
+  Add(data, 0, n);
+  const int h = Play(data);
+  RunTo(10);
+  EXPECT_EQ(Count(h), 6);
+  // The global result an update uses was computed at the end of the one before, before that
+  // update's frame was counted: 8 in frame 10.
+  for (const EffectDrawInstance& inst : Instances(h, 1))
+    EXPECT_FLOAT_EQ(inst.global.m[0][3], kX + 8);
+}
+
+TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStillEnds) {
+  EffectData data = Root(7);
+  EffectNode n = Node(kEffectNodeSprite, 2147483647, 2);
+  n.common.interval = {0, 0};
+  Add(data, 0, n);
+  const int h = Play(data);
+  RunTo(1);
+  EXPECT_EQ(EffectPoolUsed(manager_), 8000);
+  EXPECT_EQ(Count(h), 8000);
+  RunTo(6);
+  EXPECT_LE(EffectPoolUsed(manager_), 8000);
+  EXPECT_TRUE(EffectExists(manager_, h));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "effect_builder.h"
+#include "effect_file_writer.h"
 #include "kit/effect/effect_resources.h"
 #include "kit/file.h"
 #include "kit/graph.h"
@@ -206,6 +208,365 @@ bool Read(const std::vector<uint8_t>& bytes, EffectData* data, std::string* why)
   return ReadEffectFile(bytes.data(), bytes.size(), data, why);
 }
 
+// ---- Written effects ----
+
+EffectCurve CurveOf(int channels) {
+  EffectCurve c;
+  c.timeline = 1;
+  for (int k = 0; k < channels; ++k) {
+    EffectCurveChannel ch;
+    ch.startEdge = 1;
+    ch.endEdge = 2;
+    ch.offsetValue = {-1, 1};
+    ch.offset = 2;
+    ch.length = 20;
+    ch.step = 10;
+    ch.keys = {0, 5, 10.f + k};
+    c.channels.push_back(ch);
+  }
+  return c;
+}
+
+// An easing with every extension: equations, a middle point, a channel map, per-axis kinds.
+EffectEasing FullEasing(int elements, int32_t kind) {
+  EffectEasing e = elements == 3 ? EffectEaseVector(EffectAt(1, 2), EffectAt(3, 4), kind)
+                                 : EffectEaseScalar(1, 3, kind);
+  e.cubic = {0.5f, 0.25f, 0.25f};
+  for (int k = 0; k < 3; ++k) e.refStart[k] = e.refEnd[k] = e.refMiddle[k] = {0, -1};
+  e.hasMiddle = true;
+  e.middle = EffectAt(2, 3);
+  e.channel[0] = e.channel[1] = 0;
+  e.perAxis = true;
+  e.axisKind[0] = 62;
+  return e;
+}
+
+EffectColorParam ColourOfKind(int32_t kind) {
+  EffectColorParam c = EffectColorEase(EffectRGB(0x102030), EffectRGB(0x405060, 7), {1, 0, 0});
+  c.kind = kind;
+  c.fixed = EffectRGB(0xFF8000, 128);
+  c.random = {1, EffectRGB(0x000000), EffectRGB(0xFCFFFF)};
+  c.curve = CurveOf(4);
+  c.gradient.colors = {{0, {1, 0, 0}, 1}, {1, {0, 0, 1}, 2}};
+  c.gradient.alphas = {{0.5f, 0.25f}};
+  return c;
+}
+
+void SetMotion(EffectNode& n, int i) {
+  EffectTranslation& t = n.translation;
+  t.kind = i % 6;
+  t.refFixed = 0;
+  t.fixed = {1, 2, 3};
+  t.refVelocity = {0, 0};
+  SetEffectMotion(n, EffectAt(1, 2), EffectAt(0, 1), EffectAt(0, -0.5f));
+  t.kind = i % 6;
+  t.easing = FullEasing(3, 0);
+  t.curve = CurveOf(3);
+  t.nurbsIndex = 0;
+  t.nurbsScale = 2;
+  t.nurbsLoop = 1;
+  t.viewOffset = {1, 2};
+
+  EffectRotation& r = n.rotation;
+  r.kind = i % 8;
+  r.fixed = {0, 0, 0.5f};
+  r.angle = EffectAt(0, 1);
+  r.easing = FullEasing(3, 21);
+  r.axis = EffectAt(0, 1);
+  r.axisAngle = {0, 1};
+  r.axisEasing = FullEasing(1, 11);
+  r.curve = CurveOf(3);
+  r.velocityAxis = 3;
+
+  EffectScaling& sc = n.scaling;
+  sc.kind = i % 7;
+  sc.fixed = {2, 2, 1};
+  sc.scale = EffectAt(1, 1);
+  sc.easing = FullEasing(3, 1);
+  sc.singleScale = {1, 2};
+  sc.singleEasing = FullEasing(1, 52);
+  sc.curve = CurveOf(i % 7 == 6 ? 1 : 3);
+
+  EffectSpawnShape& sp = n.spawn;
+  sp.kind = i % 5;
+  sp.rotateWithShape = true;
+  sp.point = EffectAt(1, 1);
+  sp.sphereRadius = {1, 2};
+  sp.modelReference = 1;
+  sp.modelIndex = 0;
+  sp.modelMode = 3;
+  sp.modelSpace = 1;
+  sp.circleDivision = 8;
+  sp.circleRadius = {3, 4};
+  sp.circleOrder = 2;
+  sp.circleAxis = 1;
+  sp.lineDivision = 4;
+  sp.lineEnd = EffectAt(5, 0);
+  sp.lineOrder = 1;
+
+  static const int32_t kFieldKinds[] = {1, 2, 3, 4, 7, 8, 9, 0};
+  EffectForceField f;
+  f.kind = kFieldKinds[i % 8];
+  f.power = 2;
+  f.position = {1, 0, 0};
+  f.turbulenceMode = 0;
+  f.turbulenceOctave = 3;
+  f.gravitation = true;
+  f.vortexMode = 0;
+  f.gravity = {0, -1, 0};
+  f.attractionControl = 0.5f;
+  f.falloff = i % 4;
+  f.falloffPower = 1;
+  f.tubeMax = 2;
+  f.coneMax = 3;
+  n.forces = {f};
+}
+
+void SetLifecycle(EffectNode& n, int i) {
+  EffectCommon& c = n.common;
+  SetEffectSpawning(n, 10 + i, 2, 30, 40, 5);
+  c.refMaxGeneration = 0;
+  c.refLife = {0, -1};
+  c.bindTranslation = i % 6;
+  c.bindRotation = i % 4;
+  c.steerMaxSpeed = {1, 2};
+  c.steerSpeed = {3, 4};
+  c.removal = EffectCommon::kRemoveOnLifeEnd | EffectCommon::kRemoveOnChildrenGone;
+  c.burst = {2, 3};
+  c.triggerStart = 1 | 2 << 8;
+  c.triggerRemove = 2;
+  n.lodMask = 5;
+  n.lodBehaviour = 2;
+  n.depth.zSort = 2;
+  n.depth.priority = 4;
+  n.depth.clipping = 100;
+  n.kill.kind = i % 4;
+  n.kill.boxSize = {1, 2, 3};
+  n.kill.boxKillInside = true;
+  n.kill.planeAxis = {0, 1, 0};
+  n.kill.sphereRadius = 5;
+  n.collisions = i % 2 == 1;
+  n.falloff = i % 3 == 0;
+}
+
+void SetLook(EffectNode& n, int i) {
+  EffectRendererCommon& r = n.renderer;
+  r.material = i == 4 ? 128 : i == 5 ? 6 : n.kind == kEffectNodeModel && i == 3 ? 7 : 0;
+  r.materialIndex = 0;
+  r.texture[kEffectSlotNormal] = r.material == 7 ? 0 : -1;
+  r.texture[kEffectSlotAlpha] = 1;
+  r.texture[kEffectSlotBlend] = 0;
+  r.blend = i % 5;
+  r.filter[2] = 0;
+  r.wrap[4] = 2;
+  SetEffectFades(n, 5, 10);
+  r.fadeOut.kind = 1 + i % 2;
+  static const int32_t kUVs[] = {0, 1, 2, 3, 4};
+  for (int slot = 0; slot < 6; ++slot) {
+    EffectUV& uv = r.uv[slot];
+    uv.kind = kUVs[(i + slot) % 5];
+    uv.rect[2] = 0.25f;
+    uv.cellsX = 4;
+    uv.cellsY = 2;
+    uv.frameLength = 3;
+    uv.loop = 2;
+    uv.startCell = {1, 3};
+    uv.interpolation = slot == 0 ? 1 : 0;
+    uv.scrollSpeed = {{0.1f, 0}, {0.2f, 0}};
+    uv.curvePosition = CurveOf(2);
+    uv.curveSize = CurveOf(2);
+  }
+  r.textureBlend = i % 4 - 1;
+  r.flipProbability = 50;
+  r.colorBind = i % 4;
+  r.distortionIntensity = 1.5f;
+  EffectAlphaCutoff& a = n.cutoff;
+  a.present = i % 2 == 0;
+  a.kind = i % 4;
+  a.fixed = 0.5f;
+  a.fourFrames1 = {2, 3};
+  a.easing = FullEasing(1, 10);
+  a.curve = CurveOf(1);
+  a.edgeThreshold = 0.1f;
+  a.edgeColorScale = 2;
+  n.sound.kind = i % 2;
+  n.sound.wave = 0;
+  n.sound.volume = {1, 1};
+  n.sound.delay = {2, 4};
+}
+
+void SetShape(EffectNode& n, int i) {
+  const EffectColorParam colour = ColourOfKind(i % 5);
+  n.sprite.color = colour;
+  n.sprite.billboard = 4;
+  n.sprite.cornerColors = true;
+  n.sprite.cornerColor[2] = EffectRGB(0x00FF00);
+  n.sprite.cornerPositionsStored = true;
+  n.sprite.cornerPosition[1].x = 2;
+  n.ribbon.color = colour;
+  n.ribbon.uv = {1 + i % 2, 2, 3, 0.25f, 0.75f, 2, 1};
+  n.ribbon.edgeColors = true;
+  n.ribbon.edgePositionsStored = true;
+  n.ribbon.splineDivision = 4;
+  EffectRingParams& g = n.ring;
+  g.shape = 1;
+  g.startingFade = 10;
+  g.startingAngle = {2, 0, {}, FullEasing(1, 12)};
+  g.endingAngle = {1, 0, {90, 180}, {}};
+  g.vertexCount = 24;
+  g.viewingAngle.kind = 2;
+  g.viewingAngle.easing = EffectEaseScalar(90, 360, 0);
+  g.outer = {1, {}, {{1, 0}, {2, 0}}, {{0, 1}, {0, 1}}, {}, {}, {}, {}};
+  g.inner = {2, {}, {}, {}, {}, {{0, 0}, {0, 0}}, {{1, 1}, {1, 1}}, {0, 1, 0}};
+  g.centerRatio = {1, 0, {0.25f, 0.75f}, {}};
+  g.outerColor = ColourOfKind((i + 1) % 5);
+  g.centerColor = colour;
+  n.model.reference = i % 3 == 0 ? 1 : 0;
+  n.model.modelIndex = 0;
+  n.model.culling = 2;
+  n.model.color = colour;
+  EffectTrackParams& t = n.track;
+  t.sizeFront = 2;
+  t.splineDivision = 3;
+  t.smoothing = true;
+  for (int k = 0; k < 6; ++k) t.colors[k] = ColourOfKind((i + k) % 5);
+}
+
+// Every node kind and every kind of every parameter, across ten nodes two levels deep, with
+// equations, curves and procedural models.
+EffectData RichEffect() {
+  EffectData d = MakeEffect(2);
+  d.colorTextures = {u"Texture/a.png", u"Texture/b.dds"};
+  d.normalTextures = {u"Texture/n.png"};
+  d.distortionTextures = {u"Texture/d.png"};
+  d.sounds = {u"Sound/s.wav"};
+  d.models = {u"Model/m.efkmodel"};
+  d.materials = {u"Material/x.efkmat"};
+  d.curves = {u"Curve/c.efkcurve"};
+  d.proceduralModelCount = 1;
+  for (int k = 0; k < 4; ++k) d.dynamicInputs[k] = 1.f + k;
+  EffectEquation e;
+  e.phase = 1;
+  e.registerCount = 1;
+  e.operators = {{1, {0x1000, 0x1100}, {0}, {}}};
+  d.equations = {e};
+  d.defaultSeed = 7;
+  d.cullingShape = 1;
+  d.cullingRadius = 3;
+  for (float& lod : d.lodDistance) lod = 10;
+  const int32_t kinds[] = {kEffectNodeSprite, kEffectNodeRibbon, kEffectNodeRing,  kEffectNodeModel,
+                           kEffectNodeTrack,  kEffectNodeSprite, kEffectNodeModel, kEffectNodeNone,
+                           kEffectNodeRing,   kEffectNodeRibbon};
+  // Added depth-first, so the data's indexes are the file's: node 2k + 1 is setting k, its
+  // child 2k + 2 setting k + 5.
+  for (int k = 0; k < 5; ++k) {
+    int parent = 0;
+    for (int i : {k, k + 5}) {
+      parent = AddEffectNode(d, parent, kinds[i]);
+      EffectNode& n = d.nodes[static_cast<size_t>(parent)];
+      n.drawn = i != 7;
+      SetLifecycle(n, i);
+      SetMotion(n, i);
+      SetLook(n, i);
+      SetShape(n, i);
+    }
+  }
+  d.backSlotCount = 3;
+  return d;
+}
+
+// The same without what files before 1600 have no room for (and without model indexes before
+// the model table came in).
+EffectData ClassicEffect(int32_t version) {
+  EffectData d = RichEffect();
+  for (EffectNode& n : d.nodes) {
+    if (n.translation.kind == 4) n.translation.kind = 0;
+    n.spawn.modelReference = 0;
+    n.model.reference = 0;
+    if (version < 6) n.spawn.modelIndex = n.model.modelIndex = -1;
+    if (n.renderer.material == 128) n.renderer.material = 0;
+    for (EffectForceField& f : n.forces) {
+      f.legacy = f.kind == 8 || f.kind == 9;
+    }
+  }
+  return d;
+}
+
+// The first byte where two files differ (their common length when one is longer); -1 when equal.
+int64_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (mismatch.first == a.end() && mismatch.second == b.end()) return -1;
+  return mismatch.first - a.begin();
+}
+
+std::vector<uint8_t> Rewritten(const std::vector<uint8_t>& file, int32_t version) {
+  EffectData d;
+  std::string why;
+  EXPECT_TRUE(ReadEffectFile(file.data(), file.size(), &d, &why)) << why;
+  return WriteEffectFile(d, version);
+}
+
+// Read back and written again, a file comes out byte for byte: the reader took every value the
+// writer put, at every version.
+TEST(EffectReader, ReadsBackEveryValueTheWriterWrites) {
+  const EffectData rich = RichEffect();
+  for (int32_t v : {0,    1,    2,    3,    4,    5,    7,    8,    9,    10,   11,   12,
+                    13,   14,   15,   1500, 1600, 1601, 1602, 1603, 1604, 1605, 1606, 1607,
+                    1608, 1610, 1700, 1702, 1703, 1704, 1705, 1800, 1801, 1802, 1810}) {
+    SCOPED_TRACE(v);
+    const std::vector<uint8_t> file = WriteEffectFile(v >= 1600 ? rich : ClassicEffect(v), v);
+    ASSERT_EQ(FirstDifference(Rewritten(file, v), file), -1);
+    ASSERT_EQ(FirstDifference(Rewritten(WrapEffectContainer(file), v), file), -1);
+  }
+}
+
+// What the round trip cannot see: the values themselves, in the data's terms.
+TEST(EffectReader, KeepsTheWrittenValuesInTheDatasTerms) {
+  const EffectData rich = RichEffect();
+  const std::vector<uint8_t> file = WriteEffectFile(rich, 1810);
+  EffectData d;
+  std::string why;
+  ASSERT_TRUE(Read(file, &d, &why)) << why;
+  ASSERT_EQ(d.nodes.size(), rich.nodes.size());
+  EXPECT_EQ(d.proceduralModelCount, 1);
+  EXPECT_EQ(d.curves, rich.curves);
+  EXPECT_EQ(d.equations[0].operators[0].inputs, (std::vector<int32_t>{0x1000, 0x1100}));
+  for (size_t i = 0; i < d.nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const EffectNode &got = d.nodes[i], &want = rich.nodes[i];
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.parent, want.parent);
+    EXPECT_EQ(got.children, want.children);
+    EXPECT_EQ(got.drawn, want.drawn);
+    EXPECT_EQ(got.drawSlot, want.drawSlot);
+    if (i == 0) continue;
+    EXPECT_EQ(got.translation.kind, want.translation.kind);
+    EXPECT_EQ(got.rotation.kind, want.rotation.kind);
+    EXPECT_EQ(got.scaling.kind, want.scaling.kind);
+    EXPECT_EQ(got.spawn.kind, want.spawn.kind);
+    EXPECT_EQ(got.renderer.material, want.renderer.material);
+    EXPECT_EQ(got.renderer.uv[0].kind, want.renderer.uv[0].kind);
+    EXPECT_EQ(got.forces[0].kind, want.forces[0].kind);
+    EXPECT_EQ(got.common.life.min, 30);
+    EXPECT_EQ(got.common.burst.max, 3);
+  }
+  const EffectNode& eased = d.nodes[5];  // setting 2: translation easing, a ring
+  EXPECT_EQ(eased.translation.easing.middle.max.y, 3);
+  EXPECT_EQ(eased.translation.easing.axisKind[0], 62);
+  EXPECT_EQ(eased.translation.easing.refStart[2].max, 0);
+  EXPECT_EQ(eased.ring.startingAngle.easing.kind, 12);
+  EXPECT_EQ(eased.ring.viewingAngle.easing.end.max.x, 360);
+  EXPECT_EQ(eased.ring.endingAngle.random.max, 180);
+  const EffectNode& curved = d.nodes[7];  // setting 3: translation curve, a lit model
+  EXPECT_EQ(curved.translation.curve.channels[2].keys, (std::vector<float>{0, 5, 12}));
+  EXPECT_EQ(curved.renderer.texture[kEffectSlotNormal], 0);
+  EXPECT_EQ(d.nodes[3].ribbon.uv.tileLength, 2);
+  EXPECT_EQ(d.nodes[9].renderer.material, 128);
+  EXPECT_EQ(d.nodes[9].renderer.materialIndex, 0);
+  EXPECT_EQ(d.nodes[9].forces[0].falloff, 0);
+  EXPECT_EQ(d.nodes[9].forces[0].kind, 7);
+}
+
 TEST(EffectReader, ReadsOneSpriteBodyOfEveryEra) {
   for (int32_t v :
        {0,    1,    2,    4,    7,    8,    9,    10,   13,   14,   15,   1500, 1600, 1602,
@@ -273,16 +634,21 @@ TEST(EffectReader, ReadsTheOlderLayoutsThatNeedASecondLook) {
   EXPECT_EQ(d.version, 1705);
 }
 
+// Every field boundary of the latest layout (the written effect) and of the older ones (the
+// hand-built sprite), bare and in a container.
 TEST(EffectReader, RefusesEveryCutShortFile) {
-  for (int32_t v : {1, 8, 13, 1610, 1800, 1810}) {
+  std::vector<std::vector<uint8_t>> files = {WriteEffectFile(RichEffect(), 1810)};
+  for (int32_t v : {1, 8, 9, 13, 1500, 1610, 1705, 1800}) {
     SpriteKnobs k;
     k.version = v;
-    const std::vector<uint8_t> whole = SpriteBody(k);
-    for (const std::vector<uint8_t>& file : {whole, Container({whole})}) {
+    files.push_back(SpriteBody(k));
+  }
+  for (const std::vector<uint8_t>& whole : files) {
+    for (const std::vector<uint8_t>& file : {whole, WrapEffectContainer(whole)}) {
       for (size_t size = 0; size < file.size(); ++size) {
         EffectData d;
         std::string why;
-        ASSERT_FALSE(ReadEffectFile(file.data(), size, &d, &why)) << v << " cut at " << size;
+        ASSERT_FALSE(ReadEffectFile(file.data(), size, &d, &why)) << "cut at " << size;
         ASSERT_FALSE(why.empty());
       }
     }

@@ -452,8 +452,9 @@ TEST_F(EffectRenderTest, TrackWidthsGoFromFrontThroughMiddleToBack) {
 }
 
 TEST_F(EffectRenderTest, ModelFacesAreCulledByTheirWindingAndDrawnFarFirst) {
-  // Two faces: a near one whose corners run counter-clockwise on screen and a far one (z -5 in
-  // the file, +5 once mirrored) running clockwise. A second frame is shown from age 1.
+  // Two faces: a near one whose corners run clockwise on screen, as a model's outside does, and
+  // a far one (z -5 in the file, +5 once mirrored) running the other way. A second frame is
+  // shown from age 1.
   auto mesh = std::make_unique<EffectModelMesh>();
   EffectModelMesh::Frame frame;
   auto vertex = [](float x, float y, float z) {
@@ -463,8 +464,8 @@ TEST_F(EffectRenderTest, ModelFacesAreCulledByTheirWindingAndDrawnFarFirst) {
     v.color = Rgba(255, 128, 255, 255);
     return v;
   };
-  frame.vertices = {vertex(0, 0, 0),  vertex(1, 0, 0),  vertex(0, 1, 0),
-                    vertex(0, 0, -5), vertex(0, 1, -5), vertex(1, 0, -5)};
+  frame.vertices = {vertex(0, 0, 0),  vertex(0, 1, 0),  vertex(1, 0, 0),
+                    vertex(0, 0, -5), vertex(1, 0, -5), vertex(0, 1, -5)};
   frame.indices = {0, 1, 2, 3, 4, 5};
   mesh->frames = {frame, frame};
   mesh->frames[1].indices = {0, 1, 2};
@@ -488,10 +489,10 @@ TEST_F(EffectRenderTest, ModelFacesAreCulledByTheirWindingAndDrawnFarFirst) {
     const std::vector<EffectMeshVertex> batch = Build({i});
     ASSERT_EQ(batch.size(), 3 * c.firstCornerZ.size());
     for (size_t f = 0; f < c.firstCornerZ.size(); ++f) {
-      // Both faces start at the instance's centre; the far one's second corner is (0, 1).
+      // Both faces start at the instance's centre; the near one's second corner is (0, 1).
       ExpectAt(batch[3 * f], 32, 32);
       const bool far = c.firstCornerZ[f] > 0;
-      ExpectAt(batch[3 * f + 1], far ? 32 : 42, far ? 22 : 32);
+      ExpectAt(batch[3 * f + 1], far ? 42 : 32, far ? 32 : 22);
     }
   }
   // Texture rectangle and colour: (u w + x, v h + y), vertex colour times the model's.

@@ -30,20 +30,23 @@ const uint32_t* WhiteTexels() {
   return white.data();
 }
 
-// The attributes of one triangle over target positions: texel coordinates and colour channels.
-struct TriangleMaps {
+// The attributes of one shape over target positions: texel coordinates and colour channels.
+struct ShapeMaps {
   TextureMap texel;
-  AffineFn channel[4];  // r, g, b, a
-  bool flat = false;    // one colour all over
-  uint32_t color = 0;   // that colour (straight 0xAARRGGBB)
+  int64_t du = 0, dv = 0;  // texel steps along a row, in 32.32
+  AffineFn channel[4];     // r, g, b, a
+  bool flat = false;       // one colour all over
+  uint32_t color = 0;      // that colour (straight 0xAARRGGBB)
 };
 
 bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const MeshContext& ctx,
-               TriangleMaps* maps) {
+               ShapeMaps* maps) {
   const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
   const double us[3] = {v[0]->u * w, v[1]->u * w, v[2]->u * w};
   const double vs[3] = {v[0]->v * h, v[1]->v * h, v[2]->v * h};
   if (!SolveAffine(p, us, &maps->texel.u) || !SolveAffine(p, vs, &maps->texel.v)) return false;
+  maps->du = ToSampleStep(maps->texel.u.fx);
+  maps->dv = ToSampleStep(maps->texel.v.fx);
   maps->flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
   maps->color = v[0]->color;
   if (maps->flat) return true;
@@ -59,12 +62,11 @@ bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const
 
 // Covered pixels [x0, x1) of row y: positions and colours taken at each chunk's first pixel and
 // stepped from there.
-void FillSpan(const MeshContext& ctx, const TriangleMaps& maps, int y, int x0, int x1) {
+void FillSpan(const MeshContext& ctx, const ShapeMaps& maps, int y, int x0, int x1) {
   uint32_t* dst = ctx.target->Row(y);
   uint32_t texels[kChunk];
   uint32_t colors[kChunk];
   const double cy = y + 0.5;
-  const int64_t du = ToSampleStep(maps.texel.u.fx), dv = ToSampleStep(maps.texel.v.fx);
   for (int x = x0; x < x1;) {
     const int n = std::min(kChunk, x1 - x);
     const double cx = x + 0.5;
@@ -72,9 +74,10 @@ void FillSpan(const MeshContext& ctx, const TriangleMaps& maps, int y, int x0, i
     if (ctx.textured) {
       const int64_t u = ToSamplePosition(maps.texel.u.At(cx, cy));
       const int64_t v = ToSamplePosition(maps.texel.v.At(cx, cy));
-      from = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, du, dv, n);
+      from = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, maps.du, maps.dv, n);
       if (!from) {
-        SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, du, dv, n, texels);
+        SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, maps.du, maps.dv, n,
+                          texels);
         from = texels;
       }
     }
@@ -96,14 +99,61 @@ void FillSpan(const MeshContext& ctx, const TriangleMaps& maps, int y, int x0, i
   }
 }
 
+bool SnapAll(const EffectMeshVertex* const* v, int count, RasterPoint* p) {
+  for (int i = 0; i < count; ++i) {
+    if (!SnapRasterPoint({v[i]->x, v[i]->y}, &p[i])) return false;
+  }
+  return true;
+}
+
 void FillTriangle(const MeshContext& ctx, const EffectMeshVertex* const v[3]) {
   RasterPoint p[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!SnapRasterPoint({v[i]->x, v[i]->y}, &p[i])) return;
-  }
-  TriangleMaps maps;
-  if (!SolveMaps(p, v, ctx, &maps)) return;  // no area, or not finite
+  ShapeMaps maps;
+  if (!SnapAll(v, 3, p) || !SolveMaps(p, v, ctx, &maps)) return;  // off range, flat or not finite
   RasterTriangle(p, ctx.area, [&](int y, int x0, int x1) { FillSpan(ctx, maps, y, x0, x1); });
+}
+
+bool SameVertex(const EffectMeshVertex& a, const EffectMeshVertex& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether a + c and b + d agree, to `tolerance` for the places and texture coordinates (in
+// pixels and in the texture's units) and exactly for the colours: the corners a, b, c, d of a
+// parallelogram carrying attributes that are one affine function over it.
+bool Parallelogram(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c,
+                   const EffectMeshVertex& d, double texelsWide, double texelsHigh) {
+  constexpr double kPlace = 1.0 / 1024, kTexel = 1.0 / 1024;
+  auto near = [](double ac, double bd, double tolerance) {
+    return std::fabs(ac - bd) <= tolerance;
+  };
+  if (!near(double(a.x) + c.x, double(b.x) + d.x, kPlace) ||
+      !near(double(a.y) + c.y, double(b.y) + d.y, kPlace) ||
+      !near((double(a.u) + c.u) * texelsWide, (double(b.u) + d.u) * texelsWide, kTexel) ||
+      !near((double(a.v) + c.v) * texelsHigh, (double(b.v) + d.v) * texelsHigh, kTexel)) {
+    return false;
+  }
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t ac = ((a.color >> shift) & 0xFF) + ((c.color >> shift) & 0xFF);
+    const uint32_t bd = ((b.color >> shift) & 0xFF) + ((d.color >> shift) & 0xFF);
+    if (ac != bd) return false;
+  }
+  return true;
+}
+
+// Triangles (a, b, c) and (a, c, d) making a parallelogram as Parallelogram tells (a quad as
+// effects give them): covered exactly as the two triangles are, row by row as one shape, through
+// the first triangle's maps; false, with nothing drawn, for any other pair.
+bool FillQuadPair(const MeshContext& ctx, const EffectMeshVertex* first,
+                  const EffectMeshVertex* second) {
+  if (!SameVertex(first[0], second[0]) || !SameVertex(first[2], second[1])) return false;
+  const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
+  if (!Parallelogram(first[0], first[1], first[2], second[2], w, h)) return false;
+  const EffectMeshVertex* const v[4] = {&first[0], &first[1], &first[2], &second[2]};
+  RasterPoint p[4];
+  ShapeMaps maps;
+  if (!SnapAll(v, 4, p) || !SolveMaps(p, v, ctx, &maps)) return false;
+  RasterQuad(p, ctx.area, [&](int y, int x0, int x1) { FillSpan(ctx, maps, y, x0, x1); });
+  return true;
 }
 
 // Recorded: these, then the vertices from an 8-byte boundary.
@@ -123,9 +173,14 @@ int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
   const Graph* g = a.style.graph >= 0 ? FindGraph(a.style.graph) : nullptr;
   ctx.textured = g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src);
   ctx.blend = MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff));
-  for (int t = 0; t + 2 < a.count; t += 3) {
+  for (int t = 0; t + 2 < a.count;) {
+    if (t + 5 < a.count && FillQuadPair(ctx, &vertices[t], &vertices[t + 3])) {
+      t += 6;
+      continue;
+    }
     const EffectMeshVertex* const v[3] = {&vertices[t], &vertices[t + 1], &vertices[t + 2]};
     FillTriangle(ctx, v);
+    t += 3;
   }
   return 0;
 }

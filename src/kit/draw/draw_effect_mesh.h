@@ -27,5 +27,8 @@ struct EffectMeshStyle {
 
 // Fills triangles (vertices 3t, 3t + 1, 3t + 2) with their texture coordinates and colours
 // interpolated linearly, each pixel covered by the top-left rule as every triangle of the kit.
-// A trailing vertex or two that make no triangle are ignored. -1 without a target.
+// Two triangles in a row (a, b, c), (a, c, d) whose corners make a parallelogram carrying one
+// affine map (a + c = b + d to 1/1024 of a pixel and of a texel, colours exactly) are filled as
+// one quad through the first one's map. A trailing vertex or two that make no triangle are
+// ignored. -1 without a target.
 int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count);

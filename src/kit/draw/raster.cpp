@@ -68,11 +68,38 @@ struct Edge {
     dx = bottom.x - top.x;
     dy = bottom.y - top.y;
   }
+  // Rows are mostly asked for one after another: the crossing then moves on by a whole part and
+  // a remainder fixed for the edge, so only the first row asked divides.
   Int128 FirstPixelAtOrRight(int row) const {
+    if (known_ && row == row_ + 1) {
+      row_ = row;
+      q_ += stepWhole_;
+      rem_ -= stepPart_;
+      if (rem_ < 0) {
+        rem_ += denom_;
+        ++q_;
+      }
+      return q_;
+    }
+    if (known_ && row == row_) return q_;
     const Int128 yc = Int128{row} * kSub + kHalfSub;
     const Int128 n = Int128{x0 - kHalfSub} * dy + (yc - y0) * dx;
-    return CeilDiv(n, Int128{dy} * kSub);
+    denom_ = Int128{dy} * kSub;
+    q_ = CeilDiv(n, denom_);
+    rem_ = q_ * denom_ - n;  // 0 <= rem_ < denom_: q_ = n / denom_ rounded up
+    // The next row's n is n + dx * kSub = n + stepWhole_ * denom_ + stepPart_.
+    const Int128 step = Int128{dx} * kSub;
+    stepWhole_ = FloorDiv(step, denom_);
+    stepPart_ = step - stepWhole_ * denom_;
+    row_ = row;
+    known_ = true;
+    return q_;
   }
+
+ private:
+  mutable bool known_ = false;
+  mutable int row_ = 0;
+  mutable Int128 q_ = 0, rem_ = 0, denom_ = 1, stepWhole_ = 0, stepPart_ = 0;
 };
 
 // First row whose centre is at or below y (1/256 pixel).

@@ -417,6 +417,12 @@ void SampleSpan(const SampleSource& src, int drawMode, int64_t u, int64_t v, int
 namespace {
 
 int64_t WrapIndex(int64_t i, int size, int wrap) {
+  if (i >= 0 && i < size) return i;
+  // Most indices outside lie just beside the rectangle.
+  if (i >= -size && i < 2 * int64_t{size} && (wrap == kWrapRepeat || wrap == kWrapMirror)) {
+    if (wrap == kWrapRepeat) return i < 0 ? i + size : i - size;
+    return i < 0 ? -1 - i : 2 * int64_t{size} - 1 - i;
+  }
   if (wrap == kWrapRepeat) {
     const int64_t m = i % size;
     return m < 0 ? m + size : m;
@@ -444,17 +450,22 @@ uint32_t SampleWrappedAt(const SampleSource& src, int drawMode, int wrap, int64_
   return Lerp(Lerp(r0[x0], r1[x0], wy), Lerp(r0[x1], r1[x1], wy), Weight(su));
 }
 
-// Whether every tap of a pixel at texel position p (32.32) along an axis of `size` texels lies
-// inside [0, size): then clamping, repeating and mirroring all read the same texels. An axis of
-// one texel reads texel 0 whatever the wrap.
-bool TapsInside(int64_t p, int size, int drawMode) {
-  if (size == 1) return true;
-  if (drawMode != kDrawBilinear) {
-    const int64_t i = TexelOf(p);
-    return i >= 0 && i < size;
-  }
-  const int64_t i = TexelOf(p - kHalf);
-  return i >= 0 && i + 1 < size;
+// How many pixels from position p on, stepping by d, keep every tap inside [0, size) along one
+// axis (at most `limit`): there clamping, repeating and mirroring read the same texels. A tap
+// index is (q + 2^15) >> 32 of q = p (nearest) or p - half a texel (bilinear, whose second tap is
+// one further), so the taps lie inside while lo <= q < hi below. An axis of one texel reads
+// texel 0 whatever the wrap.
+int RunInside(int64_t p, int64_t d, int size, int drawMode, int limit) {
+  if (size == 1) return limit;
+  const bool bilinear = drawMode == kDrawBilinear;
+  const int64_t q = bilinear ? p - kHalf : p;
+  const int64_t last = bilinear ? size - 2 : size - 1;
+  const int64_t lo = -(int64_t{1} << 15);
+  const int64_t hi = (last + 1) * kStepOne - (int64_t{1} << 15);
+  if (q < lo || q >= hi) return 0;
+  if (d == 0) return limit;
+  const int64_t count = d > 0 ? (hi - q + d - 1) / d : (q - lo) / -d + 1;
+  return count < limit ? static_cast<int>(count) : limit;
 }
 
 // The whole copies of the rectangle (in 32.32) to take off p so that its texel falls in the
@@ -463,6 +474,8 @@ bool TapsInside(int64_t p, int size, int drawMode) {
 int64_t CopyOffset(int64_t p, int size, int wrap) {
   const int64_t period = wrap == kWrapMirror ? 2 * int64_t{size} : size;
   const int64_t i = TexelOf(p);
+  if (i >= 0 && i < period) return 0;
+  if (i >= -period && i < 0) return -period * kStepOne;
   int64_t copies = i / period;
   if (i % period != 0 && i < 0) --copies;
   return copies * period * kStepOne;
@@ -480,25 +493,13 @@ void SampleSpanWrapped(const SampleSource& src, int drawMode, int wrap, int64_t 
     const int64_t ui = u + i * du, vi = v + i * dv;
     const int64_t mu = ui - CopyOffset(ui, src.width, wrap);
     const int64_t mv = vi - CopyOffset(vi, src.height, wrap);
-    auto inside = [&](int j) {
-      return TapsInside(mu + j * du, src.width, drawMode) &&
-             TapsInside(mv + j * dv, src.height, drawMode);
-    };
-    if (!inside(0)) {
+    const int run = std::min(RunInside(mu, du, src.width, drawMode, n - i),
+                             RunInside(mv, dv, src.height, drawMode, n - i));
+    if (run == 0) {
       out[i++] = SampleWrappedAt(src, drawMode, wrap, ui, vi);
       continue;
     }
-    // The pixels inside form one run from i (each axis steps one way): its end by bisection.
-    int lo = 1, hi = n - i;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (inside(mid)) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    SampleSpan(src, drawMode, mu, mv, du, dv, lo, out + i);
-    i += lo;
+    SampleSpan(src, drawMode, mu, mv, du, dv, run, out + i);
+    i += run;
   }
 }

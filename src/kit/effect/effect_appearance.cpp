@@ -4,27 +4,18 @@
 #include <cmath>
 
 #include "kit/effect/effect_curve_eval.h"
+#include "kit/effect/effect_math.h"
 
 namespace {
 
 // Frame lengths past this hold the start cell for the whole life.
 constexpr int32_t kEndlessFrameLength = 2147483;
 
-float LifeShare(const EffectInstance& inst) {
-  if (!(inst.life > 0)) return 1;
-  return std::clamp(inst.livingTime / inst.life, 0.0f, 1.0f);
-}
-
-int32_t Truncate(float v) {
-  if (!(v > -2.0e9f && v < 2.0e9f)) return 0;
-  return static_cast<int32_t>(v);
-}
-
 void DrawUV(EffectInstance& inst, const EffectUV& uv, bool keep) {
   float v[6] = {0, 0, 0, 0, 0, 0};
   switch (uv.kind) {
     case 2: {
-      const int32_t cell = Truncate(inst.random.Draw(uv.startCell));
+      const int32_t cell = EffectTruncate(inst.random.Draw(uv.startCell));
       if (keep) inst.uvStartCell = cell;
       return;
     }
@@ -32,7 +23,8 @@ void DrawUV(EffectInstance& inst, const EffectUV& uv, bool keep) {
       const EffectVec2 p = inst.random.Draw(uv.scrollPosition);
       const EffectVec2 s = inst.random.Draw(uv.scrollSize);
       const EffectVec2 d = inst.random.Draw(uv.scrollSpeed);
-      v[0] = p.x, v[1] = p.y, v[2] = s.x, v[3] = s.y, v[4] = d.x, v[5] = d.y;
+      const float drawn[6] = {p.x, p.y, s.x, s.y, d.x, d.y};
+      std::copy(drawn, drawn + 6, v);
       break;
     }
     case 4: {
@@ -64,7 +56,9 @@ void DrawCutoff(EffectInstance& inst) {
     }
     case 2: {
       const EffectEasingValues v = DrawEffectEasing(cutoff.easing, inst.random);
-      d[0] = v.start.x, d[1] = v.end.x, d[2] = v.middle.x;
+      d[0] = v.start.x;
+      d[1] = v.end.x;
+      d[2] = v.middle.x;
       break;
     }
     case 3:
@@ -104,7 +98,7 @@ float AlphaCutoff(const EffectInstance& inst) {
     }
     case 2: {
       const EffectEasingValues values = {{d[0], 0, 0}, {d[1], 0, 0}, {d[2], 0, 0}};
-      v = EvaluateEffectEasing(cutoff.easing, values, LifeShare(inst)).x;
+      v = EvaluateEffectEasing(cutoff.easing, values, inst.LifeShare()).x;
       break;
     }
     case 3:
@@ -128,7 +122,9 @@ void DrawRingValue(EffectInstance& inst, const EffectRingValue& value, float out
     out[0] = inst.random.Draw(value.random);
   } else if (value.kind == 2) {
     const EffectEasingValues v = DrawEffectEasing(value.easing, inst.random);
-    out[0] = v.start.x, out[1] = v.end.x, out[2] = v.middle.x;
+    out[0] = v.start.x;
+    out[1] = v.end.x;
+    out[2] = v.middle.x;
   }
 }
 
@@ -136,7 +132,7 @@ float RingValue(const EffectInstance& inst, const EffectRingValue& value, const 
   if (value.kind == 1) return drawn[0];
   if (value.kind == 2) {
     const EffectEasingValues v = {{drawn[0], 0, 0}, {drawn[1], 0, 0}, {drawn[2], 0, 0}};
-    return EvaluateEffectEasing(value.easing, v, LifeShare(inst)).x;
+    return EvaluateEffectEasing(value.easing, v, inst.LifeShare()).x;
   }
   return value.fixed;
 }
@@ -160,7 +156,7 @@ EffectVec2 RingPlace(const EffectInstance& inst, const EffectRingPlace& place,
             drawn[0].y + drawn[1].y * t + drawn[2].y * half};
   }
   if (place.kind == 2) {
-    const float d = EffectCubicEase(place.ease, LifeShare(inst));
+    const float d = EffectCubicEase(place.ease, inst.LifeShare());
     return {drawn[0].x + (drawn[1].x - drawn[0].x) * d, drawn[0].y + (drawn[1].y - drawn[0].y) * d};
   }
   return place.fixed;
@@ -222,7 +218,7 @@ void UpdateUV(EffectInstance& inst) {
       int64_t n = inst.uvStartCell;
       if (length <= kEndlessFrameLength) {
         const float start = static_cast<float>(inst.uvStartCell) * static_cast<float>(length);
-        n = Truncate((t + start) / static_cast<float>(length));
+        n = EffectTruncate((t + start) / static_cast<float>(length));
       }
       if (n < 0) n = 0;
       if (uv.loop == 0) {

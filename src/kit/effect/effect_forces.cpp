@@ -212,7 +212,7 @@ void StepEffectGlobalFields(EffectInstance& inst, float dt, EffectVec3 worldPosi
     }
   }
   if (!any) return;
-  const float k = dt <= 1 ? dt : (dt + 1) / 2;
+  const float k = EffectStepWeight(dt);
   inst.globalOffset += inst.globalVelocity * dt + acceleration * k;
   inst.globalVelocity += acceleration;
 }

@@ -24,8 +24,7 @@ const EffectNode& NodeOf(const EffectInstance& inst, int32_t index) {
 }
 
 int32_t TruncateCount(float v) {
-  if (!(v > 0)) return 0;
-  return v < 2147483647.0f ? static_cast<int32_t>(v) : 2147483647;
+  return std::max(0, EffectTruncate(v));
 }
 
 // The sound is asked for in the update in which the age passes its delay; nothing plays it, but
@@ -53,7 +52,7 @@ void FirstUpdate(EffectInstance& inst) {
   DrawEffectSpawnMatrix(inst);
   if (node.sound.kind == 1) {
     const float delay = inst.random.Draw(node.sound.delay);
-    inst.soundDelay = delay > 0 ? TruncateCount(delay) : 0;
+    inst.soundDelay = TruncateCount(delay);
   }
   DrawEffectAppearance(inst);
   StartEffectMotion(inst);

@@ -112,6 +112,12 @@ struct EffectInstance {
   int32_t slot = 0;
 
   bool IsRoot() const { return node && node->kind == kEffectNodeRoot; }
+  // The share of its life lived, 0..1, that easings, percent curves and gradients run on.
+  float LifeShare() const {
+    if (!(life > 0)) return 1;
+    const float u = livingTime / life;
+    return u < 0 ? 0 : (u > 1 ? 1 : u);
+  }
   bool IsActive() const {
     return state == EffectInstanceState::kActive || state == EffectInstanceState::kRemoving;
   }

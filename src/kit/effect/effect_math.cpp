@@ -80,6 +80,14 @@ EffectVec3 Lerp(EffectVec3 a, EffectVec3 b, float f) {
 
 }  // namespace
 
+int32_t EffectTruncate(float v) {
+  if (!(v == v)) return 0;
+  // 2147483520 is the largest float below 2^31.
+  if (v >= 2147483520.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
 float EffectLength(EffectVec3 v) {
   return std::sqrt(EffectDot(v, v));
 }
@@ -135,20 +143,14 @@ EffectMatrix EffectMultiply(const EffectMatrix& a, const EffectMatrix& b) {
   return out;
 }
 
-EffectMatrix EffectTranslationMatrix(EffectVec3 t) {
-  EffectMatrix m;
-  m.m[0][3] = t.x;
-  m.m[1][3] = t.y;
-  m.m[2][3] = t.z;
-  return m;
+void EffectSetColumn(EffectMatrix& m, int column, EffectVec3 v) {
+  m.m[0][column] = v.x;
+  m.m[1][column] = v.y;
+  m.m[2][column] = v.z;
 }
 
-EffectMatrix EffectScalingMatrix(EffectVec3 s) {
-  EffectMatrix m;
-  m.m[0][0] = s.x;
-  m.m[1][1] = s.y;
-  m.m[2][2] = s.z;
-  return m;
+void EffectSetTranslation(EffectMatrix& m, EffectVec3 t) {
+  EffectSetColumn(m, 3, t);
 }
 
 EffectMatrix EffectEulerMatrix(EffectVec3 angles) {

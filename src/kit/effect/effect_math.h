@@ -3,6 +3,8 @@
 // functions.
 #pragma once
 
+#include <cstdint>
+
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
 
@@ -27,7 +29,16 @@ inline float EffectDot(EffectVec3 a, EffectVec3 b) {
 inline EffectVec3 EffectCross(EffectVec3 a, EffectVec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+// Towards zero, as a float becomes an integer; NaN gives 0, and values past the 32-bit range its
+// ends (files are untrusted).
+int32_t EffectTruncate(float v);
+
 float EffectLength(EffectVec3 v);
+// How much of a step's change of velocity counts in its move: all of it up to a frame, the
+// trapezoid's share beyond (so fast-forwarded paths bend a little).
+inline float EffectStepWeight(float dt) {
+  return dt <= 1 ? dt : (dt + 1) / 2;
+}
 // Zero stays zero.
 EffectVec3 EffectNormalize(EffectVec3 v);
 // Shortened to `limit` when longer.
@@ -41,8 +52,9 @@ float EffectSeriesCos(float angle);
 bool operator==(const EffectMatrix& a, const EffectMatrix& b);
 // a * b: b first, then a.
 EffectMatrix EffectMultiply(const EffectMatrix& a, const EffectMatrix& b);
-EffectMatrix EffectTranslationMatrix(EffectVec3 t);
-EffectMatrix EffectScalingMatrix(EffectVec3 s);
+// Column 3 replaced: the matrix then ends at t.
+void EffectSetTranslation(EffectMatrix& m, EffectVec3 t);
+void EffectSetColumn(EffectMatrix& m, int column, EffectVec3 v);
 // Rotate about Z, then X, then Y, by angles.z, angles.x and angles.y.
 EffectMatrix EffectEulerMatrix(EffectVec3 angles);
 // About a unit axis.

@@ -150,9 +150,16 @@ void ReadNodeBody(EffectReadContext& c, EffectNode* node) {
   ReadRendererParts(c, node);
 }
 
-int32_t ReadNode(EffectReadContext& c, int32_t parent, int depth) {
-  std::vector<EffectNode>& nodes = c.data.nodes;
-  if (nodes.size() >= static_cast<size_t>(kMaxNodes)) {
+// Where the walk puts nodes: the effect's list, or (while only counting them) one scratch node
+// that every record overwrites.
+struct NodeSink {
+  std::vector<EffectNode>* nodes = nullptr;
+  EffectNode scratch;
+  int32_t count = 0;
+};
+
+int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth) {
+  if (sink.count >= kMaxNodes) {
     c.in.Fail("more than %d nodes", kMaxNodes);
     return -1;
   }
@@ -160,28 +167,32 @@ int32_t ReadNode(EffectReadContext& c, int32_t parent, int depth) {
     c.in.Fail("nodes nested deeper than %d levels", kMaxNodeDepth);
     return -1;
   }
-  const int32_t index = static_cast<int32_t>(nodes.size());
-  nodes.emplace_back();
+  const int32_t index = sink.count++;
   c.in.where = "node " + std::to_string(index);
-  EffectNode node;
-  node.parent = parent;
-  node.kind = c.in.I32();
-  if (c.ok() && parent < 0 && node.kind != kEffectNodeRoot) {
-    c.in.Fail("the root's marker is %d, not -1", node.kind);
-  } else if (c.ok() && parent >= 0 && !IsNodeKind(node.kind)) {
-    c.in.Fail("node kind %d is unknown", node.kind);
+  EffectNode* node = &sink.scratch;
+  if (sink.nodes) {
+    node = &sink.nodes->emplace_back();
+  } else {
+    sink.scratch = EffectNode();
+  }
+  node->parent = parent;
+  node->kind = c.in.I32();
+  if (c.ok() && parent < 0 && node->kind != kEffectNodeRoot) {
+    c.in.Fail("the root's marker is %d, not -1", node->kind);
+  } else if (c.ok() && parent >= 0 && !IsNodeKind(node->kind)) {
+    c.in.Fail("node kind %d is unknown", node->kind);
   }
   if (parent >= 0) {
-    ReadNodeBody(c, &node);
+    ReadNodeBody(c, node);
   } else {
-    node.drawn = false;  // the root only places its children
+    node->drawn = false;  // the root only places its children
   }
   const int32_t children = ReadCount(c, "children", kMaxNodes, 4);
-  node.children.reserve(children);
-  nodes[index] = std::move(node);
+  if (sink.nodes) node->children.reserve(children);
+  // The node is not touched after this: its children are added after it.
   for (int32_t i = 0; i < children && c.ok(); ++i) {
-    const int32_t child = ReadNode(c, index, depth + 1);
-    nodes[index].children.push_back(child);
+    const int32_t child = ReadNode(c, sink, index, depth + 1);
+    if (sink.nodes) (*sink.nodes)[index].children.push_back(child);
   }
   return index;
 }
@@ -189,5 +200,18 @@ int32_t ReadNode(EffectReadContext& c, int32_t parent, int depth) {
 }  // namespace
 
 void ReadNodeTree(EffectReadContext& c) {
-  ReadNode(c, -1, 0);
+  // Nodes are large: the tree is walked once to count them, so that the list is made once at
+  // its size rather than moved as it grows.
+  EffectByteReader countingReader = c.in;
+  EffectReadContext counting{countingReader, c.data, c.version, c.earlyNine, c.lodBlock};
+  NodeSink counter;
+  ReadNode(counting, counter, -1, 0);
+  if (!countingReader.ok()) {
+    c.in = countingReader;
+    return;
+  }
+  NodeSink sink;
+  sink.nodes = &c.data.nodes;
+  sink.nodes->reserve(counter.count);
+  ReadNode(c, sink, -1, 0);
 }

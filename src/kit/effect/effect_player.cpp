@@ -42,17 +42,20 @@ void StartPlayingEffect(PlayingEffect& effect) {
   root->life = 0;
   InitEffectChildGroups(*root);
   UpdateEffectRootTransform(*root);
-  root->previousGlobal = root->global;
 }
 
 EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* parent,
                                      EffectGroup& group, float spawnFraction) {
   const EffectData& data = Nodes(effect);
   const size_t nodeIndex = static_cast<size_t>(group.node);
-  EffectInstance* inst = effect.storage->Allocate(effect.content->prepared.depth[nodeIndex]);
-  if (!inst) return nullptr;
-  ++effect.storedCount;
   const EffectNode& node = data.nodes[nodeIndex];
+  if (!effect.storage->ReserveGroups(node.children.size())) return nullptr;
+  EffectInstance* inst = effect.storage->Allocate(effect.content->prepared.depth[nodeIndex]);
+  if (!inst) {
+    effect.storage->ReleaseGroups(node.children.size());
+    return nullptr;
+  }
+  ++effect.storedCount;
   inst->effect = &effect;
   inst->node = &node;
   inst->nodeIndex = group.node;
@@ -114,11 +117,12 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
     }
   }
   for (auto& node : effect.groups) {
-    node.erase(std::remove_if(node.begin(), node.end(),
-                              [](const std::unique_ptr<EffectGroup>& g) {
-                                return !g->parent && g->instances.empty();
-                              }),
-               node.end());
+    const auto gone = std::remove_if(
+        node.begin(), node.end(), [](const auto& g) { return !g->parent && g->instances.empty(); });
+    // The root's own group was never reserved.
+    const size_t count = static_cast<size_t>(node.end() - gone);
+    if (&node != &effect.groups[0]) effect.storage->ReleaseGroups(count);
+    node.erase(gone, node.end());
   }
   effect.updatedFrame += effect.dt;
 }
@@ -138,7 +142,7 @@ void RunGlobalEquations(PlayingEffect& effect) {
 void SetPlayingEffectMatrix(PlayingEffect& effect) {
   effect.matrix =
       EffectComposeMatrix(effect.scale, EffectEulerMatrix(effect.rotation), effect.location);
-  if (effect.root && effect.root->IsActive()) UpdateEffectRootTransform(*effect.root);
+  if (effect.root && effect.root->IsActive()) FollowEffectMatrix(*effect.root);
 }
 
 const EffectCurveFile* FindEffectCurve(const PlayingEffect& effect, int32_t index) {

@@ -34,6 +34,7 @@ struct PlayingEffect {
   // The caller's transform: scale, then rotate (Z, X, Y), then move to the location.
   EffectVec3 location, rotation, scale{1, 1, 1};
   EffectMatrix matrix;
+  EffectMatrix advancedMatrix;  // the matrix as the last update left it
   EffectVec3 target;  // what attraction pulls towards; the host never moves it from the origin
   float speed = 1;
   bool hasAllColor = false;

@@ -47,7 +47,7 @@ bool Drawable(const EffectNode& node) {
 void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
   EffectMeshStyle style = nodeStyle;
   style.cutoff = CutoffByte(instance.alphaCutoff);
-  if (SameLook(style, batch.style)) return;
+  if (SameLook(style, batch.style) && batch.vertices.size() < kMaxBatchVertices) return;
   Flush();
   batch.style = style;
 }

@@ -81,6 +81,9 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
+  // A batch past this many vertices is drawn before the next instance joins it, so an effect's
+  // triangles never take more than a few megabytes at once.
+  static constexpr size_t kMaxBatchVertices = size_t{1} << 16;
 };
 
 // Ribbons and tracks: a strip of cross-sections, oldest first, each with its left, centre and
@@ -90,9 +93,12 @@ struct EffectStripSection {
   EffectColor leftColor, centreColor, rightColor;
 };
 
-// A strip's instances give at most this many sections between two of them, whatever the data
-// asks: a bound against bad data.
+// A strip's instances give at most this many sections between two of them, and a strip at most
+// kMaxStripSections in all, whatever the data asks: bounds against bad data.
 constexpr int kMaxStripDivision = 64;
+constexpr int kMaxStripSections = 1 << 16;
+// The division a strip of n instances is drawn with.
+int StripDivision(int asked, size_t instances);
 
 // The points of a natural cubic spline through `knots` (evenly spaced, one per instance) with
 // `division` steps between two knots: (n - 1) * division + 1 points, the knots among them.

@@ -30,14 +30,14 @@ const EffectModelMesh::Frame& FrameAt(const EffectModelMesh& mesh, float livingT
   return mesh.frames[static_cast<size_t>(t) % count];
 }
 
-// Which faces a culling kind draws. The model's outside faces run counter-clockwise on screen
-// (the file's right-handed faces seen after the z mirror), which kind 0 keeps, kind 1 drops, and
-// kind 2 draws with the others.
+// Which faces a culling kind draws. Model files keep a face's corners clockwise as seen from
+// outside, and the z mirror keeps them clockwise on screen: kind 0 draws those, kind 1 the
+// others, kind 2 both.
 bool FaceShown(const EffectMeshVertex (&c)[3], int32_t culling) {
   // Twice the signed area on the screen, whose y grows downwards: positive when clockwise.
   const float area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
   if (culling == 2) return true;
-  return culling == 1 ? area > 0 : area < 0;
+  return culling == 1 ? area < 0 : area > 0;
 }
 
 void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,

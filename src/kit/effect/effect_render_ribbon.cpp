@@ -76,7 +76,7 @@ void BuildRibbon(EffectRenderContext& ctx, const EffectNode& node, const EffectD
   for (const EffectDrawInstance& instance : group.instances) {
     edges.push_back(EdgesOf(ctx, ribbon, instance));
   }
-  const int division = std::clamp(ribbon.splineDivision, 1, kMaxStripDivision);
+  const int division = StripDivision(ribbon.splineDivision, n);
   static thread_local std::vector<EffectStripSection> sections;
   sections.clear();
   if (division == 1) {

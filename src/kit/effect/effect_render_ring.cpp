@@ -9,7 +9,7 @@
 namespace {
 
 // More segments than this are drawn as this many: a bound against bad data.
-constexpr int kMaxRingSegments = 1024;
+constexpr int kMaxRingSegments = 256;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 enum RingEdge { kOuter, kCentre, kInner };

@@ -5,6 +5,13 @@
 
 #include "kit/effect/effect_render.h"
 
+int StripDivision(int asked, size_t instances) {
+  const int division = std::clamp(asked, 1, kMaxStripDivision);
+  if (instances < 2) return division;
+  const size_t most = static_cast<size_t>(kMaxStripSections) / (instances - 1);
+  return static_cast<int>(std::clamp<size_t>(std::min<size_t>(division, most), 1, division));
+}
+
 void SplineThrough(const std::vector<EffectVec3>& knots, int division,
                    std::vector<EffectVec3>* points) {
   const int n = static_cast<int>(knots.size());

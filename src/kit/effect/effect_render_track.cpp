@@ -61,7 +61,7 @@ void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDr
   const size_t n = group.instances.size();
   if (n < 2) return;
   const EffectTrackParams& track = node.track;
-  const int division = std::clamp(track.splineDivision, 1, kMaxStripDivision);
+  const int division = StripDivision(track.splineDivision, n);
   static thread_local std::vector<EffectVec3> knots, points;
   static thread_local std::vector<Colors> colors;
   knots.clear();

@@ -5,6 +5,7 @@
 
 #include "kit/effect/effect_math.h"
 #include "kit/effect/effect_player.h"
+#include "kit/effect/effect_storage.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void SpawnContinuous(EffectInstance& parent, EffectGroup& group, const EffectNod
   const float time = parent.livingTime;
   for (int32_t n = 0; n < kMaxSpawnsPerUpdate; ++n) {
     if (group.generated >= group.maxGeneration || time < group.nextTime) return;
+    if (!parent.effect->storage->TakeSpawnStep()) return;
     SpawnOne(parent, group, child, group.nextTime);
     const float interval =
         parent.random.Draw(ResolveEffectRange(parent, c.interval, c.refInterval));
@@ -56,10 +58,11 @@ void SpawnOnTriggers(EffectInstance& parent, EffectGroup& group, const EffectNod
   if (parent.livingTime < group.nextTime) return;
   for (; group.triggers > 0; --group.triggers) {
     const float drawn = parent.random.Draw(ResolveEffectRange(parent, c.burst, c.refBurst));
-    int32_t burst = drawn > 0 ? static_cast<int32_t>(std::min(drawn, 2.0e9f)) : 0;
-    burst = std::min(burst, kMaxSpawnsPerUpdate);
-    for (int32_t k = 0; k < burst && group.generated < group.maxGeneration; ++k)
+    const int32_t burst = std::clamp(EffectTruncate(drawn), 0, kMaxSpawnsPerUpdate);
+    for (int32_t k = 0; k < burst && group.generated < group.maxGeneration; ++k) {
+      if (!parent.effect->storage->TakeSpawnStep()) break;
       SpawnOne(parent, group, child, parent.livingTime);
+    }
   }
   if (group.generated >= group.maxGeneration) group.ended = true;
 }
@@ -73,8 +76,8 @@ EffectMatrix CircleTurn(int32_t axis, float angle) {
 
 int32_t OrderedIndex(int32_t order, int32_t division, int32_t sequence, EffectRandom& random) {
   if (order == 0) {
-    const int32_t k = static_cast<int32_t>(static_cast<float>(division) * random.Next());
-    return std::min(k, division - 1);
+    const int32_t k = EffectTruncate(static_cast<float>(division) * random.Next());
+    return std::clamp(k, 0, division - 1);
   }
   const int32_t k = sequence % division;
   return order == 2 ? division - 1 - k : k;
@@ -95,7 +98,7 @@ EffectMatrix Circle(EffectInstance& inst, const EffectSpawnShape& s) {
                                               : EffectVec3{0, radius, 0};
   EffectMatrix m = turn;
   const EffectVec3 at = turn.Transform(rest);
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -119,10 +122,10 @@ EffectMatrix Line(EffectInstance& inst, const EffectSpawnShape& s) {
     const EffectVec3 front = EffectCross(direction, up);
     const EffectVec3 axes[3] = {direction, up, front};
     for (int c = 0; c < 3; ++c) {
-      m.m[0][c] = axes[c].x, m.m[1][c] = axes[c].y, m.m[2][c] = axes[c].z;
+      EffectSetColumn(m, c, axes[c]);
     }
   }
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -132,7 +135,7 @@ EffectMatrix Sphere(EffectInstance& inst, const EffectSpawnShape& s) {
   const float radius = inst.random.Draw(s.sphereRadius);
   EffectMatrix m = EffectMultiply(EffectEulerMatrix({0, y, 0}), EffectEulerMatrix({x, 0, 0}));
   const EffectVec3 at = m.Transform({0, radius, 0});
-  m.m[0][3] = at.x, m.m[1][3] = at.y, m.m[2][3] = at.z;
+  EffectSetTranslation(m, at);
   return m;
 }
 
@@ -146,8 +149,8 @@ EffectMatrix ModelPoint(EffectInstance& inst, const EffectSpawnShape& s) {
   const size_t faces = frame.indices.size() / 3;
   auto vertex = [&](size_t i) { return frame.vertices[std::min(i, vertices - 1)].position; };
   auto pick = [&inst](size_t count) {
-    const size_t k = static_cast<size_t>(static_cast<float>(count) * inst.random.Next());
-    return std::min(k, count - 1);
+    const int32_t k = EffectTruncate(static_cast<float>(count) * inst.random.Next());
+    return std::min(static_cast<size_t>(std::max(k, 0)), count - 1);
   };
   EffectVec3 p;
   const size_t sequence = static_cast<size_t>(std::max(inst.sequence, 0));
@@ -183,7 +186,7 @@ EffectMatrix ModelPoint(EffectInstance& inst, const EffectSpawnShape& s) {
   // Meshes are right-handed and unscaled.
   p.z = -p.z;
   p = p * inst.effect->content->prepared.nodeScale;
-  m.m[0][3] = p.x, m.m[1][3] = p.y, m.m[2][3] = p.z;
+  EffectSetTranslation(m, p);
   return m;
 }
 
@@ -206,7 +209,7 @@ void DrawEffectSpawnMatrix(EffectInstance& inst) {
   switch (s.kind) {
     case 0: {
       const EffectVec3 p = inst.random.Draw(s.point);
-      m.m[0][3] = p.x, m.m[1][3] = p.y, m.m[2][3] = p.z;
+      EffectSetTranslation(m, p);
       break;
     }
     case 1:

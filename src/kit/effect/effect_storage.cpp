@@ -47,6 +47,13 @@ void EffectStorage::Free(EffectInstance* inst) {
 
 void EffectStorage::BeginUpdate() {
   for (Level& level : levels_) level.firstWithRoom = 0;
+  spawnSteps_ = 0;
+}
+
+bool EffectStorage::ReserveGroups(size_t count) {
+  if (groups_ + count > static_cast<size_t>(capacity_) * kGroupsPerSlot) return false;
+  groups_ += count;
+  return true;
 }
 
 void EffectStorage::RemoveEmptyChunks() {

@@ -28,6 +28,12 @@ class EffectStorage {
   // Drops empty chunks, the last chunk of a depth taking each one's place.
   void RemoveEmptyChunks();
 
+  // Bounds on what effects may make, whatever their files ask: spawn steps in one update (a
+  // step counts even when the pool is full), and child groups held at once.
+  bool TakeSpawnStep() { return spawnSteps_ < kSpawnStepsPerUpdate && ++spawnSteps_; }
+  bool ReserveGroups(size_t count);
+  void ReleaseGroups(size_t count) { groups_ -= count; }
+
   int32_t Depths() const { return static_cast<int32_t>(levels_.size()); }
   int32_t Used() const { return used_; }
   int32_t Capacity() const { return capacity_; }
@@ -44,7 +50,12 @@ class EffectStorage {
     std::vector<std::unique_ptr<EffectStorageChunk>> chunks;
     size_t firstWithRoom = 0;
   };
+  static constexpr int32_t kSpawnStepsPerUpdate = 1 << 20;
+  static constexpr size_t kGroupsPerSlot = 16;
+
   std::vector<Level> levels_;
   int32_t capacity_;
   int32_t used_ = 0;
+  int32_t spawnSteps_ = 0;
+  size_t groups_ = 0;
 };

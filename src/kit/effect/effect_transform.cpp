@@ -20,11 +20,6 @@ Bind Classify(int32_t bind) {
   return Bind::kNever;
 }
 
-float LifeShare(const EffectInstance& inst) {
-  if (!(inst.life > 0)) return 1;
-  return std::clamp(inst.livingTime / inst.life, 0.0f, 1.0f);
-}
-
 EffectVec3 Pva(const EffectParamDraw& d, float t) {
   return d.p + d.v * t + d.a * (t * t * 0.5f);
 }
@@ -51,30 +46,21 @@ EffectVec3 FixedValue(EffectInstance& inst, EffectVec3 fixed, int32_t ref, Effec
   return Multiply({out[0], out[1], out[2]}, factor);
 }
 
-EffectEasing ResolveEasing(EffectInstance& inst, const EffectEasing& easing, EffectVec3 factor) {
-  EffectEasing resolved = easing;
-  auto refsOf = [](const EffectRefRange* refs) {
-    // A vector easing keeps its equations in the first element's slot.
-    return refs[0];
-  };
-  resolved.start = ResolveEffectRange(inst, easing.start, refsOf(easing.refStart), factor);
-  resolved.end = ResolveEffectRange(inst, easing.end, refsOf(easing.refEnd), factor);
-  if (easing.hasMiddle)
-    resolved.middle = ResolveEffectRange(inst, easing.middle, refsOf(easing.refMiddle), factor);
-  return resolved;
+bool HasRefs(const EffectRefRange& refs) {
+  return refs.max >= 0 || refs.min >= 0;
 }
 
-bool HasRefs(const EffectEasing& easing) {
-  for (int k = 0; k < 3; ++k) {
-    for (const EffectRefRange* r : {&easing.refStart[k], &easing.refEnd[k], &easing.refMiddle[k]})
-      if (r->max >= 0 || r->min >= 0) return true;
-  }
-  return false;
-}
-
+// One equation pair stands for a whole end of a vector easing; every element holds it, and the
+// first element's copy is read.
 EffectEasingValues DrawEasing(EffectInstance& inst, const EffectEasing& easing, EffectVec3 factor) {
-  if (!HasRefs(easing)) return DrawEffectEasing(easing, inst.random);
-  return DrawEffectEasing(ResolveEasing(inst, easing, factor), inst.random);
+  if (!HasRefs(easing.refStart[0]) && !HasRefs(easing.refEnd[0]) && !HasRefs(easing.refMiddle[0]))
+    return DrawEffectEasing(easing, inst.random);
+  EffectEasing resolved = easing;
+  resolved.start = ResolveEffectRange(inst, easing.start, easing.refStart[0], factor);
+  resolved.end = ResolveEffectRange(inst, easing.end, easing.refEnd[0], factor);
+  if (easing.hasMiddle)
+    resolved.middle = ResolveEffectRange(inst, easing.middle, easing.refMiddle[0], factor);
+  return DrawEffectEasing(resolved, inst.random);
 }
 
 EffectParamDraw FromEasing(const EffectEasingValues& v) {
@@ -241,7 +227,7 @@ EffectVec3 TranslationTarget(EffectInstance& inst) {
     case 1:
       return Pva(inst.translation, inst.livingTime);
     case 2:
-      return EvaluateEffectEasing(t.easing, inst.translation.Easing(), LifeShare(inst));
+      return EvaluateEffectEasing(t.easing, inst.translation.Easing(), inst.LifeShare());
     case 3:
       return CurveVector(inst, t.curve, inst.translation.p, 0.0f);
     case 4:
@@ -260,12 +246,12 @@ EffectMatrix LocalRotation(EffectInstance& inst, const EffectMatrix& parent) {
     case 1:
       return EffectEulerMatrix(Pva(d, inst.livingTime));
     case 2:
-      return EffectEulerMatrix(EvaluateEffectEasing(r.easing, d.Easing(), LifeShare(inst)));
+      return EffectEulerMatrix(EvaluateEffectEasing(r.easing, d.Easing(), inst.LifeShare()));
     case 3:
       return EffectAxisMatrix(d.axis, PvaScalar(d, inst.livingTime));
     case 4:
       return EffectAxisMatrix(d.axis,
-                              EvaluateEffectEasing(r.axisEasing, d.Easing(), LifeShare(inst)).x);
+                              EvaluateEffectEasing(r.axisEasing, d.Easing(), inst.LifeShare()).x);
     case 5:
       return EffectEulerMatrix(CurveVector(inst, r.curve, d.p, 0.0f));
     case 6:
@@ -285,13 +271,13 @@ EffectVec3 LocalScale(EffectInstance& inst) {
     case 1:
       return Pva(d, inst.livingTime);
     case 2:
-      return EvaluateEffectEasing(s.easing, d.Easing(), LifeShare(inst));
+      return EvaluateEffectEasing(s.easing, d.Easing(), inst.LifeShare());
     case 3: {
       const float v = PvaScalar(d, inst.livingTime);
       return {v, v, v};
     }
     case 4: {
-      const float v = EvaluateEffectEasing(s.singleEasing, d.Easing(), LifeShare(inst)).x;
+      const float v = EvaluateEffectEasing(s.singleEasing, d.Easing(), inst.LifeShare()).x;
       return {v, v, v};
     }
     case 5:
@@ -309,7 +295,7 @@ EffectVec3 LocalScale(EffectInstance& inst) {
 // velocity and its change, plus what the local force fields and steering add.
 void StepPosition(EffectInstance& inst, EffectVec3 target, float dt) {
   if (!(dt > 0)) return;
-  const float k = dt <= 1 ? dt : (dt + 1) / 2;
+  const float k = EffectStepWeight(dt);
   const EffectVec3 velocity = (target - inst.targetPrevious) * (1.0f / dt);
   const EffectVec3 change = velocity - inst.velocityPrevious;
   inst.position += inst.velocityPrevious * dt + change * k;
@@ -328,7 +314,7 @@ void StepSteering(EffectInstance& inst, float dt) {
   inst.steer = EffectClampLength(inst.steer, inst.steerMaxSpeed);
   // Steering turns the velocity: its change is added as the fields' are.
   const EffectVec3 change = inst.steer - before;
-  const float k = dt <= 1 ? dt : (dt + 1) / 2;
+  const float k = EffectStepWeight(dt);
   inst.position += inst.steerVelocity * dt + change * k;
   inst.steerVelocity += change;
 }
@@ -412,7 +398,7 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
     inst.parentMatrix = EffectParentMatrix(inst);
     inst.parentStampSeen = inst.parent->matrixStamp;
   }
-  inst.previousGlobal = inst.global;
+  const EffectMatrix before = inst.global;
   StepPosition(inst, TranslationTarget(inst), dt);
   StepSteering(inst, dt);
 
@@ -422,7 +408,7 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
   EffectMatrix rotation = LocalRotation(inst, inst.parentMatrix);
   if (inst.spawnRotates) {
     EffectMatrix turn = spawn;
-    turn.m[0][3] = turn.m[1][3] = turn.m[2][3] = 0;
+    EffectSetTranslation(turn, {});
     rotation = EffectMultiply(turn, rotation);
   }
   const EffectMatrix localMatrix = EffectComposeMatrix(LocalScale(inst), rotation, local);
@@ -439,12 +425,20 @@ void UpdateEffectTransform(EffectInstance& inst, float dt) {
   if (inst.matrixValid && EffectLength(moved) > 0) inst.direction = moved;
   if (inst.node->rotation.kind == 7) FaceVelocity(inst, g);
   if (!inst.matrixValid || !(g == inst.global)) ++inst.matrixStamp;
+  // A new instance has no earlier matrix: children made in its first update start from this one.
+  inst.previousGlobal = inst.matrixValid ? before : g;
   inst.global = g;
   inst.matrixValid = true;
 }
 
 void UpdateEffectRootTransform(EffectInstance& inst) {
-  inst.previousGlobal = inst.global;
+  PlayingEffect& effect = *inst.effect;
+  inst.previousGlobal = inst.matrixValid ? effect.advancedMatrix : effect.matrix;
+  FollowEffectMatrix(inst);
+  effect.advancedMatrix = effect.matrix;
+}
+
+void FollowEffectMatrix(EffectInstance& inst) {
   const EffectMatrix& e = inst.effect->matrix;
   if (!inst.matrixValid || !(e == inst.global)) ++inst.matrixStamp;
   inst.global = e;

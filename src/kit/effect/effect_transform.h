@@ -19,5 +19,7 @@ void StartEffectMotion(EffectInstance& inst);
 EffectMatrix EffectParentMatrix(EffectInstance& inst);
 // Recomputes the global matrix: parent matrix, position stepped by dt, rotation and scale.
 void UpdateEffectTransform(EffectInstance& inst, float dt);
-// The root: the effect's own matrix.
+// The root in an update: the effect's own matrix, the one of the last update before it.
 void UpdateEffectRootTransform(EffectInstance& inst);
+// The root takes the effect's matrix at once when the caller moves the effect.
+void FollowEffectMatrix(EffectInstance& inst);

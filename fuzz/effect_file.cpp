@@ -1,0 +1,80 @@
+// Arbitrary bytes as an effect file (a body or a container), a model file and a curve file. An
+// accepted effect must be a tree the player can walk with every index inside its table; an
+// accepted model's faces must name its vertices; a refusal must say why.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "kit/effect/effect_reader.h"
+
+namespace {
+
+void CheckIndex(int32_t index, size_t tableSize) {
+  if (index < -1 || (index >= 0 && static_cast<size_t>(index) >= tableSize)) std::abort();
+}
+
+void CheckNode(const EffectData& d, size_t i) {
+  const EffectNode& n = d.nodes[i];
+  if ((i == 0) != (n.kind == kEffectNodeRoot) || (i == 0) != (n.parent == -1)) std::abort();
+  for (const int32_t child : n.children) {
+    if (child <= static_cast<int32_t>(i) || static_cast<size_t>(child) >= d.nodes.size() ||
+        d.nodes[static_cast<size_t>(child)].parent != static_cast<int32_t>(i)) {
+      std::abort();
+    }
+  }
+  size_t largestTable = d.colorTextures.size();
+  if (d.normalTextures.size() > largestTable) largestTable = d.normalTextures.size();
+  if (d.distortionTextures.size() > largestTable) largestTable = d.distortionTextures.size();
+  for (const int32_t texture : n.renderer.texture) CheckIndex(texture, largestTable);
+  if (n.model.reference == 0) CheckIndex(n.model.modelIndex, d.models.size());
+  if (n.sound.kind == 1) CheckIndex(n.sound.wave, d.sounds.size());
+  if (n.translation.kind == 4) CheckIndex(n.translation.nurbsIndex, d.curves.size());
+  CheckIndex(n.rotation.refFixed, d.equations.size());
+}
+
+void CheckEffect(const EffectData& d) {
+  if (d.nodes.empty() || d.nodes.size() > 16384) std::abort();
+  for (size_t i = 0; i < d.nodes.size(); ++i) CheckNode(d, i);
+  for (const EffectEquation& e : d.equations) {
+    if (!e.valid) continue;
+    for (const EffectEquation::Operator& op : e.operators) {
+      for (const int32_t r : op.outputs) {
+        if (r < 0 || r >= e.registerCount) std::abort();
+      }
+    }
+  }
+}
+
+void CheckMesh(const EffectModelMesh& mesh) {
+  if (mesh.frames.empty()) std::abort();
+  for (const EffectModelMesh::Frame& frame : mesh.frames) {
+    if (frame.indices.size() % 3 != 0) std::abort();
+    for (const uint32_t index : frame.indices) {
+      if (index >= frame.vertices.size()) std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string why;
+  EffectData effect;
+  if (ReadEffectFile(data, size, &effect, &why)) {
+    CheckEffect(effect);
+  } else if (why.empty()) {
+    std::abort();
+  }
+  EffectModelMesh mesh;
+  why.clear();
+  if (ReadEffectModelFile(data, size, &mesh, &why)) {
+    CheckMesh(mesh);
+  } else if (why.empty()) {
+    std::abort();
+  }
+  EffectCurveFile curve;
+  why.clear();
+  if (!ReadEffectCurveFile(data, size, &curve, &why) && why.empty()) std::abort();
+  return 0;
+}
