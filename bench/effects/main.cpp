@@ -1,6 +1,7 @@
 // The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
-// rule wipe, the streaks and the glass; a plain blur written here for the Gauss filter), one file
-// per effect in this folder, the ratios printed at the end.
+// rule wipe, the streaks and the glass; a plain blur written here for the Gauss filter), and the
+// effect file reader beside its limit; one file per effect in this folder, the figures printed at
+// the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,13 @@ void PrintRatio(const FigureReporter& reporter, const char* what, const char* pe
               ours, *o / 1e6, peer, *p / 1e6, peer, ours, *p / *o);
 }
 
+// Ours in milliseconds beside a limit.
+void PrintLimit(const FigureReporter& reporter, const char* what, const char* ours, double limit) {
+  const auto o = reporter.Figure(ours);
+  if (!o) return;
+  std::printf("%s: %s %.3f ms (goal: under %.0f ms)\n", what, ours, *o / 1e6, limit);
+}
+
 void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "Gauss filter", "BM_GaussFloor/0", "BM_GaussKit/0");
   PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussFloor/1",
@@ -25,6 +33,7 @@ void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "rule wipe frame", "BM_RuleWipePixman", "BM_RuleWipeKit");
   PrintRatio(reporter, "500 particle streaks", "BM_ParticlesPixman", "BM_ParticlesKit");
   PrintRatio(reporter, "glass strips", "BM_GlassStripsPixman", "BM_GlassStripsKit");
+  PrintLimit(reporter, "effect file of 100 nodes", "BM_EffectLoad", 1);
 }
 
 }  // namespace
