@@ -1,7 +1,7 @@
 // The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
 // rule wipe, the streaks, the glass and the effect renderer's sprites and ribbon; a plain blur
-// written here for the Gauss filter), one file per effect in this folder, the ratios printed at
-// the end.
+// written here for the Gauss filter), and the effect file reader beside its limit; one file per
+// effect in this folder, the figures printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +19,13 @@ void PrintRatio(const FigureReporter& reporter, const char* what, const char* pe
               ours, *o / 1e6, peer, *p / 1e6, peer, ours, *p / *o);
 }
 
+// Ours in milliseconds beside a limit.
+void PrintLimit(const FigureReporter& reporter, const char* what, const char* ours, double limit) {
+  const auto o = reporter.Figure(ours);
+  if (!o) return;
+  std::printf("%s: %s %.3f ms (goal: under %.0f ms)\n", what, ours, *o / 1e6, limit);
+}
+
 void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "Gauss filter", "BM_GaussFloor/0", "BM_GaussKit/0");
   PrintRatio(reporter, "Gauss filter, a figure on a clear screen", "BM_GaussFloor/1",
@@ -31,6 +38,7 @@ void PrintFigures(const FigureReporter& reporter) {
   PrintRatio(reporter, "500 effect sprites, 8 to 32 pixels", "BM_EffectSpritesPixman/32",
              "BM_EffectSpritesKit/32");
   PrintRatio(reporter, "a 20-segment effect ribbon", "BM_EffectRibbonPixman", "BM_EffectRibbonKit");
+  PrintLimit(reporter, "effect file of 100 nodes", "BM_EffectLoad", 1);
 }
 
 }  // namespace

@@ -409,10 +409,11 @@ void ReadSound(EffectReadContext& c, EffectSoundParams* s) {
   s->delay = ReadRandIAsFloat(c);
 }
 
+// A byte within 0..last; 0 after a failure.
 uint8_t ReadByteEnum(EffectReadContext& c, const char* what, uint8_t last) {
   const uint8_t v = c.in.U8();
   if (c.ok() && v > last) c.in.Fail("%s %u is not one of 0..%u", what, v, last);
-  return v;
+  return c.ok() ? v : 0;
 }
 
 void SkipGpuEmitShape(EffectReadContext& c) {
