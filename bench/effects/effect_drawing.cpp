@@ -285,7 +285,8 @@ EffectData PlayedRibbon() {
   return d;
 }
 
-void RunPlayed(benchmark::State& state, const EffectData& data) {
+// `vertices`: what one instance adds to the batch.
+void RunPlayed(benchmark::State& state, const EffectData& data, int vertices) {
   PlayedScene scene(data);
   if (scene.handle < 0) {
     state.SkipWithError("the effect did not load");
@@ -297,18 +298,19 @@ void RunPlayed(benchmark::State& state, const EffectData& data) {
   }
   const int live = EffectLiveInstanceCount(scene.manager, scene.handle) - 1;  // less the root
   state.counters["instances"] = live;
-  state.counters["bytes_per_instance"] = static_cast<double>(
-      sizeof(EffectInstance) + sizeof(EffectDrawInstance) + 12 * sizeof(EffectMeshVertex));
+  state.counters["bytes_per_instance"] =
+      static_cast<double>(sizeof(EffectInstance) + sizeof(EffectDrawInstance) +
+                          2 * sizeof(EffectMeshVertex) * static_cast<size_t>(vertices));
   state.SetItemsProcessed(state.iterations() * live);
 }
 
 void BM_EffectSpritesPlayed(benchmark::State& state) {
-  RunPlayed(state, PlayedSprites(static_cast<float>(state.range(0))));
+  RunPlayed(state, PlayedSprites(static_cast<float>(state.range(0))), 6);
 }
 BENCHMARK(BM_EffectSpritesPlayed)->Arg(64)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_EffectRibbonPlayed(benchmark::State& state) {
-  RunPlayed(state, PlayedRibbon());
+  RunPlayed(state, PlayedRibbon(), 12);
 }
 BENCHMARK(BM_EffectRibbonPlayed)->Unit(benchmark::kMillisecond);
 
