@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -162,11 +163,12 @@ TEST_F(EffectRenderTest, ShapesBlendByTheirEquations) {
     int blend;
     bool allColor;
     bool targetAlpha;
+    float callerScale = 1;  // the caller's scale, which reaches the renderer in the matrices
   };
   const Case cases[] = {
-      {kSprite, 0, false, true},  {kSprite, 1, false, true}, {kSprite, 2, false, true},
-      {kSprite, 3, false, true},  {kSprite, 4, false, true}, {kSprite, 0, true, true},
-      {kSprite, 1, true, true},   {kSprite, 3, true, false}, {kSprite, 4, true, false},
+      {kSprite, 0, false, true},  {kSprite, 1, false, true}, {kSprite, 2, false, true, 1.5f},
+      {kSprite, 3, false, true},  {kSprite, 4, false, true}, {kSprite, 0, true, true, 1.5f},
+      {kSprite, 1, true, true},   {kSprite, 3, true, false}, {kSprite, 4, true, false, 1.5f},
       {kSprite, 0, false, false}, {kRing, 2, true, true},    {kRibbon, 1, false, true},
   };
   const KitPixel texel{120, 60, 30, 160}, background{40, 80, 120, 200};
@@ -174,7 +176,8 @@ TEST_F(EffectRenderTest, ShapesBlendByTheirEquations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "shape " << c.shape << ", blend " << c.blend
-                 << (c.allColor ? ", caller's colour" : "") << (c.targetAlpha ? "" : ", no alpha"));
+                 << (c.allColor ? ", caller's colour" : "") << (c.targetAlpha ? "" : ", no alpha")
+                 << ", caller's scale " << c.callerScale);
     const int target = MakeScreen(64, 64, c.targetAlpha);
     SetDrawScreen(target);
     Fill(target, c.targetAlpha ? background : KitPixel{40, 80, 120, 255});
@@ -183,7 +186,7 @@ TEST_F(EffectRenderTest, ShapesBlendByTheirEquations) {
     Node().renderer.blend = c.blend;
     list.hasAllColor = c.allColor;
     list.allColor = caller;
-    EffectDrawInstance a = At(32, 32, 16, 16), b = a;
+    EffectDrawInstance a = At(32, 32, 16 * c.callerScale, 16 * c.callerScale), b = a;
     a.color = b.color = own;
     a.ringColor[0] = a.ringColor[1] = a.ringColor[2] = own;
     if (c.shape == kSprite) {
@@ -213,6 +216,11 @@ TEST_F(EffectRenderTest, ShapesBlendByTheirEquations) {
     EXPECT_EQ(KitTestReadPixel(target, probeX, 32),
               EffectBlend(under, texel, vertex, c.blend, c.targetAlpha));
     EXPECT_EQ(KitTestReadPixel(target, 4, 4), under);  // outside every shape
+    if (c.shape == kSprite) {
+      // 9 pixels right of the centre: inside only when the sprite is 24 pixels across.
+      const KitPixel edge = KitTestReadPixel(target, 41, 32);
+      EXPECT_EQ(edge, c.callerScale > 1 ? KitTestReadPixel(target, 32, 32) : under);
+    }
   }
 }
 

@@ -12,19 +12,32 @@
 // BM_EffectRibbonPixman: pixman laying the same triangles over, each through its own map.
 // Both count the memory the renderer takes per live instance: the instance in the draw list and
 // its vertices in the batch and in the recorded draw.
-#include "kit/effect/effect_draw.h"
-
+// BM_EffectSpritesPlayed/64, /32: a frame of an effect the player runs, its update and its draw:
+// five soft dots born a frame, each living 100 frames (500 alive), drifting and turning, shrinking
+// from 64 (or 32) pixels to a quarter of that, added. BM_EffectRibbonPlayed: a frame of a ribbon
+// 48 pixels wide drawn by a point circling the centre, each of its points living 20 frames (21
+// alive, 20 segments). Both count the memory a live instance takes in the player and the
+// renderer together.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "../../tools/effect_parts.h"
+#include "../../tools/effect_textures.h"
 #include "kit/draw.h"
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
+#include "kit/effect.h"
+#include "kit/effect/effect_draw.h"
+#include "kit/effect/effect_instance.h"
+#include "kit/effect/effect_manager.h"
 #include "kit/effect/effect_render.h"
 #include "kit/graph.h"
 
@@ -214,6 +227,92 @@ void BM_EffectRibbonKit(benchmark::State& state) {
   CountMemory(state, scene, 12);
 }
 BENCHMARK(BM_EffectRibbonKit)->Unit(benchmark::kMillisecond);
+
+// An effect the player runs on a 1280x720 screen, its pictures written to a folder of its own.
+struct PlayedScene {
+  std::filesystem::path folder;
+  EffectManager* manager = nullptr;
+  int screen = -1;
+  int handle = -1;
+
+  explicit PlayedScene(const EffectData& data) {
+    folder =
+        std::filesystem::temp_directory_path() / ("kuv_bench_effect_" + std::to_string(getpid()));
+    std::string error;
+    if (!effect_textures::WriteEffectTextures(folder, error)) return;
+    screen = MakeScreen(kWidth, kHeight, false);
+    manager = CreateEffectManager(8000);
+    SetEffectProjection2D(manager, kWidth, kHeight);
+    handle = LoadEffectData(manager, data, (folder / "bench.efk").string(), 1.0f);
+    PlayEffect(manager, handle, kWidth / 2.0f, -kHeight / 2.0f, 0);
+    // Until as many are alive as there will be.
+    for (int i = 0; i < 120; ++i) UpdateEffectManager(manager, 1.0f);
+  }
+  ~PlayedScene() {
+    DestroyEffectManager(manager);
+    DeleteGraph(screen);
+    std::filesystem::remove_all(folder);
+  }
+  void Frame() {
+    UpdateEffectManager(manager, 1.0f);
+    SetDrawScreen(screen);
+    BeginEffectRender(manager);
+    DrawEffect(manager, handle);
+    EndEffectRender(manager);
+  }
+};
+
+EffectData PlayedSprites(float largest) {
+  using namespace effect_parts;
+  EffectData d = MakeEffect();
+  const Textures tex = AddTextures(d);
+  const int i = AddEffectSprite(d, 0, tex.soft);
+  EffectNode& n = effect_parts::At(d, i);
+  SetEffectSpawning(n, 2147483647, 0.2f, 100, 100);
+  SetEffectMotion(n, EffectRange3({-600, -330, 0}, {600, 330, 0}),
+                  EffectRange3({-1, -1, 0}, {1, 1, 0}));
+  SetEffectSizeEase(n, largest, largest / 4, kLinear);
+  SetEffectSpin(n, 0, kTurn, -0.05f, 0.05f);
+  n.sprite.color = EffectColorEase(EffectRGB(0xFFE0A0, 255), EffectRGB(0x80A0FF, 96));
+  return d;
+}
+
+EffectData PlayedRibbon() {
+  using namespace effect_parts;
+  EffectData d = MakeEffect();
+  const Textures tex = AddTextures(d);
+  Spiral(d, 0, tex, {0, 0}, 200, 0.05f, 0, 1000000, 48, 20, {0xFFFFFF, 0x80C0FF});
+  return d;
+}
+
+// `vertices`: what one instance adds to the batch.
+void RunPlayed(benchmark::State& state, const EffectData& data, int vertices) {
+  PlayedScene scene(data);
+  if (scene.handle < 0) {
+    state.SkipWithError("the effect did not load");
+    return;
+  }
+  for (auto _ : state) {
+    scene.Frame();
+    benchmark::ClobberMemory();
+  }
+  const int live = EffectLiveInstanceCount(scene.manager, scene.handle) - 1;  // less the root
+  state.counters["instances"] = live;
+  state.counters["bytes_per_instance"] =
+      static_cast<double>(sizeof(EffectInstance) + sizeof(EffectDrawInstance) +
+                          2 * sizeof(EffectMeshVertex) * static_cast<size_t>(vertices));
+  state.SetItemsProcessed(state.iterations() * live);
+}
+
+void BM_EffectSpritesPlayed(benchmark::State& state) {
+  RunPlayed(state, PlayedSprites(static_cast<float>(state.range(0))), 6);
+}
+BENCHMARK(BM_EffectSpritesPlayed)->Arg(64)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_EffectRibbonPlayed(benchmark::State& state) {
+  RunPlayed(state, PlayedRibbon(), 12);
+}
+BENCHMARK(BM_EffectRibbonPlayed)->Unit(benchmark::kMillisecond);
 
 #ifdef KUV_HAVE_PIXMAN
 
