@@ -341,7 +341,8 @@ void AddImGuiFonts(ImGuiFontBuild& build, int32_t languageMode) {
     ++build.errorBoxes;
     // The game goes on with a face of the system rather than with no font at all.
     const std::string file = FindSystemFontFile(kFallbackFamilies[known ? languageMode : 0]);
-    if (!file.empty()) font = atlas.AddFontFromFileTTF(file.c_str(), kImGuiFontSize, &config, ranges);
+    if (!file.empty())
+      font = atlas.AddFontFromFileTTF(file.c_str(), kImGuiFontSize, &config, ranges);
     if (!font) {
       build.usedImGuiDefault = true;
       font = atlas.AddFontDefault();
@@ -582,6 +583,8 @@ int AppMain(const std::string& commandLine) {
 }
 
 int RunApplication(int argc, char** argv) {
+  // First of all, so that a player who closes a slow start loses nothing and leaves nothing.
+  KitCatchStopSignalsFromStart();
   SetUpProcessMemory();
   std::setvbuf(stdout, nullptr, _IOFBF, 1024);
   std::string commandLine;

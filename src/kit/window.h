@@ -36,6 +36,10 @@ int SetMouseDispFlag(bool visible);
 int KitInit();
 // Closes the window, deletes every graph, restores the signal handlers. 0.
 int KitEnd();
+// For the program's first moments: SIGINT and SIGTERM are taken over from now until the process
+// ends, so one that comes while the program is still starting ends the run in order at its first
+// frame instead of killing it. KitInit and KitEnd then keep them as they are.
+void KitCatchStopSignalsFromStart();
 // True when the kit runs without a window: KUV_HEADLESS=1, or SDL_VIDEODRIVER=dummy while
 // KUV_HEADLESS is unset. KUV_HEADLESS=0 opens the SDL window even on SDL's dummy driver.
 bool KitIsHeadless();

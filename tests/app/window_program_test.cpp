@@ -171,6 +171,7 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
 
   // Asked for, the log file is the run's own while it runs and goes with it.
   fs::remove(logTxt);
+  fs::remove_all(UserFolder());
   child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
                 "KUV_HEADLESS=1 KUV_LOG_FILE=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
@@ -180,6 +181,35 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
+// True once the process catches SIGTERM (its handler is in place), read from /proc.
+bool CatchesSigterm(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+TEST_F(ProgramRun, ASignalWhileStillStartingEndsTheRunInOrder) {
+  const fs::path pidFile = root_ / "pid";
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
+                            "KUV_HEADLESS=1 KUV_LOG_FILE=1");
+  // As soon as the program has taken the signal over, long before its first frame.
+  pid_t program = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        program = ProgramId(pidFile);
+        return program > 0 && CatchesSigterm(program);
+      },
+      60));
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_FALSE(fs::exists(game_ / "log.txt")) << "the run's own log goes with it";
+}
+
 TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
   const fs::path kuvpack = program_.parent_path() / "kuvpack";
   if (!fs::exists(kuvpack)) GTEST_SKIP() << "kuvpack is not built";
@@ -187,6 +217,8 @@ TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
   const fs::path errors = root_ / "errors";
   // What the game reports loose, it reports packed: every file is found in the archives.
   const auto errorsOfARun = [&] {
+    // The user folder this run makes is the sign that it has started.
+    fs::remove_all(UserFolder());
     const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + errors.string(),
                               false, "", "KUV_HEADLESS=1");
     EXPECT_TRUE(ReachedTheFrameLoop());

@@ -1,6 +1,6 @@
 // The effect file readers: bodies of every era, containers, the older layouts that need a second
 // look, damaged files, model and curve files, equations, and the resources an effect names.
-#include "kit/effect/effect_reader.h"
+#include "kit/effect/read/effect_reader.h"
 
 #include <gtest/gtest.h>
 

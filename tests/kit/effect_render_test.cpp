@@ -1,6 +1,6 @@
 // Effects drawn flat: the blend equations, texture wrap and filter, billboards, ring, ribbon,
 // track and model geometry, draw order and what is not drawn, over draw lists made by hand.
-#include "kit/effect/effect_render.h"
+#include "kit/effect/render/effect_render.h"
 
 #include <gtest/gtest.h>
 
@@ -381,7 +381,7 @@ TEST_F(EffectRenderTest, RibbonSectionsComeFromEachInstancesMatrix) {
   // Three instances turned a quarter turn, so each cross-section stands upright on screen; the
   // edges at -0.5 and +0.5 scaled by 8 and by a magnification of 2.
   Shape(kEffectNodeRibbon);
-  list.magnification = 2;
+  list.magnification = list.nodeScale = 2;
   Node().ribbon.edgeColors = true;
   Node().ribbon.edgeColor[0] = Rgba(255, 255, 255, 255);
   Node().ribbon.edgeColor[1] = Rgba(0, 255, 255, 101);

@@ -25,8 +25,8 @@ struct EffectMatrix {
 // One live instance as the renderer needs it. Colours are final: own colour with the parent's
 // (inheritance) and the fade applied, before the caller's colour.
 struct EffectDrawInstance {
-  EffectMatrix global;  // the instance's global matrix G
-  EffectColor color;    // sprite, ribbon, model
+  EffectMatrix global;         // the instance's global matrix G
+  EffectColor color;           // sprite, ribbon, model
   float uv[4] = {0, 0, 1, 1};  // colour texture rectangle x, y, w, h (a flip already applied)
   float livingTime = 0;
   EffectVec3 direction;  // last world movement (directional billboards); zero when none
@@ -58,6 +58,9 @@ struct EffectDrawList {
   bool hasAllColor = false;
   EffectColor allColor;
   float magnification = 1;  // the file's times the load's
+  // The magnification as it applies to lengths the nodes store (sprite corners, ribbon edges,
+  // track widths, model meshes): 1 for files of versions 2 to 7, which leave them unscaled.
+  float nodeScale = 1;
   // The caller's scale along x: tiled ribbons and tracks repeat their texture every tile length
   // times this times the magnification.
   float effectScale = 1;
@@ -67,10 +70,10 @@ struct EffectDrawList {
 // on screen, its colour (the caller's included) and its texture rectangle.
 struct EffectDrawnInstance {
   int32_t node = 0;
-  int32_t kind = 0;     // the node's renderer kind
-  float x = 0, y = 0;   // pixels
+  int32_t kind = 0;             // the node's renderer kind
+  float x = 0, y = 0;           // pixels
   float width = 0, height = 0;  // pixels, along the instance's own x and y on screen
-  float angle = 0;      // radians, counter-clockwise on screen, of the instance's x axis
+  float angle = 0;              // radians, counter-clockwise on screen, of the instance's x axis
   EffectColor color;
   float uv[4] = {0, 0, 1, 1};
 };

@@ -80,7 +80,12 @@ void OnStopSignal(int signal) {
   g_stopSignal = 1;
 }
 
+// Set once the program has taken the signals over for its whole life.
+bool g_stopSignalsCaughtFromStart = false;
+
 void InstallStopSignals() {
+  // A signal that came while the program was starting still counts.
+  if (g_stopSignalsCaughtFromStart) return;
   g_stopSignal = 0;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -91,6 +96,7 @@ void InstallStopSignals() {
 }
 
 void RestoreStopSignals() {
+  if (g_stopSignalsCaughtFromStart) return;
   sigaction(SIGINT, &g_previousInt, nullptr);
   sigaction(SIGTERM, &g_previousTerm, nullptr);
 }
@@ -299,6 +305,11 @@ int SetMouseDispFlag(bool visible) {
   Window().settings.cursorVisible = visible;
   ApplyToOpenWindow();
   return 0;
+}
+
+void KitCatchStopSignalsFromStart() {
+  InstallStopSignals();
+  g_stopSignalsCaughtFromStart = true;
 }
 
 int KitInit() {

@@ -1,0 +1,57 @@
+// What a playing effect hands the renderer: its drawn nodes in draw order, each node's groups in
+// creation order, and of each group the instances still active.
+#include <algorithm>
+
+#include "kit/effect/play/effect_player.h"
+
+namespace {
+
+bool NodeShown(const PlayingEffect& effect, const EffectNode& node) {
+  if (!node.drawn) return false;
+  // Distortion needs the screen behind it; a view offset puts the instance behind the camera.
+  if (node.renderer.material == 6 || node.translation.kind == 5) return false;
+  const bool inMask = (node.lodMask >> effect.lodLevel) & 1;
+  return inMask || node.lodBehaviour == 1;
+}
+
+EffectDrawInstance Describe(const EffectInstance& inst) {
+  EffectDrawInstance out;
+  out.global = inst.global;
+  out.color = inst.finalColor;
+  std::copy(inst.uv, inst.uv + 4, out.uv);
+  out.livingTime = inst.livingTime;
+  out.direction = inst.direction;
+  out.ringStartAngle = inst.ringStartAngle;
+  out.ringEndAngle = inst.ringEndAngle;
+  out.ringOuter = inst.ringOuter;
+  out.ringInner = inst.ringInner;
+  out.ringCenterRatio = inst.ringCenterRatio;
+  std::copy(inst.ringColor, inst.ringColor + 3, out.ringColor);
+  std::copy(inst.trackColor, inst.trackColor + 6, out.trackColor);
+  out.alphaCutoff = inst.alphaCutoff;
+  return out;
+}
+
+}  // namespace
+
+void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
+  list->groups.clear();
+  list->hasAllColor = effect.hasAllColor;
+  list->allColor = effect.allColor;
+  list->magnification = effect.content->prepared.magnification;
+  list->nodeScale = effect.content->prepared.nodeScale;
+  list->effectScale = effect.scale.x;
+  const PreparedEffect& prepared = effect.content->prepared;
+  for (int32_t index : prepared.drawOrder) {
+    const EffectNode& node = prepared.data.nodes[static_cast<size_t>(index)];
+    if (!NodeShown(effect, node)) continue;
+    for (const auto& group : effect.groups[static_cast<size_t>(index)]) {
+      EffectDrawGroup drawn;
+      drawn.node = index;
+      for (const EffectInstance* inst : group->instances)
+        if (inst->IsActive() && inst->matrixValid) drawn.instances.push_back(Describe(*inst));
+      if (drawn.instances.empty()) continue;
+      list->groups.push_back(std::move(drawn));
+    }
+  }
+}

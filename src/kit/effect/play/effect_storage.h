@@ -1,0 +1,61 @@
+// Inside the kit: where instances live. Every playing effect of a manager shares one pool; each
+// tree depth keeps chunks of 16 slots. A new instance takes the first free slot of the first
+// chunk with room, scanning from the lowest chunk found with room in this update, and each depth
+// is updated in slot order, so the order in which seeds are drawn is the slots' order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kit/effect/play/effect_instance.h"
+
+struct EffectStorageChunk {
+  std::array<EffectInstance, 16> slots;
+  uint16_t used = 0;  // bit k: slot k holds an instance
+};
+
+class EffectStorage {
+ public:
+  explicit EffectStorage(int32_t capacity) : capacity_(capacity) {}
+
+  // A cleared instance at `depth`; null when the pool is full.
+  EffectInstance* Allocate(int32_t depth);
+  void Free(EffectInstance* inst);
+  // A new update: chunks freed of late may take new instances again.
+  void BeginUpdate();
+  // Drops empty chunks, the last chunk of a depth taking each one's place.
+  void RemoveEmptyChunks();
+
+  // Bounds on what effects may make, whatever their files ask: spawn steps in one update (a
+  // step counts even when the pool is full), and child groups held at once.
+  bool TakeSpawnStep() { return spawnSteps_ < kSpawnStepsPerUpdate && ++spawnSteps_; }
+  bool ReserveGroups(size_t count);
+  void ReleaseGroups(size_t count) { groups_ -= count; }
+
+  int32_t Depths() const { return static_cast<int32_t>(levels_.size()); }
+  int32_t Used() const { return used_; }
+  int32_t Capacity() const { return capacity_; }
+  // Chunks of a depth, in slot order; freeing during a walk is allowed.
+  size_t ChunkCount(int32_t depth) const {
+    return levels_[static_cast<size_t>(depth)].chunks.size();
+  }
+  EffectStorageChunk& ChunkAt(int32_t depth, size_t index) {
+    return *levels_[static_cast<size_t>(depth)].chunks[index];
+  }
+
+ private:
+  struct Level {
+    std::vector<std::unique_ptr<EffectStorageChunk>> chunks;
+    size_t firstWithRoom = 0;
+  };
+  static constexpr int32_t kSpawnStepsPerUpdate = 1 << 20;
+  static constexpr size_t kGroupsPerSlot = 16;
+
+  std::vector<Level> levels_;
+  int32_t capacity_;
+  int32_t used_ = 0;
+  int32_t spawnSteps_ = 0;
+  size_t groups_ = 0;
+};

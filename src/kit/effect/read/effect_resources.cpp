@@ -1,0 +1,123 @@
+// Loading what an effect names: its textures as graphs, its model and curve files decoded.
+#include "kit/effect/effect_resources.h"
+
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/charset.h"
+#include "kit/default_init_allocator.h"
+#include "kit/effect/read/effect_reader.h"
+#include "kit/file.h"
+#include "kit/graph.h"
+#include "kit/system.h"
+
+namespace {
+
+// One effect's load: where its names are found, and the files that failed already, so that a
+// name listed twice is tried and reported once.
+struct ResourceLoad {
+  const std::string& effectPath;
+  std::string folder;
+  const EffectNameResolver& resolver;
+  std::set<std::string> failed;
+
+  void Report(const std::string& name, const char* what, const std::string& reason) {
+    if (!failed.insert(name).second) return;
+    KitLog(kKitLogError, "effect %s: %s %s: %s", effectPath.c_str(), what, name.c_str(),
+           reason.c_str());
+  }
+
+  // The path the file source opens for a stored name; empty when it may not be read.
+  std::string Resolve(const std::u16string& stored, const char* what) {
+    std::string name;
+    if (!Utf16ToUtf8(stored, name) || name.empty()) {
+      Report(name, what, "the name is not readable text");
+      return {};
+    }
+    for (char& ch : name) {
+      if (ch == '/') ch = '\\';
+    }
+    const std::string joined = folder + name;
+    const std::string path = resolver ? resolver(joined) : joined;
+    if (path.empty()) Report(joined, what, "not found, or outside the game's folders");
+    return path;
+  }
+};
+
+// The effect file's folder with its final separator; empty for a bare file name.
+std::string FolderOf(const std::string& path) {
+  const size_t end = path.find_last_of("/\\");
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+int LoadTexture(ResourceLoad& load, const std::u16string& stored) {
+  const std::string path = load.Resolve(stored, "texture");
+  if (path.empty() || load.failed.count(path)) return -1;
+  if (GetKitFileSource().SizeOf(path.c_str()) < 0) {
+    load.Report(path, "texture", "missing");
+    return -1;
+  }
+  // A file that is there but cannot be decoded is reported by the image loader.
+  const int graph = LoadGraph(path.c_str());
+  if (graph == -1) load.failed.insert(path);
+  return graph;
+}
+
+void DeleteGraphs(std::vector<int>* graphs) {
+  for (const int graph : *graphs) {
+    if (graph != -1) DeleteGraph(graph);
+  }
+  graphs->clear();
+}
+
+void LoadTextures(ResourceLoad& load, const std::vector<std::u16string>& names,
+                  std::vector<int>* out) {
+  DeleteGraphs(out);
+  for (const std::u16string& name : names) out->push_back(LoadTexture(load, name));
+}
+
+template <class Decoded, class Read>
+std::unique_ptr<Decoded> LoadDecoded(ResourceLoad& load, const std::u16string& stored,
+                                     const char* what, Read read) {
+  const std::string path = load.Resolve(stored, what);
+  if (path.empty() || load.failed.count(path)) return nullptr;
+  ByteBuffer bytes;
+  if (!KitReadWholeFile(path.c_str(), bytes)) {
+    load.Report(path, what, "missing");
+    return nullptr;
+  }
+  std::unique_ptr<Decoded> decoded(new (std::nothrow) Decoded());
+  std::string why;
+  if (!decoded || !read(bytes.data(), bytes.size(), decoded.get(), &why)) {
+    load.Report(path, what, decoded ? why : std::string("out of memory"));
+    return nullptr;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+EffectResources::~EffectResources() {
+  DeleteGraphs(&colorTextures);
+  DeleteGraphs(&normalTextures);
+  DeleteGraphs(&distortionTextures);
+}
+
+void LoadEffectResources(const std::string& effectPath, const EffectData& data,
+                         const EffectNameResolver& resolver, EffectResources* out) {
+  ResourceLoad load{effectPath, FolderOf(effectPath), resolver, {}};
+  LoadTextures(load, data.colorTextures, &out->colorTextures);
+  LoadTextures(load, data.normalTextures, &out->normalTextures);
+  LoadTextures(load, data.distortionTextures, &out->distortionTextures);
+  out->models.clear();
+  for (const std::u16string& name : data.models) {
+    out->models.push_back(LoadDecoded<EffectModelMesh>(load, name, "model", ReadEffectModelFile));
+  }
+  out->curves.clear();
+  for (const std::u16string& name : data.curves) {
+    out->curves.push_back(LoadDecoded<EffectCurveFile>(load, name, "curve", ReadEffectCurveFile));
+  }
+}

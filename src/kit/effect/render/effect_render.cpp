@@ -1,0 +1,96 @@
+// Drawing a playing effect's list: each group in the list's order through its node's renderer,
+// consecutive groups of one look gathered into one compositor draw.
+#include "kit/effect/render/effect_render.h"
+
+#include <cmath>
+
+namespace {
+
+// The graph of the node's colour texture; -1 (drawn white) when the node names none or its file
+// could not be read.
+int32_t ColorGraphOf(const EffectNode& node, const EffectResources& resources) {
+  const int32_t index = node.renderer.texture[kEffectSlotColor];
+  if (index < 0 || static_cast<size_t>(index) >= resources.colorTextures.size()) return -1;
+  return resources.colorTextures[static_cast<size_t>(index)];
+}
+
+EffectMeshStyle LookOf(const EffectNode& node, const EffectResources& resources) {
+  EffectMeshStyle style;
+  style.graph = ColorGraphOf(node, resources);
+  style.filter = node.renderer.filter[kEffectSlotColor] == 0 ? kDrawNearest : kDrawBilinear;
+  const int32_t wrap = node.renderer.wrap[kEffectSlotColor];
+  style.wrap = wrap == 1 ? kWrapClamp : wrap == 2 ? kWrapMirror : kWrapRepeat;
+  style.blend = node.renderer.blend;
+  return style;
+}
+
+// The cutoff threshold as the byte the compositor compares alpha with: a pixel of alpha a (0..255)
+// goes when a / 255 <= t, that is when a <= floor(255 t).
+int32_t CutoffByte(float threshold) {
+  if (!(threshold > 0)) return 0;  // also NaN
+  if (threshold >= 1) return 255;
+  return static_cast<int32_t>(std::floor(threshold * 255.0f));
+}
+
+bool SameLook(const EffectMeshStyle& a, const EffectMeshStyle& b) {
+  return a.graph == b.graph && a.filter == b.filter && a.wrap == b.wrap && a.blend == b.blend &&
+         a.cutoff == b.cutoff;
+}
+
+// Distortion needs the picture behind it, which a flat draw does not keep: such nodes are left out.
+bool Drawable(const EffectNode& node) {
+  return node.drawn && node.renderer.material != 6;
+}
+
+}  // namespace
+
+void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
+  EffectMeshStyle style = nodeStyle;
+  style.cutoff = CutoffByte(instance.alphaCutoff);
+  if (SameLook(style, batch.style) && batch.vertices.size() < kMaxBatchVertices) return;
+  Flush();
+  batch.style = style;
+}
+
+void EffectRenderContext::Flush() {
+  if (!batch.vertices.empty()) {
+    DrawEffectMesh(batch.style, batch.vertices.data(), static_cast<int>(batch.vertices.size()));
+  }
+  batch.vertices.clear();
+}
+
+void DrawEffectList(const EffectData& data, const EffectResources& resources,
+                    const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
+  // Kept between draws, so a steady effect gathers its triangles without allocating.
+  static thread_local std::vector<EffectMeshVertex> vertices;
+  EffectRenderContext ctx{data, resources, list, drawn, {}, {}};
+  ctx.batch.vertices.swap(vertices);
+  ctx.batch.vertices.clear();
+  for (const EffectDrawGroup& group : list.groups) {
+    if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) continue;
+    const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
+    if (!Drawable(node) || group.instances.empty()) continue;
+    ctx.nodeStyle = LookOf(node, resources);
+    switch (node.kind) {
+      case kEffectNodeSprite:
+        BuildSprites(ctx, node, group);
+        break;
+      case kEffectNodeRing:
+        BuildRings(ctx, node, group);
+        break;
+      case kEffectNodeRibbon:
+        BuildRibbon(ctx, node, group);
+        break;
+      case kEffectNodeTrack:
+        BuildTrack(ctx, node, group);
+        break;
+      case kEffectNodeModel:
+        BuildModels(ctx, node, group);
+        break;
+      default:
+        break;
+    }
+  }
+  ctx.Flush();
+  ctx.batch.vertices.swap(vertices);
+}

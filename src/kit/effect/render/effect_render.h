@@ -1,0 +1,111 @@
+// Inside the kit: what the parts of the effect renderer share: colours, the billboards that place
+// an instance's local axes in the world, the projection to pixels, and the batch of triangles
+// that goes to the compositor.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/draw/draw_effect_mesh.h"
+#include "kit/effect/effect_draw.h"
+#include "kit/effect/values/effect_color_eval.h"
+#include "kit/effect/values/effect_math.h"
+
+// Straight 0xAARRGGBB, as the compositor takes vertex colours.
+inline uint32_t PackColor(EffectColor c) {
+  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+// a + (b - a) * f per channel, truncated.
+EffectColor LerpColor(EffectColor a, EffectColor b, float f);
+
+// The horizontal unit vector clockwise of `up` (up x (0, 0, 1)); +x when up points along z.
+EffectVec3 RightOf(const EffectVec3& up);
+
+// World y points up the screen: pixel = (x, -y); z only orders.
+inline EffectVec2 ToPixel(const EffectVec3& p) {
+  return {p.x, -p.y};
+}
+
+// The local axes of an instance in the world: local (x, y, z) lands at origin + x * axis[0] +
+// y * axis[1] + z * axis[2].
+struct EffectFrame {
+  EffectVec3 origin;
+  EffectVec3 axis[3];
+  EffectVec3 At(float x, float y, float z) const;
+};
+
+// The frame a billboard kind gives the instance's global matrix (0 billboard, 1 y-axis fixed,
+// 2 fixed, 3 rotated billboard, 4 directional; any other draws as 0).
+EffectFrame BillboardFrame(const EffectDrawInstance& instance, int billboard);
+
+// Triangles of one look gathered for one compositor draw.
+struct EffectBatch {
+  EffectMeshStyle style;
+  std::vector<EffectMeshVertex> vertices;
+
+  // Corners 0..3 as two triangles (3, 1, 0) and (3, 0, 2).
+  void AddQuad(const EffectMeshVertex (&q)[4]);
+};
+
+// One draw of a list: the batch being filled and what the builders read.
+struct EffectRenderContext {
+  const EffectData& data;
+  const EffectResources& resources;
+  const EffectDrawList& list;
+  std::vector<EffectDrawnInstance>* drawn;  // null: nothing reported
+  EffectBatch batch;
+
+  // The caller's colour multiplied in, when it has been set.
+  EffectColor WithAllColor(EffectColor c) const {
+    return list.hasAllColor ? EffectMulColor(c, list.allColor) : c;
+  }
+  // What the lengths the nodes store are multiplied by.
+  float SizeScale() const { return list.nodeScale; }
+  // The look of the node being built, but for the cutoff, which is the instance's.
+  EffectMeshStyle nodeStyle;
+  // Starts a batch in the node's look with this instance's cutoff, drawing the batch before when
+  // its look differs.
+  void UseLookOf(const EffectDrawInstance& instance);
+  // Draws what is gathered.
+  void Flush();
+  // A batch past this many vertices is drawn before the next instance joins it, so an effect's
+  // triangles never take more than a few megabytes at once.
+  static constexpr size_t kMaxBatchVertices = size_t{1} << 16;
+};
+
+// Ribbons and tracks: a strip of cross-sections, oldest first, each with its left, centre and
+// right point in the world and their colours (straight, final).
+struct EffectStripSection {
+  EffectVec3 left, centre, right;
+  EffectColor leftColor, centreColor, rightColor;
+};
+
+// A strip's instances give at most this many sections between two of them, and a strip at most
+// kMaxStripSections in all, whatever the data asks: bounds against bad data.
+constexpr int kMaxStripDivision = 64;
+constexpr int kMaxStripSections = 1 << 16;
+// The division a strip of n instances is drawn with.
+int StripDivision(int asked, size_t instances);
+
+// The points of a natural cubic spline through `knots` (evenly spaced, one per instance) with
+// `division` steps between two knots: (n - 1) * division + 1 points, the knots among them.
+void SplineThrough(const std::vector<EffectVec3>& knots, int division,
+                   std::vector<EffectVec3>* points);
+
+// The strip's quads: between sections j and j + 1 one from the left points to the centre ones and
+// one from the centre to the right, u running x, x + w / 2, x + w across them; v along the strip
+// in the node's texture mode over the division the sections were made with.
+void AddStrip(EffectRenderContext& ctx, const std::vector<EffectStripSection>& sections,
+              const EffectStripUV& mode, int division, const float (&uv)[4]);
+
+// Per kind: the group's triangles added to the batch, its instances reported.
+void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);
+void BuildRings(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);
+void BuildRibbon(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);
+void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);
+void BuildModels(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);
+
+// The order in which a group's instances are drawn: oldest first, newest first when
+// `newestFirst`, or by depth when the node sorts by it (1 far first, 2 near first).
+void InstanceOrder(const EffectDrawGroup& group, bool newestFirst, int32_t zSort,
+                   std::vector<int>* order);
