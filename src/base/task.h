@@ -68,6 +68,10 @@ void DeleteTasksOfKind(int32_t kind);
 void DrawTasksOfKind(int32_t kind);
 bool HasTaskOfKind(int32_t kind);
 int32_t CountTasksOfKind(int32_t kind);
+// Whether the task is still in the task list. A task that another owns may be deleted behind
+// its owner (every task goes at the end of a run); an owner asks before it touches or deletes
+// one, and never touches a deleted one.
+bool IsLiveTask(const Task* task);
 
 // One walk of the list in order. Tasks may be created and deleted while a walk stands on a
 // task: a task inserted behind the walk position is visited in this walk, one inserted before

@@ -236,6 +236,16 @@ int32_t CountTasksOfKind(int32_t kind) {
   return count;
 }
 
+bool IsLiveTask(const Task* task) {
+  if (!task) return false;
+  bool found = false;
+  WalkTasks([task, &found](Task* each) {
+    found = each == task;
+    return !found;
+  });
+  return found;
+}
+
 void FlushDeletedTasks() {
   // Frames run inside a walk leave every block to the flush after the walk.
   if (g_openWalks > 0) return;

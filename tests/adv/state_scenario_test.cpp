@@ -5,9 +5,11 @@
 #include <lz4.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adv/adv_main_links.h"
+#include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "io/sound_channels.h"
 #include "kit/sound.h"
@@ -162,16 +164,26 @@ TEST_F(StateScenario, ABacklogJumpLoadsAWholeSnapshotAndRefusesADamagedOne) {
 
 TEST_F(StateScenario, AReplayStartsAtItsSceneAndReturnsToItsLine) {
   MakeHost({{"a.txt", "A = 1\nA = 2\nA = 3\nSCENE_START = 1\nEND\n"}});
-  const int sceneLine = host_->LineOfPosition(
-      static_cast<int32_t>(host_->scriptText.text.find("SCENE_START")));
+  const int sceneLine =
+      host_->LineOfPosition(static_cast<int32_t>(host_->scriptText.text.find("SCENE_START")));
   host_->sceneLabels[0] = {"ONE", sceneLine + 1};
   host_->sceneLabels[1] = {"ONE", 2};
 
-  // A scene that is not listed: logged, and the screen comes back from black.
+  // A scene that is not listed: logged, and the screen that went toward black comes back.
+  static std::vector<std::pair<float, float>> fades;  // speed, target
+  fades.clear();
+  const AdvStateLinks links = g_advState;
+  g_advState.speedFadeFromHere = [](float speed, float target) {
+    fades.emplace_back(speed, target);
+  };
   host_->StartSceneReplay("TWO", 3);
+  g_advState = links;
   EXPECT_TRUE(Logged("TWO"));
   EXPECT_EQ(host_->inSceneReplay, 0);
-  EXPECT_EQ(main_->fadeSpeedTarget, 0.0f);
+  ASSERT_GE(fades.size(), 2u);
+  EXPECT_EQ(fades.front().second, -1.0f);
+  EXPECT_GT(fades.back().first, 0.0f);
+  EXPECT_EQ(fades.back().second, 0.0f);
 
   host_->StartSceneReplay("ONE", 3);
   EXPECT_EQ(host_->inSceneReplay, 1);

@@ -13,7 +13,6 @@
 #include "app/sample_game_fixture.h"
 #include "base/task.h"
 #include "card/card_deck.h"
-#include "card/card_task_alive.h"
 #include "card/editor/card_deck_manager.h"
 #include "card/rewards/card_get.h"
 #include "card/rewards/card_roulette.h"
@@ -82,9 +81,7 @@ class SampleCardChapter : public SampleGameTest {
   std::string VariableText(const char* name) {
     return Main()->script->FindSymbol(name, 1).strValue;
   }
-  static void ClickOnBoard(SampleSession& game, int x, int y) {
-    game.ClickAt(640 + x, 360 + y);
-  }
+  static void ClickOnBoard(SampleSession& game, int x, int y) { game.ClickAt(640 + x, 360 + y); }
 
   // Plays a battle to its end as the player would: whenever a stone is ready, a click on the
   // first hand card that can be paid for and stands still. Returns once the scene and every

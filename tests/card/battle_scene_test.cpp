@@ -136,36 +136,38 @@ TEST_F(BattleScene, FacesWithoutToughnessOrRecordGetNoFaceCard) {
   }
 }
 
-TEST_F(BattleScene, AFaceWithoutARecordEndsTheBattleSayingWhyAndNeverAsALoss) {
+TEST_F(BattleScene, AFaceWithoutARecordLeavesAnEmptyBoardThatFallsAndSaysWhy) {
   struct Case {
     const char* name;
     int32_t playerId;
     int32_t enemyId;
-    bool built;  // the boards are made and the opponent's empty board falls
+    double result;  // the side without cards loses
     double faceHp;
     const char* logged;
   };
   const Case cases[] = {
-      {"the player's face", 999, 901, false, 0.0,
-       "the player's face card 999 has no card record, so the battle cannot start"},
-      {"the opponent's face", 900, 999, true, 20.0,
+      {"the player's face", 999, 901, 1.0, 0.0,
+       "the player's face card 999 has no card record; the player's board had no cards and fell, "
+       "so the battle is lost"},
+      {"the opponent's face", 900, 999, 0.0, 20.0,
        "the opponent's face card 999 has no card record; its board had no cards and fell"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetResults(1.0);  // a battle lost before
+    SetResults(1.0 - c.result);  // the other outcome, left by a battle before
     CapturedLog log;
     new CCardGame(0, c.playerId, 0, c.enemyId, 0);
     Frames(CCardGame::kBuildFrame);
-    EXPECT_EQ(Count<CCardPlayer>(), c.built ? 2 : 0);
+    EXPECT_EQ(Count<CCardPlayer>(), 2);
     for (int i = 0; i < CCardGame::kEndFrames + 5 && HasTaskOfKind(CCardGame::kKind); ++i) {
       Frames(1);
     }
     EXPECT_FALSE(HasTaskOfKind(CCardGame::kKind));
     EXPECT_FALSE(HasTaskOfKind(CCard::kKind));
     EXPECT_FALSE(CardBattleOpen());
+    EXPECT_TRUE(log.Has("ID[999]のカードデータが見つかりませんでした"));
     EXPECT_TRUE(log.Has(c.logged)) << g_pendingLogText;
-    EXPECT_EQ(Results().cardBattleResult, 0.0);
+    EXPECT_EQ(Results().cardBattleResult, c.result);
     EXPECT_EQ(Results().lastWinCardId, 0.0);
     EXPECT_EQ(Results().lastFaceHp, c.faceHp);
     Frames(3);

@@ -16,8 +16,8 @@
 #include "kit/draw.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
-#include "support/game_globals.h"
 #include "support/effect_files.h"
+#include "support/game_globals.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
 
@@ -234,7 +234,9 @@ TEST_F(SpriteTest, CacheSharesByNameAndCountsReferences) {
   ASSERT_NE(cache.Get(missing), nullptr);
   EXPECT_FALSE(cache.Get(missing)->loaded);
 
-  for (int i = 1; i < kSpriteCacheSlots; ++i) {
+  // The cache holds 1024 sprites: the missing one and 1023 more fill it.
+  constexpr int kCacheSlots = 1024;
+  for (int i = 1; i < kCacheSlots; ++i) {
     const std::string name = "p" + std::to_string(i) + ".png";
     std::filesystem::copy_file(folder_ / "pic.png", folder_ / name);
     ASSERT_NE(cache.Acquire(true, false, true, name), -1) << i;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,25 @@ TEST_F(ControlFlow, LoopsBranchesAndCallsLeaveTheirValues) {
   struct Case {
     const char* text;
     std::vector<std::pair<const char*, double>> values;
+    // The return records the calls and loops leave behind as variables.
+    std::vector<std::string> records = {};
   };
   const Case cases[] = {
-      {"FOR I = 1 TO 3\nS = S + I\nNEXT I\n", {{"I", 4}, {"S", 6}}},
-      {"FOR I = 5 TO 1 STEP -2\nS = S * 10 + I\nNEXT\n", {{"I", -1}, {"S", 531}}},
-      {"FOR I = 1 TO 0 STEP -1\nS = S * 10 + I + 1\nNEXT\n", {{"I", -1}, {"S", 21}}},
-      {"FOR I = 1 TO 2\nFOR J = 1 TO 2\nS = S + 1\nNEXT J\nNEXT I\n", {{"S", 4}, {"J", 3}}},
+      {"FOR I = 1 TO 3\nS = S + I\nNEXT I\n", {{"I", 4}, {"S", 6}}, {"FS:1"}},
+      {"FOR I = 5 TO 1 STEP -2\nS = S * 10 + I\nNEXT\n", {{"I", -1}, {"S", 531}}, {"FS:1"}},
+      {"FOR I = 1 TO 0 STEP -1\nS = S * 10 + I + 1\nNEXT\n", {{"I", -1}, {"S", 21}}, {"FS:1"}},
+      {"FOR I = 1 TO 2\nFOR J = 1 TO 2\nS = S + 1\nNEXT J\nNEXT I\n",
+       {{"S", 4}, {"J", 3}},
+       {"FS:1", "FS:2"}},
       {"IF 0 THEN A = 1\nB = 1\n", {{"A", 0}, {"B", 1}}},
       {"IF 1 THEN A = 1 B = 2\n", {{"A", 1}, {"B", 2}}},
       {"IF 0 { A = 1 { B = 1 } C = 1 }\nD = 1\n", {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 1}}},
       {"IF 2 > 1 { A = 1 }\nD = 1\n", {{"A", 1}, {"D", 1}}},
       {"RAND R, 3, 2\n", {{"R", 0}}},
       {"GOSUB S1\nEND\nLABEL S1\nGOSUB S2\nA = A + 10\nRETURN\nLABEL S2\nA = A + 1\nRETURN\n",
-       {{"A", 11}}},
-      {"@M\nA = A + 1\nEND\nMACRO M\nA = A + 10\nENDMACRO\n", {{"A", 11}}},
+       {{"A", 11}},
+       {"GS:1", "GS:2"}},
+      {"@M\nA = A + 1\nEND\nMACRO M\nA = A + 10\nENDMACRO\n", {{"A", 11}}, {"MS:1"}},
       {"GOTO L\nA = 1\nLABEL L\nB = 1\n", {{"A", 0}, {"B", 1}}},
   };
   for (const Case& c : cases) {
@@ -39,9 +45,11 @@ TEST_F(ControlFlow, LoopsBranchesAndCallsLeaveTheirValues) {
     EXPECT_EQ(Record().forDepth, 0) << c.text;
     EXPECT_EQ(Record().macroDepth, 0) << c.text;
     EXPECT_EQ(Log(), "") << c.text;
+    for (const char* name : {"GS:1", "GS:2", "FS:1", "FS:2", "MS:1"}) {
+      const bool left = std::find(c.records.begin(), c.records.end(), name) != c.records.end();
+      EXPECT_EQ(Has(name), left) << c.text << name;
+    }
   }
-  // The records of the nested GOSUB stay as variables.
-  EXPECT_FALSE(Has("GS:1"));
 }
 
 TEST_F(ControlFlow, NestedSubroutinesKeepTheirRecords) {

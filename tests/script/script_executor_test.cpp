@@ -184,6 +184,27 @@ TEST_F(Executor, TextShowsItsFirstStringOnly) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(Executor, AnArgumentListStopsAfterItsHundredNinetySecondItem) {
+  struct Case {
+    int items;
+    bool logged;
+  };
+  const Case cases[] = {{191, false}, {192, false}, {193, true}, {300, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    // The first item is the text; a line break inside the list is no item.
+    std::string list = "\"a\",\n";
+    for (int i = 2; i <= c.items; ++i) list += std::to_string(i) + (i < c.items ? ", " : "");
+    host_->shown.clear();
+    g_pendingLogText.clear();
+    Load("TEXT(" + list + ")\nEND\n");
+    Frame();
+    ASSERT_EQ(host_->shown.size(), 1u);
+    EXPECT_EQ(host_->shown[0].body, "a");
+    EXPECT_EQ(Log().find(")がありません") != std::string::npos, c.logged) << Log();
+  }
+}
+
 TEST_F(Executor, ThreadCreateRunsTheBlockInTheNewThreadOnly) {
   for (const char* created : {"THREAD.CREATE(){\nA = A + 1\nEND\n}\n",
                               "THREAD.CREATE(\"name\", 1) {\nA = A + 1\nEND\n}\n"}) {

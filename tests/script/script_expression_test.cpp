@@ -59,7 +59,9 @@ TEST_F(Expressions, EdgeCasesGiveTheirValues) {
       {"UNSET * 2", 0},
       {"BIG MOD 7", 1},  // saturates at 2147483647
       {"-2147483648 MOD -1", 0},
-      {"5 MOD 0.5", 0, "0で割ろうとしました"},
+      {"5 MOD 0", 0, "0で割ろうとしました"},
+      {"5 MOD 0.5", 0},  // a divisor that truncates to 0 but is not 0 gives 0, no error
+      {"-5 MOD -0.9", 0},
       {"1 / 0", std::numeric_limits<double>::infinity(), "0で割ろうとしました"},
       {"(1 + 2", 3, "')'が足りません"},
       {"1 + *", 1, "文法が違います"},
@@ -136,7 +138,11 @@ class RememberedExpressions : public Interpreter {
       if (frame == 3) change();
       Frame();
     }
-    Outcome outcome{{}, g_gameData->lastVariableName, Log(), thread.token, thread.readPos,
+    Outcome outcome{{},
+                    g_gameData->lastVariableName,
+                    Log(),
+                    thread.token,
+                    thread.readPos,
                     host_->scriptsRunning != 0};
     for (const char* name : {"I", "J", "K", "X", "B"}) outcome.values.push_back(Var(name));
     return outcome;
@@ -165,24 +171,22 @@ TEST_F(RememberedExpressions, RunAsTheTextReadEachTimeDoes) {
   const Case cases[] = {
       {"nothing changes", loop(""), [] {}},
       {"a divisor reaches zero on the fourth pass", loop("X = 1 / (4 - I)\n"), [] {}},
-      {"a lone operator's divisor is zero on some passes", loop("X = 1 / B\nX = I MOD B\n"),
-       [] {}},
-      {"the table is replaced",
-       loop(""),
+      {"a lone operator's divisor is zero on some passes", loop("X = 1 / B\nX = I MOD B\n"), [] {}},
+      {"a divisor is a fraction below one", loop("X = I MOD ((B + 1) / 4) + 1\n"), [] {}},
+      {"the table is replaced", loop(""),
        [&table] {
          ScriptSymbolTable loaded = table;
          loaded.SetNumber("K", 100);
          table = std::move(loaded);
        }},
-      {"the text is changed in place",
-       loop(""),
+      {"the text is changed in place", loop(""),
        [this] {
          std::string& text = host_->scriptText.text;
          text[text.find("* 2")] = '+';
          text[text.find("K + 10") + 4] = '2';
        }},
-      {"a name read in an expression becomes a keyword",
-       loop(""), [&table] { table.LookUp("K").sym = kTokenPrint; }},
+      {"a name read in an expression becomes a keyword", loop(""),
+       [&table] { table.LookUp("K").sym = kTokenPrint; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,8 +3,6 @@
 // trickling, too long) gives the offline message within the network bounds; text that is not
 // UTF-8 still draws; the band and the two copies keep their geometry; the statements open one
 // ticker each and close them all.
-#include "system/news/network_news.h"
-
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -23,6 +21,7 @@
 #include "net/loopback_server.h"
 #include "net/net_limits.h"
 #include "script/interpreter_fixture.h"
+#include "system/news/network_news.h"
 
 namespace {
 
@@ -41,7 +40,9 @@ constexpr char kOffline[] =
 constexpr int kOfflineCharacters = 74;
 constexpr int kOfflineBlank = 30;
 
-int Div255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+int Div255(int x) {
+  return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 class NewsTicker : public Interpreter {
  protected:
@@ -117,7 +118,8 @@ TEST_F(NewsTicker, NetworkingOffConnectsNothingAndScrollsTheOfflineMessageInRead
   const int top = 300 + 4 - 2, bottom = 300 + 16 + 8;
   const double cell = static_cast<double>(news->width) / kOfflineCharacters;
   for (int i = 0; i < kOfflineCharacters; ++i) {
-    const int from = x + static_cast<int>(cell * i + 1), to = x + static_cast<int>(cell * (i + 1) - 1);
+    const int from = x + static_cast<int>(cell * i + 1),
+              to = x + static_cast<int>(cell * (i + 1) - 1);
     const int ink = Ink(from, top, to, bottom);
     if (i == kOfflineBlank) {
       EXPECT_EQ(ink, 0) << "the full-width blank";
@@ -146,9 +148,10 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
   server.Set("/missing", LoopbackServer::NotFound());
   server.Set("/long", LoopbackServer::Ok(std::string(limits.textBytes + 1, 'a')));
   server.Set("/silent", LoopbackServer::Route{"", true});
-  server.Set("/stalled", LoopbackServer::Route{
-                             "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nnews", true});
-  server.Set("/trickle", LoopbackServer::Route{LoopbackServer::Ok(std::string(200, 'a')), false, 25});
+  server.Set("/stalled",
+             LoopbackServer::Route{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nnews", true});
+  server.Set("/trickle",
+             LoopbackServer::Route{LoopbackServer::Ok(std::string(200, 'a')), false, 25});
   const struct {
     const char* path;
     bool refused;
@@ -158,7 +161,8 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
     SetNetTestPort(c.refused ? closedPort : server.Port());
     const auto start = std::chrono::steady_clock::now();
     auto* news = new CNetworkNews(0, 0, 20, std::string("http://127.0.0.1") + c.path);
-    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double held =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->text, kOffline) << c.path;
     // The whole request is bounded; connecting is bounded apart, before it.
@@ -170,10 +174,12 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
 }
 
 TEST_F(NewsTicker, FetchedTextIsTakenAsUtf8AndBadBytesDrawAsReplacementCharacters) {
-  server.Set("/news", LoopbackServer::Ok("\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9 \xFF\x82\xA0 ok\r\n"));
+  server.Set("/news", LoopbackServer::Ok(
+                          "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9 \xFF\x82\xA0 ok\r\n"));
   auto* news = new CNetworkNews(0, 100, 20, "http://127.0.0.1/news");
-  EXPECT_EQ(news->text,
-            "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD ok");
+  EXPECT_EQ(
+      news->text,
+      "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD ok");
   Frame();
   EXPECT_GT(news->width, 0);
   EXPECT_GT(Ink(0, 100, news->width, 128), 0);
@@ -213,15 +219,16 @@ TEST_F(NewsTicker, BandAndCopiesKeepTheirGeometry) {
 
 TEST_F(NewsTicker, EachOpenAddsATickerAndOneCloseRemovesThemAll) {
   server.Set("/a", LoopbackServer::Ok("headline"));
-  Load("NETWORK.NEWS.OPEN(\"http://127.0.0.1/a\", 10.7, 20, 24)\n"
-       "NETWORK.NEWS.OPEN(\"http://127.0.0.1/a\")\n"
-       "SMARTPHONE.WINDOW.NOTIFICATION.WINDOW(1, \"x\", 2)\n"
-       "V = 1\n"
-       "SMARTPHONE.WINDOW.NOTIFICATION.WINDOW\n"
-       "W = 2\n"
-       "WAIT.FRAME(5)\n"
-       "NETWORK.NEWS.CLOSE()\n"
-       "X = 3\n");
+  Load(
+      "NETWORK.NEWS.OPEN(\"http://127.0.0.1/a\", 10.7, 20, 24)\n"
+      "NETWORK.NEWS.OPEN(\"http://127.0.0.1/a\")\n"
+      "SMARTPHONE.WINDOW.NOTIFICATION.WINDOW(1, \"x\", 2)\n"
+      "V = 1\n"
+      "SMARTPHONE.WINDOW.NOTIFICATION.WINDOW\n"
+      "W = 2\n"
+      "WAIT.FRAME(5)\n"
+      "NETWORK.NEWS.CLOSE()\n"
+      "X = 3\n");
   Frame();
   const std::vector<CNetworkNews*> tickers = Tickers();
   ASSERT_EQ(tickers.size(), 2u);
@@ -239,6 +246,33 @@ TEST_F(NewsTicker, EachOpenAddsATickerAndOneCloseRemovesThemAll) {
   Load("NETWORK.NEWS.OPEN\n");
   Frame();
   EXPECT_NE(Log().find("括弧がありません"), std::string::npos);
+}
+
+TEST_F(NewsTicker, PlacesAndSizesFromTheScriptAreBoundedBeforeTheyAreDrawn) {
+  options_->enableNetwork = false;
+  constexpr float kBound = static_cast<float>(CNetworkNews::kPlaceBound);
+  const struct {
+    const char* arguments;
+    float left, top;
+    int32_t size;
+  } cases[] = {
+      {"0, 2147483647, 2147483647", 0.0f, kBound, CNetworkNews::kPlaceBound},
+      {"2147483647, 0, 20", kBound, 0.0f, 20},
+      {"-2147483648, -2147483648, -2147483648", -kBound, -kBound, -CNetworkNews::kPlaceBound},
+      {"99999999999, -99999999999, 99999999999", kBound, -kBound, CNetworkNews::kPlaceBound},
+      {"-30, 700, 16", -30.0f, 700.0f, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Load(std::string("NETWORK.NEWS.OPEN(\"u\", ") + c.arguments + ")\n");
+    Frames(2);  // made, then drawn and scrolled
+    const std::vector<CNetworkNews*> tickers = Tickers();
+    ASSERT_EQ(tickers.size(), 1u);
+    EXPECT_EQ(tickers[0]->left, c.left);
+    EXPECT_EQ(tickers[0]->top, c.top);
+    EXPECT_EQ(tickers[0]->size, c.size);
+    DeleteTasksOfKind(CNetworkNews::kKind);
+  }
 }
 
 }  // namespace

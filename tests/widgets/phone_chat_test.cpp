@@ -2,12 +2,14 @@
 // out, message lines in chat mode, and the chat drawn inside the phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adv/backlog/backlog_window.h"
 #include "adv/state_fixture.h"
+#include "io/button_set.h"
 #include "settings/save/smart_phone_chat_mode.h"
 #include "widgets/phone/smart_phone.h"
 #include "widgets/phone/smart_phone_chat_log.h"
@@ -113,6 +115,43 @@ TEST_F(Phone, APostWhileThePhoneLeavesBringsANewOneOverTheSameHistory) {
   SmartPhoneOpenCleared();
   EXPECT_TRUE(Chat().entries.empty());
   EXPECT_EQ(main_->smartPhone->View()->ScrollPosition(), 0.0f);
+}
+
+TEST_F(Phone, AScrollDeletedBehindThePhoneIsNeitherTouchedNorDeletedAgain) {
+  MakeHost({{"a.txt", "END\n"}});
+  const auto buttonSets = [] {
+    std::vector<Task*> sets;
+    WalkTasks([&sets](Task* task) {
+      if (dynamic_cast<CSpriteButtonCtrl*>(task)) sets.push_back(task);
+    });
+    return sets;
+  };
+  const std::vector<Task*> before = buttonSets();
+  SmartPhonePostMessage("Ren", "one");
+  Frames(5);
+  CSmartPhone* phone = main_->smartPhone;
+  ASSERT_NE(phone, nullptr);
+  // The view's own set goes, as every task does at the end of a run.
+  int deleted = 0;
+  for (Task* set : buttonSets()) {
+    if (std::find(before.begin(), before.end(), set) != before.end()) continue;
+    delete set;
+    ++deleted;
+  }
+  ASSERT_EQ(deleted, 1);
+  SmartPhonePostMessage("Ren", "two");
+  SmartPhoneOpenCleared();
+  EXPECT_EQ(phone->View()->ScrollPosition(), 0.0f);
+  // Once its block is free a new button set may take it; the phone leaves that one alone.
+  Frames(5);
+  auto* other = new CSpriteButtonCtrl();
+  SmartPhonePostMessage("Ren", "three");
+  EXPECT_EQ(other->scrollAnimRemaining, 0);
+  delete phone;
+  Frames(1);
+  EXPECT_EQ(Phones(), 0);
+  EXPECT_TRUE(IsLiveTask(other));
+  delete other;
 }
 
 TEST_F(Phone, ChatModeLinesAreDrawnInThePhoneNotTheWindow) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/files/folders.h"
+#include "base/task.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
-#include "card/card_task_alive.h"
 #include "card/cards/card.h"
 #include "card/face_deck.h"
 #include "display/screen_host.h"
@@ -28,8 +28,7 @@ constexpr int32_t kRowStep = 200;
 constexpr int32_t kDeckRowY = -170;
 constexpr int32_t kCollectionRowY = 170;
 constexpr int32_t kQuestionDialog = 21;
-constexpr const char* kQuestion =
-    "デッキの枚数が30枚以下だと保存されません。\nよろしいですか？";
+constexpr const char* kQuestion = "デッキの枚数が30枚以下だと保存されません。\nよろしいですか？";
 
 struct FilterButton {
   const char* image;
@@ -87,8 +86,8 @@ void SetUpCountText(CText& text) {
 // One frame of a spring-back: with n counting 10 down to 1 the offset closes on the target.
 void SpringStep(int32_t& offset, int32_t& spring, int32_t target) {
   const int32_t n = spring;
-  offset = target + static_cast<int32_t>(static_cast<int64_t>(offset - target) *
-                                         ((21 - n) * n / 2) / 55);
+  offset = target +
+           static_cast<int32_t>(static_cast<int64_t>(offset - target) * ((21 - n) * n / 2) / 55);
   --spring;
 }
 
@@ -435,8 +434,8 @@ void CCardDeckManager::ClickCollectionCard(size_t index) {
     ++same->shown;
     ShowCount(*same);
     CCard* target = same->card.Get();
-    CCard* copy =
-        new CCard(static_cast<float>(fromX), static_cast<float>(fromY), record, kRowScale, kRowScale);
+    CCard* copy = new CCard(static_cast<float>(fromX), static_cast<float>(fromY), record, kRowScale,
+                            kRowScale);
     if (copy) {
       copy->offsetX = deckScroll;
       if (target) copy->MoveTo(30, target->state.motion.x, target->state.motion.y);
@@ -448,8 +447,8 @@ void CCardDeckManager::ClickCollectionCard(size_t index) {
         card->MoveTo(30, kRowStep * static_cast<int32_t>(i) - 300, kDeckRowY);
       }
     }
-    CCard* card =
-        new CCard(static_cast<float>(fromX), static_cast<float>(fromY), record, kRowScale, kRowScale);
+    CCard* card = new CCard(static_cast<float>(fromX), static_cast<float>(fromY), record, kRowScale,
+                            kRowScale);
     if (card) {
       card->offsetX = deckScroll;
       card->state.hoverZoom = true;

@@ -1,9 +1,9 @@
 #include "card/rewards/card_get_pack.h"
 
+#include "base/task.h"
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
-#include "card/card_task_alive.h"
 #include "card/cards/card.h"
 #include "card/rewards/card_reward_input.h"
 #include "display/screen_host.h"

@@ -120,13 +120,7 @@ void CCardGame::Update() {
   ScreenCentre(&cx, &cy);
   openingEffect.Update(static_cast<float>(cx), static_cast<float>(cy), ++effectFrame, 1.0f, 1.0f,
                        1.0f, 0.0f);
-  if (frameCounter == kBuildFrame) {
-    if (!PlayerFaceReadable()) {
-      EndUnplayed();
-      return;
-    }
-    BuildBoards();
-  }
+  if (frameCounter == kBuildFrame) BuildBoards();
   if (battle) {
     if (!CardSceneLinks::CardsIntact(battle->Arena())) {
       LogError("カードバトルのカードが外から削除されました");
@@ -177,31 +171,24 @@ void CCardGame::BuildBoards() {
   battle->BuildBoards(setup);
 }
 
-bool CCardGame::PlayerFaceReadable() const {
-  const CardDatabase* database = GetCardDatabase();
-  return database && database->FindCardSilently(playerFaceId);
-}
-
-void CCardGame::EndUnplayed() {
-  LogError("card battle: the player's face card %d has no card record, so the battle cannot "
-           "start; it ends unplayed and is not counted as a loss",
-           playerFaceId);
-  CardResults& results = GetCardResults();
-  results.cardBattleResult = 0.0;
-  results.lastFaceHp = 0.0;
-  results.lastWinCardId = 0.0;
-  End();
-}
-
 void CCardGame::CheckOutcome() {
   if (gameOver) return;
   const int loser = battle->Loser();
   if (loser == 0) return;
   gameOver = true;
+  // A face id without a card record leaves its board without cards: it falls at once, and the
+  // log says why.
+  if (loser == 1 && !battle->Player().faceRecord) {
+    LogError(
+        "card battle: the player's face card %d has no card record; the player's board had "
+        "no cards and fell, so the battle is lost",
+        playerFaceId);
+  }
   if (loser == 2 && !battle->Enemy().faceRecord) {
-    LogError("card battle: the opponent's face card %d has no card record; its board had no "
-             "cards and fell at once",
-             enemyFaceId);
+    LogError(
+        "card battle: the opponent's face card %d has no card record; its board had no "
+        "cards and fell at once",
+        enemyFaceId);
   }
   CardResults& results = GetCardResults();
   LoadEffect(endEffect, kEndEffect);

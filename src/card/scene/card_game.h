@@ -70,12 +70,6 @@ class CCardGame : public Task {
   int32_t endFrames = 0;
 
  private:
-  // A player's face id without a card record leaves the player nothing to play with: the
-  // battle cannot start. It then ends at the update that would build the boards, written as not
-  // lost (cardBattleResult 0, no face, no winning card), so that broken data never costs the
-  // player a battle. An opponent without a record falls at once, as a board without cards does.
-  bool PlayerFaceReadable() const;
-  void EndUnplayed();
   void BuildBoards();
   void CheckOutcome();
   void End();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/task.h"
 #include "card/card_live_handle.h"
 #include "card/card_services.h"
-#include "card/card_task_alive.h"
 #include "card/rules/card_board.h"
 #include "display/sprite.h"
 #include "display/surface.h"
@@ -98,8 +98,9 @@ void CCardPlayer::SetStoneRow(float x, float y) {
 }
 
 void CCardPlayer::PlaySound(CardBoardSound sound) {
-  CSound* chosen = sound == kCardSoundCard ? static_cast<CSound*>(&cardSound)
-                                           : &sounds[static_cast<size_t>(sound - kCardSoundDisable)];
+  CSound* chosen = sound == kCardSoundCard
+                       ? static_cast<CSound*>(&cardSound)
+                       : &sounds[static_cast<size_t>(sound - kCardSoundDisable)];
   if (chosen->loaded) chosen->Play(false, 0, 0, 1);
 }
 

@@ -22,7 +22,8 @@ double Truth(bool value) {
 }
 
 // The remainder keeps the dividend's sign. Computed in 64 bits so that INT_MIN MOD -1 cannot
-// trap; a divisor that truncates to 0 gives 0.
+// trap; a divisor that truncates to 0 (0.5, -0.9) gives 0. Only a divisor of exactly 0 is an
+// error, which the callers report.
 double Remainder(double a, double b) {
   const int64_t dividend = TruncateToInt(a);
   const int64_t divisor = TruncateToInt(b);
@@ -50,7 +51,7 @@ using Op = ScriptExpressionMemo::Op;
       result = a / b;
       return true;
     case Op::kModulo:
-      if (TruncateToInt(b) == 0) return false;
+      if (b == 0.0) return false;
       result = Remainder(a, b);
       return true;
     case Op::kEqual:
@@ -144,10 +145,9 @@ const ScriptExpressionMemo::Entry* CScriptThread::FindExpression(ScriptExpressio
                                                                  double& result) {
   RefreshText();
   ScriptExpressionMemo& memo = host.expressionMemo;
-  const ScriptExpressionMemo::Entry* known =
-      memo.Find(form, text_, textSize_, readPos,
-                PackLookAround(currentChar, nextChar, previousChar), token, tokenSymbol_,
-                tokenNumber, CurrentSymbolGeneration(host));
+  const ScriptExpressionMemo::Entry* known = memo.Find(
+      form, text_, textSize_, readPos, PackLookAround(currentChar, nextChar, previousChar), token,
+      tokenSymbol_, tokenNumber, CurrentSymbolGeneration(host));
   // A zero divisor is read from the text, which reports it.
   if (!known || !RunExpressionSteps(*known, result)) return nullptr;
   ++memo.hits;
@@ -313,7 +313,7 @@ double CScriptThread::EvalTerm() {
       a /= b;
       Record(Op::kDivide);
     } else {
-      if (TruncateToInt(b) == 0) Error(kDivideByZero);
+      if (b == 0.0) Error(kDivideByZero);
       a = Remainder(a, b);
       Record(Op::kModulo);
     }

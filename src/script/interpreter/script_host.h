@@ -241,7 +241,8 @@ class CScriptHost {
   std::vector<std::string> debugReferencedFiles;
   std::vector<std::string> debugImageNames;
   std::vector<std::pair<std::string, std::string>> debugImagePairs;
-  // What the stand-in message statements leave for whoever shows them.
+  // The message now shown (text, speaker and voices): a rebuilt message window shows it again
+  // and the menu's voice button plays its voices again.
   std::string currentText;
   std::string currentName;
   std::vector<std::string> currentVoices;

@@ -25,6 +25,10 @@ constexpr int32_t kBandPadding = 8;
 constexpr int32_t kTextInset = 4;
 constexpr int32_t kThickness = 4;
 
+int32_t Bounded(int32_t value) {
+  return std::clamp(value, -CNetworkNews::kPlaceBound, CNetworkNews::kPlaceBound);
+}
+
 }  // namespace
 
 bool NetworkNewsAllowed() {
@@ -46,7 +50,7 @@ std::string NetworkNewsLine(const std::string& fetched) {
 }
 
 CNetworkNews::CNetworkNews(int32_t x, int32_t y, int32_t fontSize, const std::string& url)
-    : Task(kPriority), size(fontSize) {
+    : Task(kPriority), size(Bounded(fontSize)) {
   kind = kKind;
   if (NetworkNewsAllowed()) {
     BoundedHttpStreamFactory::RegisterOnce();
@@ -67,9 +71,9 @@ CNetworkNews::CNetworkNews(int32_t x, int32_t y, int32_t fontSize, const std::st
   renderer.SetupFont();
   width = renderer.GetWidth();
 
-  left = firstX = static_cast<float>(x);
-  top = static_cast<float>(y);
-  secondX = static_cast<float>(x) + static_cast<float>(width + kGap);
+  left = firstX = static_cast<float>(Bounded(x));
+  top = static_cast<float>(Bounded(y));
+  secondX = firstX + static_cast<float>(width + kGap);
 }
 
 CNetworkNews::~CNetworkNews() = default;

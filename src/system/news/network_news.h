@@ -25,6 +25,10 @@ class CNetworkNews : public Task {
   static constexpr int32_t kGap = 32;
   // Dots the text moves left each frame.
   static constexpr float kStep = 2.0f;
+  // A script may give any place and size; they are held within this many dots of 0, where the
+  // band's corners, the text's places and their sums with the screen size stay exact in both
+  // float and int.
+  static constexpr int32_t kPlaceBound = 1 << 20;
 
   // Fetches the text at once (the frame waits, within the network bounds) when networking is
   // allowed; on any failure, or when it is not, the offline message shows.

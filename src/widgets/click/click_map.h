@@ -1,6 +1,6 @@
-// The least the script needs of the click map until the real one exists: a picture kept in
-// memory, never drawn, whose red value numbers the regions of the screen from its origin. It
-// draws nothing; the host deletes it.
+// The click map: a picture kept in memory, never drawn, whose red value numbers the regions of
+// the screen from its origin, so that a script can ask which region a point lies in. It draws
+// nothing; the host deletes it.
 #pragma once
 
 #include <cstdint>

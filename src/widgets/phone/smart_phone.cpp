@@ -59,7 +59,7 @@ CSmartPhone::~CSmartPhone() {
 }
 
 void CSmartPhone::FollowPointer() {
-  CSpriteButtonCtrl* scroll = view ? view->scroll : nullptr;
+  CSpriteButtonCtrl* scroll = view ? view->Scroll() : nullptr;
   if (!scroll) return;
   const CInput* input = g_buttonHost.input;
   const int64_t left = int64_t{x} + areaX + slideX;

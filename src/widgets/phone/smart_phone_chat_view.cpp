@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/task.h"
 #include "display/sprite.h"
 #include "io/button.h"
 #include "io/button_set.h"
@@ -96,17 +97,23 @@ SmartPhoneChatView::SmartPhoneChatView(int32_t areaWidth, int32_t areaHeight, fl
 }
 
 SmartPhoneChatView::~SmartPhoneChatView() {
-  delete scroll;
+  delete Scroll();
   CButton::ReleaseImage(leftBalloon);
   CButton::ReleaseImage(rightBalloon);
 }
 
+CSpriteButtonCtrl* SmartPhoneChatView::Scroll() const {
+  if (scroll && !IsLiveTask(scroll)) scroll = nullptr;
+  return scroll;
+}
+
 float SmartPhoneChatView::ScrollPosition() const {
-  return scroll ? scroll->scrollY : 0.0f;
+  const CSpriteButtonCtrl* live = Scroll();
+  return live ? live->scrollY : 0.0f;
 }
 
 void SmartPhoneChatView::FitContent(int32_t contentHeight) {
-  if (scroll) scroll->contentHeight = contentHeight;
+  if (CSpriteButtonCtrl* live = Scroll()) live->contentHeight = contentHeight;
 }
 
 void SmartPhoneChatView::Append(SmartPhoneChatEntry&& entry, int32_t height) {
@@ -118,11 +125,11 @@ void SmartPhoneChatView::Append(SmartPhoneChatEntry&& entry, int32_t height) {
   }
   log->y = GrownBy(log->y, int64_t{Chat().verticalMargin} + height);
   FitContent(log->y);
-  if (scroll) {
-    scroll->scrollAnimStart = scroll->scrollY;
-    scroll->scrollAnimTarget = std::max(0.0f, scroll->ScrollRange());
-    scroll->scrollAnimLength = kScrollFrames;
-    scroll->scrollAnimRemaining = kScrollFrames;
+  if (CSpriteButtonCtrl* live = Scroll()) {
+    live->scrollAnimStart = live->scrollY;
+    live->scrollAnimTarget = std::max(0.0f, live->ScrollRange());
+    live->scrollAnimLength = kScrollFrames;
+    live->scrollAnimRemaining = kScrollFrames;
   }
   log->entries.push_back(std::move(entry));
   const size_t kept = static_cast<size_t>(std::max(0, Chat().maxLogSize));
@@ -149,10 +156,11 @@ void SmartPhoneChatView::AddStamp(const std::string& name, const std::string& im
 
 void SmartPhoneChatView::Restart() {
   FitContent(SmartPhoneChatLog::kTop);
-  if (!scroll) return;
-  scroll->scrollY = 0.0f;
-  scroll->scrollSpeedY = 0.0f;
-  scroll->scrollAnimRemaining = 0;
+  CSpriteButtonCtrl* live = Scroll();
+  if (!live) return;
+  live->scrollY = 0.0f;
+  live->scrollSpeedY = 0.0f;
+  live->scrollAnimRemaining = 0;
 }
 
 void SmartPhoneChatView::Draw() {

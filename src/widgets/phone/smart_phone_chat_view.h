@@ -34,13 +34,16 @@ class SmartPhoneChatView {
   void Draw();
   // What the history has scrolled away above the view.
   float ScrollPosition() const;
+  // The view's button set while it lives, else null: it is a task of its own, which may be
+  // deleted behind the view (every task goes at the end of a run). Once found gone it is
+  // forgotten; the phone asks every frame, before a deleted set's block can be handed out again.
+  CSpriteButtonCtrl* Scroll() const;
 
   int32_t areaWidth;
   int32_t areaHeight;
   CSprite* leftBalloon = nullptr;
   CSprite* rightBalloon = nullptr;
   CSE receiveSound;
-  CSpriteButtonCtrl* scroll = nullptr;
 
  private:
   // The new entry appended, the content grown by `height`, the view sent to its bottom, the
@@ -49,6 +52,8 @@ class SmartPhoneChatView {
   void DrawEntry(SmartPhoneChatEntry& entry, int32_t d);
   void DrawText(SmartPhoneChatEntry& entry, int32_t boxX, int32_t boxY, const int32_t* area);
   void FitContent(int32_t contentHeight);
+
+  mutable CSpriteButtonCtrl* scroll = nullptr;
 };
 
 // The history the backlog keeps; null without a running story.
