@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/effect/effect_reader.h"
+#include "kit/effect/read/effect_reader.h"
 
 namespace {
 

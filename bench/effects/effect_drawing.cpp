@@ -36,9 +36,9 @@
 #include "kit/draw/graph_store.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_draw.h"
-#include "kit/effect/effect_instance.h"
 #include "kit/effect/effect_manager.h"
-#include "kit/effect/effect_render.h"
+#include "kit/effect/play/effect_instance.h"
+#include "kit/effect/render/effect_render.h"
 #include "kit/graph.h"
 
 #ifdef KUV_HAVE_PIXMAN

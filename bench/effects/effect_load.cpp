@@ -11,7 +11,7 @@
 
 #include "../../tools/effect_builder.h"
 #include "../../tools/effect_file_writer.h"
-#include "kit/effect/effect_reader.h"
+#include "kit/effect/read/effect_reader.h"
 
 namespace {
 
