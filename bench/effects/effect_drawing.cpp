@@ -241,6 +241,8 @@ struct PlayedScene {
     std::string error;
     if (!effect_textures::WriteEffectTextures(folder, error)) return;
     screen = MakeScreen(kWidth, kHeight, false);
+    // Pictures are loaded premultiplied, as the engine has them from its start.
+    SetUsePremulAlphaConvertLoad(true);
     manager = CreateEffectManager(8000);
     SetEffectProjection2D(manager, kWidth, kHeight);
     handle = LoadEffectData(manager, data, (folder / "bench.efk").string(), 1.0f);
