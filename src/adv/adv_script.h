@@ -325,8 +325,10 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Plays the file on voice channel 0 at its volume, unless a scene skip runs.
   void PlayVoice(const std::string& file);
   // The voice files of the names that exist, in their order: "voice\" + name + ".ogg", or
-  // name + ".ogg" for a name that starts with "\".
-  std::vector<std::string> FindVoiceFiles(const std::vector<std::string>& names) const;
+  // name + ".ogg" for a name that starts with "\". `foundNames` (when given) receives the names
+  // of those files as they were written, in the same order.
+  std::vector<std::string> FindVoiceFiles(const std::vector<std::string>& names,
+                                          std::vector<std::string>* foundNames = nullptr) const;
   void SetMessageFont(const std::string& fontName);
   void OpenMessageWindow() override;
   void CloseMessageWindow() override;

@@ -98,7 +98,8 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
   lastMessageName = speaker;
   lastMessageText = body;
   lastMessageVoice = currentVoices.empty() ? std::string() : currentVoices.front();
-  const std::vector<std::string> found = FindVoiceFiles(currentVoices);
+  std::vector<std::string> foundNames;
+  const std::vector<std::string> found = FindVoiceFiles(currentVoices, &foundNames);
 
   std::string displayName = speaker;
   ReplaceAll(displayName, kFullWidthAt, "", true);
@@ -154,7 +155,10 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
       if (!redisplay && channel) channel->Play(false, 0, found[k], GetVoiceVolume(found[k]));
       playedVoices[k] = found[k];
     }
-    if (channel) channel->Remember(found[k]);
+    if (channel) {
+      channel->Remember(found[k]);
+      channel->label = foundNames[k];
+    }
     if (g_globalConfig && g_globalConfig->enableDramaticMode && window) window->Close();
   }
 

@@ -28,7 +28,8 @@ std::string VoiceFileOf(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> CAdvScript::FindVoiceFiles(const std::vector<std::string>& names) const {
+std::vector<std::string> CAdvScript::FindVoiceFiles(const std::vector<std::string>& names,
+                                                    std::vector<std::string>* foundNames) const {
   std::vector<std::string> found;
   for (const std::string& name : names) {
     if (name.empty()) continue;
@@ -37,6 +38,7 @@ std::vector<std::string> CAdvScript::FindVoiceFiles(const std::vector<std::strin
     const std::string resolved = FindSoundFile(g_dataFolder + file);
     if (resolved.empty() || FileRead_size(resolved.c_str()) == -1) continue;
     found.push_back(std::move(file));
+    if (foundNames) foundNames->push_back(name);
   }
   return found;
 }

@@ -12,6 +12,7 @@
 #include "base/rand.h"
 #include "card/card_record_check.h"
 #include "card/card_services.h"
+#include "card/rules/card_random.h"
 
 namespace {
 
@@ -243,14 +244,12 @@ void CardData::AddAbility(const std::string& text, const std::string& target,
   abilities.push_back(std::move(ability));
 }
 
-std::string CardData::PickVoiceLine(int32_t kind) const {
+std::string CardData::PickVoiceLine(int32_t kind, CardRandomSource* source) const {
   if (kind < 0 || kind >= kCardVoiceKindCount) return std::string();
   const std::vector<std::string>& lines = voices[kind];
   if (lines.empty()) return std::string();
-  if (lines.size() == 1) return lines.front();
-  // Every line of the list can be picked, the last one included.
-  const int32_t count = static_cast<int32_t>(lines.size());
-  return lines[static_cast<size_t>(GetCardRand().Range(0, count))];
+  if (lines.size() == 1 || !source) return lines.front();
+  return lines[DrawModulo(*source, static_cast<uint32_t>(lines.size()))];
 }
 
 namespace {

@@ -83,6 +83,8 @@ struct CardLink {
   int32_t idCount = 0;  // how many of id1..id3 are not 0
 };
 
+class CardRandomSource;
+
 struct CardData {
   int32_t id = 0;
   // The "id" attribute as written; card images are named after it.
@@ -123,9 +125,11 @@ struct CardData {
                   const std::string& arena, int32_t abilityId, int32_t maxPoint,
                   int32_t probability, int32_t ecstasy, int32_t miracle);
 
-  // One line of voice list `kind`, picked with the main object's generator; empty when the list
-  // is empty or `kind` is not a voice kind.
-  std::string PickVoiceLine(int32_t kind) const;
+  // One line of voice list `kind`, every line as likely as the others: of several lines the one
+  // at the source's next number modulo their count, the only line without drawing a number, the
+  // first line when there is no source. Empty when the list is empty or `kind` is not a voice
+  // kind.
+  std::string PickVoiceLine(int32_t kind, CardRandomSource* source) const;
 
   // Texts of ability `n`; empty when there is no such ability.
   std::string AbilityText(int32_t n) const;

@@ -52,7 +52,7 @@ bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
   graph = LoadGraph(resolved.c_str());
   if (graph == -1) {
     // The kit has logged why the file did not load.
-    LogError("CSurface::\"%s\" could not be loaded", resolved.c_str());
+    LogError("CSurface::\"%s\" File not found ", resolved.c_str());
     return false;
   }
   name = resolved;

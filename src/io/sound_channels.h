@@ -75,7 +75,9 @@ class CVoice {
 
   CVoiceObject voice;
   CBackgroundVoiceObject background;
-  std::string label;  // stays empty; the debug voice window shows it
+  // The voice name the last message line gave this channel, as the script wrote it; the debug
+  // voice window shows it.
+  std::string label;
   // The last voice's file name without its folder, upper-cased, and its first character.
   std::string fileName;
   std::string letter;

@@ -306,6 +306,22 @@ TEST_F(MenuTest, TheBacklogAndBackGesturesNeedNoButton) {
     EXPECT_TRUE(BacklogOpened());
     Frames(2);
   }
+  // Over an open smartphone the backlog stays shut, whichever way it is asked for.
+  host_->backlogWindow->Close();
+  Frames(40);
+  host_->OpenSmartPhone();
+  Frames(1);
+  KitTestTurnWheel(1.0);
+  Frames(1);
+  EXPECT_FALSE(host_->backlogWindow->IsVisible());
+  Menu()->pendingAction = 21;
+  Frames(1);
+  EXPECT_FALSE(host_->backlogWindow->IsVisible());
+  host_->CloseSmartPhone();
+  Frames(1);
+  KitTestTurnWheel(1.0);
+  Frames(1);
+  EXPECT_TRUE(host_->backlogWindow->IsVisible());
   // A flick left is a cancel press in the next frame, or in a replay the question to leave it.
   host_->backlogWindow->Close();
   host_->MessageWindow()->Close();

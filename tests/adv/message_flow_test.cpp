@@ -136,6 +136,7 @@ TEST_F(MessageFlowTest, AMissingFirstVoiceLetsTheNextPlayOnChannelZero) {
   EXPECT_EQ(host_->playedVoices[0], "voice\\b02.ogg");
   EXPECT_EQ(host_->playedVoices[1], "");
   EXPECT_EQ(main_->voice[0].fileName, "B02.OGG");
+  EXPECT_EQ(main_->voice[0].label, "b02") << "the channel keeps the name as the script wrote it";
   EXPECT_TRUE(VoicePlays(0));
   EXPECT_FALSE(VoicePlays(2));
   EXPECT_EQ(host_->voiceLine, 1);
@@ -146,7 +147,14 @@ TEST_F(MessageFlowTest, AMissingFirstVoiceLetsTheNextPlayOnChannelZero) {
   Show("Aki", "Again", {"c03"});
   EXPECT_EQ(host_->playedVoices[0], "");
   EXPECT_EQ(main_->voice[0].fileName, "C03.OGG");
+  EXPECT_EQ(main_->voice[0].label, "c03");
   EXPECT_FALSE(VoicePlays(0));
+
+  // Each found voice names its own channel; an unvoiced line leaves the names.
+  Show("Aki", "Both", {"chara1\\a01", "missing", "\\se\\a01"});
+  Show("Aki", "Unvoiced");
+  EXPECT_EQ(main_->voice[0].label, "chara1\\a01");
+  EXPECT_EQ(main_->voice[1].label, "\\se\\a01");
 
   // The line shown again for a rebuilt window stays silent.
   host_->skipMode = 0;

@@ -92,6 +92,13 @@ TEST_F(BattleScene, BuildsBothBoardsAtUpdate120) {
   EXPECT_EQ(battle.Player().deckX, 1130 - 640);
   EXPECT_EQ(battle.Enemy().deckX, 150 - 640);
   EXPECT_EQ(battle.Player().DeckCount(), 7);
+  // Each board's deck count is written small and black on its deck button.
+  WalkTasks([](Task* task) {
+    if (const auto* player = dynamic_cast<CCardPlayer*>(task)) {
+      EXPECT_EQ(player->DeckCountText().size, 24);
+      EXPECT_EQ(player->DeckCountText().color, 0x000000u);
+    }
+  });
 }
 
 TEST_F(BattleScene, ATimeLimitOfOneEndsAtTheFirstUpdateWithoutBoardOrResults) {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "base/rand.h"
 #include "card/card_services.h"
+#include "card/rules/card_random.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 
@@ -220,19 +222,53 @@ TEST_F(CardMaster, EveryElementAfterTheFirstCardIsACard) {
   EXPECT_EQ(database.Cards()[1].rarity, kCardRarityRare);
 }
 
+// The one voice pick of the card game: the battle's voices and the set-up line both use it.
 TEST_F(CardMaster, PickVoiceLineCanPickEveryLine) {
+  struct Numbers final : CardRandomSource {
+    uint32_t Next() override {
+      ++used;
+      return next;
+    }
+    uint32_t next = 0;
+    int used = 0;
+  };
+  struct Case {
+    int32_t kind;
+    std::vector<std::string> lines;
+    uint32_t number;
+    const char* picked;
+    int draws;
+  };
+  const Case cases[] = {
+      {kCardVoiceDamage, {}, 0, "", 0},
+      {-1, {"A"}, 0, "", 0},
+      {kCardVoiceKindCount, {"A"}, 0, "", 0},
+      {kCardVoiceDamage, {"only"}, 5, "only", 0},
+      {kCardVoiceDamage, {"A", "B", "C"}, 3, "A", 1},
+      {kCardVoiceDamage, {"A", "B", "C"}, 7, "B", 1},
+      {kCardVoiceDamage, {"A", "B", "C"}, 5, "C", 1},  // the last line too
+      {kCardVoiceDamage, {"A", "B"}, 9, "B", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.lines.size()));
+    CardData card;
+    card.voices[kCardVoiceDamage] = c.lines;
+    Numbers numbers;
+    numbers.next = c.number;
+    EXPECT_EQ(card.PickVoiceLine(c.kind, &numbers), c.picked);
+    EXPECT_EQ(numbers.used, c.draws);
+  }
+  // Without a source the first line; with the main object's generator every line comes up.
+  CardData card;
+  card.voices[kCardVoiceDamage] = {"A", "B", "C"};
+  EXPECT_EQ(card.PickVoiceLine(kCardVoiceDamage, nullptr), "A");
   CRand rand;
   rand.Seed(7);
   SetCardServices(nullptr, &rand);
-  CardData card;
-  EXPECT_EQ(card.PickVoiceLine(kCardVoiceDamage), "");
-  EXPECT_EQ(card.PickVoiceLine(-1), "");
-  EXPECT_EQ(card.PickVoiceLine(kCardVoiceKindCount), "");
-  card.voices[kCardVoiceDamage] = {"only"};
-  EXPECT_EQ(card.PickVoiceLine(kCardVoiceDamage), "only");
-  card.voices[kCardVoiceDamage] = {"A", "B", "C"};
   std::set<std::string> picked;
-  for (int i = 0; i < 200; ++i) picked.insert(card.PickVoiceLine(kCardVoiceDamage));
+  for (int i = 0; i < 200; ++i) {
+    picked.insert(card.PickVoiceLine(kCardVoiceDamage, &MainCardRandomSource()));
+  }
   EXPECT_EQ(picked, (std::set<std::string>{"A", "B", "C"}));
 }
 

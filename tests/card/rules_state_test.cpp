@@ -203,15 +203,16 @@ TEST_F(CardStateTest, ExtinctionHidesForItsDelayThenFadesAndEnds) {
   EXPECT_EQ(steps, 20 + 31);
 }
 
-TEST_F(CardStateTest, VoicePicksNeverTakeTheLastOfSeveralLines) {
+// The battle's voices pick as the card record does, with the battle's own numbers.
+TEST_F(CardStateTest, VoicePicksDrawFromTheBattleAndMayTakeTheLastLine) {
   record_.voices[kCardVoiceAttack] = {"a", "b", "c"};
   record_.voices[kCardVoiceDamage] = {"only"};
   card_.record = &record_;
-  rand_.Give({3});
+  rand_.Give({5});
   EXPECT_TRUE(card_.PlayVoice(kCardVoiceAttack));
   EXPECT_TRUE(card_.PlayVoice(kCardVoiceDamage));  // one line: no number drawn
   EXPECT_FALSE(card_.PlayVoice(kCardVoiceLose));
-  EXPECT_EQ(sink_.lines, (std::vector<std::string>{"voice 11 8 b", "voice 11 9 only"}));
+  EXPECT_EQ(sink_.lines, (std::vector<std::string>{"voice 11 8 c", "voice 11 9 only"}));
   EXPECT_EQ(rand_.used, 1);
 }
 

@@ -318,7 +318,7 @@ TEST_F(SurfaceTest, LoadFailuresAndAlphaQueries) {
 
   folder.Write("broken.png", "not a png");
   EXPECT_FALSE(surface.Load(false, false, false, folder / "broken.png"));
-  EXPECT_TRUE(log.Has("broken.png\" could not be loaded"));
+  EXPECT_TRUE(log.Has("broken.png\" File not found ")) << "the text keeps its trailing blank";
 
   WritePng(folder / "half.png", 2, 2, {10, 20, 30, 77});
   ASSERT_TRUE(surface.Load(false, false, false, folder / "half.png"));

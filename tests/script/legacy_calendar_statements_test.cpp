@@ -65,10 +65,11 @@ TEST_F(LegacyCalendarStatements, DateStatementsKeepTheSavedDateAndItsVariables) 
   }
 }
 
-TEST_F(LegacyCalendarStatements, DateDisplayTitlesTheSceneWithTheDay) {
+TEST_F(LegacyCalendarStatements, DateDisplayTitlesTheSceneAndTheSavedSlotWithTheDay) {
   Run("DATE_SET 2024, 4, 3\nDATE_OPEN");
   ASSERT_NE(host_->date, nullptr);
   EXPECT_EQ(g_gameData->sceneTitle, "4月3日");
+  EXPECT_EQ(g_gameData->scriptSaveData.saveTitle, "4月3日") << "a slot saved now shows the day";
   EXPECT_EQ(Record().byte11068, 1);
   CDate* shown = host_->date;
   Run("DATE_OPEN");
@@ -77,6 +78,7 @@ TEST_F(LegacyCalendarStatements, DateDisplayTitlesTheSceneWithTheDay) {
   Run("DATE_CLOSE");
   EXPECT_EQ(host_->date, nullptr);
   EXPECT_EQ(g_gameData->sceneTitle, "");
+  EXPECT_EQ(g_gameData->scriptSaveData.saveTitle, "");
   EXPECT_EQ(Record().byte11068, 0);
   EXPECT_EQ(Var("N"), 1.0);
 

@@ -159,21 +159,31 @@ TEST_F(LegacyPictureStatements, TheRecordBuildsThePathAndTheBaseOffset) {
 }
 
 TEST_F(LegacyPictureStatements, CharactersOutsideTheSlotsAreReportedAndWriteNothing) {
-  const char* lines[] = {
-      "CHARA_NAME 128, \"x\"",        "CHARA_FOLDER -1, \"x\"", "CHARA_CLOTHES 500, \"x\"",
-      "CHARA_SIZE 128, \"x\", 1, 2",  "CHARA 131, \"a.png\"",   "CHARA 200, \"a.png\"",
-      "CHARA 99999999999, \"a.png\"", "CHARA -1, \"a.png\"",
+  struct Case {
+    const char* line;
+    bool stops;  // a script error: the statement completes and the script stops
+  };
+  const Case cases[] = {
+      {"CHARA_NAME 128, \"x\"", false},    {"CHARA_FOLDER -1, \"x\"", false},
+      {"CHARA_CLOTHES 500, \"x\"", false}, {"CHARA_SIZE 128, \"x\", 1, 2", false},
+      {"CHARA 128, \"a.png\"", true},      {"CHARA 131, \"a.png\"", true},
+      {"CHARA 200, \"a.png\"", true},      {"CHARA 99999999999, \"a.png\"", true},
+      {"CHARA -1, \"a.png\"", false},
   };
   const std::vector<uint8_t> before(
       reinterpret_cast<const uint8_t*>(&Record()),
       reinterpret_cast<const uint8_t*>(&Record()) + sizeof(GameSaveRecord));
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     g_pendingLogText.clear();
-    Start(line);
+    host_->scriptsRunning = 1;
+    Start(c.line);
     EXPECT_NE(Log().find("レイヤ総数を超えています"), std::string::npos) << Log();
-    EXPECT_EQ(Log().find("停止"), std::string::npos) << Log();
-    EXPECT_EQ(Var("N"), 1.0) << "the next line still runs";
+    EXPECT_EQ(Log().find("停止") != std::string::npos, c.stops) << Log();
+    EXPECT_EQ(host_->scriptsRunning == 0, c.stops);
+    if (!c.stops) {
+      EXPECT_EQ(Var("N"), 1.0) << "the next line still runs";
+    }
     EXPECT_EQ(std::memcmp(before.data(), &Record(), sizeof(GameSaveRecord)), 0);
   }
   // The message window's slot is untouched.

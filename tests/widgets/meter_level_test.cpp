@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -136,6 +137,59 @@ TEST_F(Meter, ASkeletonMeterCountsTwiceTheSizeItsFileGives) {
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->SpriteWidth(), c.width);
     EXPECT_EQ(meter->SpriteHeight(), c.height);
+  }
+}
+
+// On a screen tall enough for the second unit at its lowest.
+class MeterOnALargerScreen : public Meter {
+ protected:
+  MeterOnALargerScreen() {
+    width_ = 640;
+    height_ = 480;
+  }
+};
+
+// Past the first unit the second one's picture (4 x 4 times its size) rises above the gauge by
+// 100 dots per unit; up to 1 it is not drawn.
+TEST_F(MeterOnALargerScreen, TheSecondUnitRisesAboveTheGaugeWithTheLevel) {
+  const KitPixel red{255, 0, 0, 255};
+  std::filesystem::create_directories(folder_ / "kuv" / "materials");
+  WritePng((folder_ / "kuv" / "materials" / "otokogi2.png").string(), 2, 2, red);
+  // The engine's pictures lie in the game folder, the working folder of a game.
+  struct InFolder {
+    explicit InFolder(const std::filesystem::path& folder) {
+      std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+  } inGame(folder_);
+  struct Case {
+    const char* line;
+    int overlayTop;  // below drawY; 0 for none
+  };
+  const Case cases[] = {
+      {"OTOKOGILEVEL 100", 0},
+      {"OTOKOGILEVEL 101", 219},
+      {"OTOKOGILEVEL 150", 170},
+      {"OTOKOGILEVEL 200", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ClearGauges();
+    Run(c.line);
+    Frames(250);  // appeared, and the level has arrived
+    const CAdvOtokogiMeter* meter = host_->otokogiMeter;
+    ASSERT_NE(meter, nullptr);
+    ASSERT_EQ(meter->levelTimer, 0);
+    const int x = static_cast<int>(meter->drawX) + 153;
+    const int y = static_cast<int>(meter->drawY);
+    // The 8 x 8 picture from overlayTop down; the spot where a full second unit stands.
+    if (c.overlayTop > 0) {
+      EXPECT_EQ(KitTestReadPixel(screen_, x, y + c.overlayTop + 4), red);
+    }
+    if (c.overlayTop != 120) {
+      EXPECT_NE(KitTestReadPixel(screen_, x, y + 124), red);
+    }
   }
 }
 

@@ -227,7 +227,10 @@ bool CAdvMenu::CarryOutAction(int32_t action) {
     case kBacklog:
       buttonsSuspended = menuButtonSuspended = true;
       ApplySetSwitches();
-      if (host_->backlogWindow) host_->backlogWindow->Open();
+      // The backlog stays shut over an open smartphone.
+      if (host_->backlogWindow && !(g_advMain.smartPhone && *g_advMain.smartPhone)) {
+        host_->backlogWindow->Open();
+      }
       return true;
     case kEmergencyMode: {
       Hide();

@@ -281,10 +281,8 @@ bool CardBattleState::PlayVoice(int32_t kind) {
   if (!record || kind < 0 || kind >= kCardVoiceKindCount) return false;
   const std::vector<std::string>& lines = record->voices[static_cast<size_t>(kind)];
   if (lines.empty()) return false;
-  size_t pick = 0;
-  // Of two or more lines the last is never picked.
-  if (lines.size() > 1 && rand) pick = rand->Next() % (lines.size() - 1);
-  if (sink) sink->OnVoice(*this, kind, lines[pick]);
+  const std::string line = record->PickVoiceLine(kind, rand);
+  if (sink) sink->OnVoice(*this, kind, line);
   return true;
 }
 

@@ -46,7 +46,7 @@ void ScreenCentre(int32_t* x, int32_t* y) {
 // A line of the face's battle set-up voices, or empty.
 std::string SetupVoice(const CardData* face) {
   if (!face) return {};
-  return CardTextToUtf8(face->PickVoiceLine(kCardVoiceBattleSetup));
+  return CardTextToUtf8(face->PickVoiceLine(kCardVoiceBattleSetup, &MainCardRandomSource()));
 }
 
 }  // namespace

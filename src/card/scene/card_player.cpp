@@ -22,6 +22,8 @@ constexpr int32_t kBlendAdd = 1;
 constexpr const char* kStoneDigits = "card\\gauge\\stone_figure.png";
 constexpr int32_t kStoneDigitCells = 10;
 constexpr float kStoneStep = 26.0f;
+constexpr int32_t kDeckCountSize = 24;
+constexpr uint32_t kDeckCountColour = 0x000000;
 
 CSurface* ImageOf(const SharedSprite& sprite) {
   CSprite* held = sprite.Get();
@@ -48,6 +50,9 @@ CCardPlayer::CCardPlayer(CardBoard& cardBoard)
     : Task(kPriority), liveSerial(RegisterLiveObject(this)), board(cardBoard) {
   kind = kKind;
   if (g_defaultSettings) deckCountText.fontName = g_defaultSettings->GetFontName();
+  // The count is written small and black over the deck button.
+  deckCountText.SetFontSize(kDeckCountSize);
+  deckCountText.SetColor(kDeckCountColour);
   deckCountText.SetupFont();
   stoneBar.Acquire("card\\gauge\\stonebar.png", true);
   stoneEmpty.Acquire("card\\gauge\\stone.png", true);

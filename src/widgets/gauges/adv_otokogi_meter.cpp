@@ -50,6 +50,7 @@ CAdvOtokogiMeter::CAdvOtokogiMeter() : Task(kPriority) {
   LoadGaugeSound(downSound, settings.downSound);
   choice = settings.choices;
   gauges.Load(false);
+  secondUnit.Acquire(kSecondUnitPicture, false);
 }
 
 namespace {
@@ -243,5 +244,12 @@ void CAdvOtokogiMeter::Draw() {
   const float bands[] = {0.5f, 0.7f, 1.0f, 0.7f, 0.5f};
   for (int32_t n = 0; n < 5; ++n) {
     DrawGaugeRows(top - 4 + 2 * n, top - 2 + 2 * n, bands[n], 1);
+  }
+  // Past the first unit the second one rises above the gauge, 100 dots for the whole unit.
+  CSprite* unit = secondUnit.Get();
+  if (v > 1.0f && unit) {
+    unit->Draw(frameCount, TruncateToInt(drawX + 150.0f, kDrawLimit),
+               TruncateToInt(drawY + 220.0f - (v - 1.0f) * 100.0f, kDrawLimit), 1.0f, 4.0f, 4.0f,
+               0.0f, 0);
   }
 }

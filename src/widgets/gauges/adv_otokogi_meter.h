@@ -15,6 +15,10 @@
 #include "io/sound.h"
 #include "widgets/gauges/character_gauges.h"
 #include "widgets/gauges/gauge_settings.h"
+#include "widgets/popups/shared_sprite.h"
+
+// The engine's picture of the meter's second unit, drawn above the gauge for a level past 1.
+inline constexpr char kSecondUnitPicture[] = "kuv\\materials\\otokogi2.png";
 
 class CAdvOtokogiMeter : public Task {
  public:
@@ -55,6 +59,8 @@ class CAdvOtokogiMeter : public Task {
 
   CSprite sprite;
   CSurface gaugeImage;
+  // The second unit's picture, shared through the sprite cache.
+  SharedSprite secondUnit;
   float x = 0.0f;
   float y = 0.0f;
   float level = 0.0f;

@@ -90,7 +90,9 @@ void DateOpen(CScriptThread& thread) {
   char title[48];
   std::snprintf(title, sizeof title, "%d月%d日", g_gameData->GetDateMonth(),
                 g_gameData->GetDateDay());
+  // The day titles the scene and every slot saved while it shows.
   g_gameData->SetSceneTitle(title);
+  g_gameData->scriptSaveData.saveTitle = title;
 }
 
 void DateClose(CScriptThread& thread) {
@@ -99,6 +101,7 @@ void DateClose(CScriptThread& thread) {
   if (!LegacySaveRecord()) return;
   g_gameData->SetDateShown(0);
   g_gameData->SetSceneTitle("");
+  g_gameData->scriptSaveData.saveTitle.clear();
 }
 
 void DateAdd(CScriptThread& thread) {

@@ -89,12 +89,17 @@ void ReportCharacterOutside(CScriptThread& thread, int32_t c, const char* statem
            where.file.c_str(), where.line, statement, c, kLastCharacter);
 }
 
-// CHARA c, file[, x, y[, sx, sy[, angle]]]: a character outside the slots is reported and then
-// acts as an empty slot. A missing file ends the statement without a layout.
+// CHARA c, file[, x, y[, sx, sy[, angle]]]: a character past the last slot is a script error
+// (the statement still completes, the script stops at its next turn); one below 0 is logged.
+// Either acts as an empty slot. A missing file ends the statement without a layout.
 void Chara(CScriptThread& thread) {
   thread.waitCount = kCharaWaitCount;
   const int32_t c = ReadLegacyInteger(thread);
-  ReportCharacterOutside(thread, c, "CHARA");
+  if (c > kLastCharacter) {
+    thread.Error("レイヤ総数を超えています");
+  } else {
+    ReportCharacterOutside(thread, c, "CHARA");
+  }
   if (thread.token != ',') thread.Error("','がありません");
   thread.NextToken();
   if (thread.token != kTokenString) return;
