@@ -6,6 +6,7 @@
 #include "card/card_deck.h"
 #include "card/card_master.h"
 #include "card/card_services.h"
+#include "card/rules/card_random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CardDatabase database;
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetCardServices(&database, nullptr);
   for (const CardData& card : database.Cards()) {
     database.FindCard(card.id);
-    for (int kind = 0; kind < kCardVoiceKindCount; ++kind) card.PickVoiceLine(kind);
+    for (int kind = 0; kind < kCardVoiceKindCount; ++kind) card.PickVoiceLine(kind, &MainCardRandomSource());
     card.AbilityText(0);
   }
   CardDeck deck;
