@@ -59,6 +59,20 @@ void EffectRenderContext::Flush() {
   batch.vertices.clear();
 }
 
+void EffectRenderContext::Report(const EffectNode& node, int32_t nodeIndex,
+                                 const EffectDrawInstance& instance, const EffectFrame& frame,
+                                 EffectVec2 extent, EffectColor color) {
+  if (!drawn) return;
+  EffectDrawnInstance d = DrawnOf(node, nodeIndex, instance, color);
+  const EffectVec2 centre = ToPixel(frame.origin);
+  d.x = centre.x;
+  d.y = centre.y;
+  d.width = extent.x * std::hypot(frame.axis[0].x, frame.axis[0].y);
+  d.height = extent.y * std::hypot(frame.axis[1].x, frame.axis[1].y);
+  d.angle = std::atan2(frame.axis[0].y, frame.axis[0].x);
+  drawn->push_back(d);
+}
+
 void DrawEffectList(const EffectData& data, const EffectResources& resources,
                     const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
   // Kept between draws, so a steady effect gathers its triangles without allocating.

@@ -68,6 +68,9 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
+  // Reports a drawn instance placed by a frame: `extent` local units across along each axis.
+  void Report(const EffectNode& node, int32_t nodeIndex, const EffectDrawInstance& instance,
+              const EffectFrame& frame, EffectVec2 extent, EffectColor color);
   // A batch past this many vertices is drawn before the next instance joins it, so an effect's
   // triangles never take more than a few megabytes at once.
   static constexpr size_t kMaxBatchVertices = size_t{1} << 16;
@@ -97,6 +100,10 @@ void SplineThrough(const std::vector<EffectVec3>& knots, int division,
 // in the node's texture mode over the division the sections were made with.
 void AddStrip(EffectRenderContext& ctx, const std::vector<EffectStripSection>& sections,
               const EffectStripUV& mode, int division, const float (&uv)[4]);
+
+// What the test hook reads of an instance: its node, kind, colour and texture rectangle.
+EffectDrawnInstance DrawnOf(const EffectNode& node, int32_t nodeIndex,
+                            const EffectDrawInstance& instance, EffectColor color);
 
 // Per kind: the group's triangles added to the batch, its instances reported.
 void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);

@@ -63,6 +63,16 @@ void EffectBatch::AddQuad(const EffectMeshVertex (&q)[4]) {
   vertices.insert(vertices.end(), {q[3], q[1], q[0], q[3], q[0], q[2]});
 }
 
+EffectDrawnInstance DrawnOf(const EffectNode& node, int32_t nodeIndex,
+                            const EffectDrawInstance& instance, EffectColor color) {
+  EffectDrawnInstance d;
+  d.node = nodeIndex;
+  d.kind = node.kind;
+  d.color = color;
+  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
+  return d;
+}
+
 void InstanceOrder(const EffectDrawGroup& group, bool newestFirst, int32_t zSort,
                    std::vector<int>* order) {
   const int n = static_cast<int>(group.instances.size());

@@ -40,22 +40,6 @@ bool FaceShown(const EffectMeshVertex (&c)[3], int32_t culling) {
   return culling == 1 ? area < 0 : area > 0;
 }
 
-void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
-            const EffectFrame& frame, EffectColor color, const EffectDrawInstance& instance) {
-  EffectDrawnInstance d;
-  d.node = nodeIndex;
-  d.kind = node.kind;
-  const EffectVec2 centre = ToPixel(frame.origin);
-  d.x = centre.x;
-  d.y = centre.y;
-  d.width = std::hypot(frame.axis[0].x, frame.axis[0].y);
-  d.height = std::hypot(frame.axis[1].x, frame.axis[1].y);
-  d.angle = std::atan2(frame.axis[0].y, frame.axis[0].x);
-  d.color = color;
-  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
-  ctx.drawn->push_back(d);
-}
-
 void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
                 const EffectModelMesh& mesh, const EffectDrawInstance& instance) {
   const EffectModelMesh::Frame& shape = FrameAt(mesh, instance.livingTime);
@@ -91,7 +75,7 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
   for (const Face& face : faces) {
     ctx.batch.vertices.insert(ctx.batch.vertices.end(), face.corner, face.corner + 3);
   }
-  if (ctx.drawn) Report(ctx, node, nodeIndex, frame, color, instance);
+  ctx.Report(node, nodeIndex, instance, frame, {1, 1}, color);
 }
 
 }  // namespace

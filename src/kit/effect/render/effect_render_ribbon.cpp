@@ -53,15 +53,11 @@ EffectStripSection Section(const EffectVec3& left, const EffectVec3& right, Effe
 void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
             const EffectDrawInstance& instance, const Edges& e) {
   const EffectVec2 l = ToPixel(e.left), r = ToPixel(e.right);
-  EffectDrawnInstance d;
-  d.node = nodeIndex;
-  d.kind = node.kind;
+  EffectDrawnInstance d = DrawnOf(node, nodeIndex, instance, ctx.WithAllColor(instance.color));
   d.x = 0.5f * (l.x + r.x);
   d.y = 0.5f * (l.y + r.y);
   d.width = std::hypot(r.x - l.x, r.y - l.y);
   d.angle = std::atan2(l.y - r.y, r.x - l.x);
-  d.color = ctx.WithAllColor(instance.color);
-  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
   ctx.drawn->push_back(d);
 }
 

@@ -31,23 +31,6 @@ EffectColor Faded(EffectColor c, float f) {
   return c;
 }
 
-EffectDrawnInstance Report(const EffectNode& node, int32_t nodeIndex, const EffectFrame& frame,
-                           float outerRadius, EffectColor color,
-                           const EffectDrawInstance& instance) {
-  EffectDrawnInstance d;
-  d.node = nodeIndex;
-  d.kind = node.kind;
-  const EffectVec2 centre = ToPixel(frame.origin);
-  d.x = centre.x;
-  d.y = centre.y;
-  d.width = 2 * std::fabs(outerRadius) * std::hypot(frame.axis[0].x, frame.axis[0].y);
-  d.height = 2 * std::fabs(outerRadius) * std::hypot(frame.axis[1].x, frame.axis[1].y);
-  d.angle = std::atan2(frame.axis[0].y, frame.axis[0].x);
-  d.color = color;
-  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
-  return d;
-}
-
 void BuildRing(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
                const EffectDrawInstance& instance) {
   const EffectRingParams& ring = node.ring;
@@ -85,10 +68,9 @@ void BuildRing(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeInd
     ctx.batch.AddQuad({at(kOuter, k), at(kCentre, k), at(kOuter, k + 1), at(kCentre, k + 1)});
     ctx.batch.AddQuad({at(kCentre, k), at(kInner, k), at(kCentre, k + 1), at(kInner, k + 1)});
   }
-  if (ctx.drawn) {
-    ctx.drawn->push_back(Report(node, nodeIndex, frame, outer.x,
-                                ctx.WithAllColor(instance.ringColor[kCentre]), instance));
-  }
+  const float across = 2 * std::fabs(outer.x);
+  ctx.Report(node, nodeIndex, instance, frame, {across, across},
+             ctx.WithAllColor(instance.ringColor[kCentre]));
 }
 
 }  // namespace

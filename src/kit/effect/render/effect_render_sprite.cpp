@@ -16,28 +16,6 @@ void CornerUVs(const float (&r)[4], EffectVec2 (&uv)[4]) {
   uv[kUpperRight] = {r[0] + r[2], r[1]};
 }
 
-// The instance as drawn: centre, extent along its own axes on screen, angle and colour.
-EffectDrawnInstance Report(const EffectNode& node, int32_t nodeIndex, const EffectFrame& frame,
-                           const EffectVec2 (&corner)[4], EffectColor color,
-                           const EffectDrawInstance& instance) {
-  EffectDrawnInstance d;
-  d.node = nodeIndex;
-  d.kind = node.kind;
-  const EffectVec2 centre = ToPixel(frame.origin);
-  d.x = centre.x;
-  d.y = centre.y;
-  const float spanX = 0.5f * ((corner[kLowerRight].x + corner[kUpperRight].x) -
-                              (corner[kLowerLeft].x + corner[kUpperLeft].x));
-  const float spanY = 0.5f * ((corner[kUpperLeft].y + corner[kUpperRight].y) -
-                              (corner[kLowerLeft].y + corner[kLowerRight].y));
-  d.width = std::fabs(spanX) * std::hypot(frame.axis[0].x, frame.axis[0].y);
-  d.height = std::fabs(spanY) * std::hypot(frame.axis[1].x, frame.axis[1].y);
-  d.angle = std::atan2(frame.axis[0].y, frame.axis[0].x);
-  d.color = color;
-  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
-  return d;
-}
-
 }  // namespace
 
 void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group) {
@@ -64,8 +42,12 @@ void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const Effect
     }
     ctx.batch.AddQuad(q);
     if (ctx.drawn) {
-      ctx.drawn->push_back(
-          Report(node, group.node, frame, corner, ctx.WithAllColor(instance.color), instance));
+      const float spanX = 0.5f * ((corner[kLowerRight].x + corner[kUpperRight].x) -
+                                  (corner[kLowerLeft].x + corner[kUpperLeft].x));
+      const float spanY = 0.5f * ((corner[kUpperLeft].y + corner[kUpperRight].y) -
+                                  (corner[kLowerLeft].y + corner[kLowerRight].y));
+      ctx.Report(node, group.node, instance, frame, {std::fabs(spanX), std::fabs(spanY)},
+                 ctx.WithAllColor(instance.color));
     }
   }
 }

@@ -43,15 +43,11 @@ struct Colors {
 void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
             const EffectDrawInstance& instance, const EffectStripSection& s, EffectColor color) {
   const EffectVec2 l = ToPixel(s.left), r = ToPixel(s.right), c = ToPixel(s.centre);
-  EffectDrawnInstance d;
-  d.node = nodeIndex;
-  d.kind = node.kind;
+  EffectDrawnInstance d = DrawnOf(node, nodeIndex, instance, color);
   d.x = c.x;
   d.y = c.y;
   d.width = std::hypot(r.x - l.x, r.y - l.y);
   d.angle = std::atan2(l.y - r.y, r.x - l.x);
-  d.color = color;
-  for (int i = 0; i < 4; ++i) d.uv[i] = instance.uv[i];
   ctx.drawn->push_back(d);
 }
 
