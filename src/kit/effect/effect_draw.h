@@ -3,6 +3,7 @@
 // (x, -y) from the target's top-left; z only orders nothing and is dropped when projected.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct EffectDrawList {
   // The caller's scale along x: tiled ribbons and tracks repeat their texture every tile length
   // times this times the magnification.
   float effectScale = 1;
+  // The effect's file, named in what its draw logs.
+  const char* name = "";
 };
 
 // What a test reads of one drawn instance: where its centre lands in pixels, its size and angle
@@ -80,5 +83,6 @@ struct EffectDrawnInstance {
 
 // Draws the list onto the kit's current draw screen with the current draw area. When `drawn` is
 // not null, every instance drawn is also reported there (a test hook; null costs nothing).
-void DrawEffectList(const EffectData& data, const EffectResources& resources,
-                    const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn);
+// Returns the triangles handed to the compositor.
+size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
+                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn);

@@ -41,6 +41,7 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
   list->magnification = effect.content->prepared.magnification;
   list->nodeScale = effect.content->prepared.nodeScale;
   list->effectScale = effect.scale.x;
+  list->name = effect.content->path.c_str();
   const PreparedEffect& prepared = effect.content->prepared;
   for (int32_t index : prepared.drawOrder) {
     const EffectNode& node = prepared.data.nodes[static_cast<size_t>(index)];

@@ -3,6 +3,10 @@
 #include "kit/effect/render/effect_render.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "kit/system.h"
 
 namespace {
 
@@ -42,6 +46,15 @@ bool Drawable(const EffectNode& node) {
   return node.drawn && node.renderer.material != 6;
 }
 
+// Once per effect file: the first draw cut at the budget says so.
+void LogCut(const char* name) {
+  static std::unordered_set<std::string> logged;
+  if (logged.size() >= 256 || !logged.insert(name).second) return;
+  KitLog(kKitLogWarning,
+         "effects: %s: more than %zu triangles in one draw; the rest of this frame is left out",
+         name, kMaxEffectTriangles);
+}
+
 }  // namespace
 
 void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
@@ -54,9 +67,33 @@ void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
 
 void EffectRenderContext::Flush() {
   if (!batch.vertices.empty()) {
+    handed += batch.vertices.size() / 3;
     DrawEffectMesh(batch.style, batch.vertices.data(), static_cast<int>(batch.vertices.size()));
   }
   batch.vertices.clear();
+}
+
+bool EffectRenderContext::Afford(size_t triangles) {
+  if (triangles > trianglesLeft) {
+    cut = true;
+    return false;
+  }
+  trianglesLeft -= triangles;
+  return true;
+}
+
+int EffectRenderContext::AffordStrip(int asked, size_t instances) {
+  int division = StripDivision(asked, instances);
+  if (instances < 2) return division;
+  const size_t each = 4 * (instances - 1);  // triangles per step of the division
+  const size_t most = trianglesLeft / each;
+  if (most < static_cast<size_t>(division)) {
+    cut = true;
+    if (most == 0) return 0;
+    division = static_cast<int>(most);
+  }
+  trianglesLeft -= each * static_cast<size_t>(division);
+  return division;
 }
 
 void EffectRenderContext::Report(const EffectNode& node, int32_t nodeIndex,
@@ -73,8 +110,8 @@ void EffectRenderContext::Report(const EffectNode& node, int32_t nodeIndex,
   drawn->push_back(d);
 }
 
-void DrawEffectList(const EffectData& data, const EffectResources& resources,
-                    const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
+size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
+                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
   // Kept between draws, so a steady effect gathers its triangles without allocating.
   static thread_local std::vector<EffectMeshVertex> vertices;
   EffectRenderContext ctx{data, resources, list, drawn, {}, {}};
@@ -107,4 +144,6 @@ void DrawEffectList(const EffectData& data, const EffectResources& resources,
   }
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
+  if (ctx.cut) LogCut(list.name ? list.name : "");
+  return ctx.handed;
 }

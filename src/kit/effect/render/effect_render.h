@@ -47,6 +47,13 @@ struct EffectBatch {
   void AddQuad(const EffectMeshVertex (&q)[4]);
 };
 
+// What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip
+// section make four each, so this bounds them too. The instance pool (8,000) drawn as sprites
+// makes 16,000; a real effect stays far below four times that, while a hostile one (a thousand
+// rings of thousands of segments, strips split a thousand times) is cut here instead of taking
+// seconds a frame. What does not fit is left out and the effect's first cut logged.
+constexpr size_t kMaxEffectTriangles = size_t{1} << 16;
+
 // One draw of a list: the batch being filled and what the builders read.
 struct EffectRenderContext {
   const EffectData& data;
@@ -68,6 +75,15 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
+  // Takes `triangles` from what the draw may still hand over; false, the draw marked as cut, when
+  // they do not fit.
+  bool Afford(size_t triangles);
+  size_t trianglesLeft = kMaxEffectTriangles;
+  bool cut = false;
+  size_t handed = 0;  // triangles drawn so far
+  // The division a strip of `instances` sections is drawn with: the asked one, lowered to what
+  // the draw can still afford (the triangles taken); 0 when not even an unsplit strip fits.
+  int AffordStrip(int asked, size_t instances);
   // Reports a drawn instance placed by a frame: `extent` local units across along each axis.
   void Report(const EffectNode& node, int32_t nodeIndex, const EffectDrawInstance& instance,
               const EffectFrame& frame, EffectVec2 extent, EffectColor color);
@@ -84,9 +100,9 @@ struct EffectStripSection {
 };
 
 // A strip's instances give at most this many sections between two of them, and a strip at most
-// kMaxStripSections in all, whatever the data asks: bounds against bad data.
+// kMaxStripSections in all (what the triangle budget holds), whatever the data asks.
 constexpr int kMaxStripDivision = 64;
-constexpr int kMaxStripSections = 1 << 16;
+constexpr int kMaxStripSections = static_cast<int>(kMaxEffectTriangles / 4);
 // The division a strip of n instances is drawn with.
 int StripDivision(int asked, size_t instances);
 
@@ -104,6 +120,9 @@ void AddStrip(EffectRenderContext& ctx, const std::vector<EffectStripSection>& s
 // What the test hook reads of an instance: its node, kind, colour and texture rectangle.
 EffectDrawnInstance DrawnOf(const EffectNode& node, int32_t nodeIndex,
                             const EffectDrawInstance& instance, EffectColor color);
+
+// Whether every entry of the matrix is a number: instances placed by anything else are skipped.
+bool FiniteMatrix(const EffectMatrix& m);
 
 // Per kind: the group's triangles added to the batch, its instances reported.
 void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group);

@@ -8,7 +8,7 @@
 EffectColor LerpColor(EffectColor a, EffectColor b, float f) {
   auto lerp = [f](uint8_t x, uint8_t y) {
     const float v = float(x) + (float(y) - float(x)) * f;
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    return static_cast<uint8_t>(v > 0 ? std::min(v, 255.0f) : 0.0f);  // NaN too: 0
   };
   return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
 }
@@ -63,6 +63,15 @@ void EffectBatch::AddQuad(const EffectMeshVertex (&q)[4]) {
   vertices.insert(vertices.end(), {q[3], q[1], q[0], q[3], q[0], q[2]});
 }
 
+bool FiniteMatrix(const EffectMatrix& m) {
+  for (const auto& row : m.m) {
+    for (float v : row) {
+      if (!std::isfinite(v)) return false;
+    }
+  }
+  return true;
+}
+
 EffectDrawnInstance DrawnOf(const EffectNode& node, int32_t nodeIndex,
                             const EffectDrawInstance& instance, EffectColor color) {
   EffectDrawnInstance d;
@@ -81,7 +90,11 @@ void InstanceOrder(const EffectDrawGroup& group, bool newestFirst, int32_t zSort
   if (newestFirst) std::reverse(order->begin(), order->end());
   if (zSort != 1 && zSort != 2) return;
   // The sort key is -z under the 2D camera: ascending keys put the far ones (large z) first.
-  auto depth = [&](int i) { return group.instances[static_cast<size_t>(i)].global.m[2][3]; };
+  // A depth that is not a number sorts as 0, so the order stays a strict one.
+  auto depth = [&](int i) {
+    const float z = group.instances[static_cast<size_t>(i)].global.m[2][3];
+    return std::isnan(z) ? 0.0f : z;
+  };
   std::stable_sort(order->begin(), order->end(), [&](int a, int b) {
     return zSort == 1 ? depth(a) > depth(b) : depth(a) < depth(b);
   });

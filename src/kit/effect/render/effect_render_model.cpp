@@ -43,6 +43,7 @@ bool FaceShown(const EffectMeshVertex (&c)[3], int32_t culling) {
 void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
                 const EffectModelMesh& mesh, const EffectDrawInstance& instance) {
   const EffectModelMesh::Frame& shape = FrameAt(mesh, instance.livingTime);
+  if (!FiniteMatrix(instance.global) || !ctx.Afford(shape.indices.size() / 3)) return;
   const EffectFrame frame = BillboardFrame(instance, node.model.billboard);
   const float scale = ctx.SizeScale();
   const EffectColor color = ctx.WithAllColor(instance.color);
@@ -67,7 +68,10 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
     const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
     if (a >= count || b >= count || c >= count) continue;
     Face face{{placed[a], placed[b], placed[c]}, (depth[a] + depth[b] + depth[c]) / 3};
-    if (FaceShown(face.corner, node.model.culling)) faces.push_back(face);
+    // A face whose depth is not a number has no place in the order (nor on the screen).
+    if (!std::isnan(face.depth) && FaceShown(face.corner, node.model.culling)) {
+      faces.push_back(face);
+    }
   }
   std::stable_sort(faces.begin(), faces.end(),
                    [](const Face& x, const Face& y) { return x.depth > y.depth; });

@@ -64,15 +64,22 @@ void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
 }  // namespace
 
 void BuildRibbon(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group) {
-  const size_t n = group.instances.size();
-  if (n < 2) return;  // one cross-section makes no strip
+  if (group.instances.size() < 2) return;  // one cross-section makes no strip
   const EffectRibbonParams& ribbon = node.ribbon;
+  // Instances placed by anything but numbers give no cross-section.
+  static thread_local std::vector<const EffectDrawInstance*> kept;
   static thread_local std::vector<Edges> edges;
+  kept.clear();
   edges.clear();
   for (const EffectDrawInstance& instance : group.instances) {
+    if (!FiniteMatrix(instance.global)) continue;
+    kept.push_back(&instance);
     edges.push_back(EdgesOf(ctx, ribbon, instance));
   }
-  const int division = StripDivision(ribbon.splineDivision, n);
+  const size_t n = kept.size();
+  if (n < 2) return;
+  const int division = ctx.AffordStrip(ribbon.splineDivision, n);
+  if (division == 0) return;
   static thread_local std::vector<EffectStripSection> sections;
   sections.clear();
   if (division == 1) {
@@ -100,10 +107,10 @@ void BuildRibbon(EffectRenderContext& ctx, const EffectNode& node, const EffectD
     }
   }
   // The strip takes its first instance's texture rectangle and cutoff.
-  const EffectDrawInstance& first = group.instances.front();
+  const EffectDrawInstance& first = *kept.front();
   ctx.UseLookOf(first);
   AddStrip(ctx, sections, ribbon.uv, division, first.uv);
   if (ctx.drawn) {
-    for (size_t i = 0; i < n; ++i) Report(ctx, node, group.node, group.instances[i], edges[i]);
+    for (size_t i = 0; i < n; ++i) Report(ctx, node, group.node, *kept[i], edges[i]);
   }
 }

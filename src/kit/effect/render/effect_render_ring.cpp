@@ -27,7 +27,7 @@ float CrescentFade(const EffectRingParams& ring, int k, int n, float sweep) {
 }
 
 EffectColor Faded(EffectColor c, float f) {
-  c.a = static_cast<uint8_t>(static_cast<float>(c.a) * f);
+  c.a = static_cast<uint8_t>(f > 0 ? static_cast<float>(c.a) * std::min(f, 1.0f) : 0.0f);
   return c;
 }
 
@@ -36,7 +36,10 @@ void BuildRing(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeInd
   const EffectRingParams& ring = node.ring;
   const int n = std::min(ring.vertexCount, kMaxRingSegments);
   const float a0 = instance.ringStartAngle, sweep = instance.ringEndAngle - a0;
-  if (n < 1 || !std::isfinite(a0) || !std::isfinite(sweep)) return;
+  if (n < 1 || !std::isfinite(a0) || !std::isfinite(sweep) || !FiniteMatrix(instance.global)) {
+    return;
+  }
+  if (!ctx.Afford(4 * static_cast<size_t>(n))) return;
   const EffectFrame frame = BillboardFrame(instance, ring.billboard);
   const EffectVec2 outer = instance.ringOuter, inner = instance.ringInner;
   const float c = instance.ringCenterRatio;

@@ -29,6 +29,7 @@ void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const Effect
   InstanceOrder(group, sprite.drawOrder == 1, node.depth.zSort, &order);
   for (int index : order) {
     const EffectDrawInstance& instance = group.instances[static_cast<size_t>(index)];
+    if (!FiniteMatrix(instance.global) || !ctx.Afford(2)) continue;
     ctx.UseLookOf(instance);
     const EffectFrame frame = BillboardFrame(instance, sprite.billboard);
     EffectVec2 uv[4];

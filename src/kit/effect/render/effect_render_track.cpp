@@ -54,21 +54,28 @@ void Report(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
 }  // namespace
 
 void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDrawGroup& group) {
-  const size_t n = group.instances.size();
-  if (n < 2) return;
+  if (group.instances.size() < 2) return;
   const EffectTrackParams& track = node.track;
-  const int division = StripDivision(track.splineDivision, n);
+  // Instances placed by anything but numbers are left out of the line.
+  static thread_local std::vector<const EffectDrawInstance*> kept;
   static thread_local std::vector<EffectVec3> knots, points;
   static thread_local std::vector<Colors> colors;
+  kept.clear();
   knots.clear();
   colors.clear();
   for (const EffectDrawInstance& instance : group.instances) {
+    if (!FiniteMatrix(instance.global)) continue;
+    kept.push_back(&instance);
     knots.push_back(instance.global.Column(3));
     Colors c;
     for (int k = 0; k < 6; ++k) c.c[k] = ctx.WithAllColor(instance.trackColor[k]);
     c.scale = EffectLength(instance.global.Column(0));
     colors.push_back(c);
   }
+  const size_t n = kept.size();
+  if (n < 2) return;
+  const int division = ctx.AffordStrip(track.splineDivision, n);
+  if (division == 0) return;
   if (division > 1) {
     SplineThrough(knots, division, &points);
   } else {
@@ -94,12 +101,12 @@ void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDr
                         LerpColor(color(kCentre), color(kCentreMiddle), l),
                         LerpColor(color(kRight), color(kRightMiddle), l)});
   }
-  const EffectDrawInstance& first = group.instances.front();
+  const EffectDrawInstance& first = *kept.front();
   ctx.UseLookOf(first);
   AddStrip(ctx, sections, track.uv, division, first.uv);
   if (ctx.drawn) {
     for (size_t i = 0; i < n; ++i) {
-      const EffectDrawInstance& instance = group.instances[i];
+      const EffectDrawInstance& instance = *kept[i];
       Report(ctx, node, group.node, instance, sections[i * static_cast<size_t>(division)],
              ctx.WithAllColor(instance.trackColor[kCentreMiddle]));
     }

@@ -1,0 +1,147 @@
+// Effects played and then drawn: the bound on what one effect hands the compositor in a frame,
+// over files written by the tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "effect_builder.h"
+#include "effect_file_writer.h"
+#include "kit/charset.h"
+#include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/effect/render/effect_render.h"
+#include "kit/kit_fixture.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> g_logged;
+
+class EffectRenderPlayed : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    g_logged.clear();
+    SetKitLogSink([](KitLogLevel, const char* line) { g_logged.push_back(line); });
+    manager_ = CreateEffectManager(8000);
+    ASSERT_NE(manager_, nullptr);
+    SetEffectProjection2D(manager_, 640, 480);
+  }
+  void TearDown() override {
+    DestroyEffectManager(manager_);
+    SetKitLogSink(nullptr);
+    KitFixture::TearDown();
+  }
+
+  // Writes the effect, loads it and starts it in the middle of the screen.
+  int Play(const EffectData& data) {
+    const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
+    const std::string path = folder_.Write("fx" + std::to_string(files_++) + ".efk",
+                                           std::string(bytes.begin(), bytes.end()));
+    std::u16string wide;
+    EXPECT_TRUE(Utf8ToUtf16(path, wide));
+    const int handle = LoadEffect(manager_, wide, 1.0f);
+    EXPECT_GE(handle, 0);
+    EXPECT_EQ(PlayEffect(manager_, handle, 320, -240, 0), 0);
+    return handle;
+  }
+  void Update(int frames) {
+    for (int i = 0; i < frames; ++i) UpdateEffectManager(manager_, 1.0f);
+  }
+  std::vector<EffectDrawInstance> Instances(int handle) {
+    EffectDrawList list;
+    BuildEffectDrawListFor(manager_, handle, &list);
+    std::vector<EffectDrawInstance> out;
+    for (const EffectDrawGroup& g : list.groups) {
+      out.insert(out.end(), g.instances.begin(), g.instances.end());
+    }
+    return out;
+  }
+  // Draws the effect as a frame does; returns the triangles its list hands the compositor.
+  size_t Draw(int handle) {
+    BeginEffectRender(manager_);
+    EXPECT_EQ(DrawEffect(manager_, handle), 0);
+    EndEffectRender(manager_);
+    EffectDrawList list;
+    BuildEffectDrawListFor(manager_, handle, &list);
+    const EffectResources none;  // drawn white: the geometry is what counts
+    return DrawEffectList(*GetLoadedEffectData(manager_, handle), none, list, nullptr);
+  }
+  int CutsLogged() const {
+    int n = 0;
+    for (const std::string& line : g_logged) n += line.find("triangles") != std::string::npos;
+    return n;
+  }
+
+  EffectManager* manager_ = nullptr;
+  TempFolder folder_{"effect_render_played"};
+  int files_ = 0;
+};
+
+TEST_F(EffectRenderPlayed, OneEffectHandsTheCompositorABoundedFrame) {
+  // At the format's caps: a thousand crescent rings of 4096 vertices born at once, and strips
+  // through a thousand instances split 1024 times; each also with its instances sent off at a
+  // speed that is not a number.
+  struct Case {
+    const char* what;
+    int kind;
+    bool nanSpeed;
+  };
+  const Case cases[] = {
+      {"crescents", kEffectNodeRing, false}, {"crescents at NaN", kEffectNodeRing, true},
+      {"ribbons", kEffectNodeRibbon, false}, {"ribbons at NaN", kEffectNodeRibbon, true},
+      {"tracks", kEffectNodeTrack, false},   {"tracks at NaN", kEffectNodeTrack, true},
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_logged.clear();
+    EffectData data = MakeEffect();
+    int index = 0;
+    if (c.kind == kEffectNodeRing) {
+      index = AddEffectRing(data, 0, -1, 20, 40);
+      EffectRingParams& ring = data.nodes[static_cast<size_t>(index)].ring;
+      ring.vertexCount = 4096;
+      ring.shape = 1;
+      ring.startingFade = ring.endingFade = 30;
+      ring.startingAngle.fixed = 0;
+      ring.endingAngle.fixed = 300;
+    } else if (c.kind == kEffectNodeRibbon) {
+      index = AddEffectRibbon(data, 0, -1);
+      data.nodes[static_cast<size_t>(index)].ribbon.splineDivision = 1024;
+    } else {
+      index = AddEffectTrack(data, 0, -1, 4);
+      data.nodes[static_cast<size_t>(index)].track.splineDivision = 1024;
+      data.nodes[static_cast<size_t>(index)].track.smoothing = true;
+    }
+    EffectNode& node = data.nodes[static_cast<size_t>(index)];
+    SetEffectSpawning(node, 1000, 0, 60, 60);
+    const float fast = c.nanSpeed ? nan : 3;
+    SetEffectMotion(node, EffectAt(0, 0), EffectRange3({-fast, -3, 0}, {fast, 3, 0}));
+    const int handle = Play(data);
+    Update(3);
+    KitTestRecordEffectDraws(manager_, handle, true);
+    const size_t triangles = Draw(handle);
+    EXPECT_LE(triangles, kMaxEffectTriangles);
+    const std::vector<KitTestEffectInstance> drawn = KitTestLastEffectDraw(manager_, handle);
+    if (c.kind == kEffectNodeRing && !c.nanSpeed) {
+      // Each ring drawn is 256 segments of four triangles: the rest did not fit.
+      ASSERT_GE(EffectLiveInstanceCount(manager_, handle), 1000);
+      EXPECT_EQ(drawn.size(), kMaxEffectTriangles / (256 * 4));
+      EXPECT_EQ(triangles, drawn.size() * 256 * 4);
+    }
+    Draw(handle);
+    EXPECT_LE(CutsLogged(), 1);  // a cut effect says so once, however often it is drawn
+    if (triangles == kMaxEffectTriangles) {
+      EXPECT_EQ(CutsLogged(), 1);
+    }
+    StopEffect(manager_, handle);
+  }
+}
+
+}  // namespace
