@@ -46,23 +46,25 @@ int Mul(int a, int b) {
   return ((a * b) >> 8) | ((a * b) & 1);
 }
 
-// One pixel of an effect drawn over d: texel t (premultiplied) in vertex colour v (straight).
-KitPixel EffectBlend(KitPixel d, KitPixel t, KitPixel v, int blend, bool targetAlpha) {
+// One pixel of an effect drawn over d: texel t (premultiplied) in vertex colour v (straight),
+// its colour scaled by the emissive scale e (in 1/256) and held to 255.
+KitPixel EffectBlend(KitPixel d, KitPixel t, KitPixel v, int blend, bool targetAlpha, int e = 256) {
   const int sa = Div255(t.a * v.a);
   if (sa == 0) return d;
   const int tc[3] = {t.r, t.g, t.b}, vc[3] = {v.r, v.g, v.b}, dc[3] = {d.r, d.g, d.b};
   int out[3];
   int outA = d.a;
   const int A = std::max(sa, int(d.a));
+  auto emit = [e](int x) { return std::min(255, (x * e + 128) >> 8); };
   for (int i = 0; i < 3; ++i) {
-    const int s = Div255(tc[i] * Div255(vc[i] * v.a));
-    const int c = Div255(Straight(tc[i], t.a) * vc[i]);
+    const int s = emit(Div255(tc[i] * Div255(vc[i] * v.a)));
+    const int c = emit(Div255(Straight(tc[i], t.a) * vc[i]));
     switch (blend) {
       case 0:
         out[i] = Div255(c * A);
         break;
       case 1:
-        out[i] = s + Div255(dc[i] * (255 - sa));
+        out[i] = std::min(255, s + Div255(dc[i] * (255 - sa)));
         break;
       case 2:
         out[i] = std::min(255, dc[i] + s);
@@ -222,6 +224,33 @@ TEST_F(EffectRenderTest, ShapesBlendByTheirEquations) {
       EXPECT_EQ(edge, c.callerScale > 1 ? KitTestReadPixel(target, 32, 32) : under);
     }
   }
+}
+
+TEST_F(EffectRenderTest, TheEmissiveScaleBrightensTheColourUpTo255) {
+  // A glow scale of 1.5 stays within the bytes for this texel; 4 runs past 255 in every channel
+  // and is held there, even where the premultiplied colour then outweighs its alpha.
+  const KitPixel texel{120, 60, 30, 160}, background{40, 80, 120, 200};
+  const EffectColor own = Rgba(200, 100, 50, 180);
+  UseTexture(1, 1, {texel});
+  for (int path : {kBlendPathScalar, kBlendPathAvx2}) {
+    const int inForce = SetBlendPath(path);
+    for (int blend = 0; blend <= 4; ++blend) {
+      for (float scale : {1.5f, 4.0f}) {
+        SCOPED_TRACE(testing::Message()
+                     << "path " << inForce << ", blend " << blend << ", scale " << scale);
+        Fill(screen, background);
+        Node().renderer.blend = blend;
+        Node().renderer.emissiveScale = scale;
+        EffectDrawInstance i = At(32, 32, 16, 16);
+        i.color = own;
+        Draw({i});
+        EXPECT_EQ(KitTestReadPixel(screen, 32, 32),
+                  EffectBlend(background, texel, {own.r, own.g, own.b, own.a}, blend, true,
+                              static_cast<int>(scale * 256)));
+      }
+    }
+  }
+  SetBlendPath(kBlendPathAvx2);
 }
 
 TEST_F(EffectRenderTest, WrapAndFilterDecideTexelsOutsideTheTexture) {

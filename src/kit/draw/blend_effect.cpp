@@ -29,12 +29,28 @@ uint32_t SourceAlpha(uint32_t texel, uint32_t color) {
   return Div255(PixelA(texel) * PixelA(color));
 }
 
+uint32_t Emit(uint32_t c, uint32_t emissive) {
+  return std::min<uint32_t>(255, (c * emissive + 128) >> 8);
+}
+
+// The source of modes 1 to 3 (texel in vertex colour, premultiplied) with its colour scaled by
+// the emissive scale: blended as a texel in opaque white, it gives what the formulas give.
+uint32_t EmittedSource(uint32_t t, uint32_t v, uint32_t emissive) {
+  const uint32_t va = PixelA(v);
+  auto channel = [&](uint32_t tc, uint32_t vc) {
+    return Emit(Div255(tc * Div255(vc * va)), emissive);
+  };
+  return PackArgb(SourceAlpha(t, v), channel(PixelR(t), PixelR(v)), channel(PixelG(t), PixelG(v)),
+                  channel(PixelB(t), PixelB(v)));
+}
+
 // Modes 0 and 4 at full coverage, for a pixel the cutoff keeps.
 uint32_t OpaqueOrMultiply(uint32_t d, uint32_t t, uint32_t v, const EffectBlendSetup& setup) {
   const uint32_t ta = PixelA(t);
-  const uint32_t c[3] = {Div255(PremulToStraight(PixelR(t), ta) * PixelR(v)),
-                         Div255(PremulToStraight(PixelG(t), ta) * PixelG(v)),
-                         Div255(PremulToStraight(PixelB(t), ta) * PixelB(v))};
+  const uint32_t e = setup.emissive;
+  const uint32_t c[3] = {Emit(Div255(PremulToStraight(PixelR(t), ta) * PixelR(v)), e),
+                         Emit(Div255(PremulToStraight(PixelG(t), ta) * PixelG(v)), e),
+                         Emit(Div255(PremulToStraight(PixelB(t), ta) * PixelB(v)), e)};
   if (setup.blend == kEffectBlendOpaque) {
     const uint32_t a = setup.kit.targetAlpha ? std::max(SourceAlpha(t, v), PixelA(d)) : 255;
     return PackArgb(a, Div255(c[0] * a), Div255(c[1] * a), Div255(c[2] * a));
@@ -66,11 +82,12 @@ void OpaqueOrMultiplySpan(uint32_t* dst, int x, int y, const uint32_t* texels,
 }
 
 // Modes 1 to 3 through the kit's span blend: a pixel the cutoff drops gets a zero texel, which
-// leaves the target as it is in all three.
+// leaves the target as it is in all three. An emissive scale makes the sources here, in white.
 void KitSpan(uint32_t* dst, const uint32_t* texels, const uint32_t* colors, int n,
              const EffectBlendSetup& setup) {
   const bool keepAlpha = setup.blend == kEffectBlendSubtract && setup.kit.targetAlpha;
-  if (setup.cutoff == 0 && !keepAlpha) {
+  const bool emits = setup.emissive != kEffectEmissiveOne;
+  if (setup.cutoff == 0 && !keepAlpha && !emits) {
     BlendSpan(dst, texels, n, setup.kit, colors);
     return;
   }
@@ -80,7 +97,16 @@ void KitSpan(uint32_t* dst, const uint32_t* texels, const uint32_t* colors, int 
     const int m = std::min(kChunk, n - at);
     const uint32_t* src = texels + at;
     const uint32_t* v = colors ? colors + at : nullptr;
-    if (setup.cutoff > 0) {
+    if (emits) {
+      for (int i = 0; i < m; ++i) {
+        const uint32_t color = v ? v[i] : 0xFFFFFFFFu;
+        kept[i] = SourceAlpha(src[i], color) > setup.cutoff
+                      ? EmittedSource(src[i], color, setup.emissive)
+                      : 0;
+      }
+      src = kept;
+      v = nullptr;
+    } else if (setup.cutoff > 0) {
       for (int i = 0; i < m; ++i) {
         kept[i] = SourceAlpha(src[i], v ? v[i] : 0xFFFFFFFFu) > setup.cutoff ? src[i] : 0;
       }
@@ -100,8 +126,9 @@ void KitSpan(uint32_t* dst, const uint32_t* texels, const uint32_t* colors, int 
 
 }  // namespace
 
-EffectBlendSetup MakeEffectBlendSetup(int blend, uint32_t cutoff) {
+EffectBlendSetup MakeEffectBlendSetup(int blend, uint32_t cutoff, int32_t emissive) {
   EffectBlendSetup setup;
+  setup.emissive = static_cast<uint32_t>(std::clamp(emissive, 0, kEffectEmissiveMost));
   // A blend the data does not know draws as alpha blending.
   setup.blend =
       blend >= kEffectBlendOpaque && blend <= kEffectBlendMultiply ? blend : kEffectBlendAlpha;
@@ -127,7 +154,10 @@ uint32_t BlendEffectPixel(uint32_t dst, uint32_t texel, uint32_t color,
                           const EffectBlendSetup& setup) {
   if (SourceAlpha(texel, color) <= setup.cutoff) return dst;
   if (!UsesKitBlend(setup.blend)) return OpaqueOrMultiply(dst, texel, color, setup);
-  const uint32_t out = BlendPixelReference(dst, texel, setup.kit, color);
+  const uint32_t out =
+      setup.emissive == kEffectEmissiveOne
+          ? BlendPixelReference(dst, texel, setup.kit, color)
+          : BlendPixelReference(dst, EmittedSource(texel, color, setup.emissive), setup.kit);
   if (setup.blend == kEffectBlendSubtract && setup.kit.targetAlpha) {
     return (out & 0x00FFFFFFu) | (dst & 0xFF000000u);
   }

@@ -6,6 +6,8 @@
 //   s.a = div255(T.a * V.a)
 //   s.c = div255(T.c * div255(V.c * V.a))           premultiplied, as the vertex step of every draw
 //   c   = div255(straight(T.c, T.a) * V.c)          the straight colour (PremulToStraight)
+// With an emissive scale E (in 1/256) other than 256, s.c and c are each scaled and held to the
+// 8-bit range, min(255, (x * E + 128) >> 8), before the blend; s.a stays.
 // A pixel whose s.a is at most the cutoff is left as it is (cutoff 0: only pixels of alpha 0).
 // Then, with D the target pixel (premultiplied), for each colour channel:
 //
@@ -35,16 +37,23 @@ enum EffectBlend : int32_t {
   kEffectBlendMultiply = 4,
 };
 
+// The emissive scale that leaves colours as they are, and the largest that still tells colours
+// apart (beyond it every lit channel is 255).
+constexpr int32_t kEffectEmissiveOne = 256;
+constexpr int32_t kEffectEmissiveMost = 255 * 256;
+
 struct EffectBlendSetup {
   int blend = kEffectBlendAlpha;
   uint32_t cutoff = 0;  // 0..255
+  uint32_t emissive = kEffectEmissiveOne;
   // Target alpha and mask from the kit's state; its mode is the kit mode of 1 to 3, P 255 and
   // brightness unchanged.
   BlendSetup kit;
 };
 
 // The setup for the current target and mask.
-EffectBlendSetup MakeEffectBlendSetup(int blend, uint32_t cutoff);
+EffectBlendSetup MakeEffectBlendSetup(int blend, uint32_t cutoff,
+                                      int32_t emissive = kEffectEmissiveOne);
 
 // Blends n texels (premultiplied) in n vertex colours (straight 0xAARRGGBB; null: all opaque
 // white) into dst, the target's pixels from (x, y) along a row (where the mask is read).

@@ -172,7 +172,8 @@ int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
   ctx.style = a.style;
   const Graph* g = a.style.graph >= 0 ? FindGraph(a.style.graph) : nullptr;
   ctx.textured = g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src);
-  ctx.blend = MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff));
+  ctx.blend =
+      MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff), a.style.emissive);
   for (int t = 0; t + 2 < a.count;) {
     if (t + 5 < a.count && FillQuadPair(ctx, &vertices[t], &vertices[t + 3])) {
       t += 6;

@@ -22,7 +22,8 @@ struct EffectMeshStyle {
   int32_t wrap = kWrapRepeat;      // SampleWrap
   int32_t blend = kEffectBlendAlpha;
   int32_t cutoff = 0;  // 0..255: pixels whose alpha is at most this are not drawn
-  int32_t unused = 0;
+  // The source colour's scale (brightness above white for glows), in 1/256: 256 leaves it.
+  int32_t emissive = kEffectEmissiveOne;
 };
 
 // Fills triangles (vertices 3t, 3t + 1, 3t + 2) with their texture coordinates and colours

@@ -2,6 +2,7 @@
 // consecutive groups of one look gathered into one compositor draw.
 #include "kit/effect/render/effect_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_set>
@@ -18,6 +19,16 @@ int32_t ColorGraphOf(const EffectNode& node, const EffectResources& resources) {
   return resources.colorTextures[static_cast<size_t>(index)];
 }
 
+// The emissive scale in the compositor's 1/256 steps; one that is not a number leaves colours.
+int32_t EmissiveOf(float scale) {
+  if (std::isnan(scale)) return kEffectEmissiveOne;
+  if (!(scale > 0)) return 0;
+  if (scale >= static_cast<float>(kEffectEmissiveMost) / kEffectEmissiveOne) {
+    return kEffectEmissiveMost;
+  }
+  return static_cast<int32_t>(std::lround(scale * kEffectEmissiveOne));
+}
+
 EffectMeshStyle LookOf(const EffectNode& node, const EffectResources& resources) {
   EffectMeshStyle style;
   style.graph = ColorGraphOf(node, resources);
@@ -25,6 +36,7 @@ EffectMeshStyle LookOf(const EffectNode& node, const EffectResources& resources)
   const int32_t wrap = node.renderer.wrap[kEffectSlotColor];
   style.wrap = wrap == 1 ? kWrapClamp : wrap == 2 ? kWrapMirror : kWrapRepeat;
   style.blend = node.renderer.blend;
+  style.emissive = EmissiveOf(node.renderer.emissiveScale);
   return style;
 }
 
@@ -38,7 +50,7 @@ int32_t CutoffByte(float threshold) {
 
 bool SameLook(const EffectMeshStyle& a, const EffectMeshStyle& b) {
   return a.graph == b.graph && a.filter == b.filter && a.wrap == b.wrap && a.blend == b.blend &&
-         a.cutoff == b.cutoff;
+         a.cutoff == b.cutoff && a.emissive == b.emissive;
 }
 
 // Distortion needs the picture behind it, which a flat draw does not keep: such nodes are left out.
