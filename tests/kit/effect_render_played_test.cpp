@@ -1,5 +1,5 @@
-// Effects played and then drawn: the bound on what one effect hands the compositor in a frame,
-// over files written by the tools.
+// Effects played and then drawn: what the draw list carries of a blending flipbook, and the
+// bound on what one effect hands the compositor in a frame, over files written by the tools.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +82,40 @@ class EffectRenderPlayed : public KitFixture {
   TempFolder folder_{"effect_render_played"};
   int files_ = 0;
 };
+
+TEST_F(EffectRenderPlayed, ABlendingFlipbookNamesItsNextCellAndTheShareGone) {
+  // Eight cells of 4 frames in a 4 x 2 grid, running forwards then back (the reverse loop).
+  EffectData data = MakeEffect();
+  const int sprite = AddEffectSprite(data, 0, -1);
+  EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
+  SetEffectSpawning(node, 1, 1, 100, 100);
+  EffectUV& uv = node.renderer.uv[0];
+  uv.kind = 2;
+  const float w = 0.25f, h = 0.5f;
+  uv.rect[2] = w;
+  uv.rect[3] = h;
+  uv.frameLength = 4;
+  uv.cellsX = 4;
+  uv.cellsY = 2;
+  uv.loop = 2;
+  uv.interpolation = 1;
+  const int handle = Play(data);
+  auto cell = [](int n) { return (n / 8) % 2 == 1 ? 7 - n % 8 : n % 8; };
+  for (int frame = 1; frame <= 70; ++frame) {
+    Update(1);
+    const std::vector<EffectDrawInstance> drawn = Instances(handle);
+    ASSERT_EQ(drawn.size(), 1u);
+    const EffectDrawInstance& i = drawn[0];
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", age " << i.livingTime);
+    const int n = static_cast<int>(i.livingTime / 4);
+    const int from = cell(n), to = cell(n + 1);
+    EXPECT_FLOAT_EQ(i.uv[0], w * (from % 4));
+    EXPECT_FLOAT_EQ(i.uv[1], h * (from / 4));
+    EXPECT_FLOAT_EQ(i.cellShift[0], w * (to % 4 - from % 4));
+    EXPECT_FLOAT_EQ(i.cellShift[1], h * (to / 4 - from / 4));
+    EXPECT_FLOAT_EQ(i.cellBlend, i.livingTime / 4 - n);
+  }
+}
 
 TEST_F(EffectRenderPlayed, OneEffectHandsTheCompositorABoundedFrame) {
   // At the format's caps: a thousand crescent rings of 4096 vertices born at once, and strips

@@ -253,6 +253,38 @@ TEST_F(EffectRenderTest, TheEmissiveScaleBrightensTheColourUpTo255) {
   SetBlendPath(kBlendPathAvx2);
 }
 
+TEST_F(EffectRenderTest, AFlipbookBlendsIntoItsNextCellByTheShareGone) {
+  // Two cells side by side, opaque red and half-transparent blue; the sprite shows the first and
+  // the next lies half the texture to the right.
+  const KitPixel red{255, 0, 0, 255}, blue{0, 0, 128, 128}, under{0, 0, 0, 255};
+  UseTexture(2, 1, {red, blue});
+  Node().renderer.filter[kEffectSlotColor] = 0;
+  EffectDrawInstance i = At(32, 32, 8, 8);
+  i.uv[2] = 0.5f;
+  i.cellShift[0] = 0.5f;
+  auto mixed = [&](int w) {
+    auto mix = [w](int a, int b) { return uint8_t(Div255(a * (255 - w) + b * w)); };
+    return KitPixel{mix(red.r, blue.r), mix(red.g, blue.g), mix(red.b, blue.b), mix(red.a, blue.a)};
+  };
+  struct Case {
+    bool blends;  // the node's flipbook blends its cells
+    float share;
+    int weight;
+  };
+  const Case cases[] = {
+      {true, 0, 0}, {true, 0.25f, 64}, {true, 0.5f, 128}, {true, 0.999f, 255}, {false, 0.5f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.blends ? "blending" : "plain") << ", share " << c.share);
+    Node().renderer.uv[0].kind = c.blends ? 2 : 0;
+    Node().renderer.uv[0].interpolation = c.blends ? 1 : 0;
+    i.cellBlend = c.share;
+    Fill(screen, under);
+    Draw({i});
+    EXPECT_EQ(KitTestReadPixel(screen, 32, 32),
+              EffectBlend(under, mixed(c.weight), {255, 255, 255, 255}, 1, true));
+  }
+}
+
 TEST_F(EffectRenderTest, WrapAndFilterDecideTexelsOutsideTheTexture) {
   // Two texels, red then blue, under a sprite 8 pixels wide whose rectangle spans the texture
   // twice: pixel i reads texel position (i + 0.5) / 2.

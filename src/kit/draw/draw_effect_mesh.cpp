@@ -23,6 +23,7 @@ struct MeshContext {
   SampleSource src;
   EffectMeshStyle style;
   EffectBlendSetup blend;
+  const EffectMeshCellBlend* cells = nullptr;  // per triangle, when the style blends cells
 };
 
 const uint32_t* WhiteTexels() {
@@ -37,11 +38,20 @@ struct ShapeMaps {
   AffineFn channel[4];     // r, g, b, a
   bool flat = false;       // one colour all over
   uint32_t color = 0;      // that colour (straight 0xAARRGGBB)
+  // The second cell of a blending shape: how far on it lies, in texels, and its weight.
+  double cellU = 0, cellV = 0;
+  uint32_t cellWeight = 0;
 };
 
 bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const MeshContext& ctx,
-               ShapeMaps* maps) {
+               const EffectMeshCellBlend* cell, ShapeMaps* maps) {
   const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
+  if (cell && ctx.textured && cell->weight > 0) {
+    maps->cellU = cell->du * w;
+    maps->cellV = cell->dv * h;
+    maps->cellWeight = static_cast<uint32_t>(std::min(cell->weight, 255));
+    if (!std::isfinite(maps->cellU) || !std::isfinite(maps->cellV)) return false;
+  }
   const double us[3] = {v[0]->u * w, v[1]->u * w, v[2]->u * w};
   const double vs[3] = {v[0]->v * h, v[1]->v * h, v[2]->v * h};
   if (!SolveAffine(p, us, &maps->texel.u) || !SolveAffine(p, vs, &maps->texel.v)) return false;
@@ -60,6 +70,26 @@ bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const
   return true;
 }
 
+// a weighed into b: div255(a * (255 - w) + b * w) per channel.
+void MixTexels(const uint32_t* a, const uint32_t* b, uint32_t w, int n, uint32_t* out) {
+  for (int i = 0; i < n; ++i) {
+    auto mix = [&](int shift) {
+      return Div255(((a[i] >> shift) & 0xFF) * (255 - w) + ((b[i] >> shift) & 0xFF) * w) << shift;
+    };
+    out[i] = mix(24) | mix(16) | mix(8) | mix(0);
+  }
+}
+
+// n texels from (u, v) on, stepping (du, dv): straight from the graph when they lie in one row
+// of it, else into `room`.
+const uint32_t* SampleRun(const MeshContext& ctx, int64_t u, int64_t v, int64_t du, int64_t dv,
+                          int n, uint32_t* room) {
+  const uint32_t* direct = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, du, dv, n);
+  if (direct) return direct;
+  SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, du, dv, n, room);
+  return room;
+}
+
 // Covered pixels [x0, x1) of row y: positions and colours taken at each chunk's first pixel and
 // stepped from there.
 void FillSpan(const MeshContext& ctx, const ShapeMaps& maps, int y, int x0, int x1) {
@@ -72,12 +102,14 @@ void FillSpan(const MeshContext& ctx, const ShapeMaps& maps, int y, int x0, int 
     const double cx = x + 0.5;
     const uint32_t* from = WhiteTexels();
     if (ctx.textured) {
-      const int64_t u = ToSamplePosition(maps.texel.u.At(cx, cy));
-      const int64_t v = ToSamplePosition(maps.texel.v.At(cx, cy));
-      from = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, maps.du, maps.dv, n);
-      if (!from) {
-        SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, maps.du, maps.dv, n,
-                          texels);
+      const double u = maps.texel.u.At(cx, cy), v = maps.texel.v.At(cx, cy);
+      from = SampleRun(ctx, ToSamplePosition(u), ToSamplePosition(v), maps.du, maps.dv, n, texels);
+      if (maps.cellWeight > 0) {
+        uint32_t room[kChunk];
+        const uint32_t* next =
+            SampleRun(ctx, ToSamplePosition(u + maps.cellU), ToSamplePosition(v + maps.cellV),
+                      maps.du, maps.dv, n, room);
+        MixTexels(from, next, maps.cellWeight, n, texels);
         from = texels;
       }
     }
@@ -106,10 +138,11 @@ bool SnapAll(const EffectMeshVertex* const* v, int count, RasterPoint* p) {
   return true;
 }
 
-void FillTriangle(const MeshContext& ctx, const EffectMeshVertex* const v[3]) {
+void FillTriangle(const MeshContext& ctx, const EffectMeshVertex* const v[3],
+                  const EffectMeshCellBlend* cell) {
   RasterPoint p[3];
   ShapeMaps maps;
-  if (!SnapAll(v, 3, p) || !SolveMaps(p, v, ctx, &maps)) return;  // off range, flat or not finite
+  if (!SnapAll(v, 3, p) || !SolveMaps(p, v, ctx, cell, &maps)) return;  // off range, flat or NaN
   RasterTriangle(p, ctx.area, [&](int y, int x0, int x1) { FillSpan(ctx, maps, y, x0, x1); });
 }
 
@@ -144,14 +177,15 @@ bool Parallelogram(const EffectMeshVertex& a, const EffectMeshVertex& b, const E
 // effects give them): covered exactly as the two triangles are, row by row as one shape, through
 // the first triangle's maps; false, with nothing drawn, for any other pair.
 bool FillQuadPair(const MeshContext& ctx, const EffectMeshVertex* first,
-                  const EffectMeshVertex* second) {
+                  const EffectMeshVertex* second, const EffectMeshCellBlend* cell) {
   if (!SameVertex(first[0], second[0]) || !SameVertex(first[2], second[1])) return false;
+  if (cell && std::memcmp(&cell[0], &cell[1], sizeof *cell) != 0) return false;
   const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
   if (!Parallelogram(first[0], first[1], first[2], second[2], w, h)) return false;
   const EffectMeshVertex* const v[4] = {&first[0], &first[1], &first[2], &second[2]};
   RasterPoint p[4];
   ShapeMaps maps;
-  if (!SnapAll(v, 4, p) || !SolveMaps(p, v, ctx, &maps)) return false;
+  if (!SnapAll(v, 4, p) || !SolveMaps(p, v, ctx, cell, &maps)) return false;
   RasterQuad(p, ctx.area, [&](int y, int x0, int x1) { FillSpan(ctx, maps, y, x0, x1); });
   return true;
 }
@@ -164,7 +198,8 @@ struct MeshArgs {
   int32_t unused;
 };
 
-int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
+int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices,
+                const EffectMeshCellBlend* cells) {
   MeshContext ctx;
   ctx.target = CurrentTarget();
   if (!ctx.target) return -1;
@@ -174,13 +209,15 @@ int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
   ctx.textured = g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src);
   ctx.blend =
       MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff), a.style.emissive);
+  ctx.cells = a.style.cellBlend ? cells : nullptr;
   for (int t = 0; t + 2 < a.count;) {
-    if (t + 5 < a.count && FillQuadPair(ctx, &vertices[t], &vertices[t + 3])) {
+    const EffectMeshCellBlend* cell = ctx.cells ? &ctx.cells[t / 3] : nullptr;
+    if (t + 5 < a.count && FillQuadPair(ctx, &vertices[t], &vertices[t + 3], cell)) {
       t += 6;
       continue;
     }
     const EffectMeshVertex* const v[3] = {&vertices[t], &vertices[t + 1], &vertices[t + 2]};
-    FillTriangle(ctx, v);
+    FillTriangle(ctx, v, cell);
     t += 3;
   }
   return 0;
@@ -189,9 +226,11 @@ int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices) {
 int ReplayMesh(const uint8_t* bytes) {
   MeshArgs a;
   std::memcpy(&a, bytes, sizeof a);
-  const auto* vertices =
-      reinterpret_cast<const EffectMeshVertex*>(bytes + ((sizeof a + 7) & ~size_t{7}));
-  return DrawMeshNow(a, vertices);
+  auto rounded = [](size_t n) { return (n + 7) & ~size_t{7}; };
+  const uint8_t* at = bytes + rounded(sizeof a);
+  const auto* vertices = reinterpret_cast<const EffectMeshVertex*>(at);
+  at += rounded(sizeof(EffectMeshVertex) * static_cast<size_t>(a.count));
+  return DrawMeshNow(a, vertices, reinterpret_cast<const EffectMeshCellBlend*>(at));
 }
 
 KitRect MeshBounds(const uint8_t* bytes) {
@@ -219,20 +258,27 @@ KitRect BoundsOf(const EffectMeshVertex* vertices, int count) {
 
 }  // namespace
 
-int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count) {
+int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count,
+                   const EffectMeshCellBlend* cells) {
   if (!CurrentTarget()) return -1;
   if (count < 3 || !vertices) return 0;
   MeshArgs a{};
   a.style = style;
   if (a.style.graph >= 0 && !FindGraph(a.style.graph)) a.style.graph = -1;
+  // Without a texture both cells read white: nothing to blend.
+  a.style.cellBlend = a.style.cellBlend && cells && a.style.graph >= 0 ? 1 : 0;
   a.count = count - count % 3;
   a.bounds = BoundsOf(vertices, a.count);
-  const DrawArgsPart parts[2] = {
-      {&a, sizeof a}, {vertices, sizeof(EffectMeshVertex) * static_cast<size_t>(a.count)}};
-  const bool recorded =
-      a.style.graph >= 0
-          ? DeferDraw(&ReplayMesh, {parts[0], parts[1]}, {a.style.graph}, 0, false, &MeshBounds)
-          : DeferDraw(&ReplayMesh, {parts[0], parts[1]}, {}, 0, false, &MeshBounds);
+  const size_t cellBytes =
+      a.style.cellBlend ? sizeof(EffectMeshCellBlend) * static_cast<size_t>(a.count / 3) : 0;
+  const DrawArgsPart parts[3] = {
+      {&a, sizeof a},
+      {vertices, sizeof(EffectMeshVertex) * static_cast<size_t>(a.count)},
+      {cells, cellBytes}};
+  const bool recorded = a.style.graph >= 0 ? DeferDraw(&ReplayMesh, {parts[0], parts[1], parts[2]},
+                                                       {a.style.graph}, 0, false, &MeshBounds)
+                                           : DeferDraw(&ReplayMesh, {parts[0], parts[1], parts[2]},
+                                                       {}, 0, false, &MeshBounds);
   if (recorded) return 0;
-  return DrawMeshNow(a, vertices);
+  return DrawMeshNow(a, vertices, a.style.cellBlend ? cells : nullptr);
 }

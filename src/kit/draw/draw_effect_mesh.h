@@ -24,6 +24,18 @@ struct EffectMeshStyle {
   int32_t cutoff = 0;  // 0..255: pixels whose alpha is at most this are not drawn
   // The source colour's scale (brightness above white for glows), in 1/256: 256 leaves it.
   int32_t emissive = kEffectEmissiveOne;
+  // 1: every triangle also samples a second place of the texture and mixes the two
+  // (EffectMeshCellBlend), as a flipbook blends one cell into the next.
+  int32_t cellBlend = 0;
+  int32_t unused = 0;
+};
+
+// Per triangle of a cell-blending draw: the texture is also sampled (du, dv) further on (in the
+// texture's 0..1 units) and the two texels mixed, `weight` (0..255) of the second:
+// t = div255(t0 * (255 - weight) + t1 * weight) per channel, premultiplied as sampled.
+struct EffectMeshCellBlend {
+  float du = 0, dv = 0;
+  int32_t weight = 0;
 };
 
 // Fills triangles (vertices 3t, 3t + 1, 3t + 2) with their texture coordinates and colours
@@ -31,5 +43,7 @@ struct EffectMeshStyle {
 // Two triangles in a row (a, b, c), (a, c, d) whose corners make a parallelogram carrying one
 // affine map (a + c = b + d to 1/1024 of a pixel and of a texel, colours exactly) are filled as
 // one quad through the first one's map. A trailing vertex or two that make no triangle are
-// ignored. -1 without a target.
-int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count);
+// ignored. A cell-blending style takes `cells`, one per triangle (without them it draws as one
+// that does not blend). -1 without a target.
+int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count,
+                   const EffectMeshCellBlend* cells = nullptr);

@@ -42,6 +42,10 @@ struct EffectDrawInstance {
   // The alpha cutoff at this time, 0..1: pixels whose alpha is at most this are not drawn (0:
   // only those of alpha 0). Ribbons and tracks take their first instance's.
   float alphaCutoff = 0;
+  // A flipbook that blends into its next cell: where that cell lies from the drawn one (x, y in
+  // the texture's units) and how far the instance is through the drawn one, 0..1; zero otherwise.
+  float cellShift[2] = {0, 0};
+  float cellBlend = 0;
 };
 
 // The instances one parent made for one node, in creation order. Ribbons and tracks draw a

@@ -203,6 +203,29 @@ void ShiftBack(float& x, float w) {
   if (lo > 4 || hi < -4) x -= std::floor(x);
 }
 
+}  // namespace
+
+EffectFlipbookPlace EffectFlipbookAt(const EffectInstance& inst) {
+  const EffectUV& uv = inst.node->renderer.uv[kEffectSlotColor];
+  const int32_t length = std::max(uv.frameLength, 1);
+  if (length > kEndlessFrameLength) return {std::max<int64_t>(inst.uvStartCell, 0), 0};
+  const float start = static_cast<float>(inst.uvStartCell) * static_cast<float>(length);
+  const float at = (inst.livingTime + start) / static_cast<float>(length);
+  const int64_t cell = EffectTruncate(at);
+  if (cell < 0) return {0, 0};
+  const float share = at - static_cast<float>(cell);
+  return {cell, share >= 0 && share < 1 ? share : 0};
+}
+
+int64_t EffectFlipbookCell(const EffectUV& uv, int64_t cell) {
+  const int64_t count = static_cast<int64_t>(std::max(uv.cellsX, 1)) * std::max(uv.cellsY, 1);
+  if (uv.loop == 0) return std::min(cell, count - 1);
+  if (uv.loop == 2 && (cell / count) % 2 == 1) return count - 1 - cell % count;
+  return cell % count;
+}
+
+namespace {
+
 void UpdateUV(EffectInstance& inst) {
   const EffectUV& uv = inst.node->renderer.uv[0];
   const float t = inst.livingTime;
@@ -212,22 +235,8 @@ void UpdateUV(EffectInstance& inst) {
       std::copy(uv.rect, uv.rect + 4, r);
       break;
     case 2: {
-      const int32_t length = std::max(uv.frameLength, 1);
-      const int32_t cellsX = std::max(uv.cellsX, 1), cellsY = std::max(uv.cellsY, 1);
-      const int64_t count = static_cast<int64_t>(cellsX) * cellsY;
-      int64_t n = inst.uvStartCell;
-      if (length <= kEndlessFrameLength) {
-        const float start = static_cast<float>(inst.uvStartCell) * static_cast<float>(length);
-        n = EffectTruncate((t + start) / static_cast<float>(length));
-      }
-      if (n < 0) n = 0;
-      if (uv.loop == 0) {
-        n = std::min(n, count - 1);
-      } else if (uv.loop == 2 && (n / count) % 2 == 1) {
-        n = count - 1 - n % count;
-      } else {
-        n %= count;
-      }
+      const int32_t cellsX = std::max(uv.cellsX, 1);
+      const int64_t n = EffectFlipbookCell(uv, EffectFlipbookAt(inst).cell);
       r[0] = uv.rect[0] + uv.rect[2] * static_cast<float>(n % cellsX);
       r[1] = uv.rect[1] + uv.rect[3] * static_cast<float>(n / cellsX);
       r[2] = uv.rect[2];

@@ -2,6 +2,7 @@
 // creation order, and of each group the instances still active.
 #include <algorithm>
 
+#include "kit/effect/play/effect_appearance.h"
 #include "kit/effect/play/effect_player.h"
 
 namespace {
@@ -12,6 +13,20 @@ bool NodeShown(const PlayingEffect& effect, const EffectNode& node) {
   if (node.renderer.material == 6 || node.translation.kind == 5) return false;
   const bool inMask = (node.lodMask >> effect.lodLevel) & 1;
   return inMask || node.lodBehaviour == 1;
+}
+
+// A flipbook that blends into its next cell: where the next cell lies from the drawn one and how
+// far the instance is through the drawn one.
+void DescribeCellBlend(const EffectInstance& inst, EffectDrawInstance* out) {
+  const EffectUV& uv = inst.node->renderer.uv[kEffectSlotColor];
+  if (uv.kind != 2 || uv.interpolation != 1) return;
+  const EffectFlipbookPlace place = EffectFlipbookAt(inst);
+  const int64_t cellsX = std::max(uv.cellsX, 1);
+  const int64_t from = EffectFlipbookCell(uv, place.cell);
+  const int64_t to = EffectFlipbookCell(uv, place.cell + 1);
+  out->cellShift[0] = uv.rect[2] * static_cast<float>(to % cellsX - from % cellsX);
+  out->cellShift[1] = uv.rect[3] * static_cast<float>(to / cellsX - from / cellsX);
+  out->cellBlend = place.share;
 }
 
 EffectDrawInstance Describe(const EffectInstance& inst) {
@@ -29,6 +44,7 @@ EffectDrawInstance Describe(const EffectInstance& inst) {
   std::copy(inst.ringColor, inst.ringColor + 3, out.ringColor);
   std::copy(inst.trackColor, inst.trackColor + 6, out.trackColor);
   out.alphaCutoff = inst.alphaCutoff;
+  DescribeCellBlend(inst, &out);
   return out;
 }
 

@@ -37,6 +37,8 @@ EffectMeshStyle LookOf(const EffectNode& node, const EffectResources& resources)
   style.wrap = wrap == 1 ? kWrapClamp : wrap == 2 ? kWrapMirror : kWrapRepeat;
   style.blend = node.renderer.blend;
   style.emissive = EmissiveOf(node.renderer.emissiveScale);
+  const EffectUV& uv = node.renderer.uv[kEffectSlotColor];
+  style.cellBlend = uv.kind == 2 && uv.interpolation == 1 ? 1 : 0;
   return style;
 }
 
@@ -50,12 +52,18 @@ int32_t CutoffByte(float threshold) {
 
 bool SameLook(const EffectMeshStyle& a, const EffectMeshStyle& b) {
   return a.graph == b.graph && a.filter == b.filter && a.wrap == b.wrap && a.blend == b.blend &&
-         a.cutoff == b.cutoff && a.emissive == b.emissive;
+         a.cutoff == b.cutoff && a.emissive == b.emissive && a.cellBlend == b.cellBlend;
 }
 
 // Distortion needs the picture behind it, which a flat draw does not keep: such nodes are left out.
 bool Drawable(const EffectNode& node) {
   return node.drawn && node.renderer.material != 6;
+}
+
+// The cell weight in the compositor's bytes; 0 for a share that is not a number.
+int32_t CellWeight(float share) {
+  if (!(share > 0)) return 0;
+  return share >= 1 ? 255 : static_cast<int32_t>(std::lround(share * 255.0f));
 }
 
 // Once per effect file: the first draw cut at the budget says so.
@@ -72,6 +80,9 @@ void LogCut(const char* name) {
 void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
   EffectMeshStyle style = nodeStyle;
   style.cutoff = CutoffByte(instance.alphaCutoff);
+  if (style.cellBlend) {
+    batch.cell = {instance.cellShift[0], instance.cellShift[1], CellWeight(instance.cellBlend)};
+  }
   if (SameLook(style, batch.style) && batch.vertices.size() < kMaxBatchVertices) return;
   Flush();
   batch.style = style;
@@ -80,9 +91,11 @@ void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
 void EffectRenderContext::Flush() {
   if (!batch.vertices.empty()) {
     handed += batch.vertices.size() / 3;
-    DrawEffectMesh(batch.style, batch.vertices.data(), static_cast<int>(batch.vertices.size()));
+    DrawEffectMesh(batch.style, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                   batch.style.cellBlend ? batch.cells.data() : nullptr);
   }
   batch.vertices.clear();
+  batch.cells.clear();
 }
 
 bool EffectRenderContext::Afford(size_t triangles) {
@@ -126,9 +139,12 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
                       const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
   // Kept between draws, so a steady effect gathers its triangles without allocating.
   static thread_local std::vector<EffectMeshVertex> vertices;
+  static thread_local std::vector<EffectMeshCellBlend> cells;
   EffectRenderContext ctx{data, resources, list, drawn, {}, {}};
   ctx.batch.vertices.swap(vertices);
   ctx.batch.vertices.clear();
+  ctx.batch.cells.swap(cells);
+  ctx.batch.cells.clear();
   for (const EffectDrawGroup& group : list.groups) {
     if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) continue;
     const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
@@ -156,6 +172,7 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   }
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
+  ctx.batch.cells.swap(cells);
   if (ctx.cut) LogCut(list.name ? list.name : "");
   return ctx.handed;
 }

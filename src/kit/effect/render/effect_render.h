@@ -42,9 +42,13 @@ EffectFrame BillboardFrame(const EffectDrawInstance& instance, int billboard);
 struct EffectBatch {
   EffectMeshStyle style;
   std::vector<EffectMeshVertex> vertices;
+  // When the look blends flipbook cells: one per triangle, and what the next triangles take.
+  std::vector<EffectMeshCellBlend> cells;
+  EffectMeshCellBlend cell;
 
   // Corners 0..3 as two triangles (3, 1, 0) and (3, 0, 2).
   void AddQuad(const EffectMeshVertex (&q)[4]);
+  void AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c);
 };
 
 // What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip

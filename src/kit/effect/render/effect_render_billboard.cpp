@@ -61,6 +61,13 @@ EffectFrame BillboardFrame(const EffectDrawInstance& instance, int billboard) {
 
 void EffectBatch::AddQuad(const EffectMeshVertex (&q)[4]) {
   vertices.insert(vertices.end(), {q[3], q[1], q[0], q[3], q[0], q[2]});
+  if (style.cellBlend) cells.insert(cells.end(), {cell, cell});
+}
+
+void EffectBatch::AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b,
+                              const EffectMeshVertex& c) {
+  vertices.insert(vertices.end(), {a, b, c});
+  if (style.cellBlend) cells.push_back(cell);
 }
 
 bool FiniteMatrix(const EffectMatrix& m) {
