@@ -493,6 +493,44 @@ TEST_F(EffectRenderTest, RibbonSectionsComeFromEachInstancesMatrix) {
   EXPECT_TRUE(Build({strip[0]}).empty());
 }
 
+TEST_F(EffectRenderTest, TilesPerParticleGiveTheEndsTheirOwnRowsAndLoopTheRest) {
+  // Five instances make four spans, oldest first; v of each span's first and last section.
+  Shape(kEffectNodeRibbon);
+  std::vector<EffectDrawInstance> strip;
+  for (int k = 0; k < 5; ++k) strip.push_back(At(10.0f + 10 * k, 32, 8, 1, kPi / 2));
+  struct Case {
+    int tail, head;
+    float begin, end;
+    int division;
+    float rows[4][2];  // per span: v at its start and at its end
+  };
+  const Case cases[] = {
+      {1, 1, 0.25f, 0.75f, 1, {{0, 0.25f}, {0.25f, 0.75f}, {0.25f, 0.75f}, {0.75f, 1}}},
+      {2, 0, 0.5f, 1, 2, {{0, 0.25f}, {0.25f, 0.5f}, {0.5f, 1}, {0.5f, 1}}},
+      {0, 3, 0, 0.4f, 1, {{0, 0.4f}, {0.4f, 0.6f}, {0.6f, 0.8f}, {0.8f, 1}}},
+      // More end tiles than spans: the tail's come first; a loop range outside 0..1 is held.
+      {3, 3, 0.6f, 2, 1, {{0, 0.2f}, {0.2f, 0.4f}, {0.4f, 0.6f}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tail " << c.tail << ", head " << c.head << ", loop "
+                                    << c.begin << ".." << c.end << ", division " << c.division);
+    EffectStripUV& uv = Node().ribbon.uv;
+    uv.mode = 1;
+    uv.tailTiles = c.tail;
+    uv.headTiles = c.head;
+    uv.loopBegin = c.begin;
+    uv.loopEnd = c.end;
+    Node().ribbon.splineDivision = c.division;
+    const std::vector<EffectMeshVertex> batch = Build(strip);
+    ASSERT_EQ(batch.size(), 6u * 2 * 4 * c.division);
+    for (size_t span = 0; span < 4; ++span) {
+      const size_t first = 2 * span * c.division, last = first + 2 * (c.division - 1);
+      EXPECT_NEAR(QuadCorners(batch, first)[0].v, c.rows[span][0], 1e-6f) << span;
+      EXPECT_NEAR(QuadCorners(batch, last)[2].v, c.rows[span][1], 1e-6f) << span;
+    }
+  }
+}
+
 TEST_F(EffectRenderTest, TrackWidthsGoFromFrontThroughMiddleToBack) {
   Shape(kEffectNodeTrack);
   Node().track.sizeFront = 2;

@@ -51,10 +51,37 @@ void SplineThrough(const std::vector<EffectVec3>& knots, int division,
 
 namespace {
 
-// v of each section in the node's texture mode: stretched once over the strip; tiled once per
-// instance (each span between two instances holds the whole texture); or tiled every `tile`
-// world units of the centre line, from the newest end, which sits at the texture's bottom row as
-// in the stretched mode.
+// A fraction of the texture the data gives, held to 0..1 (`otherwise` when not a number).
+float Share(float f, float otherwise) {
+  if (std::isnan(f)) return otherwise;
+  return std::clamp(f, 0.0f, 1.0f);
+}
+
+// Tiles per instance: span s of `spans` (between instances s and s + 1, oldest first) shows the
+// rows [from, to) of the texture, in 0..1. The first `tail` spans share the rows above the loop
+// range, the last `head` spans the rows below it, and every span between shows the loop range
+// whole; where the two ends overlap the tail comes first.
+void SpanRows(const EffectStripUV& mode, size_t s, size_t spans, float* from, float* to) {
+  const float begin = Share(mode.loopBegin, 0), end = Share(mode.loopEnd, 1);
+  const size_t tail = static_cast<size_t>(std::max(mode.tailTiles, 0));
+  const size_t head = std::min(static_cast<size_t>(std::max(mode.headTiles, 0)), spans);
+  if (s < tail) {
+    *from = begin * static_cast<float>(s) / static_cast<float>(tail);
+    *to = begin * static_cast<float>(s + 1) / static_cast<float>(tail);
+  } else if (s >= spans - head) {
+    const size_t k = s - (spans - head);
+    *from = end + (1 - end) * static_cast<float>(k) / static_cast<float>(head);
+    *to = end + (1 - end) * static_cast<float>(k + 1) / static_cast<float>(head);
+  } else {
+    *from = begin;
+    *to = end;
+  }
+}
+
+// v of each section in the node's texture mode: stretched once over the strip; tiled per
+// instance (SpanRows, each span's rows spread over its sections); or tiled every `tile` world
+// units of the centre line, from the newest end, which sits at the texture's bottom row as in
+// the stretched mode.
 void SectionVs(const std::vector<EffectStripSection>& sections, const EffectStripUV& mode,
                int division, float tile, const float (&uv)[4], std::vector<float>* from,
                std::vector<float>* to) {
@@ -63,10 +90,13 @@ void SectionVs(const std::vector<EffectStripSection>& sections, const EffectStri
   to->resize(quads);
   const float y = uv[1], h = uv[3];
   if (mode.mode == 1) {
+    const size_t steps = static_cast<size_t>(division), spans = quads / steps;
     for (size_t j = 0; j < quads; ++j) {
-      const int k = static_cast<int>(j % static_cast<size_t>(division));
-      (*from)[j] = y + h * static_cast<float>(k) / static_cast<float>(division);
-      (*to)[j] = y + h * static_cast<float>(k + 1) / static_cast<float>(division);
+      float top = 0, bottom = 1;
+      SpanRows(mode, j / steps, spans, &top, &bottom);
+      const float k = static_cast<float>(j % steps), d = static_cast<float>(division);
+      (*from)[j] = y + h * (top + (bottom - top) * k / d);
+      (*to)[j] = y + h * (top + (bottom - top) * (k + 1) / d);
     }
     return;
   }
