@@ -531,6 +531,28 @@ TEST_F(EffectRenderTest, TilesPerParticleGiveTheEndsTheirOwnRowsAndLoopTheRest) 
   }
 }
 
+TEST_F(EffectRenderTest, SmoothedTracksTurnTheirSidesEvenlyBetweenInstances) {
+  // Right along the screen, then down: the sides at the instances point down, down-left and
+  // left; with smoothing the section half way from the first instance to the second points
+  // 22.5 degrees from down towards the left.
+  Shape(kEffectNodeTrack);
+  Node().track.sizeFront = Node().track.sizeMiddle = Node().track.sizeBack = 2;
+  Node().track.splineDivision = 2;
+  const std::vector<EffectDrawInstance> strip = {At(10, 10), At(30, 10), At(30, 30)};
+  auto sideAt = [&](size_t section) {
+    const std::vector<EffectMeshVertex> batch = Build(strip);
+    const std::vector<EffectMeshVertex> q = QuadCorners(batch, 2 * section);
+    return std::atan2(q[0].y - q[1].y, q[0].x - q[1].x);  // centre to left, on screen
+  };
+  const float down = kPi / 2, downLeft = 3 * kPi / 4;
+  Node().track.smoothing = true;
+  EXPECT_NEAR(sideAt(0), down, 1e-5f);
+  EXPECT_NEAR(sideAt(1), (down + downLeft) / 2, 1e-5f);
+  EXPECT_NEAR(sideAt(2), downLeft, 1e-5f);
+  Node().track.smoothing = false;  // the spline's own bend there
+  EXPECT_GT(std::fabs(sideAt(1) - (down + downLeft) / 2), 0.05f);
+}
+
 TEST_F(EffectRenderTest, TrackWidthsGoFromFrontThroughMiddleToBack) {
   Shape(kEffectNodeTrack);
   Node().track.sizeFront = 2;

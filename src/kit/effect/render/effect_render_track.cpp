@@ -34,6 +34,15 @@ EffectVec3 AlongAt(const std::vector<EffectVec3>& points, size_t j) {
   return EffectNormalizeOr((in + out), none);
 }
 
+// The unit vector a turned towards b by the share f of the angle between them (both unit and
+// flat on the stage); `plain` when they point opposite ways and no turn is the shorter.
+EffectVec3 Slerp(const EffectVec3& a, const EffectVec3& b, float f, const EffectVec3& plain) {
+  const float cosine = std::clamp(EffectDot(a, b), -1.0f, 1.0f);
+  const float angle = std::acos(cosine), sine = std::sin(angle);
+  if (sine < 1e-4f) return cosine > 0 ? a : plain;
+  return ((a * (std::sin((1 - f) * angle) / sine)) + (b * (std::sin(f * angle) / sine)));
+}
+
 // Instance i's six colours, the caller's colour multiplied in.
 struct Colors {
   EffectColor c[6];
@@ -58,7 +67,7 @@ void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDr
   const EffectTrackParams& track = node.track;
   // Instances placed by anything but numbers are left out of the line.
   static thread_local std::vector<const EffectDrawInstance*> kept;
-  static thread_local std::vector<EffectVec3> knots, points;
+  static thread_local std::vector<EffectVec3> knots, points, knotSides;
   static thread_local std::vector<Colors> colors;
   kept.clear();
   knots.clear();
@@ -81,6 +90,13 @@ void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDr
   } else {
     points = knots;
   }
+  // Smoothing: each instance's side direction is taken from the line through the instances, and
+  // the points between two instances turn from the one's to the other's by their share of the
+  // way (a slerp), so the strip twists evenly instead of following each bend of the spline.
+  if (track.smoothing) {
+    knotSides.clear();
+    for (size_t i = 0; i < n; ++i) knotSides.push_back(RightOf(AlongAt(knots, i)));
+  }
   const size_t m = points.size();
   static thread_local std::vector<EffectStripSection> sections;
   sections.clear();
@@ -95,7 +111,9 @@ void BuildTrack(EffectRenderContext& ctx, const EffectNode& node, const EffectDr
     const float l = MiddleShare(j, m);
     const float scale = a.scale + (b.scale - a.scale) * f;
     const float width = SizeAt(track, j, m) * ctx.SizeScale() * scale;
-    const EffectVec3 side = (RightOf(AlongAt(points, j)) * (width * 0.5f));
+    EffectVec3 right = RightOf(AlongAt(points, j));
+    if (track.smoothing) right = Slerp(knotSides[i], knotSides[i + 1], f, right);
+    const EffectVec3 side = (right * (width * 0.5f));
     sections.push_back({(points[j] + side), points[j], (points[j] - side),
                         LerpColor(color(kLeft), color(kLeftMiddle), l),
                         LerpColor(color(kCentre), color(kCentreMiddle), l),
