@@ -76,8 +76,9 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
   std::stable_sort(faces.begin(), faces.end(),
                    [](const Face& x, const Face& y) { return x.depth > y.depth; });
   ctx.UseLookOf(instance);
-  for (const Face& face : faces)
+  for (const Face& face : faces) {
     ctx.batch.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);
+  }
   ctx.Report(node, nodeIndex, instance, frame, {1, 1}, color);
 }
 
