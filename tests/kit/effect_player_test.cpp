@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -532,6 +533,65 @@ TEST_F(EffectPlayer, DynamicEquationsStandInForStoredValues) {
   // update's frame was counted: 8 in frame 10.
   for (const EffectDrawInstance& inst : Instances(h, 1))
     EXPECT_FLOAT_EQ(inst.global.m[0][3], kX + 8);
+}
+
+void SetTurbulence(EffectNode& n, int32_t mode, float scale) {
+  EffectForceField f;
+  f.kind = 1;
+  f.turbulenceMode = mode;
+  f.turbulenceScale = scale;
+  n.forces = {f};
+}
+
+TEST_F(EffectPlayer, ValuesThatAreNoNumberOrOutOfRangeBecomeWholeNumbersSafely) {
+  struct Case {
+    const char* what;
+    void (*set)(EffectNode&, float);
+  } cases[] = {
+      {"simple turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 0, v); }},
+      {"complex turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 1, v); }},
+      {"turbulence at a wild place",
+       [](EffectNode& n, float v) {
+         SetTurbulence(n, 1, 1);
+         n.translation.kind = 0;
+         n.translation.fixed = {v, v, v};
+       }},
+      {"life",
+       [](EffectNode& n, float v) {
+         n.common.life = {v, v};
+       }},
+      {"interval",
+       [](EffectNode& n, float v) {
+         n.common.interval = {v, v};
+       }},
+      {"offset",
+       [](EffectNode& n, float v) {
+         n.common.offset = {v, v};
+       }},
+      {"sound delay",
+       [](EffectNode& n, float v) {
+         n.sound.kind = 1;
+         n.sound.delay = {v, v};
+       }},
+  };
+  const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 3e38f, -3e38f};
+  for (const Case& c : cases) {
+    for (const float v : values) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      EffectData data = Root(1610);
+      EffectNode n = Node(kEffectNodeSprite, 20, 10);
+      c.set(n, v);
+      Add(data, 0, n);
+      const int h = LoadEffectData(manager_, data, "wild.efk", 1);
+      ASSERT_GE(h, 0);
+      ASSERT_EQ(PlayEffect(manager_, h, kX, kY, 0), 0);
+      for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);
+      InstancesOf(manager_, h, 1);
+      ReleaseEffect(manager_, h);
+    }
+  }
 }
 
 TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStillEnds) {
