@@ -952,12 +952,12 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   int width = 0, height = 0;
   EXPECT_EQ(GetGraphSize(spark, &width, &height), -1);
 
-  // Without a resolver the joined path is opened as it is.
+  // Without a resolver the joined path is opened as it is, the name that leaves excepted.
   g_errors.clear();
   EffectResources plain;
   LoadEffectResources(effectPath_, data_, nullptr, &plain);
   EXPECT_NE(plain.colorTextures[0], -1);
-  EXPECT_EQ(CountMentions(source_.opened, "outside"), 1);
+  EXPECT_EQ(CountMentions(source_.opened, "outside"), 0);
   EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
 }
 
