@@ -688,6 +688,13 @@ TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
       {"container chunk past its end",
        std::vector<uint8_t>{'E', 'F', 'K', 'E', 0, 0, 0, 0, 'B', 'I', 'N', '_', 9, 0, 0, 0, 1},
        "chunk of 9 bytes, 1 left"},
+      {"container chunk of 4 GB",
+       std::vector<uint8_t>{'E', 'F', 'K', 'E', 0, 0, 0, 0, 'I', 'N', 'F', 'O', 255, 255, 255, 255},
+       "chunk of 4294967295 bytes, 0 left"},
+      {"container inside a container", Container({Container({SpriteBody({})})}),
+       "not an effect body"},
+      {"first of two bodies damaged", Container({{'S', 'K', 'F', 'E'}, SpriteBody({})}),
+       "not an effect body"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
