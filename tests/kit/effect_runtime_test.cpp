@@ -301,7 +301,7 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsFolderAreRefusedWhateverTheReso
     ASSERT_EQ(g_logged.size(), 8u);
     EXPECT_NE(g_logged[0].find("\"..\" leads out of the effect's folder"), std::string::npos);
     EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
-    EXPECT_NE(g_logged[5].find("holds a 0"), std::string::npos);
+    EXPECT_NE(g_logged[5].find("a\\0b.png: the name holds a 0"), std::string::npos);
   }
 }
 

@@ -58,7 +58,10 @@ struct ResourceLoad {
       if (ch == '/') ch = '\\';
     }
     if (const char* why = NameRefused(name)) {
-      Report(name, what, why);
+      // The log line shows the whole name, a 0 as "\0".
+      std::string shown;
+      for (const char ch : name) shown += ch ? std::string(1, ch) : std::string("\\0");
+      Report(shown, what, why);
       return {};
     }
     const std::string joined = folder + name;
