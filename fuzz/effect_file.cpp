@@ -1,11 +1,14 @@
 // Arbitrary bytes as an effect file (a body or a container), a model file and a curve file. An
-// accepted effect must be a tree the player can walk with every index inside its table; an
-// accepted model's faces must name its vertices; a refusal must say why.
+// accepted effect must be a tree the player can walk with every index inside its table, and it is
+// played a few updates (no file it names is opened); an accepted model's faces must name its
+// vertices; a refusal must say why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
 #include "kit/effect/read/effect_reader.h"
 
 namespace {
@@ -56,6 +59,20 @@ void CheckMesh(const EffectModelMesh& mesh) {
   }
 }
 
+// The update's budget keeps each update short whatever the effect asks.
+void Play(const EffectData& d) {
+  EffectManager* manager = CreateEffectManager(8000);
+  SetEffectProjection2D(manager, 640, 480);
+  SetEffectNameResolver(manager, [](const std::string&) { return std::string(); });
+  const int handle = LoadEffectData(manager, d, "fuzz.efk", 1);
+  if (handle >= 0 && PlayEffect(manager, handle, 320, -240, 0) == 0) {
+    for (int k = 0; k < 4; ++k) UpdateEffectManager(manager, 1.0f);
+    EffectDrawList list;
+    BuildEffectDrawListFor(manager, handle, &list);
+  }
+  DestroyEffectManager(manager);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EffectData effect;
   if (ReadEffectFile(data, size, &effect, &why)) {
     CheckEffect(effect);
+    Play(effect);
   } else if (why.empty()) {
     std::abort();
   }

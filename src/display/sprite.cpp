@@ -108,10 +108,7 @@ bool CSprite::Load(bool bake, bool onSelect, bool loop, bool rightHalfAlpha, boo
   std::string extension = GetFileExtension(fileName);
   StringToLower(extension);
 
-  if (extension == "efk") {
-    const std::string resolved = GetImageCache(path);
-    return LoadEffect(resolved.empty() ? path : resolved);
-  }
+  if (extension == "efk") return LoadEffect(path);
   if (extension == "atlas") {
     kind = kSpriteSkeleton;
     spine = std::make_unique<CSpine>();
@@ -191,17 +188,23 @@ bool CSprite::LoadSource(int32_t index, bool loop, bool rightHalfAlpha, bool pre
   return sources[index]->Load(rightHalfAlpha, loop, prefixDataFolder, fileName);
 }
 
-bool CSprite::LoadEffect(const std::string& fileName) {
+bool CSprite::LoadEffect(const std::string& given) {
   ReleaseEffect();
   kind = kSpriteEffect;
+  // A name that climbs out of the game folder, or an absolute one outside its data folder, is
+  // neither looked up nor handed on. What the lookup returns (the cache folder included) is the
+  // engine's own.
+  const bool refused =
+      IsAbsolutePath(given)
+          ? !InDataFolder(given) || LeavesItsFolder(given.substr(g_dataFolder.size()))
+          : LeavesItsFolder(given);
+  const std::string resolved = refused ? std::string() : GetImageCache(given);
+  const std::string& fileName = resolved.empty() ? given : resolved;
   name = fileName;
-  // A name that climbs out of the game folder (the lookup has said so) is never handed on.
-  const bool refused = LeavesItsFolder(fileName);
   // Paths reach the kit as UTF-8 everywhere; the runtime takes UTF-16.
   std::u16string wide;
-  const int handle = !refused && Utf8ToUtf16(fileName, wide)
-                         ? ::LoadEffect(g_effectManager, wide, 1.0f)
-                         : -1;
+  const int handle =
+      !refused && Utf8ToUtf16(fileName, wide) ? ::LoadEffect(g_effectManager, wide, 1.0f) : -1;
   if (handle == -1) {
     LogError("\"%s\"の読み込みに失敗しました ", fileName.c_str());
     return false;

@@ -41,7 +41,7 @@ class CSprite {
   // Replaces source `index` (0..29) by a newly loaded surface; the surface stays when it fails.
   bool LoadSource(int32_t index, bool loop, bool rightHalfAlpha, bool prefixDataFolder,
                   const std::string& fileName);
-  bool LoadEffect(const std::string& fileName);
+  bool LoadEffect(const std::string& given);
   // Selects motion 0..99 when it exists; with bake-on-select only the selected motion stays baked.
   void SetMotion(int32_t index);
   bool IsPlaying() const;

@@ -360,12 +360,26 @@ TEST_F(SpriteTest, AnEffectSpritePlaysWhereItStandsUntilItsEffectHasEnded) {
 }
 
 TEST_F(SpriteTest, AnEffectNamedOutsideTheGameFolderIsNeverHandedToTheRuntime) {
+  // A real effect, outside the game's folders.
+  TempFolder elsewhere{"sprite_elsewhere"};
+  WriteFile(elsewhere.Path() / "fx.efk", SmallEffectText(10));
+  const std::string outside = (elsewhere.Path() / "fx.efk").string();
   ASSERT_TRUE(StartEffectRuntime(640, 480));
-  KitTestResetCallLog();
-  CSprite sprite;
-  EXPECT_FALSE(sprite.Load(false, false, true, false, false, "..\\fx.efk"));
-  EXPECT_FALSE(sprite.loaded);
-  EXPECT_EQ(KitTestCallCount(KitCall::LoadEffect), 0);
+  struct Case {
+    bool inDataFolder;
+    std::string name;
+  } cases[] = {
+      {false, "..\\fx.efk"},         {false, outside}, {false, "c:\\fx.efk"}, {true, "..\\fx.efk"},
+      {true, "sub\\..\\..\\fx.efk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitTestResetCallLog();
+    CSprite sprite;
+    EXPECT_FALSE(sprite.Load(false, false, true, false, c.inDataFolder, c.name));
+    EXPECT_FALSE(sprite.loaded);
+    EXPECT_EQ(KitTestCallCount(KitCall::LoadEffect), 0);
+  }
   ShutDownEffectRuntime();
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "kit/charset.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/effect/play/effect_storage.h"
 #include "kit/effect/values/effect_color_eval.h"
 #include "kit/effect_examples.h"
 #include "kit/kit_fixture.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 #include "support/temp_folder.h"
 
@@ -532,6 +535,134 @@ TEST_F(EffectPlayer, DynamicEquationsStandInForStoredValues) {
   // update's frame was counted: 8 in frame 10.
   for (const EffectDrawInstance& inst : Instances(h, 1))
     EXPECT_FLOAT_EQ(inst.global.m[0][3], kX + 8);
+}
+
+void SetTurbulence(EffectNode& n, int32_t mode, float scale) {
+  EffectForceField f;
+  f.kind = 1;
+  f.turbulenceMode = mode;
+  f.turbulenceScale = scale;
+  n.forces = {f};
+}
+
+TEST_F(EffectPlayer, ValuesThatAreNoNumberOrOutOfRangeBecomeWholeNumbersSafely) {
+  struct Case {
+    const char* what;
+    void (*set)(EffectNode&, float);
+  } cases[] = {
+      {"simple turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 0, v); }},
+      {"complex turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 1, v); }},
+      {"turbulence at a wild place",
+       [](EffectNode& n, float v) {
+         SetTurbulence(n, 1, 1);
+         n.translation.kind = 0;
+         n.translation.fixed = {v, v, v};
+       }},
+      {"life",
+       [](EffectNode& n, float v) {
+         n.common.life = {v, v};
+       }},
+      {"interval",
+       [](EffectNode& n, float v) {
+         n.common.interval = {v, v};
+       }},
+      {"offset",
+       [](EffectNode& n, float v) {
+         n.common.offset = {v, v};
+       }},
+      {"sound delay",
+       [](EffectNode& n, float v) {
+         n.sound.kind = 1;
+         n.sound.delay = {v, v};
+       }},
+  };
+  const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 3e38f, -3e38f};
+  for (const Case& c : cases) {
+    for (const float v : values) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      EffectData data = Root(1610);
+      EffectNode n = Node(kEffectNodeSprite, 20, 10);
+      c.set(n, v);
+      Add(data, 0, n);
+      const int h = LoadEffectData(manager_, data, "wild.efk", 1);
+      ASSERT_GE(h, 0);
+      ASSERT_EQ(PlayEffect(manager_, h, kX, kY, 0), 0);
+      for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);
+      InstancesOf(manager_, h, 1);
+      ReleaseEffect(manager_, h);
+    }
+  }
+}
+
+std::vector<std::string> g_warnings;
+
+// A local equation of 1 + `adds` operators that gives 0.
+EffectEquation HeavyEquation(int adds) {
+  using Op = EffectEquation::Operator;
+  EffectEquation e;
+  e.phase = 1;
+  e.registerCount = 1;
+  Op zero;
+  zero.opcode = 0;
+  zero.outputs = {0};
+  zero.attributes = {0};
+  e.operators.push_back(zero);
+  Op add;
+  add.opcode = 1;
+  add.inputs = {0, 0};
+  add.outputs = {0};
+  e.operators.insert(e.operators.end(), static_cast<size_t>(adds), add);
+  return e;
+}
+
+TEST_F(EffectPlayer, AnUpdateSpendsNoMoreThanItsBudgetAndSaysOnceThatAnEffectWasCut) {
+  constexpr int32_t kEndless = 2147483647;
+  EffectData manyNodes = Root(1610);
+  EffectNode endless = Node(kEffectNodeSprite, kEndless, 60);
+  endless.common.interval = {0, 0};
+  for (int i = 0; i < 1000; ++i) Add(manyNodes, 0, endless);
+  EffectData bursts = Root(1610);
+  EffectNode burst = endless;
+  burst.common.burst = {1e9f, 1e9f};
+  Add(bursts, 0, burst);
+  Add(bursts, 0, endless);
+  EffectData equations = Root(1610);
+  equations.equations = {HeavyEquation(3000)};
+  EffectNode heavy = endless;
+  heavy.common.refLife = {0, 0};
+  heavy.common.refInterval = {0, 0};
+  heavy.common.refBurst = {0, 0};
+  heavy.translation.refFixed = 0;
+  for (int i = 0; i < 20; ++i) Add(equations, 0, heavy);
+  struct Case {
+    const char* what;
+    const EffectData* data;
+  } cases[] = {{"1000 endless nodes", &manyNodes},
+               {"endless bursts", &bursts},
+               {"3000 operators everywhere", &equations}};
+  SetKitLogSink([](KitLogLevel, const char* line) { g_warnings.push_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EffectManager* manager = Start(8000);
+    g_warnings.clear();
+    const int h = LoadEffectData(manager, *c.data, "greedy.efk", 1);
+    ASSERT_GE(h, 0);
+    PlayEffect(manager, h, kX, kY, 0);
+    for (int k = 0; k < 4; ++k) {
+      UpdateEffectManager(manager, 1.0f);
+      const EffectUpdateWork work = LastEffectUpdateWork(manager);
+      EXPECT_LE(work.spawnAttempts, EffectStorage::kSpawnsPerUpdate);
+      EXPECT_LE(work.equationOperators, EffectStorage::kEquationWork);
+      EXPECT_LE(EffectPoolUsed(manager), 8000);
+    }
+    EXPECT_TRUE(EffectExists(manager, h));
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("greedy.efk"), std::string::npos);
+    DestroyEffectManager(manager);
+  }
+  SetKitLogSink(nullptr);
 }
 
 TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStillEnds) {

@@ -688,6 +688,13 @@ TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
       {"container chunk past its end",
        std::vector<uint8_t>{'E', 'F', 'K', 'E', 0, 0, 0, 0, 'B', 'I', 'N', '_', 9, 0, 0, 0, 1},
        "chunk of 9 bytes, 1 left"},
+      {"container chunk of 4 GB",
+       std::vector<uint8_t>{'E', 'F', 'K', 'E', 0, 0, 0, 0, 'I', 'N', 'F', 'O', 255, 255, 255, 255},
+       "chunk of 4294967295 bytes, 0 left"},
+      {"container inside a container", Container({Container({SpriteBody({})})}),
+       "not an effect body"},
+      {"first of two bodies damaged", Container({{'S', 'K', 'F', 'E'}, SpriteBody({})}),
+       "not an effect body"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -952,12 +959,12 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   int width = 0, height = 0;
   EXPECT_EQ(GetGraphSize(spark, &width, &height), -1);
 
-  // Without a resolver the joined path is opened as it is.
+  // Without a resolver the joined path is opened as it is, the name that leaves excepted.
   g_errors.clear();
   EffectResources plain;
   LoadEffectResources(effectPath_, data_, nullptr, &plain);
   EXPECT_NE(plain.colorTextures[0], -1);
-  EXPECT_EQ(CountMentions(source_.opened, "outside"), 1);
+  EXPECT_EQ(CountMentions(source_.opened, "outside"), 0);
   EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
 }
 

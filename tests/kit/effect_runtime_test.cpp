@@ -273,4 +273,36 @@ TEST_F(EffectRuntime, NamesInsideAnEffectGoThroughTheResolver) {
   EXPECT_FALSE(opened("effects\\Model\\rock.efkmodel"));
 }
 
+TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsFolderAreRefusedWhateverTheResolver) {
+  EffectData data = effect_examples::Root(1610);
+  data.colorTextures = {u"../../etc/passwd", u"Texture/../../x.png",
+                        u"/dev/zero",        u"\\\\server\\x.png",
+                        u"C:/x.png",         std::u16string(u"a\0b.png", 7)};
+  data.models = {u"../rock.efkmodel"};
+  data.curves = {u"/etc/curve.efkcurve"};
+  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  source_.files["effects\\hostile.efk"] = Written(data);
+  // What the name with a 0 would be cut to is there, and still not read.
+  source_.files["effects\\a"] = "";
+  for (const bool resolving : {false, true}) {
+    SCOPED_TRACE(resolving ? "a resolver that allows all" : "no resolver");
+    std::vector<std::string> asked;
+    if (resolving) {
+      SetEffectNameResolver(manager_, [&asked](const std::string& path) {
+        asked.push_back(path);
+        return path;
+      });
+    }
+    source_.opened.clear();
+    g_logged.clear();
+    ASSERT_GE(Load(u"effects\\hostile.efk"), 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(source_.opened, std::vector<std::string>{"effects\\hostile.efk"});
+    ASSERT_EQ(g_logged.size(), 8u);
+    EXPECT_NE(g_logged[0].find("\"..\" leads out of the effect's folder"), std::string::npos);
+    EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
+    EXPECT_NE(g_logged[5].find("a\\0b.png: the name holds a 0"), std::string::npos);
+  }
+}
+
 }  // namespace

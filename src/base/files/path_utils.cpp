@@ -75,6 +75,10 @@ std::string GetFolderName(const std::string& path) {
   return folder;
 }
 
+bool IsAbsolutePath(const std::string& path) {
+  return !path.empty() && (IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'));
+}
+
 bool LeavesItsFolder(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
   int64_t depth = 0;

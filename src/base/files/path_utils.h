@@ -22,3 +22,5 @@ std::string GetFolderName(const std::string& path);
 // True for a relative name whose ".." steps climb above the folder it is read from
 // ("data\..\..\x"); absolute names and names that stay inside are false.
 bool LeavesItsFolder(const std::string& path);
+// True for a name from the root ("/x", "\\x") or a drive ("c:x", "c:\\x").
+bool IsAbsolutePath(const std::string& path);

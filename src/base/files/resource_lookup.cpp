@@ -79,6 +79,10 @@ bool Refused(const std::string& name) {
 
 }  // namespace
 
+bool InDataFolder(const std::string& name) {
+  return DataFolderPrefix(name) > 0;
+}
+
 void SetResourceLanguage(const int32_t* languageMode) {
   g_resourceLanguage = languageMode;
 }

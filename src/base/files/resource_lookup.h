@@ -12,6 +12,8 @@ std::string GetImageCache(const std::string& name);
 std::string GetSoundCache(const std::string& name);
 // The name to load for a sound that exists; empty, and nothing logged, when none does.
 std::string FindSoundFile(const std::string& name);
+// True when the name starts with the data folder (any case, either separator).
+bool InDataFolder(const std::string& name);
 // Points lookups at the player's language option (0 Japanese, 1 English, 2 and 3 Chinese), read
 // at each lookup; null, as before the options exist, keeps names as they are.
 void SetResourceLanguage(const int32_t* languageMode);

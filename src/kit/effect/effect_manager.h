@@ -27,3 +27,10 @@ bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* 
 void RecordEffectDraws(EffectManager* manager, int handle, bool record);
 // What the last recorded draw of the effect drew; empty when none was recorded.
 std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle);
+// What the last update spent of the budget every update has: spawn attempts (a full pool's
+// skipped children included) and dynamic-equation operators run.
+struct EffectUpdateWork {
+  int32_t spawnAttempts = 0;
+  int64_t equationOperators = 0;
+};
+EffectUpdateWork LastEffectUpdateWork(EffectManager* manager);

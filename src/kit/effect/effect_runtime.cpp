@@ -1,5 +1,6 @@
 // The effect runtime's manager and the calls of kit/effect.h: loading, one playing effect per
 // handle, and the update that advances every effect depth by depth across the shared pool.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -144,6 +145,7 @@ void Advance(EffectManager* manager) {
   for (auto& run : manager->runs) {
     run->dt = run->removed ? 0.0f : run->pending;
     run->pending = 0;
+    std::fill(run->spawnAttempts.begin(), run->spawnAttempts.end(), 0);
   }
   for (int32_t depth = 0; depth < manager->storage.Depths(); ++depth) AdvanceDepth(manager, depth);
   for (auto& run : manager->runs) FinishPlayingEffectUpdate(*run);
@@ -330,6 +332,7 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
   for (auto& run : manager->runs)
     if (!run->removed) run->pending += frames * run->speed;
+  manager->storage.ResetBudget();
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
@@ -404,4 +407,9 @@ void RecordEffectDraws(EffectManager* manager, int handle, bool record) {
 std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle) {
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   return effect ? effect->lastDraw : std::vector<EffectDrawnInstance>{};
+}
+
+EffectUpdateWork LastEffectUpdateWork(EffectManager* manager) {
+  if (!manager) return {};
+  return {manager->storage.SpawnSteps(), manager->storage.EquationWork()};
 }

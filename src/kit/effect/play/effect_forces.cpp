@@ -78,8 +78,10 @@ float Corner(int32_t x, int32_t y, int32_t z, int32_t seed) {
   return static_cast<float>(Hash(x, y, z, seed) & 0xFFFF) / 32767.5f - 1.0f;
 }
 
+// Far cells wrap nothing: the grid is held to a million cells either way (NaN to cell 0), so its
+// neighbour's index cannot overflow.
 int32_t Cell(float v) {
-  return static_cast<int32_t>(std::floor(std::clamp(v, -1.0e6f, 1.0e6f)));
+  return EffectTruncate(std::floor(std::clamp(v, -1.0e6f, 1.0e6f)));
 }
 
 // Smooth value noise in -1..1.

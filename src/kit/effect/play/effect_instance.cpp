@@ -208,6 +208,7 @@ void EvaluateEffectRef(EffectInstance& inst, int32_t ref, const float locals[4],
     std::copy(effect.globalResults[i].begin(), effect.globalResults[i].end(), out);
     return;
   }
+  if (!TakeEffectEquationWork(effect, equation)) return;
   EffectEquationInputs in;
   in.dynamicInputs = data.dynamicInputs;
   in.globalTime = effect.updatedFrame / 60.0f;

@@ -1,17 +1,26 @@
 #include "kit/effect/play/effect_player.h"
 
 #include <algorithm>
+#include <string>
 
 #include "kit/effect/play/effect_appearance.h"
 #include "kit/effect/play/effect_storage.h"
 #include "kit/effect/play/effect_transform.h"
 #include "kit/effect/values/effect_equation.h"
 #include "kit/effect/values/effect_math.h"
+#include "kit/system.h"
 
 namespace {
 
 const EffectData& Nodes(const PlayingEffect& effect) {
   return effect.content->prepared.data;
+}
+
+void ReportCut(const PlayingEffect& effect, const std::string& what) {
+  if (effect.content->cutReported) return;
+  effect.content->cutReported = true;
+  KitLog(kKitLogWarning, "effects: %s: %s; the rest is cut from each update that asks for it",
+         effect.content->path.c_str(), what.c_str());
 }
 
 }  // namespace
@@ -23,6 +32,7 @@ void InitPlayingEffect(PlayingEffect& effect, std::shared_ptr<const EffectConten
   effect.random.Seed(seed);
   const EffectData& data = Nodes(effect);
   effect.groups.resize(data.nodes.size());
+  effect.spawnAttempts.assign(data.nodes.size(), 0);
   effect.registers.resize(data.equations.size());
   effect.globalResults.assign(data.equations.size(), {0, 0, 0, 0});
   SetPlayingEffectMatrix(effect);
@@ -127,10 +137,34 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
   effect.updatedFrame += effect.dt;
 }
 
+bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
+  int32_t& attempts = effect.spawnAttempts[static_cast<size_t>(node)];
+  if (attempts >= EffectStorage::kSpawnsPerNode) {
+    ReportCut(effect, "node " + std::to_string(node) + " asks for more than " +
+                          std::to_string(EffectStorage::kSpawnsPerNode) + " children an update");
+    return false;
+  }
+  if (!effect.storage->TakeSpawnStep()) {
+    ReportCut(effect, "the effects ask for more than " +
+                          std::to_string(EffectStorage::kSpawnsPerUpdate) + " children an update");
+    return false;
+  }
+  ++attempts;
+  return true;
+}
+
+bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation) {
+  if (effect.storage->TakeEquationWork(equation.operators.size())) return true;
+  ReportCut(effect, "its dynamic equations ask for more than " +
+                        std::to_string(EffectStorage::kEquationWork) + " operators an update");
+  return false;
+}
+
 void RunGlobalEquations(PlayingEffect& effect) {
   const EffectData& data = Nodes(effect);
   for (size_t i = 0; i < data.equations.size(); ++i) {
-    if (data.equations[i].phase != 0) continue;
+    if (data.equations[i].phase != 0 || !TakeEffectEquationWork(effect, data.equations[i]))
+      continue;
     EffectEquationInputs in;
     in.dynamicInputs = data.dynamicInputs;
     in.globalTime = effect.updatedFrame / 60.0f;

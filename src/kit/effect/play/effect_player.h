@@ -24,6 +24,8 @@ struct EffectContent {
   EffectData file;
   PreparedEffect prepared;
   EffectResources resources;
+  // An update's budget has cut one of its runs; said once per loaded effect.
+  mutable bool cutReported = false;
 };
 
 struct PlayingEffect {
@@ -52,8 +54,9 @@ struct PlayingEffect {
   EffectInstance* root = nullptr;
   // Per node, in creation order (node 0 holds the root's own group).
   std::vector<std::vector<std::unique_ptr<EffectGroup>>> groups;
-  int32_t instanceCount = 0;  // instances in groups
-  int32_t storedCount = 0;    // storage slots held, the dying included
+  int32_t instanceCount = 0;           // instances in groups
+  int32_t storedCount = 0;             // storage slots held, the dying included
+  std::vector<int32_t> spawnAttempts;  // per node, in this update
   std::vector<std::vector<float>> registers;
   std::vector<std::array<float, 4>> globalResults;
 };
@@ -75,6 +78,12 @@ void KillPlayingEffect(PlayingEffect& effect);
 // The effect's part of an update's end: global equations, the dead leave their groups, empty
 // groups without a parent go, time is counted, triggers are cleared.
 void FinishPlayingEffectUpdate(PlayingEffect& effect);
+// Spends one spawn attempt of `node` from this update's budget; false (logged once per effect)
+// when the node or the update has spent its share.
+bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node);
+// Spends an equation's run from this update's budget; false (logged once per effect) when it is
+// spent, and the value stays the stored one.
+bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation);
 // Runs the global equations (once per update; and at the start, so their results exist).
 void RunGlobalEquations(PlayingEffect& effect);
 // Rebuilds the effect matrix from location, rotation and scale; the root follows at once.

@@ -9,10 +9,6 @@
 
 namespace {
 
-// A group makes at most this many children in one update, so a zero interval with an unlimited
-// count cannot hang the update.
-constexpr int32_t kMaxSpawnsPerUpdate = 65536;
-
 const EffectNode& NodeOf(const EffectInstance& inst, int32_t index) {
   return inst.effect->content->prepared.data.nodes[static_cast<size_t>(index)];
 }
@@ -42,9 +38,10 @@ void SpawnOne(EffectInstance& parent, EffectGroup& group, const EffectNode& chil
 void SpawnContinuous(EffectInstance& parent, EffectGroup& group, const EffectNode& child) {
   const EffectCommon& c = child.common;
   const float time = parent.livingTime;
-  for (int32_t n = 0; n < kMaxSpawnsPerUpdate; ++n) {
+  // The update's budget ends a zero interval with no limit.
+  for (;;) {
     if (group.generated >= group.maxGeneration || time < group.nextTime) return;
-    if (!parent.effect->storage->TakeSpawnStep()) return;
+    if (!TakeEffectSpawnAttempt(*parent.effect, group.node)) return;
     SpawnOne(parent, group, child, group.nextTime);
     const float interval =
         parent.random.Draw(ResolveEffectRange(parent, c.interval, c.refInterval));
@@ -58,9 +55,9 @@ void SpawnOnTriggers(EffectInstance& parent, EffectGroup& group, const EffectNod
   if (parent.livingTime < group.nextTime) return;
   for (; group.triggers > 0; --group.triggers) {
     const float drawn = parent.random.Draw(ResolveEffectRange(parent, c.burst, c.refBurst));
-    const int32_t burst = std::clamp(EffectTruncate(drawn), 0, kMaxSpawnsPerUpdate);
+    const int32_t burst = std::max(EffectTruncate(drawn), 0);
     for (int32_t k = 0; k < burst && group.generated < group.maxGeneration; ++k) {
-      if (!parent.effect->storage->TakeSpawnStep()) break;
+      if (!TakeEffectSpawnAttempt(*parent.effect, group.node)) break;
       SpawnOne(parent, group, child, parent.livingTime);
     }
   }

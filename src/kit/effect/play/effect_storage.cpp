@@ -1,5 +1,6 @@
 #include "kit/effect/play/effect_storage.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -47,7 +48,14 @@ void EffectStorage::Free(EffectInstance* inst) {
 
 void EffectStorage::BeginUpdate() {
   for (Level& level : levels_) level.firstWithRoom = 0;
-  spawnSteps_ = 0;
+}
+
+bool EffectStorage::TakeEquationWork(size_t operators) {
+  const int64_t cost =
+      std::max<int64_t>(1, static_cast<int64_t>(std::min<size_t>(operators, kEquationWork + 1)));
+  if (equationWork_ + cost > kEquationWork) return false;
+  equationWork_ += cost;
+  return true;
 }
 
 bool EffectStorage::ReserveGroups(size_t count) {

@@ -28,9 +28,25 @@ class EffectStorage {
   // Drops empty chunks, the last chunk of a depth taking each one's place.
   void RemoveEmptyChunks();
 
-  // Bounds on what effects may make, whatever their files ask: spawn steps in one update (a
-  // step counts even when the pool is full), and child groups held at once.
-  bool TakeSpawnStep() { return spawnSteps_ < kSpawnStepsPerUpdate && ++spawnSteps_; }
+  // What one update may spend, whatever the effects' files ask. A real effect stays far below:
+  // no node can place more children in one update than the pool holds, and the engine's pool is
+  // 8000; its equations are a few operators each, run a few times per instance. A hostile file
+  // (no interval, no limit, huge equations on every value) is cut at these bounds, so an update
+  // stays a few milliseconds long.
+  static constexpr int32_t kSpawnsPerNode = 8192;     // per node of a playing effect
+  static constexpr int32_t kSpawnsPerUpdate = 32768;  // across every effect
+  static constexpr int64_t kEquationWork = 1 << 18;   // operators run, across every effect
+  // A new update's budget. A spawn attempt counts even when the pool is full; an equation costs
+  // its operators (at least one).
+  void ResetBudget() {
+    spawnSteps_ = 0;
+    equationWork_ = 0;
+  }
+  bool TakeSpawnStep() { return spawnSteps_ < kSpawnsPerUpdate && ++spawnSteps_; }
+  bool TakeEquationWork(size_t operators);
+  int32_t SpawnSteps() const { return spawnSteps_; }
+  int64_t EquationWork() const { return equationWork_; }
+  // Child groups held at once: a bound on what effects may make whatever their files ask.
   bool ReserveGroups(size_t count);
   void ReleaseGroups(size_t count) { groups_ -= count; }
 
@@ -50,12 +66,12 @@ class EffectStorage {
     std::vector<std::unique_ptr<EffectStorageChunk>> chunks;
     size_t firstWithRoom = 0;
   };
-  static constexpr int32_t kSpawnStepsPerUpdate = 1 << 20;
   static constexpr size_t kGroupsPerSlot = 16;
 
   std::vector<Level> levels_;
   int32_t capacity_;
   int32_t used_ = 0;
   int32_t spawnSteps_ = 0;
+  int64_t equationWork_ = 0;
   size_t groups_ = 0;
 };

@@ -23,7 +23,8 @@ bool IsKnownVersion(int32_t v) {
          (v >= 1700 && v <= 1705) || v == 1710 || (v >= 1800 && v <= 1802) || v == 1810;
 }
 
-// A path: a unit count that includes the final 0, then UTF-16LE units.
+// A path: a unit count that includes the final 0, then UTF-16LE units. A 0 before the end is
+// kept, so that the name is refused when it is used rather than quietly cut short.
 std::u16string ReadString(EffectReadContext& c) {
   const int32_t units = c.in.I32();
   if (!c.ok()) return {};
@@ -32,14 +33,8 @@ std::u16string ReadString(EffectReadContext& c) {
     return {};
   }
   std::u16string text;
-  for (int32_t i = 0; i < units; ++i) {
-    const char16_t unit = c.in.U16();
-    if (unit == 0) {
-      c.in.Skip(static_cast<size_t>(units - i - 1) * 2);
-      break;
-    }
-    text.push_back(unit);
-  }
+  for (int32_t i = 0; i < units; ++i) text.push_back(c.in.U16());
+  while (!text.empty() && text.back() == 0) text.pop_back();
   return text;
 }
 

@@ -16,6 +16,23 @@
 
 namespace {
 
+// Why a stored name may not be read, whatever resolver is installed; null when it may. Names stay
+// inside the effect's folder: no root, no drive, no "..", and no 0 that would end the name early.
+const char* NameRefused(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return "the name holds a 0 character";
+  if (name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) {
+    return "an absolute name leads out of the effect's folder";
+  }
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('\\', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0)
+      return "\"..\" leads out of the effect's folder";
+    start = end + 1;
+  }
+  return nullptr;
+}
+
 // One effect's load: where its names are found, and the files that failed already, so that a
 // name listed twice is tried and reported once.
 struct ResourceLoad {
@@ -39,6 +56,13 @@ struct ResourceLoad {
     }
     for (char& ch : name) {
       if (ch == '/') ch = '\\';
+    }
+    if (const char* why = NameRefused(name)) {
+      // The log line shows the whole name, a 0 as "\0".
+      std::string shown;
+      for (const char ch : name) shown += ch ? std::string(1, ch) : std::string("\\0");
+      Report(shown, what, why);
+      return {};
     }
     const std::string joined = folder + name;
     const std::string path = resolver ? resolver(joined) : joined;

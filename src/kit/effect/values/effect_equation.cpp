@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/effect/values/effect_math.h"
+
 namespace {
 
 // Temporaries beyond this are refused rather than allocated.
@@ -44,9 +46,7 @@ bool Read(int32_t index, const std::vector<float>& registers, const EffectEquati
 }
 
 float RandWithSeed(float seed) {
-  const float scaled = seed * 8192.0f;
-  const int32_t s =
-      std::isfinite(scaled) && std::fabs(scaled) < 2.0e9f ? static_cast<int32_t>(scaled) : 0;
+  const int32_t s = EffectTruncate(seed * 8192.0f);
   const int64_t next = (static_cast<int64_t>(s) * 1103515245 + 12345) & 0x7FFFFFFF;
   return static_cast<float>(next % 32767);
 }
