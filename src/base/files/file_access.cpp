@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "base/files/resource_lookup.h"
 #include "base/log.h"
@@ -78,15 +76,10 @@ bool CFile::Read(const std::string& name) {
 
 bool CFile::ReadDirect(const std::string& name) {
   Release();
-  std::string path = ResolveDiskPath(name.c_str());
-  std::error_code error;
-  // A folder opens like a file here; it is not one.
-  if (!std::filesystem::is_regular_file(path, error)) return true;
-  cFile_ = std::fopen(path.c_str(), "rb");
-  if (!cFile_) return true;
   int64_t fileSize = -1;
-  if (std::fseek(cFile_, 0, SEEK_END) == 0) fileSize = std::ftell(cFile_);
-  bool failed = fileSize < 0 || TooLarge(name, fileSize) || std::fseek(cFile_, 0, SEEK_SET) != 0;
+  cFile_ = KitOpenRegularFile(ResolveDiskPath(name.c_str()).c_str(), &fileSize);
+  if (!cFile_) return true;
+  bool failed = fileSize < 0 || TooLarge(name, fileSize);
   if (!failed) data = AllocateTerminated(name, fileSize);
   failed =
       failed || !data ||
