@@ -1,5 +1,6 @@
 #include "base/files/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,9 +14,11 @@ namespace {
 // The size is a 32-bit count; a larger file is refused rather than cut.
 constexpr int64_t kMaxFileSize = INT32_MAX;
 
-bool TooLarge(const std::string& name, int64_t fileSize) {
-  if (fileSize <= kMaxFileSize) return false;
-  LogError("%s: %lld bytes is too large to read", name.c_str(), static_cast<long long>(fileSize));
+bool TooLarge(const std::string& name, int64_t fileSize, int64_t largest = kMaxFileSize) {
+  largest = std::min(largest, kMaxFileSize);
+  if (fileSize <= largest) return false;
+  LogError("%s: %lld bytes is too large to read (at most %lld)", name.c_str(),
+           static_cast<long long>(fileSize), static_cast<long long>(largest));
   return true;
 }
 
@@ -45,12 +48,12 @@ void CFile::Release() {
   size = 0;
 }
 
-bool CFile::Read(const std::string& name) {
+bool CFile::Read(const std::string& name, int64_t largest) {
   Release();
   std::string resolved = GetImageCache(name);
   if (resolved.empty()) return true;
   int64_t fileSize = FileRead_size(resolved.c_str());
-  if (fileSize < 0 || TooLarge(resolved, fileSize)) return true;
+  if (fileSize < 0 || TooLarge(resolved, fileSize, largest)) return true;
   kitHandle_ = FileRead_open(resolved.c_str(), false);
   if (kitHandle_ <= 0) {
     kitHandle_ = 0;
