@@ -209,4 +209,36 @@ TEST_F(XmlLoad, ATableLargerThanTheBoundIsRefusedUnread) {
   }
 }
 
+TEST_F(XmlLoad, ATableWithoutAnElementIsDamaged) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;  // null: the table loads
+  };
+  const Case cases[] = {
+      {"cut inside the leading comment", declaration + "<!-- dialog settings\n<dialog x='1'",
+       "XML damaged: it ends inside a comment"},
+      {"cut right after the comment opens", "<!--", "XML damaged: it ends inside a comment"},
+      {"a comment that only seems closed", "<!-->", "XML damaged: it ends inside a comment"},
+      {"a declaration and a whole comment only", declaration + "<!-- nothing yet -->",
+       "XML holds no element"},
+      {"a comment before the table", "<!-- a -->\n<dialog x='1'/>", nullptr},
+      {"cut inside a comment after the table", "<dialog x='1'/>\n<!-- end", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pendingLogText.clear();
+    TiXmlDocument document;
+    EXPECT_EQ(LoadXmlDocument(document, Write("dialog.xml", c.text).c_str()), !c.logged);
+    if (c.logged) {
+      EXPECT_TRUE(document.Error());
+      EXPECT_NE(g_pendingLogText.find(std::string("dialog.xml: ") + c.logged), std::string::npos)
+          << g_pendingLogText;
+    } else {
+      EXPECT_EQ(g_pendingLogText, "");
+    }
+  }
+}
+
 }  // namespace

@@ -81,7 +81,9 @@ XmlShape MeasureXmlShape(const char* text, size_t size) {
       continue;
     }
     if (startsWith(i, "<!--")) {
-      i = skipPast(i + 4, "-->");
+      const size_t end = skipPast(i + 4, "-->");
+      shape.endsInComment = end == size && (size < i + 7 || !startsWith(size - 3, "-->"));
+      i = end;
     } else if (startsWith(i, "<![CDATA[")) {
       i = skipPast(i + 9, "]]>");
     } else if (startsWith(i, "</")) {
@@ -143,6 +145,18 @@ bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const 
   if (document.Error()) {
     LogError("%s: XML error at line %d, column %d: %s", what, document.ErrorRow(),
              document.ErrorCol(), document.ErrorDesc());
+    return false;
+  }
+  // Comments and a declaration alone are no table: a file cut inside its first comment parses
+  // as just that comment.
+  if (!document.RootElement()) {
+    if (shape.endsInComment) {
+      LogError("%s: XML damaged: it ends inside a comment and holds no element", what);
+    } else {
+      LogError("%s: XML holds no element", what);
+    }
+    document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
     return false;
   }
   return true;

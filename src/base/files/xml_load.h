@@ -24,14 +24,16 @@ inline constexpr std::int64_t kMaxXmlTableBytes = std::int64_t{8} << 20;
 bool LoadXmlDocument(TiXmlDocument& document, const char* fileName, bool* refused = nullptr);
 // Parses `size` bytes of XML (a zero inside ends the text; a last character that the text ends
 // inside is dropped); `what` names it in error lines. False, logged, for an empty, too large, too
-// deeply nested, attribute-laden or malformed text. Every TinyXML parse goes through here.
-// `refused` as above.
+// deeply nested, attribute-laden or malformed text, and for one without an element (a file cut
+// inside its leading comment). Every TinyXML parse goes through here. `refused` as above.
 bool ParseXmlText(TiXmlDocument& document, const char* text, std::size_t size, const char* what,
                   bool* refused = nullptr);
 // What parsing the text would take on, counted without parsing: the deepest element nesting and
 // the most attributes on one element. Counting stops once either passes its bound above.
+// `endsInComment`: a comment opened and never closed (the parser takes it to the end quietly).
 struct XmlShape {
   int deepestNesting = 0;
   int mostAttributes = 0;
+  bool endsInComment = false;
 };
 XmlShape MeasureXmlShape(const char* text, std::size_t size);
