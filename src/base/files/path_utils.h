@@ -22,3 +22,10 @@ std::string GetFolderName(const std::string& path);
 // True for a relative name whose ".." steps climb above the folder it is read from
 // ("data\..\..\x"); absolute names and names that stay inside are false.
 bool LeavesItsFolder(const std::string& path);
+
+// The disk path `path` (relative to the current folder) made absolute with every link in it
+// followed; components that do not exist yet stay as given. Empty when it cannot be resolved.
+std::string ResolveLinks(const std::string& path);
+// True when `path` lies inside `folder`, below it rather than at it; both as ResolveLinks gives
+// them.
+bool LiesBelow(const std::string& folder, const std::string& path);
