@@ -132,10 +132,15 @@ void ReadVibeButton(CAdvScript& host, const TiXmlElement* base) {
 
 bool CAdvScript::LoadSystemAndScript(const std::string& systemSettingsPath) {
   TiXmlDocument system;
-  if (!LoadXmlDocument(system, systemSettingsPath.c_str())) {
+  bool refused = false;
+  if (!LoadXmlDocument(system, systemSettingsPath.c_str(), &refused)) {
     LogError("%s 読み込みに失敗しました", systemSettingsPath.c_str());
-    scriptsRunning = 0;
-    return false;
+    // Refused for its size or shape, the (empty) document serves: the story goes on without
+    // system sounds, medals or the vibe button.
+    if (!refused) {
+      scriptsRunning = 0;
+      return false;
+    }
   }
   scriptFiles.clear();
   AddDlcScripts();

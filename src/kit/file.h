@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ KitFileSource& GetPlainKitFileSource();
 // The path on disk for an engine path: '\\' becomes '/', and each component that exists is
 // matched without regard to ASCII letter case; components that do not exist stay as given.
 std::string ResolveDiskPath(const char* path);
+
+// Opens the file on disk at `path` (no lookup) for reading, when it is a regular file; its size
+// goes to `size`. A pipe, a device or a folder is refused (null) without waiting: opening a pipe
+// would block until something writes to it. A pipe or device refused is logged.
+std::FILE* KitOpenRegularFile(const char* path, int64_t* size = nullptr);
 
 // Replaces the file source (null restores the plain one). The caller keeps ownership.
 void SetKitFileSource(KitFileSource* source);

@@ -8,9 +8,10 @@
 #include "adv/adv_script.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
+#include "base/files/xml_load.h"
+#include "debug/debug_system.h"
 #include "display/surface.h"
 #include "kit/draw.h"
-#include "debug/debug_system.h"
 #include "support/pixels.h"
 #include "support/wav_writer.h"
 
@@ -129,14 +130,14 @@ TEST_F(AdventureTablesTest, GaijiOutsideTheTableIsSkippedAndDataFolderNamesLoadO
 
 TEST_F(AdventureTablesTest, NamePlatesAndTheNameLayout) {
   host_->windowTextColours = {GetColor(1, 2, 3), GetColor(4, 5, 6), GetColor(7, 8, 9), 0, 0};
-  const std::string path = Write(
-      "nameplate.xml",
-      "<name x='10' y='-20' mark='▼' default='plate.png' textx='3' texty='4' "
-      "font='/fonts/name.ttf' align='right' fontname='Name Face'>"
-      "<plate name='Ai' file='ai.png' color='#102030' shadowcolor='#000010' face='/f/ai.png' "
-      "facex='5' facey='6' logname='AI'/>"
-      "<plate name='*' color='#FFFFFF' edgecolor='#000000'/>"
-      "<plate name='Ken'/></name>");
+  const std::string path =
+      Write("nameplate.xml",
+            "<name x='10' y='-20' mark='▼' default='plate.png' textx='3' texty='4' "
+            "font='/fonts/name.ttf' align='right' fontname='Name Face'>"
+            "<plate name='Ai' file='ai.png' color='#102030' shadowcolor='#000010' face='/f/ai.png' "
+            "facex='5' facey='6' logname='AI'/>"
+            "<plate name='*' color='#FFFFFF' edgecolor='#000000'/>"
+            "<plate name='Ken'/></name>");
   ASSERT_TRUE(host_->LoadNamePlateTable(path));
   ASSERT_EQ(host_->namePlates.size(), 3u);
   const NamePlateEntry& ai = host_->namePlates[0];
@@ -204,20 +205,32 @@ TEST_F(AdventureTablesTest, NamePlateTableFailuresStopTheScripts) {
   const Case cases[] = {
       {"no file", nullptr, "ネームプレート情報の読み込みに失敗しました"},
       {"not XML", "<name x='1'", "ネームプレート情報の読み込みに失敗しました"},
-      {"no name root", "<plates><plate name='A'/></plates>", "初期化中エラー:ネーム情報の読み込みに失敗"},
+      {"no name root", "<plates><plate name='A'/></plates>",
+       "初期化中エラー:ネーム情報の読み込みに失敗"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log_.Clear();
     host_->scriptsRunning = 1;
     host_->namePlates.push_back(NamePlateEntry{});
-    const std::string path =
-        c.file ? Write("plates.xml", c.file) : (data_ / "absent.xml").string();
+    const std::string path = c.file ? Write("plates.xml", c.file) : (data_ / "absent.xml").string();
     EXPECT_FALSE(host_->LoadNamePlateTable(path));
     EXPECT_EQ(host_->scriptsRunning, 0);
     EXPECT_TRUE(host_->namePlates.empty());
     EXPECT_TRUE(log_.Has(c.message));
   }
+}
+
+TEST_F(AdventureTablesTest, ANamePlateTableRefusedForItsShapeLeavesTheStoryGoingWithoutPlates) {
+  std::string plate = "<plate name='A'";
+  for (int i = 0; i <= kMaxXmlAttributes; ++i) plate += " a" + std::to_string(i) + "='1'";
+  host_->scriptsRunning = 1;
+  host_->namePlates.push_back(NamePlateEntry{});
+  EXPECT_TRUE(host_->LoadNamePlateTable(Write("plates.xml", "<name>" + plate + "/></name>")));
+  EXPECT_EQ(host_->scriptsRunning, 1);
+  EXPECT_TRUE(host_->namePlates.empty());
+  EXPECT_TRUE(log_.Has("XML element with more than"));
+  EXPECT_TRUE(log_.Has("ネームプレート情報の読み込みに失敗しました"));
 }
 
 TEST_F(AdventureTablesTest, SelectLayoutAndSounds) {
@@ -255,8 +268,8 @@ TEST_F(AdventureTablesTest, ChapterSettings) {
     uint32_t textColour;
   };
   const Case cases[] = {
-      {"<chapter><base file='c.png' x='12abc' scenedisplay='1' textcolor='#010203'/></chapter>",
-       12, 1, GetColor(1, 2, 3)},
+      {"<chapter><base file='c.png' x='12abc' scenedisplay='1' textcolor='#010203'/></chapter>", 12,
+       1, GetColor(1, 2, 3)},
       // Without a base nothing is read; a scene display other than 1 leaves the switch.
       {"<chapter><text x='99'/></chapter>", 12, 1, GetColor(1, 2, 3)},
       {"<chapter><base x='-5' scenedisplay='0'/></chapter>", -5, 1, GetColor(1, 2, 3)},

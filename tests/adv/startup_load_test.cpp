@@ -179,6 +179,18 @@ TEST_F(StartupLoadTest, AnUnreadableScriptOrSystemTableLeavesNoThread) {
   Frames(2);
 }
 
+TEST_F(StartupLoadTest, ASystemTableRefusedForItsSizeLeavesTheStoryGoing) {
+  WriteList({"a.txt"});
+  Write("scripts\\a.txt", "A = 1\r\nEND\r\n");
+  // Sparse: as large as a hostile table, without the disk it would take.
+  std::filesystem::resize_file(data_ / "system.xml", 50 << 20);
+  ASSERT_TRUE(Load());
+  EXPECT_TRUE(Logged("bytes is too large to read"));
+  EXPECT_TRUE(Logged("system.xml 読み込みに失敗しました"));
+  EXPECT_FALSE(host_->threads.empty());
+  EXPECT_NE(host_->scriptsRunning, 0);
+}
+
 TEST_F(StartupLoadTest, ShiftJisScriptsAreReadFromTheirListedFolders) {
   settings_->systemDesign.scenarioEncodeType = 0;
   // "ｶﾅ" in half-width katakana and "あ", in code page 932.

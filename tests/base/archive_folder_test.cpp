@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -289,6 +290,21 @@ TEST_F(ArchiveFolder, CandidatesThatAreNoArchivesPassQuietlyAndCorruptArchivesAr
     } else {
       EXPECT_EQ(g_pendingLogText, "");
     }
+  }
+}
+
+// Opening a pipe waits for a writer and a device never ends: neither is taken for an archive or
+// a file, and the loose file beside the candidate is still read.
+TEST_F(ArchiveFolder, PipesAndDevicesAreNeitherArchivesNorFiles) {
+  WriteBytes(dir_ / "data/a.txt", {1});
+  ASSERT_EQ(mkfifo((dir_ / "data.bin").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir_ / "data/pipe.txt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "data/zero.txt");
+  EXPECT_EQ(ReadThroughKit("data\\a.txt"), Bytes{1});
+  for (const char* path : {"data\\pipe.txt", "data\\zero.txt"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(FileRead_size(path), -1);
+    EXPECT_EQ(FileRead_open(path), 0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "base/files/file_access.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,7 +118,10 @@ TEST_F(FileAccess, ReadDirectReadsPlayerFilesInAnyCase) {
   EXPECT_EQ(std::string(file.data, 5), std::string("ab\0cd", 5));
   EXPECT_EQ(file.data[5], '\0');
 
-  const char* failing[] = {"save\\missing.dat", "save", ""};
+  // A pipe would hold the open until something wrote to it.
+  ASSERT_EQ(mkfifo((folder_.Path() / "Save/pipe.dat").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder_.Path() / "Save/zero.dat");
+  const char* failing[] = {"save\\missing.dat", "save", "", "save\\pipe.dat", "save\\zero.dat"};
   for (const char* name : failing) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(file.ReadDirect(name));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "kit/file.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 
@@ -154,6 +155,89 @@ TEST_F(XmlLoad, RefusesAnElementWithMoreAttributesThanTheBound) {
         g_pendingLogText.find("kuv.xml: XML element with more than " + many) != std::string::npos,
         !c.parses)
         << g_pendingLogText;
+  }
+}
+
+// Counts what a table read asks of the files: it claims one file of a given size.
+class SizedSource : public KitFileSource {
+ public:
+  explicit SizedSource(int64_t size) : size_(size) {}
+  int64_t Open(const char*) override { return 1; }
+  int64_t Size(int64_t) override { return size_; }
+  int64_t Read(int64_t, void*, int64_t) override {
+    ++reads;
+    return 0;
+  }
+  bool Seek(int64_t, int64_t) override { return false; }
+  int64_t Tell(int64_t) override { return 0; }
+  void Close(int64_t) override {}
+  int reads = 0;
+
+ private:
+  int64_t size_;
+};
+
+TEST_F(XmlLoad, ATableLargerThanTheBoundIsRefusedUnread) {
+  SizedSource source(int64_t{50} << 20);
+  SetKitFileSource(&source);
+  TiXmlDocument document;
+  bool refused = false;
+  EXPECT_FALSE(LoadXmlDocument(document, "data\\voice.xml", &refused));
+  SetKitFileSource(nullptr);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(source.reads, 0);
+  EXPECT_NE(g_pendingLogText.find("voice.xml: 52428800 bytes is too large to read (at most " +
+                                  std::to_string(kMaxXmlTableBytes) + ")"),
+            std::string::npos)
+      << g_pendingLogText;
+
+  // A text handed over whole is held to the same bound.
+  const std::string big(static_cast<size_t>(kMaxXmlTableBytes) + 1, ' ');
+  g_pendingLogText.clear();
+  EXPECT_FALSE(ParseXmlText(document, big.data(), big.size(), "big.xml", &refused));
+  EXPECT_TRUE(refused);
+  EXPECT_NE(g_pendingLogText.find("big.xml: XML of " + std::to_string(big.size()) +
+                                  " bytes is larger than a table may be"),
+            std::string::npos)
+      << g_pendingLogText;
+
+  // Missing or malformed is no refusal: there is nothing a default would stand in for.
+  for (const char* text : {"", "<a>"}) {
+    const std::string path = text[0] ? Write("bad.xml", text) : folder_ / "missing.xml";
+    EXPECT_FALSE(LoadXmlDocument(document, path.c_str(), &refused));
+    EXPECT_FALSE(refused) << path;
+  }
+}
+
+TEST_F(XmlLoad, ATableWithoutAnElementIsDamaged) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;  // null: the table loads
+  };
+  const Case cases[] = {
+      {"cut inside the leading comment", declaration + "<!-- dialog settings\n<dialog x='1'",
+       "XML damaged: it ends inside a comment"},
+      {"cut right after the comment opens", "<!--", "XML damaged: it ends inside a comment"},
+      {"a comment that only seems closed", "<!-->", "XML damaged: it ends inside a comment"},
+      {"a declaration and a whole comment only", declaration + "<!-- nothing yet -->",
+       "XML holds no element"},
+      {"a comment before the table", "<!-- a -->\n<dialog x='1'/>", nullptr},
+      {"cut inside a comment after the table", "<dialog x='1'/>\n<!-- end", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pendingLogText.clear();
+    TiXmlDocument document;
+    EXPECT_EQ(LoadXmlDocument(document, Write("dialog.xml", c.text).c_str()), !c.logged);
+    if (c.logged) {
+      EXPECT_TRUE(document.Error());
+      EXPECT_NE(g_pendingLogText.find(std::string("dialog.xml: ") + c.logged), std::string::npos)
+          << g_pendingLogText;
+    } else {
+      EXPECT_EQ(g_pendingLogText, "");
+    }
   }
 }
 

@@ -1,7 +1,10 @@
 // The data tools: the gallery and scene lines, the used-file check and copy over a story's
 // files (never writing outside the copy folder), and FILEPACK's archives read back.
+#include "debug/tools/file_tools.h"
+
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +14,6 @@
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_reader.h"
 #include "debug/debug_system.h"
-#include "debug/tools/file_tools.h"
 #include "io/imgui_backend.h"
 #include "support/captured_log.h"
 #include "support/temp_folder.h"
@@ -36,12 +38,12 @@ TEST(GalleryAndSceneLines, GroupPicturesByStemAndNameEachScenesPicture) {
 
 TEST(UsedFileCopy, CopiesInsideTheFolderOnlyAndKeepsWhatIsThere) {
   TempFolder folder("used_file_copy");
-  folder.Write("data/bg/sky.png", "sky");
-  folder.Write("data/voice/a.ogg", "voice");
+  folder.Write("game/data/bg/sky.png", "sky");
+  folder.Write("game/data/voice/a.ogg", "voice");
   folder.Write("secret.txt", "secret");
   folder.Write("used/bg/kept.png", "old copy");
-  folder.Write("data/bg/kept.png", "new data");
-  const std::string data = folder / "data/";
+  folder.Write("game/data/bg/kept.png", "new data");
+  const std::string data = folder / "game/data/";
   const std::string used = folder / "game/used/";
   fs::create_directories(folder.Path() / "game/used/bg");
   fs::copy_file(folder.Path() / "used/bg/kept.png", folder.Path() / "game/used/bg/kept.png");
@@ -63,23 +65,23 @@ TEST(UsedFileCopy, CopiesInsideTheFolderOnlyAndKeepsWhatIsThere) {
   for (const Case& c : cases) {
     std::string why;
     EXPECT_EQ(CopyUsedFile(data, used, c.name, &why), c.result) << c.name;
-    EXPECT_EQ(why.empty(), c.result == UsedFileCopy::kCopied ||
-                               c.result == UsedFileCopy::kAlreadyThere)
+    EXPECT_EQ(why.empty(),
+              c.result == UsedFileCopy::kCopied || c.result == UsedFileCopy::kAlreadyThere)
         << c.name;
     if (c.copied) {
-      EXPECT_EQ(folder.Contents("data/" + std::string(c.copied)),
+      EXPECT_EQ(folder.Contents("game/data/" + std::string(c.copied)),
                 folder.Contents("game/used/" + std::string(c.copied)));
     }
   }
   EXPECT_EQ(folder.Contents("game/used/bg/kept.png"), "old copy");
   // Nothing reached past the copy folder, and a failed copy leaves no half file.
-  EXPECT_EQ(folder.Listing("game"), std::vector<std::string>{"used"});
+  EXPECT_EQ(folder.Listing("game"), (std::vector<std::string>{"data", "used"}));
   EXPECT_EQ(folder.Listing("game/used/bg"), (std::vector<std::string>{"kept.png", "sky.png"}));
 }
 
-TEST(UsedFileCopy, NeverWritesThroughALinkThatLeadsOutOfTheGameFolder) {
-  // Each case lays out game/ (the game folder, copy folder game/used/) beside outside/, copies
-  // bg\sky.png, and tells where the copy may land.
+TEST(UsedFileCopy, NeverReadsOrWritesThroughALinkThatLeadsOutOfTheGameFolder) {
+  // Each case lays out game/ (the game folder, data folder game/data/, copy folder game/used/)
+  // beside outside/, copies bg\sky.png, and tells where the copy may land.
   struct Case {
     const char* layout;
     void (*make)(const fs::path& root);
@@ -110,21 +112,48 @@ TEST(UsedFileCopy, NeverWritesThroughALinkThatLeadsOutOfTheGameFolder) {
          fs::create_symlink(root / "outside/kept.txt", root / "game/used/bg/sky.png.kuvcopy");
        },
        UsedFileCopy::kCopied, "game/used/bg/sky.png"},
+      {"the file a link to a file outside",
+       [](const fs::path& root) {
+         fs::remove(root / "game/data/bg/sky.png");
+         fs::create_symlink(root / "outside/kept.txt", root / "game/data/bg/sky.png");
+       },
+       UsedFileCopy::kReadsOutside, nullptr},
+      {"its folder a link to a folder outside",
+       [](const fs::path& root) {
+         fs::remove_all(root / "game/data/bg");
+         fs::create_directory_symlink(root / "outside", root / "game/data/bg");
+       },
+       UsedFileCopy::kReadsOutside, nullptr},
+      {"the data folder a link to a folder outside",
+       [](const fs::path& root) {
+         fs::remove_all(root / "game/data");
+         fs::create_directory_symlink(root / "outside", root / "game/data");
+       },
+       UsedFileCopy::kReadsOutside, nullptr},
+      {"the file a link to another file of the game",
+       [](const fs::path& root) {
+         fs::rename(root / "game/data/bg/sky.png", root / "game/sky.png");
+         fs::create_symlink(root / "game/sky.png", root / "game/data/bg/sky.png");
+       },
+       UsedFileCopy::kCopied, "game/used/bg/sky.png"},
   };
   for (const Case& c : cases) {
     TempFolder folder("used_file_link");
-    folder.Write("data/bg/sky.png", "sky");
+    folder.Write("game/data/bg/sky.png", "sky");
     folder.Write("outside/kept.txt", "kept");
-    fs::create_directories(folder.Path() / "game");
     c.make(folder.Path());
     std::string why;
-    EXPECT_EQ(CopyUsedFile(folder / "data/", folder / "game/used/", "bg\\sky.png", &why), c.result)
+    EXPECT_EQ(CopyUsedFile(folder / "game/data/", folder / "game/used/", "bg\\sky.png", &why),
+              c.result)
         << c.layout;
-    if (c.result == UsedFileCopy::kLeadsOutside) {
+    if (c.result == UsedFileCopy::kLeadsOutside || c.result == UsedFileCopy::kReadsOutside) {
       EXPECT_NE(why.find("outside the game folder"), std::string::npos) << c.layout << ": " << why;
     }
     if (c.landsAt) {
       EXPECT_EQ(folder.Contents(c.landsAt), "sky") << c.layout;
+      EXPECT_FALSE(fs::is_symlink(folder.Path() / c.landsAt)) << c.layout;
+    } else {
+      EXPECT_FALSE(fs::exists(folder.Path() / "game/used/bg/sky.png")) << c.layout;
     }
     // Outside, nothing was written, made or followed.
     EXPECT_EQ(folder.Listing("outside"), std::vector<std::string>{"kept.txt"}) << c.layout;
@@ -145,8 +174,8 @@ TEST(FilePack, TheArchiveReadsBackWithTheGamesKeyAndAFailureKeepsTheOldOne) {
     ASSERT_EQ(stream.ArchiveStreamOpen(reader, name, false), 0) << name;
     std::string bytes(stream.Size(), '\0');
     EXPECT_EQ(stream.ArchiveStreamRead(bytes.data(), bytes.size()), bytes.size());
-    EXPECT_EQ(bytes, folder.Contents(std::string("kuv/") + (name[0] == 's' ? "settings/a.xml"
-                                                                            : "b.txt")));
+    EXPECT_EQ(bytes,
+              folder.Contents(std::string("kuv/") + (name[0] == 's' ? "settings/a.xml" : "b.txt")));
   }
   reader.CloseArchive();
 
@@ -156,6 +185,49 @@ TEST(FilePack, TheArchiveReadsBackWithTheGamesKeyAndAFailureKeepsTheOldOne) {
   EXPECT_FALSE(PackFolderToArchive("kuv", kGameArchiveKeyString));
   EXPECT_TRUE(log.Has("FILEPACK: kuv could not be packed"));
   EXPECT_EQ(folder.Contents("kuv.bin"), before);
+}
+
+TEST(FilePack, NeitherPacksNorWritesWhatLiesOutsideTheGameFolder) {
+  TempFolder outside("file_pack_outside");
+  outside.Write("kuv/secret.txt", "secret");
+  TempFolder folder("file_pack_links", true);
+  folder.Write("kuv/a.txt", "a");
+  folder.Write("shared.txt", "shared");
+  fs::create_symlink(folder.Path() / "shared.txt", folder.Path() / "kuv/inside.txt");
+  fs::create_symlink(outside.Path() / "kuv/secret.txt", folder.Path() / "kuv/outside.txt");
+  fs::create_directory_symlink(outside.Path() / "kuv", folder.Path() / "linked");
+
+  CapturedLog log;
+  ASSERT_TRUE(PackFolderToArchive("kuv", kGameArchiveKeyString));
+  EXPECT_TRUE(log.Has("not packed (a link leads outside")) << log.Text();
+  ArchiveReader reader;
+  ASSERT_EQ(reader.OpenArchive((folder / "kuv.bin").c_str(), kGameArchiveKeyString), 0);
+  struct Entry {
+    const char* name;
+    const char* bytes;  // null: not in the archive
+  };
+  for (const Entry& e :
+       {Entry{"a.txt", "a"}, Entry{"inside.txt", "shared"}, Entry{"outside.txt", nullptr}}) {
+    SCOPED_TRACE(e.name);
+    ArchiveFileStream stream;
+    ASSERT_EQ(stream.ArchiveStreamOpen(reader, e.name, false) == 0, e.bytes != nullptr);
+    if (!e.bytes) continue;
+    std::string bytes(stream.Size(), '\0');
+    EXPECT_EQ(stream.ArchiveStreamRead(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(bytes, e.bytes);
+  }
+  reader.CloseArchive();
+
+  // A data folder named outside, or a link to one, is not packed and gets no archive.
+  const std::string climbing = "../" + outside.Path().filename().string() + "/kuv";
+  for (const std::string& name : {climbing, std::string("linked")}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(PackFolderToArchive(name, kGameArchiveKeyString));
+    EXPECT_TRUE(log.Has("FILEPACK: " + name + " is outside the game folder")) << log.Text();
+  }
+  EXPECT_EQ(outside.Listing(), std::vector<std::string>{"kuv"});
+  EXPECT_EQ(outside.Listing("kuv"), std::vector<std::string>{"secret.txt"});
+  EXPECT_FALSE(fs::exists(folder.Path() / "linked.bin"));
 }
 
 constexpr char kStory[] =
@@ -169,6 +241,15 @@ constexpr char kStory[] =
     "BGM.PLAY(\"music\\theme.ogg\")\n"
     "END\n";
 
+std::vector<std::string> ListingOf(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class UsedFileTools : public StateFixture {
  protected:
   UsedFileTools() {
@@ -181,7 +262,10 @@ class UsedFileTools : public StateFixture {
     ImGui::CreateContext();
     ImGuiBackendSetKeyMap();
     ImGui::GetIO().IniFilename = nullptr;
+    // The game folder holds its data folder, as a game's does.
     fs::create_directories(folder_ / "game");
+    fs::rename(folder_ / "data", folder_ / "game/data");
+    g_dataFolder = (folder_ / "game/data").string() + "/";
     previous_ = fs::current_path();
     fs::current_path(folder_ / "game");
   }
@@ -195,7 +279,7 @@ class UsedFileTools : public StateFixture {
 };
 
 TEST_F(UsedFileTools, CheckAndCopyWalkTheStorysFilesOnceAndRefuseANameOutsideTheFolder) {
-  std::ofstream(folder_ / "secret.png") << "not for copying";
+  std::ofstream(folder_ / "game/secret.png") << "not for copying";
   MakeHost({{"a.txt", kStory}});
   CDebugSystem& debug = *g_debugSystem;
   ASSERT_EQ(host_->debugReferencedFiles.size(), 5u);  // "bg\red.png" twice
@@ -222,8 +306,8 @@ TEST_F(UsedFileTools, CheckAndCopyWalkTheStorysFilesOnceAndRefuseANameOutsideThe
   EXPECT_EQ(copies.substr(copies.size() - 9), "finished.");
   EXPECT_TRUE(fs::exists(folder_ / "game/used/bg/red.png"));
   EXPECT_TRUE(fs::exists(folder_ / "game/used/music/theme.ogg"));
-  EXPECT_FALSE(fs::exists(folder_ / "game/secret.png"));
-  EXPECT_FALSE(fs::exists(folder_ / "game/used/bg/gone.png"));
+  EXPECT_EQ(ListingOf(folder_ / "game/used"), (std::vector<std::string>{"bg", "music"}));
+  EXPECT_EQ(ListingOf(folder_ / "game/used/bg"), std::vector<std::string>{"red.png"});
 }
 
 TEST_F(UsedFileTools, ACopyFolderLinkedOutsideIsRefusedForEveryFileAndLoggedOnce) {

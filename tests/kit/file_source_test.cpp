@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,13 +78,31 @@ TEST_F(FileSource, OpensBackslashPathsAndRefusesWhatIsNotAFile) {
   ASSERT_TRUE(KitReadWholeFile(backslashed.c_str(), data));
   EXPECT_EQ(std::string(data.begin(), data.end()), "hello");
 
+  // A pipe with no writer would hold an ordinary open for good; a device never ends.
+  const std::string pipe = (dir_ / "sub" / "pipe.png").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "sub" / "zero.png");
   KitFileSource& source = GetKitFileSource();
-  const std::string refused[] = {"", (dir_ / "missing.txt").string(), (dir_ / "sub").string()};
-  for (const std::string& path : refused) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(source.Open(path.c_str()), 0);
-    EXPECT_FALSE(KitReadWholeFile(path.c_str(), data));
+  struct Case {
+    std::string path;
+    bool logged;  // a pipe or device is named in the log; a folder or a missing name is not
+  };
+  const Case refused[] = {
+      {"", false},  {(dir_ / "missing.txt").string(), false},  {(dir_ / "sub").string(), false},
+      {pipe, true}, {dir_.string() + "\\SUB\\Zero.png", true}, {"/dev/null", true},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.path);
+    g_logged.clear();
+    EXPECT_EQ(source.Open(c.path.c_str()), 0);
+    EXPECT_EQ(source.SizeOf(c.path.c_str()), -1);
+    EXPECT_FALSE(KitReadWholeFile(c.path.c_str(), data));
     EXPECT_TRUE(data.empty());
+    EXPECT_EQ(KitOpenRegularFile(ResolveDiskPath(c.path.c_str()).c_str()), nullptr);
+    const bool named = std::any_of(g_logged.begin(), g_logged.end(), [](const std::string& line) {
+      return line.find("not a regular file") != std::string::npos;
+    });
+    EXPECT_EQ(named, c.logged);
   }
   EXPECT_EQ(source.Open(nullptr), 0);
 }

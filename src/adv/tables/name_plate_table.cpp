@@ -72,8 +72,16 @@ void ApplyNameLayout(CAdvText& window, const NameLayout& layout) {
 bool CAdvScript::LoadNamePlateTable(const std::string& path) {
   namePlates.clear();
   TiXmlDocument document;
-  if (!LoadXmlDocument(document, path.c_str())) {
+  bool refused = false;
+  if (!LoadXmlDocument(document, path.c_str(), &refused)) {
     LogError("ネームプレート情報の読み込みに失敗しました");
+    // A table refused for its size or shape leaves the story going without plates: an empty
+    // table stands in.
+    if (refused) {
+      TiXmlDocument empty;
+      empty.LinkEndChild(new TiXmlElement("name"));
+      return ReadNamePlateTable(empty);
+    }
     scriptsRunning = 0;
     return false;
   }
@@ -82,8 +90,7 @@ bool CAdvScript::LoadNamePlateTable(const std::string& path) {
 
 bool CAdvScript::ReadNamePlateTable(const TiXmlDocument& document) {
   namePlates.clear();
-  const std::string folder =
-      g_defaultSettings ? g_defaultSettings->namePlateFolder : std::string();
+  const std::string folder = g_defaultSettings ? g_defaultSettings->namePlateFolder : std::string();
   defaultPlateColours = windowTextColours;
   defaultPlateColours.edge = 1;
   defaultPlateColours.shadow = 1;

@@ -1,10 +1,9 @@
 #include "base/files/file_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "base/files/resource_lookup.h"
 #include "base/log.h"
@@ -15,9 +14,11 @@ namespace {
 // The size is a 32-bit count; a larger file is refused rather than cut.
 constexpr int64_t kMaxFileSize = INT32_MAX;
 
-bool TooLarge(const std::string& name, int64_t fileSize) {
-  if (fileSize <= kMaxFileSize) return false;
-  LogError("%s: %lld bytes is too large to read", name.c_str(), static_cast<long long>(fileSize));
+bool TooLarge(const std::string& name, int64_t fileSize, int64_t largest = kMaxFileSize) {
+  largest = std::min(largest, kMaxFileSize);
+  if (fileSize <= largest) return false;
+  LogError("%s: %lld bytes is too large to read (at most %lld)", name.c_str(),
+           static_cast<long long>(fileSize), static_cast<long long>(largest));
   return true;
 }
 
@@ -47,12 +48,12 @@ void CFile::Release() {
   size = 0;
 }
 
-bool CFile::Read(const std::string& name) {
+bool CFile::Read(const std::string& name, int64_t largest) {
   Release();
   std::string resolved = GetImageCache(name);
   if (resolved.empty()) return true;
   int64_t fileSize = FileRead_size(resolved.c_str());
-  if (fileSize < 0 || TooLarge(resolved, fileSize)) return true;
+  if (fileSize < 0 || TooLarge(resolved, fileSize, largest)) return true;
   kitHandle_ = FileRead_open(resolved.c_str(), false);
   if (kitHandle_ <= 0) {
     kitHandle_ = 0;
@@ -78,15 +79,10 @@ bool CFile::Read(const std::string& name) {
 
 bool CFile::ReadDirect(const std::string& name) {
   Release();
-  std::string path = ResolveDiskPath(name.c_str());
-  std::error_code error;
-  // A folder opens like a file here; it is not one.
-  if (!std::filesystem::is_regular_file(path, error)) return true;
-  cFile_ = std::fopen(path.c_str(), "rb");
-  if (!cFile_) return true;
   int64_t fileSize = -1;
-  if (std::fseek(cFile_, 0, SEEK_END) == 0) fileSize = std::ftell(cFile_);
-  bool failed = fileSize < 0 || TooLarge(name, fileSize) || std::fseek(cFile_, 0, SEEK_SET) != 0;
+  cFile_ = KitOpenRegularFile(ResolveDiskPath(name.c_str()).c_str(), &fileSize);
+  if (!cFile_) return true;
+  bool failed = fileSize < 0 || TooLarge(name, fileSize);
   if (!failed) data = AllocateTerminated(name, fileSize);
   failed =
       failed || !data ||

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -13,8 +14,9 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // Reads a game-data file whole. False on success, true on failure.
-  bool Read(const std::string& name);
+  // Reads a game-data file whole. False on success, true on failure. A file of more than
+  // `largest` bytes is refused, logged, before any of it is read.
+  bool Read(const std::string& name, int64_t largest = INT32_MAX);
   // Reads a file on disk whole, without the lookup or archives. False on success, true on failure.
   bool ReadDirect(const std::string& name);
 

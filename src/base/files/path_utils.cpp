@@ -1,5 +1,6 @@
 #include "base/files/path_utils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -95,4 +96,22 @@ bool LeavesItsFolder(const std::string& path) {
     start = end + 1;
   }
   return false;
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return {};
+  std::string resolved = std::filesystem::weakly_canonical(absolute, error).string();
+  if (error) return {};
+  return resolved;
+}
+
+bool LiesBelow(const std::string& folder, const std::string& path) {
+  if (folder.empty() || path.empty()) return false;
+  const std::filesystem::path inside(folder), candidate(path);
+  auto [f, p] = std::mismatch(inside.begin(), inside.end(), candidate.begin(), candidate.end());
+  // A folder given with a trailing separator ends in an empty name, which matches nothing.
+  if (f != inside.end() && f->empty() && std::next(f) == inside.end()) f = inside.end();
+  return f == inside.end() && p != candidate.end() && !p->empty();
 }

@@ -24,3 +24,10 @@ std::string GetFolderName(const std::string& path);
 bool LeavesItsFolder(const std::string& path);
 // True for a name from the root ("/x", "\\x") or a drive ("c:x", "c:\\x").
 bool IsAbsolutePath(const std::string& path);
+
+// The disk path `path` (relative to the current folder) made absolute with every link in it
+// followed; components that do not exist yet stay as given. Empty when it cannot be resolved.
+std::string ResolveLinks(const std::string& path);
+// True when `path` lies inside `folder`, below it rather than at it; both as ResolveLinks gives
+// them.
+bool LiesBelow(const std::string& folder, const std::string& path);

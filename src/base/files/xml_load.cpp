@@ -1,10 +1,13 @@
 #include "base/files/xml_load.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "base/files/file_access.h"
+#include "base/files/resource_lookup.h"
 #include "base/log.h"
+#include "kit/file.h"
 
 namespace {
 
@@ -78,7 +81,9 @@ XmlShape MeasureXmlShape(const char* text, size_t size) {
       continue;
     }
     if (startsWith(i, "<!--")) {
-      i = skipPast(i + 4, "-->");
+      const size_t end = skipPast(i + 4, "-->");
+      shape.endsInComment = end == size && (size < i + 7 || !startsWith(size - 3, "-->"));
+      i = end;
     } else if (startsWith(i, "<![CDATA[")) {
       i = skipPast(i + 9, "]]>");
     } else if (startsWith(i, "</")) {
@@ -112,17 +117,26 @@ XmlShape MeasureXmlShape(const char* text, size_t size) {
   return shape;
 }
 
-bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const char* what) {
+bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const char* what,
+                  bool* refused) {
   document.ClearError();
+  if (refused) *refused = false;
+  XmlShape shape;
   if (text == nullptr || size == 0 || text[0] == 0) {
     document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
                       TIXML_ENCODING_UNKNOWN);
-  } else if (const XmlShape shape = MeasureXmlShape(text, size);
-             shape.deepestNesting > kMaxXmlDepth) {
+  } else if (static_cast<uint64_t>(size) > static_cast<uint64_t>(kMaxXmlTableBytes)) {
+    LogError("%s: XML of %zu bytes is larger than a table may be (%lld bytes)", what, size,
+             static_cast<long long>(kMaxXmlTableBytes));
+    if (refused) *refused = true;
+    return false;
+  } else if (shape = MeasureXmlShape(text, size); shape.deepestNesting > kMaxXmlDepth) {
     LogError("%s: XML nested deeper than %d levels", what, kMaxXmlDepth);
+    if (refused) *refused = true;
     return false;
   } else if (shape.mostAttributes > kMaxXmlAttributes) {
     LogError("%s: XML element with more than %d attributes", what, kMaxXmlAttributes);
+    if (refused) *refused = true;
     return false;
   } else {
     const std::string buffer = MakeXmlParseBuffer(text, size);
@@ -133,14 +147,34 @@ bool ParseXmlText(TiXmlDocument& document, const char* text, size_t size, const 
              document.ErrorCol(), document.ErrorDesc());
     return false;
   }
+  // Comments and a declaration alone are no table: a file cut inside its first comment parses
+  // as just that comment.
+  if (!document.RootElement()) {
+    if (shape.endsInComment) {
+      LogError("%s: XML damaged: it ends inside a comment and holds no element", what);
+    } else {
+      LogError("%s: XML holds no element", what);
+    }
+    document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
   return true;
 }
 
-bool LoadXmlDocument(TiXmlDocument& document, const char* fileName) {
+bool LoadXmlDocument(TiXmlDocument& document, const char* fileName, bool* refused) {
   document.Clear();
   document.ClearError();
   document.SetValue(fileName ? fileName : "");
+  if (refused) *refused = false;
   CFile file;
-  if (!fileName || file.Read(fileName)) return false;
-  return ParseXmlText(document, file.data, static_cast<size_t>(file.size), fileName);
+  if (!fileName) return false;
+  if (file.Read(fileName, kMaxXmlTableBytes)) {
+    if (refused) {
+      const std::string found = GetImageCache(fileName);
+      *refused = !found.empty() && FileRead_size(found.c_str()) > kMaxXmlTableBytes;
+    }
+    return false;
+  }
+  return ParseXmlText(document, file.data, static_cast<size_t>(file.size), fileName, refused);
 }

@@ -7,6 +7,7 @@
 #include "base/archive/archive_key.h"
 #include "base/archive/pack/archive_packer.h"
 #include "base/files/folders.h"
+#include "base/files/path_utils.h"
 #include "base/log.h"
 #include "debug/debug_system.h"
 #include "debug/tools/file_tools.h"
@@ -37,7 +38,17 @@ bool PackButton(const char* label) {
 }  // namespace
 
 bool PackFolderToArchive(const std::string& folder, const char* key) {
-  if (PackFolder(folder + ".bin", folder, key, false) != -1) return true;
+  // The folder and its archive stay inside the game folder (the current one), whatever the
+  // configuration names and wherever links lead; so does everything packed.
+  PackLimits limits;
+  limits.confinedTo = ResolveLinks(".");
+  const std::string archive = folder + ".bin";
+  if (!LiesBelow(limits.confinedTo, ResolveLinks(folder)) ||
+      !LiesBelow(limits.confinedTo, ResolveLinks(archive))) {
+    LogError("FILEPACK: %s is outside the game folder; nothing is packed", folder.c_str());
+    return false;
+  }
+  if (PackFolder(archive, folder, key, false, limits) != -1) return true;
   LogError("FILEPACK: %s could not be packed into %s.bin", folder.c_str(), folder.c_str());
   return false;
 }
@@ -56,7 +67,8 @@ void CDebugSystem::DrawFilePackWindow() {
       PackFolderToArchive(DataFolderName(), kGameArchiveKeyString);
       PackFolderToArchive(kEngineFolder, kGameArchiveKeyString);
     }
-    if (PackButton("KUVのみをパックする")) PackFolderToArchive(kEngineFolder, kGameArchiveKeyString);
+    if (PackButton("KUVのみをパックする"))
+      PackFolderToArchive(kEngineFolder, kGameArchiveKeyString);
     if (PackButton("UPDATEをパックする")) PackFolderToArchive(kUpdateFolder, kGameArchiveKeyString);
   }
   ImGui::End();

@@ -1,5 +1,4 @@
 // One used file copied into the copy folder, never outside it and never as a half file.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/files/path_utils.h"
 #include "debug/tools/file_tools.h"
 #include "kit/file.h"
 
@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // Why the name may not be copied, or empty when it may.
 std::string RefusalOf(std::string_view name) {
@@ -29,26 +31,20 @@ std::string RefusalOf(std::string_view name) {
   return {};
 }
 
-// True when `path` lies below `folder`; both have their links resolved.
-bool IsBelow(const fs::path& folder, const fs::path& path) {
-  const auto [inFolder, inPath] =
-      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return inFolder == folder.end() && inPath != path.end();
-}
-
-// Why the copy may not be written at `target`: a link (the copy folder, or a folder below it)
-// takes it out of the game folder, the folder the copy folder stands in. Empty when it may.
-std::string LinkRefusalOf(const fs::path& usedFolder, const fs::path& target) {
+// The game folder: the one the copy folder stands in, links resolved.
+std::string GameFolderOf(const std::string& usedFolder) {
   fs::path used = fs::absolute(usedFolder).lexically_normal();
   if (!used.has_filename()) used = used.parent_path();
-  std::error_code error;
-  const fs::path game = fs::weakly_canonical(used.parent_path(), error);
-  if (error) return "the game folder cannot be resolved: " + error.message();
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(target), error);
-  if (error) return "the copy cannot be resolved: " + error.message();
-  if (!IsBelow(game, resolved)) {
-    return "a link leads outside the game folder, to " + resolved.string();
-  }
+  return ResolveLinks(used.parent_path().string());
+}
+
+// Why `path` may not be read or written: a link takes it out of the game folder. Empty when it
+// may; `resolved` receives where it leads.
+std::string LinkRefusalOf(const std::string& game, const fs::path& path, std::string* resolved) {
+  if (game.empty()) return "the game folder cannot be resolved";
+  *resolved = ResolveLinks(path.string());
+  if (resolved->empty()) return "the path cannot be resolved: " + path.string();
+  if (!LiesBelow(game, *resolved)) return "a link leads outside the game folder, to " + *resolved;
   return {};
 }
 
@@ -75,12 +71,21 @@ UsedFileCopy CopyUsedFile(const std::string& dataFolder, const std::string& used
   }
   const fs::path source = ResolveDiskPath((dataFolder + std::string(relative)).c_str());
   const fs::path target = ResolveDiskPath((usedFolder + std::string(relative)).c_str());
+  const std::string game = GameFolderOf(ResolveDiskPath(usedFolder.c_str()));
   // The copy folder, or a folder below it, may be a link: nothing is written (no folder made)
   // where it would land outside the game folder.
-  reason = LinkRefusalOf(ResolveDiskPath(usedFolder.c_str()), target);
+  std::string resolvedTarget;
+  reason = LinkRefusalOf(game, target, &resolvedTarget);
   if (!reason.empty()) {
     if (why) *why = reason;
     return UsedFileCopy::kLeadsOutside;
+  }
+  // Nor is anything read that a link (the file, or a folder on its way) takes outside.
+  std::string resolvedSource;
+  reason = LinkRefusalOf(game, source, &resolvedSource);
+  if (!reason.empty()) {
+    if (why) *why = reason;
+    return UsedFileCopy::kReadsOutside;
   }
   std::error_code error;
   if (fs::exists(fs::symlink_status(target, error))) return UsedFileCopy::kAlreadyThere;
@@ -102,11 +107,12 @@ UsedFileCopy CopyUsedFile(const std::string& dataFolder, const std::string& used
     fs::create_directories(target.parent_path(), error);
     if (error) return fail(error);
   }
-  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+  // From the place checked, so no link on the way is looked up again.
+  fs::copy_file(resolvedSource, temporary, fs::copy_options::overwrite_existing, error);
   if (error) return fail(error);
   // The copy may be edited: it loses a read-only mark the original had.
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
-                  fs::perm_options::add, error);
+  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                  error);
   if (error) return fail(error);
   fs::rename(temporary, target, error);
   if (error) return fail(error);

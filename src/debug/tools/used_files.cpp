@@ -102,6 +102,11 @@ void CDebugSystem::CopyUsedFiles() {
         LogError("FILE COPY: %s%s is not written: %s", kUsedFolder, name.c_str(), why.c_str());
       }
       break;
+    case UsedFileCopy::kReadsOutside:
+      fileCopyPanel.AddLog("copy refused... [%s] (%s)\n", name.c_str(), why.c_str());
+      LogError("FILE COPY: %s%s is not copied: %s", g_dataFolder.c_str(), name.c_str(),
+               why.c_str());
+      break;
     case UsedFileCopy::kFailed:
       fileCopyPanel.AddLog("copy failed... [%s] (%s)\n", name.c_str(), why.c_str());
       break;

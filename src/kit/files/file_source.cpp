@@ -1,7 +1,9 @@
 // The plain file source (real files on disk), the case-insensitive path resolver, and whole-file
 // reads through the current source.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,17 +126,12 @@ class PlainFileSource final : public KitFileSource {
 
   int64_t Open(const char* path) override {
     if (!path || !*path) return 0;
-    std::FILE* stream = std::fopen(ToDiskPath(path).c_str(), "rbe");
+    int64_t size = 0;
+    std::FILE* stream = KitOpenRegularFile(ToDiskPath(path).c_str(), &size);
     if (!stream) return 0;
-    // Folders open too on Linux; only regular files are files here.
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-      std::fclose(stream);
-      return 0;
-    }
     std::lock_guard lock(mutex_);
     int64_t handle = nextHandle_++;
-    files_[handle] = {stream, static_cast<int64_t>(info.st_size)};
+    files_[handle] = {stream, size};
     return handle;
   }
 
@@ -227,6 +224,31 @@ std::string ResolveDiskPath(const char* path) {
     pos = end + 1;
   }
   return resolved;
+}
+
+std::FILE* KitOpenRegularFile(const char* path, int64_t* size) {
+  if (!path || !*path) return nullptr;
+  // Without O_NONBLOCK a pipe would hold the open until a writer came; a regular file ignores it.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    // Folders open too on Linux; they are simply not files, as a missing name is not one.
+    if (known && !S_ISDIR(info.st_mode)) {
+      KitLog(kKitLogError, "%s: not a regular file; not read", path);
+    }
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = fdopen(fd, "rb");
+  if (!stream) {
+    close(fd);
+    return nullptr;
+  }
+  if (size) *size = static_cast<int64_t>(info.st_size);
+  return stream;
 }
 
 KitFileSource& GetPlainKitFileSource() {

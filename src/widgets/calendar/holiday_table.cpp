@@ -19,7 +19,7 @@ bool IsDayOfMonth(int32_t month, int32_t day) {
 bool HolidayTable::Load(const std::string& fileName) {
   holidays.clear();
   CFile file;
-  if (file.Read(fileName)) {
+  if (file.Read(fileName, kMaxXmlTableBytes)) {
     LogError("%s 読み込みに失敗しました", fileName.c_str());
     return false;
   }

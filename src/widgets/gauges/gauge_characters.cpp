@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-#include "base/files/file_access.h"
 #include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
@@ -26,10 +25,8 @@ std::string Limited(std::string text, size_t limit, const char* what) {
 
 std::vector<GaugeCharacter> ReadGaugeCharacters(const std::string& path) {
   std::vector<GaugeCharacter> table;
-  CFile file;
   TiXmlDocument document;
-  if (file.Read(path) ||
-      !ParseXmlText(document, file.data, static_cast<size_t>(file.size), path.c_str())) {
+  if (!LoadXmlDocument(document, path.c_str())) {
     LogError("%s 読み込みに失敗しました", path.c_str());
     return table;
   }

@@ -35,7 +35,7 @@ std::string AsciiLower(std::string text) {
 void WaterGunReactionTable::Load(const std::string& file) {
   rows.clear();
   CFile data;
-  if (data.Read(WithDataFolder(file)) || !data.data) {
+  if (data.Read(WithDataFolder(file), kMaxXmlTableBytes) || !data.data) {
     LogError("%s 読み込みに失敗しました", file.c_str());
     return;
   }

@@ -8,6 +8,7 @@
 #include "base/archive/archive_names.h"
 #include "base/archive/pack/archive_packer.h"
 #include "base/log.h"
+#include "kit/file.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool HasAnyExtension(std::string_view name, std::initializer_list<std::string_vi
 class CInputFile {
  public:
   explicit CInputFile(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = KitOpenRegularFile(path.c_str());
   }
   ~CInputFile() {
     if (file_ != nullptr) std::fclose(file_);

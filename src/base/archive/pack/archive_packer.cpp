@@ -7,6 +7,7 @@
 
 #include "base/archive/archive_key.h"
 #include "base/archive/archive_names.h"
+#include "base/files/path_utils.h"
 #include "base/log.h"
 
 namespace {
@@ -48,6 +49,16 @@ bool HasDistinctArchiveNames(std::vector<std::string> names, const std::string& 
 
 std::string NameOfRecord(const std::string& record) {
   return record.substr(record.find_last_of('/') + 1);
+}
+
+// An entry a link takes out of the folder the packer is confined to; it is left out, with a word.
+bool LeadsOutOfBounds(const std::string& path, const PackLimits& limits) {
+  if (limits.confinedTo.empty()) return false;
+  const std::string resolved = ResolveLinks(path);
+  if (LiesBelow(limits.confinedTo, resolved)) return false;
+  LogWarning("not packed (a link leads outside %s, to %s): %s", limits.confinedTo.c_str(),
+             resolved.c_str(), path.c_str());
+  return true;
 }
 
 ArchiveHeader MakePlaceholderHead() {
@@ -126,6 +137,7 @@ int PackFilesUnguarded(const std::string& outputPath, const std::vector<std::str
   std::vector<std::string> roots;
   std::vector<PackEntryInfo> infos;
   for (const std::string& path : paths) {
+    if (LeadsOutOfBounds(path, limits)) continue;
     PackEntryInfo info;
     if (!LookUpPackEntry(path, info)) {
       LogWarning("not packed (no such file or folder): %s", path.c_str());
@@ -229,7 +241,9 @@ int PackFolderEntries(const std::string& path, uint64_t index, const ArchiveDire
   if (ListFolderEntries(path, &records) < 0) return -1;
   // An output inside the packed tree must not pack its own half-written file.
   const std::string outputPath = MakeFullPath(state.output.temporaryPath());
-  std::erase_if(records, [&](const std::string& r) { return MakeFullPath(r) == outputPath; });
+  std::erase_if(records, [&](const std::string& r) {
+    return MakeFullPath(r) == outputPath || LeadsOutOfBounds(r, state.limits);
+  });
   const int count = static_cast<int>(records.size());
   std::vector<std::string> childNames;
   for (const std::string& record : records) childNames.push_back(NameOfRecord(record));

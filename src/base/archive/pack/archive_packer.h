@@ -16,10 +16,13 @@
 inline constexpr uint32_t kPackCodePage = 65001;
 inline constexpr uint64_t kPackTableSizeMax = 16777216;
 
-// Sizes the packer works within; tests shrink them to reach the bounds with small trees.
+// What the packer works within; tests shrink the sizes to reach the bounds with small trees.
 struct PackLimits {
   uint64_t tableSize = kPackTableSizeMax;  // each of the name, file and folder tables
   uint64_t plainPieceSize = 16777216;      // plain files are streamed in pieces this large
+  // When set (a folder as ResolveLinks gives it), an entry that a link takes out of this folder
+  // is left out with a warning.
+  std::string confinedTo = {};
 };
 
 // One of the three tables of the header block, bounded by its limit.
