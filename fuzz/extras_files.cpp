@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "base/files/xml_load.h"
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "system/extras/bgm_mode_file.h"
 #include "system/extras/extra_file.h"
 #include "system/extras/extras_layouts.h"
+#include "system/extras/thumbnail_select.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TiXmlDocument document;
@@ -30,6 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MedalLayout medal;
   if (!ReadMedalLayout(document, &medal)) {
     if (medal.grid.present || medal.prev.present) std::abort();
+  }
+  // Every place is held within the drawing limit and every count to the grid's, so that a page
+  // of steps cannot overflow.
+  auto heldPlace = [](int32_t v) { return v >= -kDrawLimit && v <= kDrawLimit; };
+  for (const ExtrasGridLayout* grid : {&gallery.grid, &scene.grid, &medal.grid}) {
+    if (!grid->present) continue;
+    for (int32_t v : {grid->x, grid->y, grid->stepX, grid->stepY}) {
+      if (!heldPlace(v)) std::abort();
+    }
+    for (int32_t n : {grid->columns, grid->rows}) {
+      if (n < 1 || n > CThumbnailSelect::kMaxCellsPerAxis) std::abort();
+    }
+  }
+  for (const ExtrasPageButton* button :
+       {&gallery.next, &gallery.prev, &scene.next, &scene.prev, &medal.next, &medal.prev}) {
+    if (!heldPlace(button->x) || !heldPlace(button->y)) std::abort();
+  }
+  for (int32_t v : {gallery.achievementX, gallery.achievementY, gallery.achievementWidth,
+                    gallery.achievementSkip}) {
+    if (!heldPlace(v)) std::abort();
   }
   BgmModeFile bgm;
   if (ReadBgmModeFile(document, "kuv\\bgm\\", &bgm)) {

@@ -12,7 +12,7 @@
 
 #include "adv/adv_script.h"
 #include "base/files/folders.h"
-#include "adventure_stage.h"
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "base/task.h"
 #include "kit/graph.h"
@@ -41,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::filesystem::remove(stage->folder + "kuv.kuvread3");
   CAdvScript* host = new CAdvScript();
-  if (host->LoadSystemAndScript(stage->folder + "system.xml")) {
+  const bool loaded = host->LoadSystemAndScript(stage->folder + "system.xml");
+  // The vibe button's place is held within the drawing limit as the table is read.
+  for (int32_t v : {host->vibeButton.x, host->vibeButton.y}) {
+    if (v < -kDrawLimit || v > kDrawLimit) std::abort();
+  }
+  if (loaded) {
     const int32_t position = host->threads.empty() ? -1 : host->threads[0]->readPos;
     if (position < 0 || static_cast<size_t>(position) > host->scriptText.text.size()) {
       std::abort();

@@ -12,6 +12,7 @@
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/files/xml_load.h"
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "kit/file.h"
 #include "script/interpreter/script_builder.h"
@@ -124,8 +125,8 @@ void ReadVibeButton(CAdvScript& host, const TiXmlElement* base) {
   if (!base) return;
   host.vibeButton.baseImage = TableText(base, "file");
   host.vibeButton.effectImage = TableText(base, "effect");
-  host.vibeButton.x = TableInt(base, "x");
-  host.vibeButton.y = TableInt(base, "y");
+  host.vibeButton.x = TruncateToInt(TableInt(base, "x"), kDrawLimit);
+  host.vibeButton.y = TruncateToInt(TableInt(base, "y"), kDrawLimit);
 }
 
 }  // namespace

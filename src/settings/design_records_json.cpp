@@ -1,9 +1,22 @@
 // The building blocks: fonts, placed elements, sound-effect sets and speaker fonts.
 #include "settings/design_records_json.h"
 
+#include "base/float_to_int.h"
+
+void ReadPlaceValue(JsonIn& in, int32_t& value) {
+  ReadValue(in, value);
+  value = TruncateToInt(value, kDrawLimit);
+}
+
+bool ReadPlaceMember(JsonIn& in, const char* name, int32_t& value) {
+  if (!NextMemberIs(in, name)) return false;
+  ReadPlaceValue(in, value);
+  return true;
+}
+
 void ReadFontSettings(JsonIn& in, FontSettings& record) {
   ReadMember(in, "enable", record.enable);
-  ReadMember(in, "size", record.size);
+  ReadPlaceMember(in, "size", record.size);
   ReadMember(in, "name", record.name);
   ReadMember(in, "file", record.file);
   ReadColorMember(in, "color", record.color);
@@ -13,7 +26,7 @@ void ReadFontSettings(JsonIn& in, FontSettings& record) {
   ReadMember(in, "shadow", record.shadow);
   ReadColorMember(in, "shadowColor", record.shadowColor);
   ReadMember(in, "rubySize", record.rubySize);
-  ReadFixedListMember(in, "rubyOffset", record.rubyOffset);
+  ReadPlaceListMember(in, "rubyOffset", record.rubyOffset);
   ReadMember(in, "largeSize1", record.largeSize1);
   ReadMember(in, "largeSize2", record.largeSize2);
   ReadMember(in, "smallSize1", record.smallSize1);
@@ -48,10 +61,10 @@ void ReadElementSettings(JsonIn& in, ElementSettings& record) {
   ReadColorMember(in, "color", record.color);
   ReadMember(in, "over", record.over);
   ReadMember(in, "folder", record.folder);
-  ReadFixedListMember(in, "position", record.position);
+  ReadPlaceListMember(in, "position", record.position);
   ReadMember(in, "enableArea", record.enableArea);
-  ReadFixedListMember(in, "area", record.area);
-  ReadFixedListMember(in, "size", record.size);
+  ReadPlaceListMember(in, "area", record.area);
+  ReadPlaceListMember(in, "size", record.size);
   ReadFixedListMember<FontSettings, kFontLanguageCount>(
       in, "multiFontInfo", record.multiFontInfo,
       [&](FontSettings& font) { ReadObjectValue(in, [&] { ReadFontSettings(in, font); }); });

@@ -1,7 +1,9 @@
 // Reading and writing the design-settings records, and the six design files as text.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "settings/design_records.h"
@@ -9,6 +11,19 @@
 
 // Longest name-data or icon list taken from a file; longer lists make the file unreadable.
 inline constexpr size_t kMaxDesignListEntries = 4096;
+// The most save slots the screens list, whatever the file asks for: a larger "maxSize" is read
+// as this many, a negative one as none.
+inline constexpr int32_t kMaxSaveSlots = 999;
+
+// A place, size or offset on the screen, held within the drawing limit (kDrawLimit) as it is
+// read, so that the few sums a screen takes of them cannot overflow.
+void ReadPlaceValue(JsonIn& in, int32_t& value);
+bool ReadPlaceMember(JsonIn& in, const char* name, int32_t& value);
+template <size_t N>
+bool ReadPlaceListMember(JsonIn& in, const char* name, std::array<int32_t, N>& list) {
+  return ReadFixedListMember<int32_t, N>(in, name, list,
+                                         [&](int32_t& value) { ReadPlaceValue(in, value); });
+}
 
 // Each reads the members of the object the archive is in, in the record's order, under the
 // in-order rule; each write puts every member of the record into the current object.

@@ -1,4 +1,6 @@
 // The per-screen design records.
+#include <algorithm>
+
 #include "settings/design_records_json.h"
 
 namespace {
@@ -80,7 +82,7 @@ void ReadMessageDesignSettings(JsonIn& in, MessageDesignSettings& record) {
       in, "nameData", record.nameData, kMaxDesignListEntries,
       [&](NameSetting& entry) { ReadObjectValue(in, [&] { ReadNameSetting(in, entry); }); });
   ReadMember(in, "enableWindowScroll", record.enableWindowScroll);
-  ReadMember(in, "windowScrollMargin", record.windowScrollMargin);
+  ReadPlaceMember(in, "windowScrollMargin", record.windowScrollMargin);
 }
 
 void WriteMessageDesignSettings(JsonOut& out, const MessageDesignSettings& record) {
@@ -121,8 +123,10 @@ void ReadSaveLoadDesignSettings(JsonIn& in, SaveLoadDesignSettings& record) {
                                      ReadObjectValue(in, [&] { ReadElementSettings(in, entry); });
                                    });
   ReadMember(in, "bookmarkMode", record.bookmarkMode);
-  ReadMember(in, "maxSize", record.maxSize);
-  ReadMember(in, "underScrollMargin", record.underScrollMargin);
+  if (ReadMember(in, "maxSize", record.maxSize)) {
+    record.maxSize = std::clamp(record.maxSize, 0, kMaxSaveSlots);
+  }
+  ReadPlaceMember(in, "underScrollMargin", record.underScrollMargin);
   ReadSoundsMember(in, "se", record.se);
   ReadElementMember(in, "systemGameDataBG", record.systemGameDataBG);
   ReadColorMember(in, "systemGameDataBGColor", record.systemGameDataBGColor);
@@ -206,19 +210,19 @@ void WriteConfigDesignSettings(JsonOut& out, const ConfigDesignSettings& record)
 
 // The file order differs from the record's: the small members first, the balloons last.
 void ReadChatDesignSettings(JsonIn& in, ChatDesignSettings& record) {
-  ReadMember(in, "fontSize", record.fontSize);
+  ReadPlaceMember(in, "fontSize", record.fontSize);
   ReadMember(in, "fontName", record.fontName);
   ReadColorMember(in, "fontColor", record.fontColor);
   ReadMember(in, "maxLogSize", record.maxLogSize);
   ReadMember(in, "seReceive", record.seReceive);
-  ReadMember(in, "verticalMargin", record.verticalMargin);
+  ReadPlaceMember(in, "verticalMargin", record.verticalMargin);
   ReadMember(in, "testName", record.testName);
   ReadMember(in, "testMessage", record.testMessage);
   ReadMember(in, "textStampFilename", record.textStampFilename);
   ReadElementMember(in, "leftFukidasi", record.leftFukidasi);
-  ReadFixedListMember(in, "leftFacePosition", record.leftFacePosition);
+  ReadPlaceListMember(in, "leftFacePosition", record.leftFacePosition);
   ReadElementMember(in, "rightFukidasi", record.rightFukidasi);
-  ReadFixedListMember(in, "rightFacePosition", record.rightFacePosition);
+  ReadPlaceListMember(in, "rightFacePosition", record.rightFacePosition);
 }
 
 void WriteChatDesignSettings(JsonOut& out, const ChatDesignSettings& record) {

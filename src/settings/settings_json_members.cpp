@@ -1,4 +1,5 @@
 // The member and value helpers of the settings JSON, and whole settings texts and files.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <exception>
@@ -176,11 +177,15 @@ void ReadObjectValue(JsonIn& in, const std::function<void()>& readBody) {
 }
 
 bool ReadColorMember(JsonIn& in, const char* name, SettingsColor& color) {
+  // Each channel is held to 0..1 here, so that every use may scale it to a byte.
+  auto channel = [&](const char* channelName, float& value) {
+    if (ReadMember(in, channelName, value)) value = std::clamp(value, 0.0f, 1.0f);
+  };
   return ReadObjectMember(in, name, [&] {
-    ReadMember(in, "x", color.x);
-    ReadMember(in, "y", color.y);
-    ReadMember(in, "z", color.z);
-    ReadMember(in, "w", color.w);
+    channel("x", color.x);
+    channel("y", color.y);
+    channel("z", color.z);
+    channel("w", color.w);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "kit/charset.h"
 #include "settings/default_settings.h"
@@ -260,6 +261,79 @@ TEST(DesignRecords, BrokenTextLeavesTheRecordAsItWasAndLogs) {
   MessageDesignSettings message;
   EXPECT_FALSE(Parse(huge, message));
   EXPECT_TRUE(message.nameData.empty());
+}
+
+// Places, sizes and save slot counts at the int limits and at -1 are held as they are read:
+// places within the drawing limit, the slot count to the slots the screens list, colour channels
+// to 0..1. A real where an integer stands refuses the text.
+TEST(DesignRecords, NumbersAtTheLimitsAreHeldAsTheyAreRead) {
+  const LogCapture log;
+  struct Case {
+    const char* number;
+    bool reads;
+    int32_t place;  // what each place becomes
+    int32_t slots;  // what the slot count becomes
+  };
+  const Case cases[] = {
+      {"2147483647", true, kDrawLimit, kMaxSaveSlots},
+      {"-2147483648", true, -kDrawLimit, 0},
+      {"-1", true, -1, 0},
+      {"16777217", true, kDrawLimit, kMaxSaveSlots},
+      {"1e30", false, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string n = c.number;
+    const std::string pair = "{\"value0\": " + n + ", \"value1\": " + n + "}";
+    const std::string element =
+        "{\"position\": " + pair + ", \"area\": {\"value0\": " + n + ", \"value1\": " + n +
+        ", \"value2\": " + n + ", \"value3\": " + n + "}, \"size\": " + pair +
+        ", \"multiFontInfo\": {\"value0\": {\"size\": " + n + ", \"rubyOffset\": " + pair + "}}}";
+    const std::string colour =
+        "{\"x\": " + n + ", \"y\": " + n + ", \"z\": " + n + ", \"w\": " + n + "}";
+    Records r;
+    EXPECT_EQ(
+        Parse("{\"root\": {\"smartphone\": {\"base\": " + element + ", \"areaColor\": " + colour +
+                  ", \"chat\": {\"fontSize\": " + n + ", \"verticalMargin\": " + n +
+                  ", \"leftFukidasi\": " + element + ", \"leftFacePosition\": " + pair +
+                  ", \"rightFukidasi\": " + element + ", \"rightFacePosition\": " + pair + "}}}}",
+              r.module),
+        c.reads);
+    EXPECT_EQ(
+        Parse("{\"root\": {\"gameData\": {\"base\": " + element + ", \"maxSize\": " + n +
+                  ", \"underScrollMargin\": " + n + "}, \"systemConfigBGColor\": " + colour + "}}",
+              r.config),
+        c.reads);
+    EXPECT_EQ(
+        Parse("{\"root\": {\"messageText\": " + element + ", \"windowScrollMargin\": " + n + "}}",
+              r.message),
+        c.reads);
+    if (!c.reads) {
+      EXPECT_EQ(r.module, ModuleDesignSettings());
+      EXPECT_EQ(r.config, ConfigDesignSettings());
+      continue;
+    }
+    const int32_t p = c.place;
+    for (const ElementSettings* e :
+         {&r.module.base, &r.module.chat.leftFukidasi, &r.module.chat.rightFukidasi,
+          &r.config.gameData.base, &r.message.messageText}) {
+      EXPECT_EQ(e->position, (SettingsPair{p, p}));
+      EXPECT_EQ(e->size, (SettingsPair{p, p}));
+      EXPECT_EQ(e->area, (std::array<int32_t, 4>{p, p, p, p}));
+      EXPECT_EQ(e->multiFontInfo[0].size, p);
+      EXPECT_EQ(e->multiFontInfo[0].rubyOffset, (SettingsPair{p, p}));
+    }
+    EXPECT_EQ(r.module.chat.fontSize, p);
+    EXPECT_EQ(r.module.chat.verticalMargin, p);
+    EXPECT_EQ(r.module.chat.leftFacePosition, (SettingsPair{p, p}));
+    EXPECT_EQ(r.module.chat.rightFacePosition, (SettingsPair{p, p}));
+    EXPECT_EQ(r.config.gameData.underScrollMargin, p);
+    EXPECT_EQ(r.config.gameData.maxSize, c.slots);
+    EXPECT_EQ(r.message.windowScrollMargin, p);
+    const float channel = p > 0 ? 1.0f : 0.0f;
+    EXPECT_EQ(r.module.areaColor, (SettingsColor{channel, channel, channel, channel}));
+    EXPECT_EQ(r.config.systemConfigBGColor, (SettingsColor{channel, channel, channel, channel}));
+  }
 }
 
 // Regression: every list entry is written whole (an element with ten fonts, about 17 KB), so a

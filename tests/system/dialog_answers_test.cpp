@@ -1,11 +1,15 @@
 // How the player answers: the ImGui popup's buttons, the sprite form's buttons, Escape and the
 // pad's cancel, the typed text; the questions that answer themselves; the ImGui-screen flag the
 // popup holds; and the rest of input after a yes.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "base/float_to_int.h"
 #include "dialog_fixture.h"
 #include "display/transition/transition.h"
+#include "io/button_set.h"
 #include "io/imgui_screen_hold.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
@@ -21,8 +25,9 @@ constexpr int kButtonSize = 40;
 class DialogAnswers : public DialogFixture {
  protected:
   // A dialog settings file with sprite layouts for the given elements: yes at (0, 0), no at
-  // (60, 0) and close at (120, 0) of the background at (100, 200).
-  void UseSpriteLayouts(std::initializer_list<const char*> elements) {
+  // (60, 0) and close at (120, 0) of the background at (100, 200); or every place `place`.
+  void UseSpriteLayouts(std::initializer_list<const char*> elements, const char* place = nullptr) {
+    auto at = [place](int value) { return place ? std::string(place) : std::to_string(value); };
     const std::filesystem::path data = folder_ / "data";
     std::filesystem::create_directories(data / "kuv/dialog");
     for (const char* image : {"bg.png", "yes.png", "no.png", "close.png"}) {
@@ -32,11 +37,13 @@ class DialogAnswers : public DialogFixture {
     std::ofstream file(data / "kuv/dialog/dialog.xml");
     file << "<dialog>";
     for (const char* element : elements) {
-      file << "<" << element << " x=\"" << kLayoutX << "\" y=\"" << kLayoutY
+      file << "<" << element << " x=\"" << at(kLayoutX) << "\" y=\"" << at(kLayoutY)
            << "\" file=\"bg.png\">"
-           << "<yes x=\"0\" y=\"0\" normal=\"yes.png\" over=\"yes.png\"/>"
-           << "<no x=\"60\" y=\"0\" normal=\"no.png\" over=\"no.png\"/>"
-           << "<close x=\"120\" y=\"0\" normal=\"close.png\" over=\"close.png\"/>"
+           << "<yes x=\"" << at(0) << "\" y=\"" << at(0)
+           << "\" normal=\"yes.png\" over=\"yes.png\"/>"
+           << "<no x=\"" << at(60) << "\" y=\"" << at(0) << "\" normal=\"no.png\" over=\"no.png\"/>"
+           << "<close x=\"" << at(120) << "\" y=\"" << at(0)
+           << "\" normal=\"close.png\" over=\"close.png\"/>"
            << "</" << element << ">";
     }
     file << "</dialog>";
@@ -164,6 +171,27 @@ TEST_F(DialogAnswers, TheSpriteFormAnswersByItsButtonsAndEscape) {
     EXPECT_EQ(CountTasksOfKind(kTransitionKind), 1) << "the old screen fades away";
     EXPECT_EQ(host_.Calls(), c.calls);
     EXPECT_EQ(main_->dialogState, c.result);
+    Frames(CDialogManager::kInputBlockFrames);
+  }
+}
+
+// Places of the settings file at the int limits, at -1 or no integer at all: the sprite form
+// opens, draws and answers Escape.
+TEST_F(DialogAnswers, PlacesAtTheIntLimitsAreHeldAndTheSpriteFormDraws) {
+  for (const char* place : {"2147483647", "-2147483648", "-1", "NaN", "1e30"}) {
+    SCOPED_TRACE(place);
+    UseSpriteLayouts({"save"}, place);
+    host_.calls.clear();
+    CDialogManager* dialog = Open(kDialogSave, 2);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->form, CDialogManager::Form::kSprite);
+    ASSERT_NE(dialog->buttonSet, nullptr);
+    EXPECT_LE(std::abs(dialog->buttonSet->offsetX), static_cast<float>(kDrawLimit));
+    EXPECT_LE(std::abs(dialog->buttonSet->offsetY), static_cast<float>(kDrawLimit));
+    Frames(5);
+    PressKey(kKeyEscape);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(host_.Calls(), "answer 1");
     Frames(CDialogManager::kInputBlockFrames);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/main_fixture.h"
 #include "base/files/folders.h"
+#include "base/float_to_int.h"
 #include "base/task.h"
 #include "io/button.h"
 #include "io/button_set.h"
@@ -415,6 +417,46 @@ TEST_F(NormalConfigTest, AMissingPageOrFileBuildsNothingAndEscapeStillCloses) {
     EXPECT_EQ(Screen(), nullptr) << c.page;
     EXPECT_FALSE(main_->systemScreenOpen) << c.page;
     EXPECT_TRUE(options_->enableBacklogJump) << c.page;
+  }
+}
+
+// The file with every place and size attribute's value replaced by `value`.
+std::string WithPlaces(std::string xml, const std::string& value) {
+  for (const char* name :
+       {"x", "y", "x1", "y1", "x2", "y2", "width", "height", "buttonx", "buttony", "size"}) {
+    const std::string opening = std::string(" ") + name + "=\"";
+    for (size_t at = xml.find(opening); at != std::string::npos;
+         at = xml.find(opening, at + opening.size() + value.size())) {
+      const size_t start = at + opening.size();
+      xml.replace(start, xml.find('"', start) - start, value);
+    }
+  }
+  return xml;
+}
+
+// Every place and size of the file at the int limits, at -1 or no integer at all: held as the
+// file is read, the page builds and draws, and Escape closes it.
+TEST_F(NormalConfigTest, PlacesAtTheIntLimitsAreHeldAndThePageDraws) {
+  std::string xml = ConfigXml();
+  // A knob slider with its area and value (found before the plain one), a sample text, and the
+  // scroll bar of the voices.
+  xml.replace(xml.find("</charactervoice>"), 0,
+              "<scrollbar x=\"0\" y=\"0\" buttonx=\"0\" buttony=\"0\" file=\"b.png\" "
+              "bar=\"b.png\"/>");
+  xml.replace(xml.find("<mainconfig>") + 12, 0,
+              "<bgvvolume><knob file=\"b.png\"/><area x=\"0\" y=\"0\" width=\"100\" "
+              "height=\"20\"/><value x=\"0\" y=\"0\" size=\"12\"/></bgvvolume>"
+              "<messagespeed><sampletext x=\"0\" y=\"0\" size=\"12\" text=\"a\"/></messagespeed>");
+  for (const char* value : {"2147483647", "-2147483648", "-1", "NaN", "1e30"}) {
+    SCOPED_TRACE(value);
+    std::ofstream(folder_ / "data/kuv/config/config.xml") << WithPlaces(xml, value);
+    CNormalConfig* screen = Open("mainconfig");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(std::abs(screen->screenX), kDrawLimit);
+    EXPECT_LE(std::abs(screen->screenY), kDrawLimit);
+    Frames(5);
+    Key(kKeyEscape);
+    EXPECT_EQ(Screen(), nullptr);
   }
 }
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adv/backlog/backlog_window.h"
 #include "adv/state_fixture.h"
+#include "base/float_to_int.h"
 #include "io/button_set.h"
+#include "settings/design_records_json.h"
 #include "settings/save/smart_phone_chat_mode.h"
 #include "widgets/phone/smart_phone.h"
 #include "widgets/phone/smart_phone_chat_log.h"
@@ -85,6 +88,37 @@ TEST_F(Phone, TheHistoryKeepsItsNewestPostsWhereTheyStood) {
   EXPECT_EQ(entries[2].side, 0);
   EXPECT_NE(entries[2].face, nullptr);
   EXPECT_EQ(entries[2].x, 0);
+}
+
+// The module file's places at the int limits and at -1: the phone and its chat open, slide and
+// draw, the places held within the drawing limit as the file is read.
+TEST_F(Phone, PlacesAtTheIntLimitsAreHeldAndThePhoneDraws) {
+  MakeHost({{"a.txt", "END\n"}});
+  for (const char* n : {"2147483647", "-2147483648", "-1"}) {
+    SCOPED_TRACE(n);
+    const std::string pair = std::string("{\"value0\": ") + n + ", \"value1\": " + n + "}";
+    auto element = [&](const char* file) {
+      return std::string("{\"enable\": true, \"file\": \"phone\\\\") + file +
+             ".png\", \"position\": " + pair + ", \"area\": {\"value0\": " + n +
+             ", \"value1\": " + n + ", \"value2\": 160, \"value3\": 300}}";
+    };
+    const std::string text =
+        "{\"root\": {\"smartphone\": {\"base\": " + element("base") +
+        ", \"chat\": {\"verticalMargin\": " + n + ", \"leftFukidasi\": " + element("left") +
+        ", \"leftFacePosition\": " + pair + ", \"rightFukidasi\": " + element("right") +
+        ", \"rightFacePosition\": " + pair + "}}}}";
+    ModuleDesignSettings& design = settings_->moduleDesign;
+    ASSERT_TRUE(ParseDesignText(text.data(), text.size(), "module.kuvsettings", design));
+    EXPECT_LE(std::abs(design.base.position[0]), kDrawLimit);
+    host_->OpenSmartPhone();
+    for (int i = 0; i < 4; ++i) SmartPhonePostMessage(i % 2 ? "Aki" : "Ren", "line");
+    SmartPhonePostStamp("Aki", "phone\\stamp.png");
+    Frames(40);
+    ASSERT_NE(main_->smartPhone, nullptr);
+    host_->CloseSmartPhone();
+    Frames(40);
+    EXPECT_EQ(Phones(), 0);
+  }
 }
 
 TEST_F(Phone, APostWhileThePhoneLeavesBringsANewOneOverTheSameHistory) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/float_to_int.h"
 #include "gauge_widget_fixture.h"
 #include "io/button_set.h"
 #include "settings/save/game_save_record.h"
@@ -222,6 +223,42 @@ TEST_F(VibeButton, TheChoiceButtonsPickTheLabelTheClickTakes) {
   Frames(8);
   EXPECT_EQ(Var("JUMPED"), 2.0);
   EXPECT_EQ(button->choiceButtons, nullptr);
+}
+
+// The places of the system file and of the host at the int limits, at -1 and no integers at
+// all: the button, its gauges, its choice buttons and the meter open and draw.
+TEST_F(VibeButton, PlacesAtTheIntLimitsAreHeldAndEverythingDraws) {
+  struct Case {
+    const char* text;  // every place of the system file
+    int32_t x;         // the button's place as the host gives it
+  };
+  const Case cases[] = {
+      {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-1", -1},
+      {"NaN", kButtonX},         {"1e30", kButtonX},         {"99999999999999999999", INT32_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string v = std::string("\"") + c.text + "\"";
+    WriteData("system.xml", "<dvs><base file=\"\" x=" + v + " y=" + v + "/>" +
+                                "<button01 on=\"a.png\" off=\"a.png\" x=" + v + " y=" + v +
+                                "/><button02 on=\"b.png\" off=\"b.png\" x=" + v + " y=" + v +
+                                "/></dvs><otokogi><gauge file=\"\" x=" + v + " y=" + v +
+                                "/></otokogi>");
+    host_->vibeButton.x = c.x;
+    host_->vibeButton.y = c.x;
+    Run("DVSOPEN\nDVSENABLE\nOTOKOGIOPEN\nOTOKOGILEVEL 50\nK_AOI = 30\nJ_REN = 10");
+    Frames(12);
+    CAdvVibeButton* button = Button();
+    ASSERT_NE(button, nullptr);
+    for (const GaugeChoiceSetting& choice : button->choice) {
+      EXPECT_LE(choice.x, kDrawLimit);
+      EXPECT_GE(choice.x, -kDrawLimit);
+    }
+    for (const CharacterGauges::Character& character : button->gauges.characters) {
+      EXPECT_LE(character.panelX, kDrawLimit + 240);
+      EXPECT_GE(character.panelX, -kDrawLimit - 64);
+    }
+    ClearGauges();
+  }
 }
 
 }  // namespace

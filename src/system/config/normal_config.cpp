@@ -43,8 +43,7 @@ void StartTransition() {
 
 }  // namespace
 
-CNormalConfig::CNormalConfig(bool reopened, bool messageWindowWasShown,
-                             const std::string& pageName)
+CNormalConfig::CNormalConfig(bool reopened, bool messageWindowWasShown, const std::string& pageName)
     : pageName(pageName), reopened(reopened), messageWindowWasShown(messageWindowWasShown) {
   SetSystemScreenOpen(true);
   if (CSystemHost* story = SystemStory()) {
@@ -93,8 +92,8 @@ void CNormalConfig::Build() {
       LogError("%s 読み込みに失敗しました", file.c_str());
     }
   }
-  screenX = XmlIntAttribute(*root, "x");
-  screenY = XmlIntAttribute(*root, "y");
+  screenX = XmlPlaceAttribute(*root, "x");
+  screenY = XmlPlaceAttribute(*root, "y");
   if (mainSet) mainSet->SetOffset(static_cast<float>(screenX), static_cast<float>(screenY));
   normal_config::BuildNormalConfigPage(*root, pageName, folder,
                                        NormalConfigSets{mainSet, characterSet, creditsSet}, parts);

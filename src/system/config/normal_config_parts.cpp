@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/files/folders.h"
-#include "base/float_to_int.h"
 #include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "io/button.h"
 #include "io/button_set.h"
@@ -23,10 +23,10 @@ const TiXmlElement* Child(const TiXmlElement* parent, const char* name) {
 }
 
 int32_t X(const TiXmlElement& e) {
-  return XmlIntAttribute(e, "x");
+  return XmlPlaceAttribute(e, "x");
 }
 int32_t Y(const TiXmlElement& e) {
-  return XmlIntAttribute(e, "y");
+  return XmlPlaceAttribute(e, "y");
 }
 
 // A kit colour (0xRRGGBB) written as hexadecimal digits, with or without "#" or "0x" in front;
@@ -61,7 +61,7 @@ void PlaceText(const TiXmlElement& e, const std::string& fontName, PlacedText& p
   placed.x = X(e);
   placed.y = Y(e);
   placed.text.fontName = fontName;
-  placed.text.SetFontSize(XmlIntAttribute(e, "size"));
+  placed.text.SetFontSize(XmlPlaceAttribute(e, "size"));
   placed.text.SetColor(ColourAttribute(e, "color"));
   placed.text.SetupFont();
 }
@@ -92,13 +92,11 @@ constexpr TogglePart kToggles[] = {
     {"windowmode2", 0x5E, 0x5F, Target::kWindowed, nullptr, Needs::kNothing},
     {"dramaticmode", 0x59, 0x5A, Target::kOption, &UserOptions::enableDramaticMode,
      Needs::kNothing},
-    {"dialogcheck", 0x57, 0x58, Target::kOption, &UserOptions::enableDialogCheck,
-     Needs::kNothing},
+    {"dialogcheck", 0x57, 0x58, Target::kOption, &UserOptions::enableDialogCheck, Needs::kNothing},
     {"network", 0x6C, 0x6D, Target::kOption, &UserOptions::enableNetwork, Needs::kNothing},
     {"gamepad", 0x6E, 0x6F, Target::kOption, &UserOptions::enablePad, Needs::kNothing},
     {"windowmode", kWindowed, kFullScreen, Target::kNone, nullptr, Needs::kNothing},
-    {"autosave", 0x52, 0x53, Target::kOption, &UserOptions::enableAutoSave,
-     Needs::kAutoSaveSystem},
+    {"autosave", 0x52, 0x53, Target::kOption, &UserOptions::enableAutoSave, Needs::kAutoSaveSystem},
     // The don't-ask toggles ("savecheck" ... "exitgamecheck") come here; see kDontAskParts.
     {"voiceboost", 0x66, 0x67, Target::kOption, &UserOptions::enableVoiceBoost, Needs::kNothing},
     {"voicekeep", 0x68, 0x69, Target::kOption, &UserOptions::enableVoiceKeep, Needs::kNothing},
@@ -136,14 +134,13 @@ struct VolumePart {
 constexpr VolumePart kVolumes[] = {
     {"mastervolume", 0x40, 0x41, &UserOptions::masterVolume, &UserOptions::masterMute,
      SliderReplay::kNone},
-    {"bgmvolume", 0x43, 0x44, &UserOptions::bgmVolume, &UserOptions::bgmMute,
-     SliderReplay::kNone},
+    {"bgmvolume", 0x43, 0x44, &UserOptions::bgmVolume, &UserOptions::bgmMute, SliderReplay::kNone},
     {"sevolume", 0x46, 0x47, &UserOptions::soundEffectVolume, &UserOptions::soundEffectMute,
      SliderReplay::kNone},
     {"systemsevolume", 0x49, 0x4A, &UserOptions::systemSoundVolume, &UserOptions::systemSoundMute,
      SliderReplay::kFirstSound},
-    {"hsevolume", 0x4C, 0x4D, &UserOptions::eroSoundEffectVolume,
-     &UserOptions::eroSoundEffectMute, SliderReplay::kNone},
+    {"hsevolume", 0x4C, 0x4D, &UserOptions::eroSoundEffectVolume, &UserOptions::eroSoundEffectMute,
+     SliderReplay::kNone},
     {"voicevolume", 0x63, 0x64, &UserOptions::voiceVolume, &UserOptions::voiceMute,
      SliderReplay::kVoice},
     {"bgvvolume", 0x4F, 0x50, &UserOptions::backgroundVoiceVolume,
@@ -155,8 +152,7 @@ constexpr VolumePart kVolumes[] = {
 };
 
 // The action elements of the key assignment, in pad-map order.
-constexpr const char* kKeyActions[] = {"shotbutton", "bombbutton", "rapidshotbutton",
-                                       "skipbutton"};
+constexpr const char* kKeyActions[] = {"shotbutton", "bombbutton", "rapidshotbutton", "skipbutton"};
 
 class PageBuilder {
  public:
@@ -369,13 +365,13 @@ void PageBuilder::Volumes() {
       // still at the origin.
       if (knob) set->SetSliderImages(volume.slider, true, Name(*knob, "file"), Name(*knob, "over"));
       const int32_t ax = area ? X(*area) : 0, ay = area ? Y(*area) : 0;
-      const int32_t width = area ? XmlIntAttribute(*area, "width") : 0;
-      const int32_t height = area ? XmlIntAttribute(*area, "height") : 0;
-      set->SetSliderTrack(volume.slider, static_cast<int32_t>(std::clamp<int64_t>(
-                                             int64_t{ox} + ax, INT32_MIN / 2, INT32_MAX / 2)),
-                          static_cast<int32_t>(std::clamp<int64_t>(int64_t{oy} + ay,
-                                                                   INT32_MIN / 2, INT32_MAX / 2)),
-                          width, height);
+      const int32_t width = area ? XmlPlaceAttribute(*area, "width") : 0;
+      const int32_t height = area ? XmlPlaceAttribute(*area, "height") : 0;
+      set->SetSliderTrack(
+          volume.slider,
+          static_cast<int32_t>(std::clamp<int64_t>(int64_t{ox} + ax, INT32_MIN / 2, INT32_MAX / 2)),
+          static_cast<int32_t>(std::clamp<int64_t>(int64_t{oy} + ay, INT32_MIN / 2, INT32_MAX / 2)),
+          width, height);
       slider = set->GetButton(volume.slider);
       // Without a knob image the area's height makes the knob's hit box.
       if (slider && !knob) {
@@ -394,7 +390,7 @@ void PageBuilder::Volumes() {
           knobSlider->showValue = true;
           knobSlider->valueX = X(*number);
           knobSlider->valueY = Y(*number);
-          knobSlider->valueText.SetFontSize(XmlIntAttribute(*number, "size"));
+          knobSlider->valueText.SetFontSize(XmlPlaceAttribute(*number, "size"));
           knobSlider->valueText.SetColor(ColourAttribute(*number, "color"));
           knobSlider->valueText.SetupFont();
           knobSlider->valueText.SetNumber(value, 3);
@@ -420,7 +416,7 @@ void PageBuilder::SampleText() {
   const TiXmlElement* sample = Child(Child(page_, "messagespeed"), "sampletext");
   if (!sample || !sets_.main) return;
   sets_.main->SetButtonTypingText(kMessageSpeedSlider, X(*sample), Y(*sample),
-                                  XmlIntAttribute(*sample, "size"),
+                                  XmlPlaceAttribute(*sample, "size"),
                                   ColourAttribute(*sample, "color"), false, false,
                                   MessageFontName(), XmlTextAttribute(*sample, "text"));
 }
@@ -436,7 +432,7 @@ void PageBuilder::AlphaSample() {
 }
 
 void PageBuilder::ScrollBar(CSpriteButtonCtrl& set, const TiXmlElement& e) const {
-  set.SetScrollBar(X(e), Y(e), XmlIntAttribute(e, "buttonx"), XmlIntAttribute(e, "buttony"),
+  set.SetScrollBar(X(e), Y(e), XmlPlaceAttribute(e, "buttonx"), XmlPlaceAttribute(e, "buttony"),
                    Name(e, "file"), Name(e, "bar"), Name(e, "barover"));
 }
 
@@ -522,10 +518,10 @@ void PageBuilder::Characters() {
   }
   if (const TiXmlElement* area = voices->FirstChildElement("area")) {
     set->clip = true;
-    set->clipLeft = XmlIntAttribute(*area, "x1");
-    set->clipTop = XmlIntAttribute(*area, "y1");
-    set->clipRight = XmlIntAttribute(*area, "x2");
-    set->clipBottom = XmlIntAttribute(*area, "y2");
+    set->clipLeft = XmlPlaceAttribute(*area, "x1");
+    set->clipTop = XmlPlaceAttribute(*area, "y1");
+    set->clipRight = XmlPlaceAttribute(*area, "x2");
+    set->clipBottom = XmlPlaceAttribute(*area, "y2");
   }
   if (const TiXmlElement* bar = voices->FirstChildElement("scrollbar")) ScrollBar(*set, *bar);
 }
@@ -536,10 +532,10 @@ void PageBuilder::Credits() {
   if (!license || !set) return;
   if (const TiXmlElement* area = license->FirstChildElement("area")) {
     set->clip = true;
-    set->clipLeft = XmlIntAttribute(*area, "x1");
-    set->clipTop = XmlIntAttribute(*area, "y1");
-    set->clipRight = XmlIntAttribute(*area, "x2");
-    set->clipBottom = XmlIntAttribute(*area, "y2");
+    set->clipLeft = XmlPlaceAttribute(*area, "x1");
+    set->clipTop = XmlPlaceAttribute(*area, "y1");
+    set->clipRight = XmlPlaceAttribute(*area, "x2");
+    set->clipBottom = XmlPlaceAttribute(*area, "y2");
   }
   if (const TiXmlElement* text = license->FirstChildElement("text")) {
     set->SetTitle(X(*text), Y(*text), kEngineCreditsText);

@@ -9,8 +9,6 @@
 
 #include "display/surface.h"
 
-// The most slots the pages list, whatever the design settings ask for.
-inline constexpr int32_t kMaxSaveSlots = 999;
 // A comment's bytes, terminator included.
 inline constexpr std::size_t kSlotCommentBytes = 64;
 using SlotComment = std::array<char, kSlotCommentBytes>;

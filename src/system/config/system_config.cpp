@@ -20,6 +20,7 @@
 #include "kit/imgui_style.h"
 #include "kit/input.h"
 #include "settings/default_settings.h"
+#include "settings/design_records_json.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "system/dialog/dialog_manager.h"
@@ -32,7 +33,6 @@ constexpr float kPageTransitionFrames = 20.0f;
 constexpr float kMenuWidth = 170.0f;
 constexpr float kMenuHeight = 50.0f;
 constexpr float kIconButton = 50.0f;
-
 
 void RequestCursor(int32_t kind) {
   if (CMouseCursor* cursor = g_buttonHost.mouseCursor) cursor->Request(kind);
@@ -370,7 +370,8 @@ void CSystemConfig::Draw() {
   }
   if (!imguiBuilt) return;
   const ImGuiContext* context = ImGui::GetCurrentContext();
-  if (state != kClosing && ImGuiBackendInFrame() && context->FrameCountRendered != context->FrameCount) {
+  if (state != kClosing && ImGuiBackendInFrame() &&
+      context->FrameCountRendered != context->FrameCount) {
     const int previous = GetDrawScreen();
     SetDrawScreen(screen.graph);
     ClearDrawScreen();

@@ -23,8 +23,8 @@ void ReadButton(const TiXmlElement& parent, const char* name, const std::string&
                 DialogButtonLayout* button) {
   const TiXmlElement* element = parent.FirstChildElement(name);
   if (!element) return;
-  button->x = XmlIntAttribute(*element, "x");
-  button->y = XmlIntAttribute(*element, "y");
+  button->x = XmlPlaceAttribute(*element, "x");
+  button->y = XmlPlaceAttribute(*element, "y");
   button->normal = DataName(*element, "normal", folder);
   button->over = DataName(*element, "over", folder);
 }
@@ -51,16 +51,16 @@ bool LoadDialogSounds(const char* fileName, DialogSoundFiles* files) {
   return ReadDialogSounds(document, files);
 }
 
-bool ReadDialogLayout(const TiXmlDocument& document, const char* element,
-                      const std::string& folder, DialogLayout* layout) {
+bool ReadDialogLayout(const TiXmlDocument& document, const char* element, const std::string& folder,
+                      DialogLayout* layout) {
   if (!element || !*element) return false;
   const TiXmlElement* root = document.RootElement();
   if (!root || root->ValueStr() != "dialog") return false;
   const TiXmlElement* found = root->FirstChildElement(element);
   if (!found) return false;
   DialogLayout read;
-  read.x = XmlIntAttribute(*found, "x");
-  read.y = XmlIntAttribute(*found, "y");
+  read.x = XmlPlaceAttribute(*found, "x");
+  read.y = XmlPlaceAttribute(*found, "y");
   read.file = DataName(*found, "file", folder);
   ReadButton(*found, "yes", folder, &read.yes);
   ReadButton(*found, "no", folder, &read.no);

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 #include "base/files/folders.h"
 #include "base/files/resource_lookup.h"
 #include "base/files/xml_attributes.h"
@@ -14,12 +16,13 @@ namespace {
 
 void ReadGrid(const TiXmlElement& element, ExtrasGridLayout* grid) {
   grid->present = true;
-  grid->x = XmlIntAttribute(element, "x");
-  grid->y = XmlIntAttribute(element, "y");
-  grid->stepX = XmlIntAttribute(element, "stepx");
-  grid->stepY = XmlIntAttribute(element, "stepy");
-  grid->columns = XmlIntAttribute(element, "column");
-  grid->rows = XmlIntAttribute(element, "row");
+  grid->x = XmlPlaceAttribute(element, "x");
+  grid->y = XmlPlaceAttribute(element, "y");
+  grid->stepX = XmlPlaceAttribute(element, "stepx");
+  grid->stepY = XmlPlaceAttribute(element, "stepy");
+  grid->columns =
+      std::clamp(XmlIntAttribute(element, "column"), 1, CThumbnailSelect::kMaxCellsPerAxis);
+  grid->rows = std::clamp(XmlIntAttribute(element, "row"), 1, CThumbnailSelect::kMaxCellsPerAxis);
 }
 
 // A page button; `resolve` joins its names with the file's folder.
@@ -28,8 +31,8 @@ void ReadPageButton(const TiXmlElement& parent, const char* name, const std::str
   const TiXmlElement* element = parent.FirstChildElement(name);
   if (!element) return;
   button->present = true;
-  button->x = XmlIntAttribute(*element, "x");
-  button->y = XmlIntAttribute(*element, "y");
+  button->x = XmlPlaceAttribute(*element, "x");
+  button->y = XmlPlaceAttribute(*element, "y");
   auto nameOf = [element, folder](const char* attribute) {
     return folder ? ResolveDataName(element->Attribute(attribute), *folder)
                   : XmlTextAttribute(*element, attribute);
@@ -81,11 +84,11 @@ bool ReadGalleryLayout(const TiXmlDocument& document, const std::string& folder,
   if (const TiXmlElement* achievement = cgmode->FirstChildElement("achievement")) {
     layout->achievement = true;
     layout->achievementFont = ResolveDataName(achievement->Attribute("font"), folder);
-    layout->achievementX = XmlIntAttribute(*achievement, "x");
-    layout->achievementY = XmlIntAttribute(*achievement, "y");
+    layout->achievementX = XmlPlaceAttribute(*achievement, "x");
+    layout->achievementY = XmlPlaceAttribute(*achievement, "y");
     layout->achievementDivision = XmlIntAttribute(*achievement, "division");
-    layout->achievementWidth = XmlIntAttribute(*achievement, "width");
-    layout->achievementSkip = XmlIntAttribute(*achievement, "skip");
+    layout->achievementWidth = XmlPlaceAttribute(*achievement, "width");
+    layout->achievementSkip = XmlPlaceAttribute(*achievement, "skip");
     layout->achievementZeroSuppress = XmlIntAttribute(*achievement, "zerosuppress");
   }
   return true;

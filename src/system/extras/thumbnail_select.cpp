@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/float_to_int.h"
 #include "base/log.h"
 #include "io/button.h"
 #include "io/button_host.h"
@@ -16,8 +17,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kCaptionSize = 26;
 constexpr int32_t kLabelX = -16;
 constexpr int32_t kLabelY = 70;
-// A layout file may ask for anything; a page holds at most this many cells on each axis.
-constexpr int32_t kMaxCellsPerAxis = 64;
 
 }  // namespace
 
@@ -44,10 +43,10 @@ void CThumbnailSelect::UpdateLastPage() {
   lastPage = entryCount > 0 ? (entryCount - 1) / CellsPerPage() : 0;
 }
 
-void CThumbnailSelect::AddEntry(const std::string& label, const std::string& image,
-                                bool selectable, const std::string& subCaption, int32_t subX,
-                                int32_t subY, const std::string& caption, int32_t captionX,
-                                int32_t captionY, int32_t tag) {
+void CThumbnailSelect::AddEntry(const std::string& label, const std::string& image, bool selectable,
+                                const std::string& subCaption, int32_t subX, int32_t subY,
+                                const std::string& caption, int32_t captionX, int32_t captionY,
+                                int32_t tag) {
   if (entryCount >= kMaxEntries) {
     if (!entriesRefusedLogged_) {
       LogError("CThumbnailSelect: more than %d entries; the rest are not shown", kMaxEntries);
@@ -63,11 +62,11 @@ void CThumbnailSelect::AddEntry(const std::string& label, const std::string& ima
   entry.main.tag = tag;
   entry.label = label;
   entry.subCaption = subCaption;
-  entry.subCaptionX = subX;
-  entry.subCaptionY = subY;
+  entry.subCaptionX = TruncateToInt(subX, kDrawLimit);
+  entry.subCaptionY = TruncateToInt(subY, kDrawLimit);
   entry.caption = caption;
-  entry.captionX = captionX;
-  entry.captionY = captionY;
+  entry.captionX = TruncateToInt(captionX, kDrawLimit);
+  entry.captionY = TruncateToInt(captionY, kDrawLimit);
   ++entryCount;
   UpdateLastPage();
 }
@@ -80,9 +79,8 @@ void CThumbnailSelect::SetLastEntryMissingImage(const std::string& image) {
   if (entryCount > 0) entries[static_cast<size_t>(entryCount - 1)].missingImage = image;
 }
 
-void CThumbnailSelect::AddOverlay(const std::string& parentImage, int32_t offsetX,
-                                  int32_t offsetY, const std::string& image, bool selectable,
-                                  int32_t tag) {
+void CThumbnailSelect::AddOverlay(const std::string& parentImage, int32_t offsetX, int32_t offsetY,
+                                  const std::string& image, bool selectable, int32_t tag) {
   for (int32_t n = 0; n < entryCount; ++n) {
     ThumbnailEntry& entry = entries[static_cast<size_t>(n)];
     if (!entry.main.selectable || entry.name != parentImage) continue;
@@ -91,8 +89,8 @@ void CThumbnailSelect::AddOverlay(const std::string& parentImage, int32_t offset
     ThumbnailCell& slot = free != entry.overlays.end() ? *free : entry.overlays.back();
     slot.image = image;
     slot.selectable = selectable;
-    slot.x = offsetX;
-    slot.y = offsetY;
+    slot.x = TruncateToInt(offsetX, kDrawLimit);
+    slot.y = TruncateToInt(offsetY, kDrawLimit);
     slot.tag = tag;
   }
   UpdateLastPage();
@@ -178,8 +176,8 @@ void CThumbnailSelect::BuildPage() {
           button->SetLabel(kLabelX, kLabelY, labelSize, kWhite, true, false, cell.label);
         }
         if (!cell.subCaption.empty()) {
-          buttonSet->SetButtonSubCaption(number, cell.subCaptionX, cell.subCaptionY,
-                                         kCaptionSize, kWhite, true, cell.subCaption);
+          buttonSet->SetButtonSubCaption(number, cell.subCaptionX, cell.subCaptionY, kCaptionSize,
+                                         kWhite, true, cell.subCaption);
         }
         if (!cell.caption.empty()) {
           buttonSet->SetButtonCaption(number, cell.captionX, cell.captionY, kCaptionSize, kWhite,
@@ -191,8 +189,7 @@ void CThumbnailSelect::BuildPage() {
         if (!overlay.selectable) continue;
         const int32_t overlayNumber = place(entry, static_cast<int32_t>(slot) + 1);
         if (overlayNumber < 0 || overlay.image.empty()) continue;
-        buttonSet->AddSimpleButton(overlayNumber, overlay.image,
-                                   static_cast<float>(x + overlay.x),
+        buttonSet->AddSimpleButton(overlayNumber, overlay.image, static_cast<float>(x + overlay.x),
                                    static_cast<float>(y + overlay.y), true);
       }
     }

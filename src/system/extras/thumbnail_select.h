@@ -12,7 +12,7 @@
 class CSpriteButtonCtrl;
 
 struct ThumbnailCell {
-  std::string image;  // empty: no button
+  std::string image;        // empty: no button
   bool selectable = false;  // an overlay: the slot is in use
   int32_t x = 0, y = 0;     // an overlay's offset from the main cell
   // What the owner says the cell stands for (a record number, say); -1 for nothing.
@@ -39,6 +39,8 @@ class CThumbnailSelect : public Task {
   static constexpr int32_t kKind = 3;
   static constexpr float kPriority = 500.0f;
   static constexpr int32_t kMaxEntries = 512;
+  // A layout file may ask for anything; a page holds at most this many cells on each axis.
+  static constexpr int32_t kMaxCellsPerAxis = 64;
   // Button slots from here on belong to the grid: the next and previous page buttons.
   static constexpr int32_t kFirstGridButton = 495;
   static constexpr int32_t kNextButton = 497;
@@ -61,10 +63,10 @@ class CThumbnailSelect : public Task {
   void SetOwnerSlot(CThumbnailSelect** slot) { ownerSlot_ = slot; }
 
   // Entries past kMaxEntries are refused (logged once). `tag` is handed back by TagOfButton.
+  // Caption places, like overlay offsets, are held within the drawing limit.
   void AddEntry(const std::string& label, const std::string& image, bool selectable,
                 const std::string& subCaption, int32_t subX, int32_t subY,
-                const std::string& caption, int32_t captionX, int32_t captionY,
-                int32_t tag = -1);
+                const std::string& caption, int32_t captionX, int32_t captionY, int32_t tag = -1);
   // The name the last entry added is found by, when it shows another image than its own.
   void SetLastEntryName(const std::string& name);
   // The image the last entry added shows when its own file is missing (logged then).
@@ -96,6 +98,7 @@ class CThumbnailSelect : public Task {
   int32_t frameCount = 0;
   CSpriteButtonCtrl* buttonSet = nullptr;
   int32_t entryCount = 0;
+  // Each within the drawing limit (kDrawLimit), so that a page of steps cannot overflow.
   int32_t stepX = 212, stepY = 128;
   int32_t originX = 180, originY = 130;
   int32_t labelSize = 16;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files/folders.h"
+#include "base/float_to_int.h"
 #include "base/rand.h"
 #include "display/particle/effect_host.h"
 #include "settings/save/game_data.h"
@@ -82,7 +83,7 @@ void CharacterGauges::Track(float originX, int32_t frameCount, float sparklePrio
       character.values[gauge] = now[gauge];
     }
     character.panelY = kPanelY;
-    character.panelX = static_cast<int32_t>(originX) - 64 + PanelOffset(character.panelTimer);
+    character.panelX = TruncateToInt(originX, kDrawLimit) - 64 + PanelOffset(character.panelTimer);
     if (frameCount % 4 != 0) continue;
     for (int32_t gauge = 0; gauge < 2; ++gauge) {
       if (character.sparkleTimers[static_cast<size_t>(gauge)] > 0) {

@@ -19,8 +19,9 @@ std::string Text(const TiXmlElement* element, const char* attribute) {
   return element ? XmlTextAttribute(*element, attribute) : std::string();
 }
 
-int32_t Int(const TiXmlElement* element, const char* attribute) {
-  return element ? XmlIntAttribute(*element, attribute) : 0;
+// Every number of these tables is a place on the screen.
+int32_t Place(const TiXmlElement* element, const char* attribute) {
+  return element ? XmlPlaceAttribute(*element, attribute) : 0;
 }
 
 }  // namespace
@@ -41,8 +42,8 @@ GaugeSettings ReadGaugeSettings(const char* elementName) {
   settings.baseFile = Text(Child(root, "base"), "file");
   const TiXmlElement* gauge = Child(root, "gauge");
   settings.gaugeFile = Text(gauge, "file");
-  settings.gaugeX = Int(gauge, "x");
-  settings.gaugeY = Int(gauge, "y");
+  settings.gaugeX = Place(gauge, "x");
+  settings.gaugeY = Place(gauge, "y");
   const TiXmlElement* sound = Child(root, "sound");
   settings.onSound = Text(sound, "on");
   settings.offSound = Text(sound, "off");
@@ -55,8 +56,8 @@ GaugeSettings ReadGaugeSettings(const char* elementName) {
   const char* buttons[] = {"button01", "button02"};
   for (size_t n = 0; n < settings.choices.size(); ++n) {
     const TiXmlElement* button = Child(root, buttons[n]);
-    settings.choices[n] = {Text(button, "on"), Text(button, "off"), Int(button, "x"),
-                           Int(button, "y")};
+    settings.choices[n] = {Text(button, "on"), Text(button, "off"), Place(button, "x"),
+                           Place(button, "y")};
   }
   return settings;
 }
