@@ -599,23 +599,35 @@ inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string
       {"get.wav", Notes({784.0, 987.8, 1174.7, 1568.0}, 0.07, 0.28)},
   };
   for (const auto& [name, samples] : waves) {
-    if (!widget_shop_assets::WriteWav(folder / name, samples, error)) return false;
+    if (!widget_shop_assets::WriteWav(folder / name, AtBattleLevel(samples), error)) return false;
+// The battle's sounds at the level they are written: a battle starts several of them in one
+// frame (a hit, a fall, the outcome), and they sound over the story's music and rain, which
+// leave about 0.43 of full scale between them. Together they must stay below full scale.
+inline constexpr float kBattleSoundLevel = 0.38f;
+
+inline std::vector<float> AtBattleLevel(std::vector<float> mono) {
+  for (float& s : mono) s *= kBattleSoundLevel;
+  return mono;
+}
+
   }
   const AssetFile oggs[] = {
-      {"トランプ切る音.ogg", EncodeOggVorbis(Riffle(8, 0.035, 0.5), 1, system_sounds::kRate, 0.4f)},
-      {"ズバッと斬る１.ogg",
-       EncodeOggVorbis(Join(Sweep(1800.0, 500.0, 0.12, 0.25), Burst(0.15, 30.0, 0.5, 9)), 1,
-                       system_sounds::kRate, 0.4f)},
-      {"中国っぽい剣１.ogg",
-       EncodeOggVorbis(Notes({1568.0, 2093.0}, 0.03, 0.2), 1, system_sounds::kRate, 0.4f)},
-      {"小爆発１.ogg", EncodeOggVorbis(Burst(0.35, 10.0, 0.8, 13), 1, system_sounds::kRate, 0.4f)},
-      {"魔法の波動１.ogg",
-       EncodeOggVorbis(Sweep(300.0, 1200.0, 0.4, 0.2), 1, system_sounds::kRate, 0.4f)},
+      {"トランプ切る音.ogg",
+       EncodeOggVorbis(AtBattleLevel(Riffle(8, 0.035, 0.5)), 1, system_sounds::kRate, 0.4f)},
+      {"ズバッと斬る１.ogg", EncodeOggVorbis(AtBattleLevel(Join(Sweep(1800.0, 500.0, 0.12, 0.25),
+                                                                Burst(0.15, 30.0, 0.5, 9))),
+                                             1, system_sounds::kRate, 0.4f)},
+      {"中国っぽい剣１.ogg", EncodeOggVorbis(AtBattleLevel(Notes({1568.0, 2093.0}, 0.03, 0.2)), 1,
+                                             system_sounds::kRate, 0.4f)},
+      {"小爆発１.ogg",
+       EncodeOggVorbis(AtBattleLevel(Burst(0.35, 10.0, 0.8, 13)), 1, system_sounds::kRate, 0.4f)},
+      {"魔法の波動１.ogg", EncodeOggVorbis(AtBattleLevel(Sweep(300.0, 1200.0, 0.4, 0.2)), 1,
+                                           system_sounds::kRate, 0.4f)},
       {"ページめくる～早１.ogg",
-       EncodeOggVorbis(Burst(0.09, 40.0, 0.4, 17), 1, system_sounds::kRate, 0.4f)},
-      {"モンスター出現.ogg",
-       EncodeOggVorbis(Join(Sweep(200.0, 600.0, 0.35, 0.25), Notes({784.0}, 0.05, 0.2)), 1,
-                       system_sounds::kRate, 0.4f)},
+       EncodeOggVorbis(AtBattleLevel(Burst(0.09, 40.0, 0.4, 17)), 1, system_sounds::kRate, 0.4f)},
+      {"モンスター出現.ogg", EncodeOggVorbis(AtBattleLevel(Join(Sweep(200.0, 600.0, 0.35, 0.25),
+                                                                Notes({784.0}, 0.05, 0.2))),
+                                             1, system_sounds::kRate, 0.4f)},
   };
   return WriteAssetFiles(folder, oggs, error);
 }
