@@ -11,6 +11,7 @@
 //   card_figure*.png, cardDescWindow.png, icon/   the card's parts, figures and status badges
 //   battlestart.png, battlewin.png, battlelose.png, button_fast*.png, deck/cardpick_*.png,
 //   gauge/                the battle's banners, buttons, decks and stone row
+//   table.png             the table the story lays under the card scenes
 //   roulette/             the roulette's three kinds and its back
 //   allopen*.png, button*.png   the card pack's and the deck editor's buttons
 //   se/                   short synthesised sounds under the names the card game plays
@@ -369,15 +370,38 @@ inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
   return screen;
 }
 
-// A deck standing at a board's side: three backs, offset.
+// A deck standing at a board's side: three backs, offset, with a light badge where the battle
+// writes the number of cards left (24-dot black figures 32 dots in from the corner). It stays
+// narrower than 70 dots: the player's stone row stands 70 dots to the right of the deck.
+inline constexpr int kDeckPileWidth = 66, kDeckPileHeight = 100;
 inline int DrawDeckPile(bool over) {
-  const int screen = BeginImage(110, 150);
+  const int screen = BeginImage(kDeckPileWidth, kDeckPileHeight);
   for (int i = 2; i >= 0; --i) {
     const int o = i * 4;
-    RoundBox(o, o, 100 + o - 8, 140 + o - 8, 10, over ? kSky : kDeep);
-    RoundBox(o + 4, o + 4, 100 + o - 12, 140 + o - 12, 7, kNight);
+    RoundBox(o, o, 58 + o, 92 + o, 8, over ? kSky : kCream);
+    RoundBox(o + 3, o + 3, 55 + o, 89 + o, 6, over ? kInk : kDeep);
   }
-  CentredText(0, 92, 100, "ドロー", 18, over ? kSky : kCream);
+  Circle(44, 45, 18, kCream, 255);
+  Circle(44, 45, 18, over ? kSky : kFaceGold, 90);
+  CentredText(0, 58, 72, "ドロー", 14, kCream, true, kNight);
+  return screen;
+}
+
+// The table the card scenes are played on, laid over the story's scene: felt in the night's
+// blue, darker towards the edges.
+inline int DrawCardTable() {
+  const int screen = BeginImage(1280, 720);
+  Box(0, 0, 1280, 720, 0x142235);
+  for (int ring = 0; ring < 12; ++ring) {
+    const int inset = 40 + ring * 14;
+    RoundBox(inset, inset * 9 / 16, 1280 - inset, 720 - inset * 9 / 16, 60, 0x1E3550, 40);
+  }
+  RoundBox(24, 24, 1256, 696, 40, kFaceGold, 60);
+  RoundBox(28, 28, 1252, 692, 36, 0x142235, 255);
+  for (int ring = 0; ring < 10; ++ring) {
+    const int inset = 60 + ring * 16;
+    RoundBox(inset, inset * 9 / 16 + 20, 1280 - inset, 700 - inset * 9 / 16, 50, 0x22405E, 36);
+  }
   return screen;
 }
 
@@ -453,6 +477,7 @@ inline bool WriteCardPictures(const std::filesystem::path& dataFolder, std::stri
       {"card_figure04.png", [] { return DrawDigits(12, 36, 50, kGreen, kWhite); }},
       {"card_figure06.png", [] { return DrawDigits(12, 36, 50, kFaceGold, kNight); }},
       {"cardDescWindow.png", DrawDescWindow},
+      {"table.png", DrawCardTable},
       {"battlestart.png", [] { return DrawBanner("BATTLE", "カードバトル開始", kInk); }},
       {"battlewin.png", [] { return DrawBanner("WIN", "勝利", kFaceGold); }},
       {"battlelose.png", [] { return DrawBanner("LOSE", "敗北", 0x5A6470); }},
@@ -575,6 +600,16 @@ inline std::vector<float> Join(std::vector<float> a, const std::vector<float>& b
   return a;
 }
 
+// The battle's sounds at the level they are written: a battle starts several of them in one
+// frame (a hit, a fall, the outcome), and they sound over the story's music and rain, which
+// leave about 0.43 of full scale between them. Together they must stay below full scale.
+inline constexpr float kBattleSoundLevel = 0.38f;
+
+inline std::vector<float> AtBattleLevel(std::vector<float> mono) {
+  for (float& s : mono) s *= kBattleSoundLevel;
+  return mono;
+}
+
 inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string& error) {
   using system_sounds::Notes;
   using system_sounds::Sweep;
@@ -600,16 +635,6 @@ inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string
   };
   for (const auto& [name, samples] : waves) {
     if (!widget_shop_assets::WriteWav(folder / name, AtBattleLevel(samples), error)) return false;
-// The battle's sounds at the level they are written: a battle starts several of them in one
-// frame (a hit, a fall, the outcome), and they sound over the story's music and rain, which
-// leave about 0.43 of full scale between them. Together they must stay below full scale.
-inline constexpr float kBattleSoundLevel = 0.38f;
-
-inline std::vector<float> AtBattleLevel(std::vector<float> mono) {
-  for (float& s : mono) s *= kBattleSoundLevel;
-  return mono;
-}
-
   }
   const AssetFile oggs[] = {
       {"トランプ切る音.ogg",
