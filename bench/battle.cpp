@@ -6,16 +6,20 @@
 // hand, their meters and status icons, and about ten rising numbers at a time: the update and
 // draw of one frame (the rules held still: every field card waits, so nothing attacks). Beside
 // it BM_StoryFrame, the story's reference scene (bench_frame's), in the same run.
-// BM_BattleBuildFrame: the scene's frame that builds both boards (update 120): decks read and
-// shuffled, eight card tasks made and their pictures decoded, the opening hands dealt.
-// BM_DeckEditorOpen: the deck editor's opening frame over a 40-card deck and a collection of
-// 1,000 cards; beside it BM_PngDecodeDeckImages, libpng decoding the same 40 card pictures in a
-// plain loop.
-// Goals: the scene frame 3 ms, the build frame under 16 ms, the editor's opening under 100 ms
-// (run it under `taskset -c N`).
+// BM_BattleBuildFrame: the scene's frame that builds both boards (update 120): decks shuffled,
+// the card tasks made (their pictures decoded during the opening, which runs untimed before),
+// the opening hands dealt; BM_BattleBuildFrameUnwarmed the same frame without the opening, every
+// picture decoded in it (as before the opening decoded them). BM_BattleOpeningFrame: the heaviest
+// of the opening's updates 1-119, which decode those pictures a share each. BM_DeckEditorOpen: the
+// deck editor's opening frame over a 40-card deck and a collection of 1,000 cards; beside it
+// BM_PngDecodeDeckImages, libpng decoding the same 40 card pictures in a plain loop. Goals: the
+// scene frame 3 ms, the build frame under 16 ms, the editor's opening under 100 ms (run it under
+// `taskset -c N`).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -124,29 +128,51 @@ void Solid(const std::filesystem::path& path, int w, int h, png_byte r, png_byte
 
 // Names as the file layer looks them up (lower case).
 constexpr const char* kEffectFiles[] = {
-    "corvel/boss_death.efk",      "lumora/cure1.efk",       "lumora/ecstasy.efk",
-    "lumora/extinction.efk",      "lumora/extinctionplayer.efk", "lumora/moveextinction.efk",
-    "lumora/movepowerup.efk",     "lumora/toughness.efk",   "lumora/toughnessplayer.efk",
-    "lumora/blow6.efk",           "lumora/blow7.efk",       "lumora/cure4.efk",
-    "lumora/fast.efk",            "lumora/fastattack.efk",  "lumora/moveattack.efk",
-    "lumora/moveheal.efk",        "lumora/pointplayer.efk", "lumora/power.efk",
-    "lumora/powerplayer.efk",     "lumora/shadowassult.efk", "lumora/slow.efk",
-    "lumora/stop.efk",            "vespin/benediction.efk", "vespin/cosmicmist.efk",
-    "vespin/featherbomb.efk",     "vespin/lossofblood.efk",
+    "corvel/boss_death.efk",
+    "lumora/cure1.efk",
+    "lumora/ecstasy.efk",
+    "lumora/extinction.efk",
+    "lumora/extinctionplayer.efk",
+    "lumora/moveextinction.efk",
+    "lumora/movepowerup.efk",
+    "lumora/toughness.efk",
+    "lumora/toughnessplayer.efk",
+    "lumora/blow6.efk",
+    "lumora/blow7.efk",
+    "lumora/cure4.efk",
+    "lumora/fast.efk",
+    "lumora/fastattack.efk",
+    "lumora/moveattack.efk",
+    "lumora/moveheal.efk",
+    "lumora/pointplayer.efk",
+    "lumora/power.efk",
+    "lumora/powerplayer.efk",
+    "lumora/shadowassult.efk",
+    "lumora/slow.efk",
+    "lumora/stop.efk",
+    "vespin/benediction.efk",
+    "vespin/cosmicmist.efk",
+    "vespin/featherbomb.efk",
+    "vespin/lossofblood.efk",
 };
 constexpr const char* kSoundFiles[] = {
-    "extinction.wav", "sortie.wav",   "toughness.wav", "toughnessplayer.wav", "attackok.wav",
-    "bosscrash.wav",  "damage.wav",   "disable.wav",   "drop.wav",            "fast.wav",
-    "get.wav",        "lose.wav",     "move.wav",      "pointplayer.wav",     "power.wav",
-    "powerplayer.wav", "トランプ切る音.ogg",
+    "extinction.wav",     "sortie.wav",      "toughness.wav", "toughnessplayer.wav",
+    "attackok.wav",       "bosscrash.wav",   "damage.wav",    "disable.wav",
+    "drop.wav",           "fast.wav",        "get.wav",       "lose.wav",
+    "move.wav",           "pointplayer.wav", "power.wav",     "powerplayer.wav",
+    "トランプ切る音.ogg",
 };
 
 // A tenth of a second of silence, 16-bit mono at 44.1 kHz.
 void WriteSilence(const std::filesystem::path& path) {
   const uint32_t samples = 4410;
   const uint32_t bytes = samples * 2;
-  auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  auto u32 = [](std::ofstream& out, uint32_t v) {
+    out.write(reinterpret_cast<const char*>(&v), 4);
+  };
+  auto u16 = [](std::ofstream& out, uint16_t v) {
+    out.write(reinterpret_cast<const char*>(&v), 2);
+  };
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
   out.write("RIFF", 4);
@@ -210,8 +236,8 @@ struct Game : HeadlessGame {
     Solid(card / "gauge" / "stone_on.png", 40, 24, 80, 200, 255);
     Solid(card / "gauge" / "stone_white.png", 40, 24, 255, 255, 255);
     Solid(card / "gauge" / "stone_figure.png", 10 * 16, 20, 255, 255, 255);
-    for (const char* name : {"cardpick_R.png", "cardpick_R_over.png", "cardpick_L.png",
-                             "cardpick_L_over.png"}) {
+    for (const char* name :
+         {"cardpick_R.png", "cardpick_R_over.png", "cardpick_L.png", "cardpick_L_over.png"}) {
       Solid(card / "deck" / name, 120, 160, 90, 60, 30);
     }
     // The deck editor's buttons.
@@ -401,8 +427,8 @@ void BM_BattleBuildFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto* scene = new CCardGame(0, kPlayerFace, 0, kEnemyFace, 0);
-    // The next update is the 120th.
-    scene->frameCounter = CCardGame::kBuildFrame - 1;
+    // The opening, untimed: the next update is the 120th.
+    for (int i = 1; i < CCardGame::kBuildFrame; ++i) game.main->Frame(true);
     state.ResumeTiming();
     game.main->Frame(true);
     state.PauseTiming();
@@ -413,6 +439,53 @@ void BM_BattleBuildFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BattleBuildFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same frame with the opening skipped: every picture is decoded in it, as every one was
+// before the opening decoded them.
+void BM_BattleBuildFrameUnwarmed(benchmark::State& state) {
+  Game& game = TheGame();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* scene = new CCardGame(0, kPlayerFace, 0, kEnemyFace, 0);
+    scene->frameCounter = CCardGame::kBuildFrame - 1;
+    state.ResumeTiming();
+    game.main->Frame(true);
+    state.PauseTiming();
+    if (!scene->Battle()) state.SkipWithError("no boards");
+    delete scene;
+    Settle(game);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BattleBuildFrameUnwarmed)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Each opening update timed in the thread's CPU time (the machine may be busy); the slowest of
+// the 119 is the iteration's time.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_BattleOpeningFrame(benchmark::State& state) {
+  Game& game = TheGame();
+  for (auto _ : state) {
+    // The scene is made (its decks read) in the frame of its first update.
+    double from = ThreadCpuSeconds();
+    auto* scene = new CCardGame(0, kPlayerFace, 0, kEnemyFace, 0);
+    double longest = 0.0;
+    for (int i = 1; i < CCardGame::kBuildFrame; ++i) {
+      game.main->Frame(true);
+      const double to = ThreadCpuSeconds();
+      longest = std::max(longest, to - from);
+      from = to;
+    }
+    state.SetIterationTime(longest);
+    delete scene;
+    Settle(game);
+  }
+}
+BENCHMARK(BM_BattleOpeningFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // ---- The deck editor ----
 
@@ -456,10 +529,15 @@ void PrintFigures(const FigureReporter& times) {
   const auto ms = [&](const char* name) { return times.Figure(name).value_or(0.0) / 1e6; };
   PrintTimeRatio(times, "battle scene frame against the story's reference frame", "BM_StoryFrame",
                  "BM_BattleSceneFrame", "goal: the battle frame under 3 ms");
-  std::printf("battle build frame (update 120): %.2f ms (goal under 16 ms)\n",
-              ms("BM_BattleBuildFrame/iterations:40"));
+  std::printf(
+      "battle build frame (update 120): %.2f ms (goal under 16 ms; its CPU time in the "
+      "table)\n",
+      ms("BM_BattleBuildFrame/iterations:40"));
+  std::printf("battle opening's slowest update (pictures decoded ahead): %.2f ms\n",
+              ms("BM_BattleOpeningFrame/iterations:10"));
   PrintTimeRatio(times, "deck editor opening against libpng decoding its 40 card pictures",
-                 "BM_PngDecodeDeckImages", "BM_DeckEditorOpen/iterations:20", "goal: the opening under 100 ms");
+                 "BM_PngDecodeDeckImages", "BM_DeckEditorOpen/iterations:20",
+                 "goal: the opening under 100 ms");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   card_figure*.png, cardDescWindow.png, icon/   the card's parts, figures and status badges
 //   battlestart.png, battlewin.png, battlelose.png, button_fast*.png, deck/cardpick_*.png,
 //   gauge/                the battle's banners, buttons, decks and stone row
+//   table.png             the table the story lays under the card scenes
 //   roulette/             the roulette's three kinds and its back
 //   allopen*.png, button*.png   the card pack's and the deck editor's buttons
 //   se/                   short synthesised sounds under the names the card game plays
@@ -49,13 +50,13 @@ inline constexpr int kMinaFace = 1001, kSotaFace = 1002;
 // The card files' cards, as UTF-8 XML elements.
 inline constexpr char kTrialCards[] = R"(
 <card id="0096" cost="1"><name>小さな奇跡</name><rarity>rare</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><activate>【サモンチャージ】</activate>
   <desc>相手フェイスに1ダメージ。カードを1枚引く。</desc>
   <story>願えば、ほんの少しだけ叶う。</story>
   <abilities target="相手プレイヤー">1ダメージ</abilities>
   <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0645" toughness="2"><name>魔力炉</name><rarity>basic</rarity><type>alma</type>
-  <profession>*</profession><activate>【カウント】</activate>
+  <profession>rose</profession><activate>【カウント】</activate>
   <desc>カウント10：魔力炉のタフネス+1。</desc>
   <story>屋上の給水塔に眠っていた、古い炉。</story>
   <abilities target="使用者の魔力炉" count="カウント10">タフネス+1</abilities></card>
@@ -63,70 +64,70 @@ inline constexpr char kTrialCards[] = R"(
 
 inline constexpr char kCards[] = R"(
 <card id="0001" power="1" toughness="2" cost="1"><name>のらねこ</name><rarity>basic</rarity>
-  <type>neuro</type><subtype>attacker</subtype><subtype>animal</subtype>
-  <profession>*</profession><story>雨の日は、給水塔の陰で丸くなっている。</story></card>
+  <type>neuro</type><subtype>attacker</subtype>
+  <profession>initium</profession><profession>rose</profession><story>雨の日は、給水塔の陰で丸くなっている。</story></card>
 <card id="0002" power="2" toughness="2" cost="2"><name>屋上のカラス</name><rarity>basic</rarity>
-  <type>neuro</type><subtype>attacker</subtype><subtype>animal</subtype>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <type>neuro</type><subtype>attacker</subtype>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>場に出たとき【先制】。</desc>
   <abilities target="このカード">【先制】</abilities></card>
 <card id="0003" power="1" toughness="5" cost="3"><name>給水塔の番人</name><rarity>basic</rarity>
   <type>neuro</type><subtype>defender</subtype>
-  <profession>*</profession><story>誰も登らせない、と言いながら、いつも眠そうだ。</story></card>
+  <profession>initium</profession><profession>rose</profession><story>誰も登らせない、と言いながら、いつも眠そうだ。</story></card>
 <card id="0004" power="3" toughness="3" cost="3"><name>雨合羽の少年</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
-  <profession>*</profession><story>水たまりは、全部踏んで帰る。</story></card>
+  <profession>initium</profession><profession>rose</profession><story>水たまりは、全部踏んで帰る。</story></card>
 <card id="0005" power="2" toughness="1" cost="2"><name>風車の精</name><rarity>rare</rarity>
-  <type>neuro</type><subtype>attacker</subtype><subtype>fairy</subtype>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <type>neuro</type><subtype>attacker</subtype>
+  <profession>initium</profession><activate>【サモンチャージ】</activate>
   <desc>場に出たとき、10秒【軽快】。</desc>
   <abilities target="このカード" count="10秒">【軽快】</abilities></card>
 <card id="0006" power="2" toughness="6" cost="4"><name>夜行バス</name><rarity>basic</rarity>
   <type>neuro</type><subtype>defender</subtype>
-  <profession>*</profession><story>終点まで、灯りを消さずに走る。</story></card>
+  <profession>initium</profession><profession>rose</profession><story>終点まで、灯りを消さずに走る。</story></card>
 <card id="0007" power="5" toughness="4" cost="5"><name>北風</name><rarity>originrare</rarity>
   <type>neuro</type><subtype>attacker</subtype>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>場に出たとき、相手ネウロ1体を5秒【停止】。</desc>
   <abilities target="相手ネウロ1体" count="5秒">【停止】</abilities></card>
 <card id="0008" cost="2"><name>にわか雨</name><rarity>basic</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>相手ネウロ全体に1ダメージ。</desc>
   <abilities target="相手ネウロ全体">1ダメージ</abilities></card>
 <card id="0009" cost="3"><name>稲妻</name><rarity>rare</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>相手フェイスに3ダメージ。</desc>
   <abilities target="相手プレイヤー">3ダメージ</abilities></card>
 <card id="0010" cost="1"><name>あったかいココア</name><rarity>basic</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>自分フェイスのタフネスを3回復。</desc>
   <abilities target="使用者プレイヤー">3回復</abilities></card>
 <card id="0011" cost="2"><name>踏切の音</name><rarity>basic</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>相手ネウロ全体を3秒【停止】。</desc>
   <abilities target="相手ネウロ全体" count="3秒">【停止】</abilities></card>
 <card id="0012" cost="2"><name>流れ星</name><rarity>basic</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>initium</profession><activate>【サモンチャージ】</activate>
   <desc>「小さな奇跡」を1枚手札に加える。</desc>
   <abilities target="使用者プレイヤー" id="96">カードを取得</abilities></card>
 <card id="0013" toughness="2" cost="2"><name>折りたたみ傘</name><rarity>rare</rarity>
-  <type>alma</type><profession>*</profession><activate>【カウンター】</activate>
+  <type>alma</type><profession>initium</profession><activate>【カウンター】</activate>
   <desc>自分フェイスが攻撃されたとき、攻撃してきた相手ネウロ1体に2ダメージ。</desc>
   <abilities target="攻撃してきた相手ネウロ1体">2ダメージ</abilities></card>
 <card id="0014" cost="2"><name>炉の火花</name><rarity>basic</rarity><type>magia</type>
-  <profession>*</profession><activate>【サモンチャージ】</activate>
+  <profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>相手ネウロ1体に「魔力炉のタフネスの数値」と同じダメージ。</desc>
   <abilities target="相手ネウロ1体">「魔力炉のタフネスの数値」と同じダメージ</abilities></card>
 )";
 
 inline constexpr char kStoryCards[] = R"(
 <card id="0900"><name>回る風車</name><rarity>specialrare</rarity><type>story</type>
-  <profession>*</profession><story>何度目かの夜、北風が羽根を回した。</story></card>
+  <story>何度目かの夜、北風が羽根を回した。</story></card>
 )";
 
 inline constexpr char kCollectCards[] = R"(
 <card id="0950"><name>雨の日の写真</name><rarity>originrare</rarity><type>collect</type>
-  <profession>*</profession><story>フェンス越しに撮った、にじんだ街の灯り。</story></card>
+  <story>フェンス越しに撮った、にじんだ街の灯り。</story></card>
 )";
 
 inline constexpr char kFaceCards[] = R"(
@@ -369,15 +370,38 @@ inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
   return screen;
 }
 
-// A deck standing at a board's side: three backs, offset.
+// A deck standing at a board's side: three backs, offset, with a light badge where the battle
+// writes the number of cards left (24-dot black figures 32 dots in from the corner). It stays
+// narrower than 70 dots: the player's stone row stands 70 dots to the right of the deck.
+inline constexpr int kDeckPileWidth = 66, kDeckPileHeight = 100;
 inline int DrawDeckPile(bool over) {
-  const int screen = BeginImage(110, 150);
+  const int screen = BeginImage(kDeckPileWidth, kDeckPileHeight);
   for (int i = 2; i >= 0; --i) {
     const int o = i * 4;
-    RoundBox(o, o, 100 + o - 8, 140 + o - 8, 10, over ? kSky : kDeep);
-    RoundBox(o + 4, o + 4, 100 + o - 12, 140 + o - 12, 7, kNight);
+    RoundBox(o, o, 58 + o, 92 + o, 8, over ? kSky : kCream);
+    RoundBox(o + 3, o + 3, 55 + o, 89 + o, 6, over ? kInk : kDeep);
   }
-  CentredText(0, 92, 100, "ドロー", 18, over ? kSky : kCream);
+  Circle(44, 45, 18, kCream, 255);
+  Circle(44, 45, 18, over ? kSky : kFaceGold, 90);
+  CentredText(0, 58, 72, "ドロー", 14, kCream, true, kNight);
+  return screen;
+}
+
+// The table the card scenes are played on, laid over the story's scene: felt in the night's
+// blue, darker towards the edges.
+inline int DrawCardTable() {
+  const int screen = BeginImage(1280, 720);
+  Box(0, 0, 1280, 720, 0x142235);
+  for (int ring = 0; ring < 12; ++ring) {
+    const int inset = 40 + ring * 14;
+    RoundBox(inset, inset * 9 / 16, 1280 - inset, 720 - inset * 9 / 16, 60, 0x1E3550, 40);
+  }
+  RoundBox(24, 24, 1256, 696, 40, kFaceGold, 60);
+  RoundBox(28, 28, 1252, 692, 36, 0x142235, 255);
+  for (int ring = 0; ring < 10; ++ring) {
+    const int inset = 60 + ring * 16;
+    RoundBox(inset, inset * 9 / 16 + 20, 1280 - inset, 700 - inset * 9 / 16, 50, 0x22405E, 36);
+  }
   return screen;
 }
 
@@ -453,6 +477,7 @@ inline bool WriteCardPictures(const std::filesystem::path& dataFolder, std::stri
       {"card_figure04.png", [] { return DrawDigits(12, 36, 50, kGreen, kWhite); }},
       {"card_figure06.png", [] { return DrawDigits(12, 36, 50, kFaceGold, kNight); }},
       {"cardDescWindow.png", DrawDescWindow},
+      {"table.png", DrawCardTable},
       {"battlestart.png", [] { return DrawBanner("BATTLE", "カードバトル開始", kInk); }},
       {"battlewin.png", [] { return DrawBanner("WIN", "勝利", kFaceGold); }},
       {"battlelose.png", [] { return DrawBanner("LOSE", "敗北", 0x5A6470); }},
@@ -575,6 +600,16 @@ inline std::vector<float> Join(std::vector<float> a, const std::vector<float>& b
   return a;
 }
 
+// The battle's sounds at the level they are written: a battle starts several of them in one
+// frame (a hit, a fall, the outcome), and they sound over the story's music and rain, which
+// leave about 0.43 of full scale between them. Together they must stay below full scale.
+inline constexpr float kBattleSoundLevel = 0.38f;
+
+inline std::vector<float> AtBattleLevel(std::vector<float> mono) {
+  for (float& s : mono) s *= kBattleSoundLevel;
+  return mono;
+}
+
 inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string& error) {
   using system_sounds::Notes;
   using system_sounds::Sweep;
@@ -599,23 +634,25 @@ inline bool WriteCardSounds(const std::filesystem::path& dataFolder, std::string
       {"get.wav", Notes({784.0, 987.8, 1174.7, 1568.0}, 0.07, 0.28)},
   };
   for (const auto& [name, samples] : waves) {
-    if (!widget_shop_assets::WriteWav(folder / name, samples, error)) return false;
+    if (!widget_shop_assets::WriteWav(folder / name, AtBattleLevel(samples), error)) return false;
   }
   const AssetFile oggs[] = {
-      {"トランプ切る音.ogg", EncodeOggVorbis(Riffle(8, 0.035, 0.5), 1, system_sounds::kRate, 0.4f)},
-      {"ズバッと斬る１.ogg",
-       EncodeOggVorbis(Join(Sweep(1800.0, 500.0, 0.12, 0.25), Burst(0.15, 30.0, 0.5, 9)), 1,
-                       system_sounds::kRate, 0.4f)},
-      {"中国っぽい剣１.ogg",
-       EncodeOggVorbis(Notes({1568.0, 2093.0}, 0.03, 0.2), 1, system_sounds::kRate, 0.4f)},
-      {"小爆発１.ogg", EncodeOggVorbis(Burst(0.35, 10.0, 0.8, 13), 1, system_sounds::kRate, 0.4f)},
-      {"魔法の波動１.ogg",
-       EncodeOggVorbis(Sweep(300.0, 1200.0, 0.4, 0.2), 1, system_sounds::kRate, 0.4f)},
+      {"トランプ切る音.ogg",
+       EncodeOggVorbis(AtBattleLevel(Riffle(8, 0.035, 0.5)), 1, system_sounds::kRate, 0.4f)},
+      {"ズバッと斬る１.ogg", EncodeOggVorbis(AtBattleLevel(Join(Sweep(1800.0, 500.0, 0.12, 0.25),
+                                                                Burst(0.15, 30.0, 0.5, 9))),
+                                             1, system_sounds::kRate, 0.4f)},
+      {"中国っぽい剣１.ogg", EncodeOggVorbis(AtBattleLevel(Notes({1568.0, 2093.0}, 0.03, 0.2)), 1,
+                                             system_sounds::kRate, 0.4f)},
+      {"小爆発１.ogg",
+       EncodeOggVorbis(AtBattleLevel(Burst(0.35, 10.0, 0.8, 13)), 1, system_sounds::kRate, 0.4f)},
+      {"魔法の波動１.ogg", EncodeOggVorbis(AtBattleLevel(Sweep(300.0, 1200.0, 0.4, 0.2)), 1,
+                                           system_sounds::kRate, 0.4f)},
       {"ページめくる～早１.ogg",
-       EncodeOggVorbis(Burst(0.09, 40.0, 0.4, 17), 1, system_sounds::kRate, 0.4f)},
-      {"モンスター出現.ogg",
-       EncodeOggVorbis(Join(Sweep(200.0, 600.0, 0.35, 0.25), Notes({784.0}, 0.05, 0.2)), 1,
-                       system_sounds::kRate, 0.4f)},
+       EncodeOggVorbis(AtBattleLevel(Burst(0.09, 40.0, 0.4, 17)), 1, system_sounds::kRate, 0.4f)},
+      {"モンスター出現.ogg", EncodeOggVorbis(AtBattleLevel(Join(Sweep(200.0, 600.0, 0.35, 0.25),
+                                                                Notes({784.0}, 0.05, 0.2))),
+                                             1, system_sounds::kRate, 0.4f)},
   };
   return WriteAssetFiles(folder, oggs, error);
 }

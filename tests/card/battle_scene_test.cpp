@@ -14,6 +14,8 @@
 #include "card/scene/card_player.h"
 #include "card_scene_fixture.h"
 #include "debug/imgui_frame.h"
+#include "display/sprite.h"
+#include "display/sprite_host.h"
 #include "display/transition/transition.h"
 
 namespace {
@@ -64,6 +66,29 @@ class BattleScene : public CardScene {
     Results().cardBattleResult = Results().lastFaceHp = Results().lastWinCardId = value;
   }
 };
+
+// The opening's updates decode the pictures the build shows: by update 119 every card of both
+// decks and both faces is held in the sprite cache, and the build deals from the decks read.
+TEST_F(BattleScene, TheOpeningDecodesThePicturesOfBothDecksBeforeTheBuild) {
+  auto* game = new CCardGame(15, 900, 0, 901, 0);
+  Frames(CCardGame::kBuildFrame - 1);
+  ASSERT_EQ(game->Battle(), nullptr);
+  CSpriteHandler* cache = g_spriteHost.cache;
+  ASSERT_NE(cache, nullptr);
+  for (const char* name :
+       {"card\\cardimg\\0900.png", "card\\cardimg\\0901.png", "card\\cardimg\\0001.png",
+        "card\\cardimg\\0002.png", "card\\card_back1.png"}) {
+    SCOPED_TRACE(name);
+    // Held already: taking it once more makes two references, not a first load.
+    const int32_t slot = cache->Acquire(false, false, true, name);
+    EXPECT_GE(cache->References(slot), 2);
+    cache->Release(cache->Get(slot));
+  }
+  Frames(1);
+  ASSERT_NE(game->Battle(), nullptr);
+  EXPECT_EQ(game->Battle()->Player().DeckCount() + 3, 10) << "the deck file's ten cards";
+  delete game;
+}
 
 TEST_F(BattleScene, BuildsBothBoardsAtUpdate120) {
   auto* game = new CCardGame(15, 900, 0, 901, 0);

@@ -2,10 +2,12 @@
 // its state announces, its self-deletion, its description window and the picture generator.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "card/card_live_handle.h"
 #include "card/card_master.h"
 #include "card/cards/card.h"
 #include "card/cards/card_desc.h"
@@ -13,7 +15,6 @@
 #include "card/cards/card_figure_effect.h"
 #include "card/cards/card_image_generator.h"
 #include "card/cards/card_image_path.h"
-#include "card/card_live_handle.h"
 #include "card_scene_fixture.h"
 #include "display/effect_runtime.h"
 #include "support/effect_files.h"
@@ -277,6 +278,32 @@ TEST_F(CardTask, AnEffectTaskLivesUntilItsEffectHasEnded) {
   ShutDownEffectRuntime();
 }
 
+// Effects whose sound is the same file: those started in one frame are heard once, one started
+// a frame later on top of it.
+TEST_F(CardTask, EffectsStartingOneSoundInOneFrameAreHeardOnce) {
+  UseToneSounds({"card/se/hit.wav"});
+  auto loudest = [] {
+    float peak = 0.0f;
+    for (const float s : KitTestMixSamples(400)) peak = std::max(peak, std::fabs(s));
+    return peak;
+  };
+  for (int i = 0; i < 3; ++i) new CCardEffects(0.0f, 0.0f, 1.0f, 1.0f, 0, "", "card\\se\\hit.wav");
+  const float three = loudest();
+  main_->Frame(true);
+  KitTestMixSamples(96000);  // the tone plays out
+
+  new CCardEffects(0.0f, 0.0f, 1.0f, 1.0f, 0, "", "card\\se\\hit.wav");
+  const float one = loudest();
+  ASSERT_GT(one, 0.1f);
+  EXPECT_NEAR(three, one, 0.01f) << "three in one frame";
+  main_->Frame(true);
+  // A delayed one starts in its own frame, over the first.
+  new CCardEffects(0.0f, 0.0f, 1.0f, 1.0f, 1, "", "card\\se\\hit.wav");
+  main_->Frame(true);
+  EXPECT_NEAR(loudest(), 2.0f * one, 0.02f) << "one more a frame later";
+  EndToneSounds();
+}
+
 TEST_F(CardTask, APopupRisesSlowerEachFrameAndEndsOnItsHundredAndFirstUpdate) {
   ShowCardFigure(100.0f, 200.0f, -4, kCardRaisedDigits);
   CCardFigureEffect* popup = First<CCardFigureEffect>();
@@ -314,8 +341,7 @@ TEST_F(CardTask, TheDescriptionJoinsStoryDescriptionTypesAndForms) {
   record.story = Cp932("物語\n");
   record.desc = Cp932("説明\n");
   record.typeFlags = kCardTypeMagia | kCardTypeMana;
-  EXPECT_EQ(BuildCardDescBody(record),
-            "物語\n--\n説明\n--\nタイプ／マギア　マナ　\nフォーム／\n");
+  EXPECT_EQ(BuildCardDescBody(record), "物語\n--\n説明\n--\nタイプ／マギア　マナ　\nフォーム／\n");
   record.rarity = kCardRarityRare;
   record.name = Cp932("剣士");
   EXPECT_EQ(BuildCardDescTitle(record), "剣士\nレア(★★)\n");

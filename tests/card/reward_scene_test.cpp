@@ -43,9 +43,14 @@ class RewardScene : public CardScene {
 
 TEST_F(RewardScene, RouletteLaysOutTwoRowsAndShowsAtMostTwenty) {
   using Places = std::vector<std::pair<int32_t, int32_t>>;
-  EXPECT_EQ(CCardRoulette::Layout(8), (Places{{-300, -150}, {-100, -150}, {100, -150},
-                                              {300, -150}, {-300, 150}, {-100, 150},
-                                              {100, 150}, {300, 150}}));
+  EXPECT_EQ(CCardRoulette::Layout(8), (Places{{-300, -150},
+                                              {-100, -150},
+                                              {100, -150},
+                                              {300, -150},
+                                              {-300, 150},
+                                              {-100, 150},
+                                              {100, 150},
+                                              {300, 150}}));
   EXPECT_EQ(CCardRoulette::Layout(3), (Places{{0, -150}, {0, 150}, {200, 150}}));
   const Places twenty = CCardRoulette::Layout(25);
   ASSERT_EQ(twenty.size(), 20u);
@@ -80,7 +85,13 @@ TEST_F(RewardScene, RoulettePickIsKnownAtTheClickAndTheSceneEndsWithItsCards) {
   main_->Frame(true);
   EXPECT_EQ(roulette->chosenKind, slot.second);
   EXPECT_EQ(roulette->state, CCardRoulette::kReveal);
-  Frames(180 + 125);
+  // When the others turn, they turn dimmed and the pick stands out at full strength.
+  Frames(60);
+  for (const auto& other : roulette->slots) {
+    ASSERT_NE(other.first.Get(), nullptr);
+    EXPECT_EQ(other.first.Get()->dim, &other == &slot ? 0 : 1);
+  }
+  Frames(120 + 125);
   EXPECT_EQ(handle.Get(), nullptr);
   EXPECT_TRUE(Cards().empty());
   EXPECT_FALSE(HasTaskOfKind(CCard::kKind));

@@ -137,6 +137,23 @@ TEST_F(SampleCards, TheDecksHoldThirtyPlayableCardsWithinTheCopyLimits) {
   }
 }
 
+// A description names a card's subtype and forms: the sample's cards name no subtype beyond the
+// two that set a unit's meters, and no form but those of its two faces.
+TEST_F(SampleCards, DescriptionsNameOnlyTheFormsOfTheSamplesFaces) {
+  database_.LoadAll();
+  const CardData* mina = database_.FindCard(card_assets::kMinaFace);
+  const CardData* sota = database_.FindCard(card_assets::kSotaFace);
+  ASSERT_TRUE(mina && sota);
+  const uint32_t faceForms = mina->professionFlags | sota->professionFlags;
+  for (const CardData& card : database_.Cards()) {
+    SCOPED_TRACE(card.id);
+    EXPECT_EQ(card.professionFlags & ~faceForms, 0u);
+    EXPECT_TRUE(card.subtypeWord.empty() || card.subtypeWord == "attacker" ||
+                card.subtypeWord == "defender")
+        << card.subtypeWord;
+  }
+}
+
 // The story's battle, both boards automatic, over a sweep of seeds: a side always falls.
 TEST_F(SampleCards, TheStorysBattleEndsWithOneSideFallen) {
   database_.LoadAll();

@@ -61,6 +61,35 @@ void ThroughCamera(const ScreenCamera& camera, float x, float y, float* toX, flo
 
 }  // namespace
 
+// The parts every card shares, each held in its member.
+struct CCard::CardPart {
+  SharedSprite CCard::*sprite;
+  const char* name;
+};
+
+const CCard::CardPart CCard::kCardParts[] = {
+    {&CCard::shadow, "card\\shadow.png"},
+    {&CCard::costIcon, "card\\cost.png"},
+    {&CCard::attackIcon, "card\\attack.png"},
+    {&CCard::hitpointIcon, "card\\hitpoint.png"},
+    {&CCard::attackReadyIcon, "card\\icon\\cardicon_003_attackOK.png"},
+    {&CCard::blockReadyIcon, "card\\icon\\cardicon_004_defenseOK.png"},
+    {&CCard::hasteIcon, "card\\icon\\cardicon_0002_keikai.png"},
+    {&CCard::chargeIcon, "card\\icon\\cardicon_0004_sensei.png"},
+    {&CCard::stopIcon, "card\\icon\\cardicon_0003_teishi.png"},
+    {&CCard::slowIcon, "card\\icon\\cardicon_0001_donjyu.png"},
+    {&CCard::shadowAssaultIcon1, "card\\icon\\cardicon_0005_Sassault01.png"},
+    {&CCard::shadowAssaultIcon2, "card\\icon\\cardicon_0005_Sassault02.png"},
+    {&CCard::absorbIcon, "card\\icon\\cardicon_0006_absorb.png"},
+};
+
+std::vector<std::string> CCard::PicturesOf(const CardData& record) {
+  std::vector<std::string> names = {GetCardImagePath(record), StarImage(record.rarity), kBackImage};
+  for (const CardPart& part : kCardParts) names.emplace_back(part.name);
+  names.emplace_back(kFigureImage);
+  return names;
+}
+
 CCard::CCard(float x, float y, const CardData& record, float scaleX, float scaleY)
     : Task(kPriority), liveSerial(RegisterLiveObject(this)) {
   Place(x, y, scaleX, scaleY);
@@ -110,19 +139,7 @@ void CCard::LoadSprites(const std::string& front, const std::string& backImage) 
     LogError("CARD画像データが見つかりません{%s]", front.c_str());
   }
   back.Acquire(backImage, true);
-  shadow.Acquire("card\\shadow.png", true);
-  costIcon.Acquire("card\\cost.png", true);
-  attackIcon.Acquire("card\\attack.png", true);
-  hitpointIcon.Acquire("card\\hitpoint.png", true);
-  attackReadyIcon.Acquire("card\\icon\\cardicon_003_attackOK.png", true);
-  blockReadyIcon.Acquire("card\\icon\\cardicon_004_defenseOK.png", true);
-  hasteIcon.Acquire("card\\icon\\cardicon_0002_keikai.png", true);
-  chargeIcon.Acquire("card\\icon\\cardicon_0004_sensei.png", true);
-  stopIcon.Acquire("card\\icon\\cardicon_0003_teishi.png", true);
-  slowIcon.Acquire("card\\icon\\cardicon_0001_donjyu.png", true);
-  shadowAssaultIcon1.Acquire("card\\icon\\cardicon_0005_Sassault01.png", true);
-  shadowAssaultIcon2.Acquire("card\\icon\\cardicon_0005_Sassault02.png", true);
-  absorbIcon.Acquire("card\\icon\\cardicon_0006_absorb.png", true);
+  for (const CardPart& part : kCardParts) (this->*part.sprite).Acquire(part.name, true);
   LoadFigure(costFigure);
   LoadFigure(powerFigure);
   LoadFigure(toughnessFigure);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/task.h"
 #include "card/card_live_handle.h"
@@ -44,6 +45,11 @@ class CCard : public Task, public CardBattleSink {
   void Update() override;
   void Draw() override;
 
+  // The pictures a card of this record decodes when it is made: its face and star, then the
+  // parts every card shares (back, shadow, badges, status icons, digits). A scene decodes them
+  // ahead of time through the sprite cache, so that making the card finds them there.
+  static std::vector<std::string> PicturesOf(const CardData& record);
+
   // The card task that holds the state, or null (a state of the rules' own, or a card gone).
   static CCard* Owning(const CardBattleState& state) { return Owning(&state); }
   // By address only: the state of a card task that is gone is never read.
@@ -66,9 +72,7 @@ class CCard : public Task, public CardBattleSink {
   void SetToughness(int32_t value) { state.SetToughness(value); }
   bool TakeDamage(int32_t amount, int32_t delay) { return state.TakeDamage(amount, delay); }
   void ApplyDamage(int32_t amount) { state.ApplyDamage(amount); }
-  void ChangeToughness(int32_t delta, bool mayDestroy) {
-    state.ChangeToughness(delta, mayDestroy);
-  }
+  void ChangeToughness(int32_t delta, bool mayDestroy) { state.ChangeToughness(delta, mayDestroy); }
   void ChangePower(int32_t delta) { state.ChangePower(delta); }
   void LowerCost() { state.LowerCost(); }
   bool PlayVoice(int32_t kind) { return state.PlayVoice(kind); }
@@ -129,6 +133,9 @@ class CCard : public Task, public CardBattleSink {
   void DrawIcon(const SharedSprite& icon, float x, float y, float drawAlpha,
                 int32_t blendKind) const;
   float Pulse() const;
+
+  struct CardPart;
+  static const CardPart kCardParts[13];
 
   std::string imageName;
   SharedSprite face;

@@ -1,12 +1,12 @@
 #include "card/cards/card_effects.h"
 
-#include "card/rules/card_motion.h"
 #include "card/rules/card_battle_sink.h"
+#include "card/rules/card_motion.h"
 #include "display/screen_host.h"
 #include "io/sound_keeper.h"
 
 CCardEffects::CCardEffects(float atX, float atY, float sx, float sy, int32_t startDelay,
-                           const std::string& effect, const std::string& soundFile)
+                           const std::string& effect, const std::string& soundName)
     : Task(kPriority),
       x(atX),
       y(atY),
@@ -17,7 +17,8 @@ CCardEffects::CCardEffects(float atX, float atY, float sx, float sy, int32_t sta
       scaleX(sx),
       scaleY(sy),
       delay(startDelay),
-      effectFile(effect) {
+      effectFile(effect),
+      soundFile(soundName) {
   kind = kKind;
   if (!soundFile.empty()) sound.Load(soundFile);
   if (delay <= 0) Start();
@@ -29,7 +30,19 @@ CCardEffects::~CCardEffects() {
 
 void CCardEffects::Start() {
   sprite.Load(false, false, false, false, true, effectFile);
-  if (sound.loaded) sound.Play(false, 0, 0, 1);
+  if (!sound.loaded || SoundStartedThisFrame()) return;
+  sound.Play(false, 0, 0, 1);
+  soundFresh = true;
+}
+
+bool CCardEffects::SoundStartedThisFrame() const {
+  bool started = false;
+  WalkTasks([&](Task* task) {
+    if (started || task == this || task->kind != kKind) return;
+    const auto* other = dynamic_cast<const CCardEffects*>(task);
+    started = other && other->soundFresh && other->soundFile == soundFile;
+  });
+  return started;
 }
 
 float CCardEffects::ScreenX() const {
@@ -64,9 +77,11 @@ void CCardEffects::Update() {
 }
 
 void CCardEffects::Draw() {
+  // Every task is drawn after every update of the frame: a sound started since is of this frame.
+  soundFresh = false;
   if (delay > 0) return;
-  sprite.Draw(frame, static_cast<int32_t>(ScreenX()), static_cast<int32_t>(ScreenY()), 1.0f,
-              scaleX, scaleY, 0.0f, 0);
+  sprite.Draw(frame, static_cast<int32_t>(ScreenX()), static_cast<int32_t>(ScreenY()), 1.0f, scaleX,
+              scaleY, 0.0f, 0);
 }
 
 CCardEffects* SpawnCardEffect(const CardEffectCall& call) {

@@ -17,7 +17,9 @@ class CCardEffects : public Task {
   static constexpr float kPriority = 3154.0f;
 
   // (x, y) relative to the screen centre, without camera. With delay 0 the sound plays and the
-  // effect loads at once; otherwise both wait for the delay.
+  // effect loads at once; otherwise both wait for the delay. A sound that another effect started
+  // in the same frame is not started again: copies starting together add up in step, so the
+  // cards of a side falling at once would be that many times as loud and clip.
   CCardEffects(float x, float y, float scaleX, float scaleY, int32_t delay,
                const std::string& effectFile, const std::string& soundFile);
   // A sound still playing is heard to its end.
@@ -43,9 +45,16 @@ class CCardEffects : public Task {
   int32_t frame = 0;
 
  private:
+  // Another effect started this sound file in this frame (it has not been drawn since).
+  bool SoundStartedThisFrame() const;
+
   void Start();
   float ScreenX() const;
   float ScreenY() const;
+
+  std::string soundFile;
+  // Started its sound since the last draw.
+  bool soundFresh = false;
 };
 
 // The effect a battle announced: still, or flying from its place to its target. Null when there

@@ -101,9 +101,13 @@ void CCardRoulette::Update() {
       break;
     case kReveal:
       if (frames == 59) {
+        // The others turn dimmed: standing apart, the pick would otherwise look like them.
         for (auto& slot : slots) {
           CCard* card = slot.first.Get();
-          if (card && card->basePriority == CCard::kPriority) card->Flip(60);
+          if (card && card->basePriority == CCard::kPriority) {
+            card->Flip(60);
+            card->dim = 1;
+          }
         }
       }
       if (frames >= 180) {

@@ -48,7 +48,7 @@ void CardBattle::BuildBoards(const CardBattleSetup& setup) {
   const int32_t halfW = setup.screenWidth / 2;
   const int32_t halfH = setup.screenHeight / 2;
 
-  player_.SetFace(setup.playerFaceId);
+  player_.SetFace(setup.playerFaceId, setup.playerFaceDeck);
   if (setup.givenDecks) UseDeck(player_, setup.playerDeck);
   player_.deckX = 1130 - halfW;
   player_.deckY = 360 - halfH;
@@ -59,7 +59,7 @@ void CardBattle::BuildBoards(const CardBattleSetup& setup) {
   player_.fieldY = 100;
   player_.PlaceFaceCard(500, 220, setup.playerFaceId, setup.playerFaceHp);
 
-  enemy_.SetFace(setup.enemyFaceId);
+  enemy_.SetFace(setup.enemyFaceId, setup.enemyFaceDeck);
   if (setup.givenDecks) UseDeck(enemy_, setup.enemyDeck);
   enemy_.deckX = 150 - halfW;
   enemy_.deckY = 360 - halfH;

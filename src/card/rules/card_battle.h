@@ -22,6 +22,10 @@ struct CardBattleSetup {
   int32_t enemyFaceHp = 0;
   int32_t screenWidth = 1280;
   int32_t screenHeight = 720;
+  // The faces' deck files as read beforehand (the battle scene reads them while its banner
+  // shows), or null: each board then reads its face's file.
+  const std::vector<int32_t>* playerFaceDeck = nullptr;
+  const std::vector<int32_t>* enemyFaceDeck = nullptr;
   // Decks held in memory, used (shuffled) in place of the faces' deck files when set.
   bool givenDecks = false;
   std::vector<int32_t> playerDeck;

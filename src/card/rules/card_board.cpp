@@ -61,10 +61,14 @@ CardBattleState* CardBoard::MakeCard(int32_t cardId, int32_t x, int32_t y, float
   return links_.arena->Create(*record, x, y, scale);
 }
 
-void CardBoard::SetFace(int32_t cardId) {
+void CardBoard::SetFace(int32_t cardId, const std::vector<int32_t>* readDeck) {
   faceRecord = links_.database ? links_.database->FindCard(cardId) : nullptr;
   if (!faceRecord) return;
-  LoadFaceDeck(deck, FaceDeckFileName(*faceRecord));
+  if (readDeck) {
+    deck.ids = *readDeck;
+  } else {
+    LoadFaceDeck(deck, FaceDeckFileName(*faceRecord));
+  }
   if (links_.shuffle) ShuffleCardIds(deck.ids, *links_.shuffle);
 }
 

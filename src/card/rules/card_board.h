@@ -50,8 +50,9 @@ class CardBoard {
   // Remembers the face record and fills the deck from its deck file (save folder first, then
   // "card\deck\" in the data folder; face_deck.h), shuffled. No record: no face, empty deck
   // (logged); no deck file: an empty deck (logged); a deck of more than kMaxBattleDeckCards
-  // keeps its first cards (logged).
-  void SetFace(int32_t cardId);
+  // keeps its first cards (logged). `readDeck`, when given, is the deck file as read beforehand
+  // (LoadFaceDeck), taken in place of reading it again.
+  void SetFace(int32_t cardId, const std::vector<int32_t>* readDeck = nullptr);
   // The hand row at (0, handY); 3 draws and 3 stones refilled.
   void DealOpeningHand(int32_t handRowY, int32_t direction);
   // The face card at (x, y); hp 0 keeps the table toughness. No record: no face card.

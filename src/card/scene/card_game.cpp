@@ -7,6 +7,7 @@
 #include "card/cards/card_image_path.h"
 #include "card/rules/card_battle.h"
 #include "card/rules/card_random.h"
+#include "card/scene/card_picture_warmup.h"
 #include "card/scene/card_player.h"
 #include "card/scene/card_scene_links.h"
 #include "display/screen_host.h"
@@ -59,7 +60,8 @@ CCardGame::CCardGame(int32_t playerHp, int32_t playerId, int32_t enemyHp, int32_
       playerFaceHp(playerHp),
       enemyFaceHp(enemyHp),
       timeLimit(limit < 0 ? 0 : limit),
-      links(std::make_unique<CardSceneLinks>()) {
+      links(std::make_unique<CardSceneLinks>()),
+      warmup(std::make_unique<CardPictureWarmup>()) {
   kind = kKind;
   LoadCardData();
   HoldCardBattle();
@@ -71,6 +73,7 @@ CCardGame::CCardGame(int32_t playerHp, int32_t playerId, int32_t enemyHp, int32_
   LoadEffect(openingEffect, kOpeningEffect);
   LoadCentred(bannerSprite, kBanner);
   loseSound.Load(kLoseSound);
+  warmup->Prepare(playerFaceId, enemyFaceId);
 }
 
 CCardGame::~CCardGame() {
@@ -80,6 +83,7 @@ CCardGame::~CCardGame() {
   // The battle frees every card through its task, then the effects and popups go.
   battle.reset();
   DeleteTasksOfKind(CCard::kKind);
+  warmup.reset();
   ReleaseCardBattle();
   if (CSystemHost* story = SystemStory()) story->UnlockButtons();
 }
@@ -120,6 +124,8 @@ void CCardGame::Update() {
   ScreenCentre(&cx, &cy);
   openingEffect.Update(static_cast<float>(cx), static_cast<float>(cy), ++effectFrame, 1.0f, 1.0f,
                        1.0f, 0.0f);
+  // The opening decodes the pictures the build will show, a share an update.
+  if (frameCounter <= kBuildFrame) warmup->Step(frameCounter, kBuildFrame);
   if (frameCounter == kBuildFrame) BuildBoards();
   if (battle) {
     if (!CardSceneLinks::CardsIntact(battle->Arena())) {
@@ -165,6 +171,8 @@ void CCardGame::BuildBoards() {
   setup.enemyFaceId = enemyFaceId;
   setup.playerFaceHp = playerFaceHp;
   setup.enemyFaceHp = enemyFaceHp;
+  setup.playerFaceDeck = warmup->Deck(0);
+  setup.enemyFaceDeck = warmup->Deck(1);
   LogicalScreenSize(&setup.screenWidth, &setup.screenHeight);
   battle->Player().isAutomatic = 0;
   battle->Enemy().isAutomatic = 1;

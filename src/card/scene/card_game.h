@@ -18,6 +18,7 @@
 
 class CCardPlayer;
 class CardBattle;
+class CardPictureWarmup;
 class CardSceneLinks;
 
 class CCardGame : public Task {
@@ -76,6 +77,8 @@ class CCardGame : public Task {
   void PlayFaceVoices();
 
   std::unique_ptr<CardSceneLinks> links;
+  // The decks and the pictures of the build, read and decoded during the opening.
+  std::unique_ptr<CardPictureWarmup> warmup;
   std::unique_ptr<CardBattle> battle;
   int32_t effectFrame = 0;
   int32_t endEffectFrame = 0;
