@@ -11,12 +11,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/os_services.h"
 #include "support/scoped_env.h"
+#include "support/wait_for_sign.h"
 
 #ifdef KUV_TEST_HAVE_X11
 #include <X11/Xlib.h>
@@ -34,18 +36,11 @@ bool HasCommand(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool WaitFor(const std::function<bool()>& ready, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return ready();
-}
-
 // Exit status of the child, or -1 when it did not end within the time (it is then killed).
-int WaitForExit(pid_t child, int seconds) {
+int WaitForExit(pid_t child, int seconds = kSignSeconds) {
   int status = 0;
-  const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
+  const bool ended =
+      WaitForSign([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
   if (!ended) {
     kill(-child, SIGKILL);
     waitpid(child, &status, 0);
@@ -92,16 +87,20 @@ class ProgramRun : public ::testing::Test {
 
   // Starts `inner` (a shell command run in the game folder, $KUV the program) in a process
   // group of its own, in a virtual display when `display` is set. `unset` lists "-u NAME"
-  // options and `assignments` "NAME=value" words for its environment.
+  // options and `assignments` "NAME=value" words for its environment. Its standard error, with
+  // the log's information lines, goes to Errors().
   pid_t Start(const std::string& inner, bool display, const std::string& unset = "",
               const std::string& assignments = "") {
     const std::string environment =
         "env -u KUV_HEADLESS -u SDL_VIDEODRIVER " + unset + " HOME=" + (root_ / "home").string() +
-        " XDG_DATA_HOME=" + DataHome() + " ASAN_OPTIONS=detect_leaks=0 KUV=" + program_.string() +
-        " " + assignments;
+        " XDG_DATA_HOME=" + DataHome() +
+        " ASAN_OPTIONS=detect_leaks=0 KUV_LOG_STDERR=1 KUV=" + program_.string() + " " +
+        assignments;
     const std::string command = std::string("exec ") +
                                 (display ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "") +
-                                environment + " sh -c '" + inner + "'";
+                                environment + " sh -c '" + inner + "' 2> " + ErrorsFile().string();
+    // Gone before the run starts, so that no line of an earlier run is taken for this one's.
+    fs::remove(ErrorsFile());
     const pid_t child = fork();
     if (child == 0) {
       setpgid(0, 0);
@@ -113,11 +112,22 @@ class ProgramRun : public ::testing::Test {
     return child;
   }
 
-  // The run has reached its frame loop: the user folders exist, and a moment later frames flow.
+  fs::path ErrorsFile() const { return root_ / "errors"; }
+  std::string Errors() const { return Contents(ErrorsFile()); }
+  // The errors and warnings of the run, without its information lines.
+  std::string ErrorsAndWarnings() const {
+    std::istringstream in(Errors());
+    std::string kept, line;
+    while (std::getline(in, line)) {
+      if (line.rfind("Info : ", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+  }
+
+  // The run has drawn its first frame, as its log says.
   bool ReachedTheFrameLoop() {
-    if (!WaitFor([this] { return fs::exists(UserFolder()); }, 60)) return false;
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    return true;
+    return WaitForSign(
+        [this] { return Errors().find("first frame of the run drawn") != std::string::npos; });
   }
 
   // The program's process id, written by `echo $$ > file` before the shell became it.
@@ -149,13 +159,11 @@ TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
   // SDL left to itself falls back to a driver that shows nothing; asked for X11 it fails.
   for (const char* driver : {"", "SDL_VIDEODRIVER=x11"}) {
     SCOPED_TRACE(driver);
-    const fs::path errors = root_ / "errors";
-    const pid_t child =
-        Start("exec $KUV 2> " + errors.string(), false, "-u DISPLAY -u WAYLAND_DISPLAY", driver);
-    const int status = WaitForExit(child, 60);
+    const pid_t child = Start("exec $KUV", false, "-u DISPLAY -u WAYLAND_DISPLAY", driver);
+    const int status = WaitForExit(child);
     EXPECT_NE(status, -1) << "still running";
     EXPECT_NE(status, 0);
-    EXPECT_NE(Contents(errors).find("no display"), std::string::npos) << Contents(errors);
+    EXPECT_NE(Errors().find("no display"), std::string::npos) << Errors();
   }
 }
 
@@ -166,7 +174,7 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_EQ(Contents(logTxt), "the player's notes");
 
   // Asked for, the log file is the run's own while it runs and goes with it.
@@ -177,7 +185,7 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   ASSERT_TRUE(ReachedTheFrameLoop());
   EXPECT_TRUE(fs::exists(logTxt));
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
@@ -199,14 +207,12 @@ TEST_F(ProgramRun, ASignalWhileStillStartingEndsTheRunInOrder) {
                             "KUV_HEADLESS=1 KUV_LOG_FILE=1");
   // As soon as the program has taken the signal over, long before its first frame.
   pid_t program = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        program = ProgramId(pidFile);
-        return program > 0 && CatchesSigterm(program);
-      },
-      60));
+  ASSERT_TRUE(WaitForSign([&] {
+    program = ProgramId(pidFile);
+    return program > 0 && CatchesSigterm(program);
+  }));
   ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_FALSE(fs::exists(game_ / "log.txt")) << "the run's own log goes with it";
 }
 
@@ -214,17 +220,15 @@ TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
   const fs::path kuvpack = program_.parent_path() / "kuvpack";
   if (!fs::exists(kuvpack)) GTEST_SKIP() << "kuvpack is not built";
   const fs::path pidFile = root_ / "pid";
-  const fs::path errors = root_ / "errors";
   // What the game reports loose, it reports packed: every file is found in the archives.
   const auto errorsOfARun = [&] {
-    // The user folder this run makes is the sign that it has started.
     fs::remove_all(UserFolder());
-    const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + errors.string(),
-                              false, "", "KUV_HEADLESS=1");
+    const pid_t child =
+        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
     EXPECT_TRUE(ReachedTheFrameLoop());
     EXPECT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(child, 60), 0);
-    return Contents(errors);
+    EXPECT_EQ(WaitForExit(child), 0);
+    return ErrorsAndWarnings();
   };
   const std::string loose = errorsOfARun();
   for (const char* folder : {"kuv", "data"}) {
@@ -244,7 +248,7 @@ TEST_F(WindowProgram, TerminatedRunEndsInOrderAndSavesTheOptions) {
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, 0), 0) << "the program ended by itself";
   kill(program, SIGTERM);
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 
@@ -307,7 +311,7 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   std::string display, authority;
   ASSERT_TRUE(in >> display >> authority);
   ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 
@@ -316,31 +320,25 @@ TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {
   const ScopedEnv dataHome("XDG_DATA_HOME", DataHome().c_str());
   ASSERT_TRUE(AcquireSingleInstanceLock());
   const fs::path displayFile = root_ / "display";
-  const fs::path errors = root_ / "errors";
   // A virtual display that fails to serve the box at once (a busy machine starting several)
   // gets a second try; a box that never shows fails.
   std::string shown;
   for (int attempt = 0; attempt < 2; ++attempt) {
     fs::remove(displayFile);
-    const pid_t child = Start(
-        "echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV 2> " + errors.string(),
-        true);
+    const pid_t child =
+        Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
     std::string display, authority;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          std::ifstream in(displayFile);
-          return static_cast<bool>(in >> display >> authority);
-        },
-        60));
+    ASSERT_TRUE(WaitForSign([&] {
+      std::ifstream in(displayFile);
+      return static_cast<bool>(in >> display >> authority);
+    }));
     // The player closes the box.
-    const bool closed = WaitFor(
-        [&] {
-          if (Contents(errors).find("すでに起動しております") != std::string::npos) return true;
-          return RequestWindowClose(display, authority, "Multiplex starting prevention Test B");
-        },
-        60);
-    EXPECT_EQ(WaitForExit(child, 60), 0);
-    shown = Contents(errors);
+    const bool closed = WaitForSign([&] {
+      if (Errors().find("すでに起動しております") != std::string::npos) return true;
+      return RequestWindowClose(display, authority, "Multiplex starting prevention Test B");
+    });
+    EXPECT_EQ(WaitForExit(child), 0);
+    shown = Errors();
     if (closed && shown.find("すでに起動しております") == std::string::npos) break;
   }
   EXPECT_EQ(shown.find("すでに起動しております"), std::string::npos) << shown;
@@ -390,14 +388,12 @@ TEST_F(WindowProgram, AClickShowsTheStorysNextLineInTheTextPanel) {
   // The first text has come out whole (the title's call to click, then the story's lines):
   // white text that no longer changes.
   std::vector<unsigned long> first;
-  const bool settled = WaitFor(
-      [&] {
-        const std::vector<unsigned long> before = panel();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        first = panel();
-        return WhiteDots(first) > 200 && first == before;
-      },
-      60);
+  const bool settled = WaitForSign([&] {
+    const std::vector<unsigned long> before = panel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first = panel();
+    return WhiteDots(first) > 200 && first == before;
+  });
   ASSERT_TRUE(settled) << WhiteDots(first) << " white dots in the panel";
 
   // A click on the window, sent as the player's: the next line comes in its place.
@@ -411,16 +407,14 @@ TEST_F(WindowProgram, AClickShowsTheStorysNextLineInTheTextPanel) {
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
   XFlush(x);
   std::vector<unsigned long> next;
-  const bool changed = WaitFor(
-      [&] {
-        next = panel();
-        return next != first && WhiteDots(next) > 200;
-      },
-      30);
+  const bool changed = WaitForSign([&] {
+    next = panel();
+    return next != first && WhiteDots(next) > 200;
+  });
   EXPECT_TRUE(changed) << "the panel still shows the first line";
   XCloseDisplay(x);
   ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
-  EXPECT_EQ(WaitForExit(child, 60), 0);
+  EXPECT_EQ(WaitForExit(child), 0);
 }
 #endif
 #endif

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "base/log.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
+#include "support/wait_for_sign.h"
 
 namespace {
 
@@ -53,11 +52,7 @@ TEST_F(OsHelpers, RunProgramStartsInTheFolder) {
   fs::permissions(script, fs::perms::owner_all);
 
   EXPECT_TRUE(RunProgram(root.string().c_str(), "run.sh"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(root / "started.txt") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(fs::exists(root / "started.txt"));
+  EXPECT_TRUE(WaitForSign([&] { return fs::exists(root / "started.txt"); }));
 
   EXPECT_FALSE(RunProgram(root.string().c_str(), "missing"));
   EXPECT_FALSE(RunProgram(root.string().c_str(), std::string(300, 'p').c_str()));

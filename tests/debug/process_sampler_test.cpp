@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,11 +26,11 @@ TEST(ProcessSampler, GivesPlausibleFiguresForThisProcess) {
   ASSERT_FALSE(sampler.failed);
   EXPECT_EQ(sampler.processorCount, static_cast<int32_t>(sysconf(_SC_NPROCESSORS_ONLN)));
   EXPECT_GT(sampler.totalMemory, 64 * 1024 * 1024);
-  // Busy for a while, so that some processor time is used.
-  const auto start = std::chrono::steady_clock::now();
+  // Busy until this process has used some processor time, however little of it a loaded
+  // machine gives.
+  const std::clock_t start = std::clock();
   volatile double sink = 0.0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60))
-    sink = sink + 1.0;
+  while (std::clock() - start < CLOCKS_PER_SEC / 10) sink = sink + 1.0;
   std::vector<char> touched(8 * 1024 * 1024, 1);
   ASSERT_TRUE(sampler.Collect());
   EXPECT_GT(sampler.cpuPercent, 1.0);

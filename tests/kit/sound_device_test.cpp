@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "kit/sound.h"
@@ -9,6 +7,7 @@
 #include "sound_encoders.h"
 #include "sound_fixture.h"
 #include "support/scoped_env.h"
+#include "support/wait_for_sign.h"
 
 namespace {
 
@@ -21,15 +20,6 @@ class SoundDevice : public SoundFixture {
   void TearDown() override {
     KitSoundEndOutput();
     SoundFixture::TearDown();
-  }
-  // Waits in real time, at most two seconds, for the sound to end.
-  static bool EndsWithinTwoSeconds(int sound) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < until) {
-      if (CheckSoundMem(sound) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
   }
 };
 
@@ -48,9 +38,13 @@ TEST_F(SoundDevice, TheDevicesThreadPullsTheMixerWhileTheMainThreadPlays) {
     PlaySoundMem(sound, DX_PLAYTYPE_BACK);
     ChangeVolumeSoundMem(100, sound);
   }
-  for (int sound : {wav, ogg, opus}) EXPECT_TRUE(EndsWithinTwoSeconds(sound));
+  // Each ends, in real time, once the device has pulled it through.
+  for (int sound : {wav, ogg, opus}) {
+    EXPECT_TRUE(WaitForSign([&] { return CheckSoundMem(sound) == 0; }));
+  }
+  // Deleted while the device pulls it.
   PlaySoundMem(ogg, DX_PLAYTYPE_LOOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(WaitForSign([&] { return GetSoundCurrentTime(ogg) > 0; }));
   EXPECT_EQ(CheckSoundMem(ogg), 1);
   DeleteSoundMem(ogg);
   PlaySoundMem(wav, DX_PLAYTYPE_LOOP);

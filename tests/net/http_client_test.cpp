@@ -42,7 +42,8 @@ TEST_F(HttpGet, TakesOnlyWholeAnswersOfStatus200WithinTheirBounds) {
     const char* name;
     LoopbackServer::Route route;
     bool expected;
-    std::string body;  // when expected
+    std::string body;               // when expected
+    NetWait wait = NetWait::kNone;  // shortened: the server stalls or trickles past it
   };
   const Case cases[] = {
       {"plain", {LoopbackServer::Ok("106")}, true, "106"},
@@ -62,14 +63,23 @@ TEST_F(HttpGet, TakesOnlyWholeAnswersOfStatus200WithinTheirBounds) {
       {"10 GB length", {"HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n1"}, false, ""},
       {"10 MB body", {LoopbackServer::Ok(tenMegabytes)}, false, ""},
       {"closed mid-body", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n106"}, false, ""},
-      {"stalled body", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n1", true}, false, ""},
-      {"stalled header", {"HTTP/1.1 200 OK\r\nContent-Len", true}, false, ""},
+      {"stalled body",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n1", true},
+       false,
+       "",
+       NetWait::kRead},
+      {"stalled header", {"HTTP/1.1 200 OK\r\nContent-Len", true}, false, "", NetWait::kRead},
       {"endless header", {"HTTP/1.1 200 OK\r\n" + std::string(40000, 'x'), true}, false, ""},
       {"trickled header",
        {"HTTP/1.1 200 OK\r\nX-Slow: " + std::string(200, 'a'), false, 20},
        false,
-       ""},
-      {"trickled body", {LoopbackServer::Ok(std::string(200, '1')), false, 20}, false, ""},
+       "",
+       NetWait::kRequest},
+      {"trickled body",
+       {LoopbackServer::Ok(std::string(200, '1')), false, 20},
+       false,
+       "",
+       NetWait::kRequest},
       {"one long header line",
        {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(40000, 'x') + "\r\nContent-Length: 1\r\n\r\n1"},
        false,
@@ -81,9 +91,13 @@ TEST_F(HttpGet, TakesOnlyWholeAnswersOfStatus200WithinTheirBounds) {
        ""},
       {"chunk size past 2^31", {"HTTP/1.1 200 OK\r\n\r\nffffffff\r\n106"}, false, ""},
       {"zero bytes in the body",
-       {LoopbackServer::Ok(std::string("1\0" "6\0", 4))},
+       {LoopbackServer::Ok(std::string("1\0"
+                                       "6\0",
+                                       4))},
        true,
-       std::string("1\0" "6\0", 4)},
+       std::string("1\0"
+                   "6\0",
+                   4)},
       {"headers past the bound",
        {[] {
          std::string many = "HTTP/1.1 200 OK\r\n";
@@ -98,10 +112,11 @@ TEST_F(HttpGet, TakesOnlyWholeAnswersOfStatus200WithinTheirBounds) {
     SCOPED_TRACE(c.name);
     const std::string path = "/case" + std::to_string(i++);
     server.Set(path, c.route);
+    SetNetWaits(c.wait);
     const auto start = std::chrono::steady_clock::now();
     CHTTP http;
     EXPECT_EQ(http.Get(Url(path)), c.expected);
-    EXPECT_LT(SecondsSince(start), 1.5);
+    EXPECT_LT(SecondsSince(start), kNetCeilingSeconds);
     if (c.expected) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(http.body.data()), http.body.size()),
                 c.body);

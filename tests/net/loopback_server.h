@@ -1,6 +1,6 @@
 // An HTTP server on 127.0.0.1 (an ephemeral port) that answers each path with fixed bytes, sent
-// at once or one at a time, and then closes or holds the connection open for as long as the
-// server lives.
+// at once or (from some byte on) one at a time, and then closes or holds the connection open for
+// as long as the server lives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -20,9 +20,10 @@
 class LoopbackServer {
  public:
   struct Route {
-    std::string bytes;  // sent as they are: status line, headers, body
-    bool hold = false;  // after the bytes, keep the connection open until the server ends
-    int trickleMilliseconds = 0;  // above 0: the bytes go one at a time, this far apart
+    std::string bytes;            // sent as they are: status line, headers, body
+    bool hold = false;            // after the bytes, keep the connection open until the server ends
+    int trickleMilliseconds = 0;  // above 0: the bytes go one at a time, this far apart,
+    std::size_t trickleFrom = 0;  // after the first this many, which go at once
   };
 
   LoopbackServer() {
@@ -98,8 +99,12 @@ class LoopbackServer {
     const char* data = route->bytes.data();
     std::size_t left = route->bytes.size();
     while (left > 0 && !stop_) {
-      if (route->trickleMilliseconds > 0) usleep(route->trickleMilliseconds * 1000);
-      const std::size_t size = route->trickleMilliseconds > 0 ? 1 : left;
+      const std::size_t sent = route->bytes.size() - left;
+      const bool trickle = route->trickleMilliseconds > 0 && sent >= route->trickleFrom;
+      if (trickle) usleep(route->trickleMilliseconds * 1000);
+      const std::size_t size = trickle                          ? 1
+                               : route->trickleMilliseconds > 0 ? route->trickleFrom - sent
+                                                                : left;
       const ssize_t put = send(connection, data, size, MSG_NOSIGNAL);
       if (put <= 0) break;
       data += put;

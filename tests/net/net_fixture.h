@@ -1,6 +1,6 @@
 // Network tests: a headless kit and main object, a loopback server the clients are pointed at,
-// short bounds on every wait (with room for a busy machine), program starts recorded instead of run, and a folder of the
-// test's own.
+// generous waits (a test of a wait shortens it), program starts recorded instead of run, and a
+// folder of the test's own.
 #pragma once
 
 #include <chrono>
@@ -9,18 +9,15 @@
 #include "app/main_fixture.h"
 #include "net/loopback_server.h"
 #include "net/net_limits.h"
+#include "net/net_waits.h"
 #include "support/temp_folder.h"
 
 class NetFixture : public MainFixture {
  protected:
   void SetUp() override {
     MainFixture::SetUp();
-    NetLimits limits;
-    limits.connectMilliseconds = 1000;
-    limits.readMilliseconds = 700;
-    limits.requestMilliseconds = 1000;
-    limits.downloadMilliseconds = 1500;
-    SetNetLimits(limits);
+    SetNetLimits(NetLimits());
+    SetNetWaits();
     SetNetTestPort(server.Port());
     // Nothing a test downloads is ever run.
     KitTestRecordProgramStarts(true);
@@ -35,7 +32,7 @@ class NetFixture : public MainFixture {
   // The address of a path on the loopback server, as the configuration would write it.
   static std::string Url(const std::string& path) { return "http://127.0.0.1" + path; }
 
-  // Seconds since the fixture's clock was read last; every network wait is bounded well below.
+  // Seconds since `start`, on the machine's clock.
   double SecondsSince(std::chrono::steady_clock::time_point start) const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

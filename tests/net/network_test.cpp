@@ -132,9 +132,13 @@ TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace)
     LoopbackServer::Route side;
     LoopbackServer::Route file;
     const char* cause;  // in the logged line
+    // Shortened: the server stalls or trickles past it.
+    NetWait wait = NetWait::kNone;
+    int milliseconds = kShortNetMilliseconds;
   };
   const LoopbackServer::Route side{Ok::Ok(SideFile(newer))};
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n";
+  const std::string sideHead = "HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n";
   const std::string crc = Hex(Crc32(newer.data(), newer.size()));
   const Case cases[] = {
       {"side file not hexadecimal", {Ok::Ok("zz 70000")}, {Ok::Ok(newer)}, "does not parse"},
@@ -152,7 +156,13 @@ TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace)
        {Ok::Ok(crc + " 69999")},
        {Ok::Ok(newer)},
        "its length 70000 passes 69999 bytes"},
-      {"file stalls", side, {head + newer.substr(0, 20000), true}, "no byte came within 700 ms"},
+      // The side file's request shares the read wait: it must not be the one that stalls.
+      {"file stalls",
+       side,
+       {head + newer.substr(0, 20000), true},
+       "no byte came within 5000 ms",
+       NetWait::kRead,
+       kRoomyNetMilliseconds},
       {"file closes mid-body",
        side,
        {head + newer.substr(0, 20000)},
@@ -162,11 +172,17 @@ TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace)
        {"HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n" + newer},
        "its length 10737418240 passes 70000 bytes"},
       {"file not found", side, {Ok::NotFound()}, "Not Found"},
+      // Past its head, which comes at once and well within the deadline (a request that ends
+      // within the head finds the server out of reach and leaves the decision to the file in
+      // place).
       {"side file trickles",
-       {Ok::Ok(crc + " 70000" + std::string(150, ' ')), false, 10},
+       {sideHead + crc + " 70000" + std::string(186, ' '), false, 100, sideHead.size()},
        {},
-       "past its deadline"},
-      {"file trickles", side, {Ok::Ok(newer), false, 1}, "past its deadline"},
+       "past its deadline",
+       NetWait::kRequest,
+       kRoomyNetMilliseconds},
+      {"file trickles", side, {Ok::Ok(newer), false, 1}, "past its deadline", NetWait::kDownload},
+      {"file stalls after its head", side, {head, true}, "past its deadline", NetWait::kDownload},
       {"file closes before the headers", side, {""}, "No message received"},
       {"file redirected to https",
        side,
@@ -190,10 +206,11 @@ TEST_F(Download, BadOrHostileServersFailInTimeSayWhyAndNeverTouchTheFileInPlace)
     PlaceLocal(older);
     server.Set("/f.bin.crc", c.side);
     server.Set("/f.bin", c.file);
+    SetNetWaits(c.wait, c.milliseconds);
     CapturedLog log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CNetwork().DownloadFile(Url("/f.bin"), file));
-    EXPECT_LT(SecondsSince(start), 2.5);
+    EXPECT_LT(SecondsSince(start), kNetCeilingSeconds);
     EXPECT_TRUE(Local() == older);
     EXPECT_EQ(Local(".crc"), SideFile(older));
     EXPECT_TRUE(log.Has(c.cause)) << log.Text();
@@ -285,11 +302,15 @@ TEST_F(Download, FetchTextGivesTheWholeResourceOrNothing) {
   EXPECT_EQ(network.FetchText(Url("/news.txt")), "today's news");
   EXPECT_EQ(network.FetchText(Url("/missing.txt")), "");
   EXPECT_EQ(network.FetchText(Url("/big.txt")), "");
-  EXPECT_EQ(network.FetchText(Url("/stall.txt")), "");
   EXPECT_EQ(network.FetchText("ftp://127.0.0.1/news.txt"), "");
   // Percent signs already there are escaped again, as every character outside the URI's set.
   server.Set("/a%2520b.txt", LoopbackServer::Ok("escaped"));
   EXPECT_EQ(network.FetchText(Url("/a%20b.txt")), "escaped");
+
+  SetNetWaits(NetWait::kRead);
+  CapturedLog log;
+  EXPECT_EQ(network.FetchText(Url("/stall.txt")), "");
+  EXPECT_TRUE(log.Has("no byte came within 250 ms")) << log.Text();
 }
 
 }  // namespace

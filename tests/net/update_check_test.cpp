@@ -93,8 +93,16 @@ TEST_F(UpdateCheck, AsksOnlyWhenTheServerNamesANewerVersion) {
       {"negative", LoopbackServer::Ok("-106"), false},
       {"10 MB", LoopbackServer::Ok("106" + std::string(10 << 20, '0')), false},
       {"not found", LoopbackServer::NotFound(), false},
-      {"zero byte after the number", LoopbackServer::Ok(std::string("106\0" "999", 7)), true},
-      {"zero byte first", LoopbackServer::Ok(std::string("\0" "106", 4)), false},
+      {"zero byte after the number",
+       LoopbackServer::Ok(std::string("106\0"
+                                      "999",
+                                      7)),
+       true},
+      {"zero byte first",
+       LoopbackServer::Ok(std::string("\0"
+                                      "106",
+                                      4)),
+       false},
       {"closed before the headers", "", false},
   };
   for (const Case& c : cases) {
@@ -118,6 +126,7 @@ TEST_F(UpdateCheck, AFailedVersionRequestLogsItsCauseAndTheGameStarts) {
     const char* name;
     LoopbackServer::Route answer;
     const char* cause;
+    NetWait wait = NetWait::kNone;  // shortened: the server stalls or trickles past it
   };
   const Case cases[] = {
       {"endless headers", {endless, true}, "the header passes 16384 bytes"},
@@ -127,8 +136,14 @@ TEST_F(UpdateCheck, AFailedVersionRequestLogsItsCauseAndTheGameStarts) {
       {"a length past the bound",
        {"HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n106"},
        "the body's length 2147483647 passes 65536 bytes"},
-      {"a trickle", {LoopbackServer::Ok("106"), false, 150}, "took longer than its time"},
-      {"a stall", {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", true}, "no byte came"},
+      {"a trickle",
+       {LoopbackServer::Ok("106"), false, 150},
+       "took longer than its time",
+       NetWait::kRequest},
+      {"a stall",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", true},
+       "no byte came",
+       NetWait::kRead},
       {"closed before the headers", {""}, "ended within the header: the server closed"},
       {"a body cut short",
        {"HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\n106"},
@@ -138,10 +153,11 @@ TEST_F(UpdateCheck, AFailedVersionRequestLogsItsCauseAndTheGameStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.Set("/version.txt", c.answer);
+    SetNetWaits(c.wait);
     CapturedLog log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(main_->CheckForUpdate());
-    EXPECT_LT(SecondsSince(start), 1.5);
+    EXPECT_LT(SecondsSince(start), kNetCeilingSeconds);
     EXPECT_TRUE(log.Has("version request to " + Url("/version.txt") + " failed")) << log.Text();
     EXPECT_TRUE(log.Has(c.cause)) << log.Text();
   }

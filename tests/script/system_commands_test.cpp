@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "adv/window/message_window.h"
@@ -20,6 +18,7 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "support/wait_for_sign.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/extras/staff_roll.h"
 
@@ -184,12 +183,7 @@ TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
   ASSERT_NE(Dialog(), nullptr);
   Dialog()->Answer(CDialogManager::kAnswerYes);
   Frames(CDialogManager::kCloseFrames + 2);
-  bool marked = false;
-  for (int i = 0; i < 500 && !marked; ++i) {
-    marked = std::filesystem::exists(path / "marker");
-    if (!marked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(marked);
+  EXPECT_TRUE(WaitForSign([&] { return std::filesystem::exists(path / "marker"); }));
   std::filesystem::remove_all(path);
 
   // A program outside the game's folder is not offered.
@@ -239,9 +233,8 @@ TEST_F(SystemStatements, StaffRollItemsStartAtTheCursorAndSizesOutsideTheRangeAr
   for (size_t i = 0; i < expected.size(); ++i) {
     const StaffRollItem& item = roll->items[i];
     ASSERT_NE(item.picture, nullptr) << i;
-    const int x = expected[i].x == CStaffRoll::kCentred
-                      ? kWidth / 2 - item.picture->width / 2
-                      : expected[i].x;
+    const int x = expected[i].x == CStaffRoll::kCentred ? kWidth / 2 - item.picture->width / 2
+                                                        : expected[i].x;
     EXPECT_EQ(item.x, x) << i;
     EXPECT_EQ(item.startFrame, expected[i].start) << i;
     EXPECT_EQ(item.y, kHeight + (expected[i].x == 400 ? 3 : 0)) << i;

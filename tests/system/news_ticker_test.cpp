@@ -20,6 +20,7 @@
 #include "kit/testing.h"
 #include "net/loopback_server.h"
 #include "net/net_limits.h"
+#include "net/net_waits.h"
 #include "script/interpreter_fixture.h"
 #include "system/news/network_news.h"
 
@@ -52,12 +53,10 @@ class NewsTicker : public Interpreter {
   }
   void SetUp() override {
     Interpreter::SetUp();
-    // Short, yet long enough for a loopback answer on a busy machine.
-    limits.connectMilliseconds = 1000;
-    limits.readMilliseconds = 1000;
-    limits.requestMilliseconds = 2000;
+    NetLimits limits;
     limits.textBytes = 1000;
     SetNetLimits(limits);
+    SetNetWaits();
     SetNetTestPort(server.Port());
     settings_->configDesign.enableNetworkConfig = true;
     options_->enableNetwork = true;
@@ -88,7 +87,6 @@ class NewsTicker : public Interpreter {
     return count;
   }
 
-  NetLimits limits;
   LoopbackServer server;
 };
 
@@ -146,7 +144,7 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
   server.Set("/empty", LoopbackServer::Ok(""));
   server.Set("/blank", LoopbackServer::Ok(" \r\n"));
   server.Set("/missing", LoopbackServer::NotFound());
-  server.Set("/long", LoopbackServer::Ok(std::string(limits.textBytes + 1, 'a')));
+  server.Set("/long", LoopbackServer::Ok(std::string(GetNetLimits().textBytes + 1, 'a')));
   server.Set("/silent", LoopbackServer::Route{"", true});
   server.Set("/stalled",
              LoopbackServer::Route{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nnews", true});
@@ -155,18 +153,22 @@ TEST_F(NewsTicker, EveryFailedFetchShowsTheOfflineMessageWithinTheBounds) {
   const struct {
     const char* path;
     bool refused;
-  } cases[] = {{"/empty", false},  {"/blank", false},   {"/missing", false}, {"/long", false},
-               {"/silent", false}, {"/stalled", false}, {"/trickle", false}, {"/any", true}};
+    NetWait wait;  // shortened: the server stalls or trickles past it
+  } cases[] = {{"/empty", false, NetWait::kNone},      {"/blank", false, NetWait::kNone},
+               {"/missing", false, NetWait::kNone},    {"/long", false, NetWait::kNone},
+               {"/silent", false, NetWait::kRead},     {"/stalled", false, NetWait::kRead},
+               {"/trickle", false, NetWait::kRequest}, {"/any", true, NetWait::kNone}};
   for (const auto& c : cases) {
     SetNetTestPort(c.refused ? closedPort : server.Port());
+    SetNetWaits(c.wait);
     const auto start = std::chrono::steady_clock::now();
     auto* news = new CNetworkNews(0, 0, 20, std::string("http://127.0.0.1") + c.path);
     const double held =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->text, kOffline) << c.path;
-    // The whole request is bounded; connecting is bounded apart, before it.
-    EXPECT_LT(held, (limits.requestMilliseconds + limits.connectMilliseconds) / 1000.0) << c.path;
+    // Ended by the wait the case shortened, not by a generous one.
+    EXPECT_LT(held, kNetCeilingSeconds) << c.path;
     std::printf("[ news ] %-9s held the frame %.3f s\n", c.path, held);
     delete news;
   }
