@@ -19,6 +19,7 @@
 #include "script/commands/story/choice_host.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
+#include "settings/save/game_save_record.h"
 
 class CAdvCalendar;
 class CAdvEffectControler;
@@ -151,7 +152,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Fades to black, then starts the scene at its label with the saving buttons off; a label
   // that is not listed is logged and the screen fades back.
   void StartSceneReplay(const std::string& label, int32_t returnLine);
-  // Fades to black, resets and sends the main thread back to the line the replay started from.
+  // Fades to black, resets and sends the main thread back to the line the replay started from,
+  // with the menus' switches and the music the replay found.
   void EndSceneReplay();
   // Ends a scene skip: the screen rebuilt from the record (layers, the message window, sounds).
   void EndRequestedSceneSkip() override;
@@ -161,6 +163,15 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void RedisplaySavedLine();
   // The global line the main thread returns to when a scene replay ends.
   int32_t replayReturnLine = 0;
+  // What a scene replay found when it started and gives back when it ends: the two menus'
+  // switches and the recorded music (the replay's resets stop the music and switch both menus
+  // on).
+  struct SceneReplayReturn {
+    uint8_t topMenuEnabled = 1;
+    uint8_t bottomMenuEnabled = 1;
+    BgmSaveRecord music{};
+  };
+  SceneReplayReturn replayFound;
   // ---- end of saving and loading ----
 
   // The looping background sounds and background voices, recorded in the game state so that a
@@ -182,6 +193,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Plays again what the game state records: the music, both background sounds and every
   // background voice on its own channel.
   void RestoreSounds();
+  // The recorded music alone played again, when the record says it plays.
+  void RestoreMusic();
 
   // The adventure XML tables. Each reader takes the table's full path, logs a failure and keeps
   // what the host had then; true when the file was loaded.
@@ -364,8 +377,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void LoadWindowImage(const std::string& file) override;
   void SetWindowPart(int32_t slot, const std::string& file, int32_t x, int32_t y) override;
   void ChangeWindowDesign(const std::string& design) override;
-  void SetFace(const std::string& file, int32_t x, int32_t y, float scaleX,
-               float scaleY) override;
+  void SetFace(const std::string& file, int32_t x, int32_t y, float scaleX, float scaleY) override;
   void PasteFaceImage(int32_t x, int32_t y, const std::string& file) override;
   void SetFaceColour(float red, float green, float blue) override;
   // Cancel on the open message window (or the menus' hide button): the window slides away

@@ -147,14 +147,18 @@ void CAdvScript::StopBackgroundVoice(int32_t channel) {
   if (CVoice* voice = VoiceChannel(channel)) voice->StopBackground();
 }
 
+void CAdvScript::RestoreMusic() {
+  const GameSaveRecord* record = Record();
+  if (!record || !record->bgmState.playing) return;
+  const BgmSaveRecord& bgm = record->bgmState;
+  PlayScriptBgm(bgm.loop != 0, bgm.loopStart, bgm.loopEnd, true, SavedLevel(bgm.volume),
+                SavedLevel(bgm.fadeTarget), SavedSoundName(bgm.name));
+}
+
 void CAdvScript::RestoreSounds() {
   GameSaveRecord* record = Record();
   if (!record) return;
-  const BgmSaveRecord& bgm = record->bgmState;
-  if (bgm.playing) {
-    PlayScriptBgm(bgm.loop != 0, bgm.loopStart, bgm.loopEnd, true, SavedLevel(bgm.volume),
-                  SavedLevel(bgm.fadeTarget), SavedSoundName(bgm.name));
-  }
+  RestoreMusic();
   RestoreBackground(g_soundHost.backgroundSe, record->backgroundSeState, endRequested);
   RestoreBackground(g_soundHost.backgroundHse, record->backgroundHseState, endRequested);
 

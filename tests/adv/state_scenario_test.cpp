@@ -1,17 +1,20 @@
 // The story saved and loaded as the player does it, through the dialog's answers: a quick save
 // while a choice waits, a restart, a quick load that brings back layers, music, line and choice;
 // a backlog jump to a snapshot, and a damaged snapshot refused with the game running on; the
-// scene replay's start and end.
+// scene replay's start and end, and the menus and music it gives back.
 #include <lz4.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "adv/adv_main_links.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
 #include "io/sound_channels.h"
+#include "kit/input.h"
 #include "kit/sound.h"
 #include "settings/global_config.h"
 #include "state_fixture.h"
@@ -192,6 +195,68 @@ TEST_F(StateScenario, AReplayStartsAtItsSceneAndReturnsToItsLine) {
   host_->EndSceneReplay();
   EXPECT_EQ(host_->inSceneReplay, 0);
   EXPECT_EQ(MainLine(), 2);
+}
+
+// A replay played to its SCENEEND: the story goes on at its line with the menus switched as the
+// replay found them, so F2 and the wheel act again, and with the music it found (the scene's own
+// music does not play on).
+TEST_F(StateScenario, AReplayPlayedToItsEndGivesBackTheMenusAndTheMusicItFound) {
+  UseTopMenu(MenuButton("config", 900));
+  std::ofstream(folder_ / "data/music/scene.ogg", std::ios::binary) << MakeToneWav(48000);
+  struct Case {
+    const char* what;
+    const char* before;  // run before the line the replay returns to
+    bool menus;
+    const char* music;  // "" for none
+  };
+  const Case cases[] = {
+      {"menus on, music playing", "BGM.PLAY(\"music\\theme.ogg\")\n", true, "music\\theme.ogg"},
+      {"menus off, no music", "ADVMENUOFF\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    const std::string story = std::string(c.before) +
+                              "\n＠\nBack.\n\n"
+                              "END\n"
+                              "BGM.PLAY(\"music\\scene.ogg\")\n"
+                              "\n＠\nIn the scene.\n\n"
+                              "SCENEEND\n"
+                              "END\n";
+    MakeHost({{"a.txt", story}});
+    const std::string& text = host_->scriptText.text;
+    const int back = host_->LineOfPosition(static_cast<int32_t>(text.find("＠\nBack."))) + 1;
+    host_->sceneLabels[0] = {
+        "ONE",
+        host_->LineOfPosition(static_cast<int32_t>(text.find("BGM.PLAY(\"music\\scene"))) + 1};
+    Frames(40);
+    ASSERT_EQ(host_->lastMessageText, "Back.");
+
+    host_->StartSceneReplay("ONE", back);
+    Frames(40);
+    ASSERT_EQ(host_->lastMessageText, "In the scene.");
+    EXPECT_EQ(main_->bgm.name, "music\\scene.ogg");
+    // The line shown whole, a click goes past it to SCENEEND.
+    ClickAt(5, 400);
+    Frames(40);
+    ASSERT_EQ(host_->inSceneReplay, 0);
+    EXPECT_EQ(host_->lastMessageText, "Back.");
+    EXPECT_EQ(host_->topMenuEnabled, c.menus ? 1 : 0);
+    EXPECT_EQ(host_->bottomMenuEnabled, c.menus ? 1 : 0);
+    EXPECT_EQ(main_->bgm.name, c.music);
+    EXPECT_EQ(Plays(main_->bgm.Current()), *c.music != 0);
+
+    KitTestTurnWheel(1.0);
+    Frames(1);
+    EXPECT_EQ(host_->backlogWindow->IsVisible(), c.menus);
+    host_->backlogWindow->Close();
+    Frames(40);
+    Key(kKeyF2);
+    EXPECT_EQ(CountTasksOfKind(kConfigScreenKind), c.menus ? 1 : 0);
+    DeleteTasksOfKind(kConfigScreenKind);
+    main_->systemScreenOpen = 0;
+    Frames(1);
+  }
 }
 
 }  // namespace

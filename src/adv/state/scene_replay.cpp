@@ -86,10 +86,17 @@ void CAdvScript::StartSceneReplay(const std::string& label, int32_t returnLine) 
     }
   }
   if (line == 0) {
-    LogError("scene replay: no scene \"%s\" is listed; the replay does not start",
-             label.c_str());
+    LogError("scene replay: no scene \"%s\" is listed; the replay does not start", label.c_str());
     if (g_advState.speedFadeFromHere) g_advState.speedFadeFromHere(kFadeInSpeed, 0.0f);
     return;
+  }
+  // A replay started within a replay keeps what the first one found.
+  if (!inSceneReplay) {
+    replayFound.topMenuEnabled = topMenuEnabled;
+    replayFound.bottomMenuEnabled = bottomMenuEnabled;
+    if (GameSaveRecord* record = g_gameData ? g_gameData->gameSaveRecord : nullptr) {
+      replayFound.music = record->bgmState;
+    }
   }
   Reset();
   if (!threads.empty() && threads.front()) {
@@ -112,8 +119,14 @@ void CAdvScript::EndSceneReplay() {
   if (!threads.empty() && threads.front()) {
     threads.front()->JumpTo(threads.front()->LineStart(replayReturnLine));
   }
-  topMenuEnabled = 0;
-  bottomMenuEnabled = 0;
+  // The story goes on with the menus and the music the replay found, whatever its script does
+  // next: a player is never left without the menus.
+  topMenuEnabled = replayFound.topMenuEnabled;
+  bottomMenuEnabled = replayFound.bottomMenuEnabled;
+  if (GameSaveRecord* record = g_gameData ? g_gameData->gameSaveRecord : nullptr) {
+    record->bgmState = replayFound.music;
+    RestoreMusic();
+  }
   FadeInFromBlack();
 }
 
