@@ -1,7 +1,7 @@
 #include "kit/effect/play/effect_player.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdio>
 
 #include "kit/effect/play/effect_appearance.h"
 #include "kit/effect/play/effect_storage.h"
@@ -16,11 +16,14 @@ const EffectData& Nodes(const PlayingEffect& effect) {
   return effect.content->prepared.data;
 }
 
-void ReportCut(const PlayingEffect& effect, const std::string& what) {
+// Cuts come many to an update, so nothing is built before the check.
+void ReportCut(const PlayingEffect& effect, const char* what, long long bound, int32_t node = 0) {
   if (effect.content->cutReported) return;
   effect.content->cutReported = true;
+  char text[160];
+  std::snprintf(text, sizeof text, what, bound, node);
   KitLog(kKitLogWarning, "effects: %s: %s; the rest is cut from each update that asks for it",
-         effect.content->path.c_str(), what.c_str());
+         effect.content->path.c_str(), text);
 }
 
 }  // namespace
@@ -140,13 +143,13 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
 bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
   int32_t& attempts = effect.spawnAttempts[static_cast<size_t>(node)];
   if (attempts >= EffectStorage::kSpawnsPerNode) {
-    ReportCut(effect, "node " + std::to_string(node) + " asks for more than " +
-                          std::to_string(EffectStorage::kSpawnsPerNode) + " children an update");
+    ReportCut(effect, "a node asks for more than %lld children an update (node %d)",
+              EffectStorage::kSpawnsPerNode, node);
     return false;
   }
   if (!effect.storage->TakeSpawnStep()) {
-    ReportCut(effect, "the effects ask for more than " +
-                          std::to_string(EffectStorage::kSpawnsPerUpdate) + " children an update");
+    ReportCut(effect, "the effects ask for more than %lld children an update",
+              EffectStorage::kSpawnsPerUpdate);
     return false;
   }
   ++attempts;
@@ -155,8 +158,8 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
 
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation) {
   if (effect.storage->TakeEquationWork(equation.operators.size())) return true;
-  ReportCut(effect, "its dynamic equations ask for more than " +
-                        std::to_string(EffectStorage::kEquationWork) + " operators an update");
+  ReportCut(effect, "its dynamic equations ask for more than %lld operators an update",
+            EffectStorage::kEquationWork);
   return false;
 }
 
