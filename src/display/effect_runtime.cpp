@@ -22,9 +22,12 @@ bool StartEffectRuntime(int32_t width, int32_t height) {
   }
   SetEffectProjection2D(g_effectManager, width, height);
   // Textures and models an effect names are found as every other data file is (update folders,
-  // variants, the cache); a name found nowhere is not read.
-  SetEffectNameResolver(g_effectManager,
-                        [](const std::string& path) { return GetImageCache(path); });
+  // variants, the cache); a name found nowhere, or leading out of the game folder, is not read.
+  SetEffectNameResolver(g_effectManager, [](const std::string& path) {
+    if (!LeadsOutOfGameFolder(path)) return GetImageCache(path);
+    LogError("%s: the name leads out of the game folder and is not read", path.c_str());
+    return std::string();
+  });
   return true;
 }
 

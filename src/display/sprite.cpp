@@ -194,10 +194,7 @@ bool CSprite::LoadEffect(const std::string& given) {
   // A name that climbs out of the game folder, or an absolute one outside its data folder, is
   // neither looked up nor handed on. What the lookup returns (the cache folder included) is the
   // engine's own.
-  const bool refused =
-      IsAbsolutePath(given)
-          ? !InDataFolder(given) || LeavesItsFolder(given.substr(g_dataFolder.size()))
-          : LeavesItsFolder(given);
+  const bool refused = LeadsOutOfGameFolder(given);
   const std::string resolved = refused ? std::string() : GetImageCache(given);
   const std::string& fileName = resolved.empty() ? given : resolved;
   name = fileName;

@@ -921,9 +921,11 @@ class EffectResourcesTest : public ::testing::Test {
 
 TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   std::vector<std::string> asked;
+  // The resolver judges the joined name, its ".." steps already taken.
+  const std::string inside = folder_.Path().string() + "/fx\\";
   const EffectNameResolver refuseOutside = [&](const std::string& path) {
     asked.push_back(path);
-    return path.find("..") == std::string::npos ? path : std::string();
+    return path.rfind(inside, 0) == 0 ? path : std::string();
   };
   int spark = -1;
   {

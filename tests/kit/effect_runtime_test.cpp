@@ -273,12 +273,12 @@ TEST_F(EffectRuntime, NamesInsideAnEffectGoThroughTheResolver) {
   EXPECT_FALSE(opened("effects\\Model\\rock.efkmodel"));
 }
 
-TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsFolderAreRefusedWhateverTheResolver) {
+TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsPathAreRefusedWhateverTheResolver) {
   EffectData data = effect_examples::Root(1610);
-  data.colorTextures = {u"../../etc/passwd", u"Texture/../../x.png",
+  data.colorTextures = {u"../../etc/passwd", u"Texture/../../../x.png",
                         u"/dev/zero",        u"\\\\server\\x.png",
                         u"C:/x.png",         std::u16string(u"a\0b.png", 7)};
-  data.models = {u"../rock.efkmodel"};
+  data.models = {u"../../rock.efkmodel"};
   data.curves = {u"/etc/curve.efkcurve"};
   effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
   source_.files["effects\\hostile.efk"] = Written(data);
@@ -303,6 +303,25 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsFolderAreRefusedWhateverTheReso
     EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
     EXPECT_NE(g_logged[5].find("a\\0b.png: the name holds a 0"), std::string::npos);
   }
+}
+
+// Effects often keep their textures beside their own folder ("..\Texture\x.png"): such a name is
+// handed to the resolver with its steps taken, and refused only where no resolver can judge it.
+TEST_F(EffectRuntime, ANameClimbingWithinTheEffectsPathGoesToTheResolverJoined) {
+  EffectData data = effect_examples::Root(1610);
+  data.colorTextures = {u"../Texture/./glow.png", u"x/../../../y.png"};
+  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  source_.files["data\\effects\\near.efk"] = Written(data);
+  g_logged.clear();
+  ASSERT_GE(Load(u"data\\effects\\near.efk"), 0);
+  EXPECT_EQ(g_logged.size(), 2u) << "no resolver: neither name is read";
+  std::vector<std::string> asked;
+  SetEffectNameResolver(manager_, [&asked](const std::string& path) {
+    asked.push_back(path);
+    return std::string();
+  });
+  ASSERT_GE(Load(u"data\\effects\\near.efk"), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"data\\Texture\\glow.png", "y.png"}));
 }
 
 }  // namespace

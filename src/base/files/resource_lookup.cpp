@@ -83,6 +83,12 @@ bool InDataFolder(const std::string& name) {
   return DataFolderPrefix(name) > 0;
 }
 
+bool LeadsOutOfGameFolder(const std::string& name) {
+  if (!IsAbsolutePath(name)) return LeavesItsFolder(name);
+  const size_t prefix = DataFolderPrefix(name);
+  return prefix == 0 || LeavesItsFolder(name.substr(prefix));
+}
+
 void SetResourceLanguage(const int32_t* languageMode) {
   g_resourceLanguage = languageMode;
 }

@@ -14,6 +14,9 @@ std::string GetSoundCache(const std::string& name);
 std::string FindSoundFile(const std::string& name);
 // True when the name starts with the data folder (any case, either separator).
 bool InDataFolder(const std::string& name);
+// True when a data name leads out of the game folder: a relative name that climbs above it, or an
+// absolute one outside the data folder or climbing out of it.
+bool LeadsOutOfGameFolder(const std::string& name);
 // Points lookups at the player's language option (0 Japanese, 1 English, 2 and 3 Chinese), read
 // at each lookup; null, as before the options exist, keeps names as they are.
 void SetResourceLanguage(const int32_t* languageMode);

@@ -5,6 +5,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/charset.h"
@@ -16,21 +17,45 @@
 
 namespace {
 
-// Why a stored name may not be read, whatever resolver is installed; null when it may. Names stay
-// inside the effect's folder: no root, no drive, no "..", and no 0 that would end the name early.
+// Why a stored name may not be read, whatever resolver is installed; null when it may. Names are
+// relative to the effect's folder: no root, no drive, and no 0 that would end the name early.
 const char* NameRefused(const std::string& name) {
   if (name.find('\0') != std::string::npos) return "the name holds a 0 character";
   if (name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) {
     return "an absolute name leads out of the effect's folder";
   }
+  return nullptr;
+}
+
+// The effect's folder joined with a stored name, its "." and ".." steps taken within the folder's
+// own path ("fx\" + "..\Texture\a.png" is "Texture\a.png"); false when they climb above the
+// start of that path or step back over a ".." the folder holds. `climbs` says whether any ".."
+// was taken.
+bool JoinWithin(const std::string& folder, const std::string& name, std::string* joined,
+                bool* climbs) {
+  std::string out = folder;
+  *climbs = false;
   for (size_t start = 0; start <= name.size();) {
     size_t end = name.find('\\', start);
     if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0)
-      return "\"..\" leads out of the effect's folder";
+    const std::string_view part(name.data() + start, end - start);
     start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part != "..") {
+      out.append(part);
+      if (end != name.size()) out += '\\';
+      continue;
+    }
+    *climbs = true;
+    // `out` is empty or ends with a separator: drop its last folder.
+    const std::string_view kept(out.data(), out.empty() ? 0 : out.size() - 1);
+    const size_t cut = kept.find_last_of("/\\");
+    const std::string_view last = kept.substr(cut == std::string_view::npos ? 0 : cut + 1);
+    if (last.empty() || last == "." || last == "..") return false;
+    out.resize(cut == std::string_view::npos ? 0 : cut + 1);
   }
-  return nullptr;
+  *joined = std::move(out);
+  return true;
 }
 
 // One effect's load: where its names are found, and the files that failed already, so that a
@@ -64,7 +89,14 @@ struct ResourceLoad {
       Report(shown, what, why);
       return {};
     }
-    const std::string joined = folder + name;
+    // Without a resolver to say where the game's folders end, a name may not climb at all; with
+    // one, the resolver judges the joined name.
+    std::string joined;
+    bool climbs = false;
+    if (!JoinWithin(folder, name, &joined, &climbs) || (climbs && !resolver)) {
+      Report(name, what, "\"..\" leads out of the effect's folder");
+      return {};
+    }
     const std::string path = resolver ? resolver(joined) : joined;
     if (path.empty()) Report(joined, what, "not found, or outside the game's folders");
     return path;
