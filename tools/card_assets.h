@@ -360,11 +360,12 @@ inline int DrawDescWindow() {
   return screen;
 }
 
-// A banner across the middle of the screen: a band and a word.
+// A banner across the middle of the screen: a band and a word. The band is opaque: the cards
+// of the field must not show through the outcome while it is shown whole.
 inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
   const int screen = BeginImage(640, 180);
-  RoundBox(0, 30, 640, 150, 40, kNight, 220);
-  RoundBox(6, 36, 634, 144, 34, colour, 235);
+  RoundBox(0, 30, 640, 150, 40, kNight);
+  RoundBox(6, 36, 634, 144, 34, colour);
   CentredText(0, 640, 44, word, 72, kWhite, true, kNight, 9);
   CentredText(0, 640, 124, sub, 18, kWhite);
   return screen;

@@ -151,7 +151,8 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   ASSERT_EQ(roulette->state, CCardRoulette::kChoose);
   const auto [x, y] = roulette->positions.at(0);
   ClickOnBoard(*this, x, y);
-  ASSERT_TRUE(WaitFor("これにする", 60)) << Text();
+  // The next line waits for the cards to turn and gather (240 frames).
+  ASSERT_TRUE(WaitFor("これにする", 300)) << Text();
   const int kind = static_cast<int>(Variable("CARDKIND"));
   ASSERT_TRUE(kind >= 0 && kind <= 2) << kind;
   const int reward = kind == 0 ? 7 : kind == 1 ? 9 : 950;
