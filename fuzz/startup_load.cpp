@@ -11,6 +11,7 @@
 #include <string>
 
 #include "adv/adv_script.h"
+#include "adventure_stage.h"
 #include "base/files/folders.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
