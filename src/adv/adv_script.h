@@ -350,10 +350,14 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void ShowMessageWindow();
   // The window is opening or open.
   bool IsMessageWindowShown() const;
-  // Screens over the story suspend the script button sets while they are open.
+  // Screens over the story suspend the script button sets while they are open; unlocking also
+  // ends a hold.
   void LockButtons();
   void UnlockButtons();
   void LockScriptButtons();
+  // The script button sets stay on the screen but take no hits (true) or take them again; the
+  // quick menu holds them while the pointer is in its area.
+  void HoldScriptButtons(bool held);
 
   // The host's side of the wait, system, window, face and staff-roll statements, and the
   // window that hides the message until the next press.
@@ -364,8 +368,7 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void LoadWindowImage(const std::string& file) override;
   void SetWindowPart(int32_t slot, const std::string& file, int32_t x, int32_t y) override;
   void ChangeWindowDesign(const std::string& design) override;
-  void SetFace(const std::string& file, int32_t x, int32_t y, float scaleX,
-               float scaleY) override;
+  void SetFace(const std::string& file, int32_t x, int32_t y, float scaleX, float scaleY) override;
   void PasteFaceImage(int32_t x, int32_t y, const std::string& file) override;
   void SetFaceColour(float red, float green, float blue) override;
   // Cancel on the open message window (or the menus' hide button): the window slides away
