@@ -34,7 +34,7 @@ inline int DrawBase() {
   Box(0, 0, kScreenWidth, kScreenHeight, night_scene::kNight, 232);
   RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, story_window::kPanel);
   Box(kPanelLeft + 24, kFooterY, kPanelRight - 24, kFooterY + 2, kInk);
-  Text(kPanelLeft + 32, kFooterY + 16, "BACKLOG", 26, night_scene::kCream, true,
+  Text(kPanelLeft + 32, kFooterY + 16, "これまでの会話", 26, night_scene::kCream, true,
        night_scene::kNight);
   return screen;
 }
@@ -73,7 +73,7 @@ inline int DrawBackButton(bool lit) {
   const int screen = BeginImage(kBackWidth, kBackHeight);
   RoundBox(0, 0, kBackWidth, kBackHeight, 14, lit ? night_scene::kCream : kInk);
   RoundBox(2, 2, kBackWidth - 2, kBackHeight - 2, 12, lit ? kInk : story_window::kPanel);
-  CentredText(0, kBackWidth, 9, "BACK", 24, lit ? kWhite : night_scene::kCream);
+  CentredText(0, kBackWidth, 9, "もどる", 24, lit ? kWhite : night_scene::kCream);
   return screen;
 }
 

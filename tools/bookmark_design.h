@@ -92,8 +92,8 @@ inline SaveLoadDesignSettings Design() {
   design.title = TextElement(kTextX, 50, 26, kWhite);
   design.message = TextElement(kTextX, 90, 20, 0xD8E4EC);
   design.message.size = {560, 48};
-  design.deleteButton = Picture("kuv\\bookmark\\delete.png", "kuv\\bookmark\\delete_over.png",
-                                kDeleteX, kDeleteY);
+  design.deleteButton =
+      Picture("kuv\\bookmark\\delete.png", "kuv\\bookmark\\delete_over.png", kDeleteX, kDeleteY);
   design.newMark = Picture("kuv\\bookmark\\new.png", "", kNewX, kNewY);
   design.slider = Picture("kuv\\bookmark\\track.png", "", kTrackX, kTrackY);
   design.sliderBar = Picture("kuv\\bookmark\\bar.png", "kuv\\bookmark\\bar_over.png", 0, 0);
@@ -129,15 +129,15 @@ inline int DrawRow(bool lit) {
 inline int DrawNumber(int slot) {
   const int screen = BeginImage(kNumberWidth, kNumberHeight);
   RoundBox(0, 0, kNumberWidth, kNumberHeight, kNumberHeight / 2, kDeep);
-  char label[16];
+  char label[32];
   if (slot == 0) {
-    std::snprintf(label, sizeof label, "AUTO");
+    std::snprintf(label, sizeof label, "オート");
   } else if (slot == kSlots - 1) {
-    std::snprintf(label, sizeof label, "QUICK");
+    std::snprintf(label, sizeof label, "クイック");
   } else {
     std::snprintf(label, sizeof label, "No.%02d", slot);
   }
-  CentredText(0, kNumberWidth, 3, label, 20, night_scene::kCream);
+  CentredText(0, kNumberWidth, 4, label, 18, night_scene::kCream);
   return screen;
 }
 
@@ -155,7 +155,7 @@ inline int DrawDelete(bool lit) {
 inline int DrawNewMark() {
   const int screen = BeginImage(kNewWidth, kNewHeight);
   RoundBox(0, 0, kNewWidth, kNewHeight, kNewHeight / 2, night_scene::kSun);
-  CentredText(0, kNewWidth, 2, "NEW", 20, night_scene::kNight, false, 0, 8);
+  CentredText(0, kNewWidth, 2, "最新", 20, night_scene::kNight, false, 0, 8);
   return screen;
 }
 
@@ -172,16 +172,15 @@ inline int DrawBar(bool lit) {
 }
 
 inline int DrawBack(bool lit) {
-  return DrawLabelButton(kBackWidth, kBackHeight, "BACK", 24, lit ? night_scene::kCream : kInk,
-                         lit ? kInk : story_window::kPanel,
-                         lit ? kWhite : night_scene::kCream);
+  return DrawLabelButton(kBackWidth, kBackHeight, "もどる", 24, lit ? night_scene::kCream : kInk,
+                         lit ? kInk : story_window::kPanel, lit ? kWhite : night_scene::kCream);
 }
 
 inline bool WriteBookmark(const std::filesystem::path& dataFolder, std::string& error) {
   const DrawnPicture pictures[] = {
-      {"save_bg.png", [] { return DrawBackground("SAVE"); }},
-      {"load_bg.png", [] { return DrawBackground("LOAD"); }},
-      {"select_bg.png", [] { return DrawBackground("SELECT"); }},
+      {"save_bg.png", [] { return DrawBackground("セーブ"); }},
+      {"load_bg.png", [] { return DrawBackground("ロード"); }},
+      {"select_bg.png", [] { return DrawBackground("データ選択"); }},
       {"row.png", [] { return DrawRow(false); }},
       {"row_over.png", [] { return DrawRow(true); }},
       {"delete.png", [] { return DrawDelete(false); }},

@@ -1,6 +1,6 @@
 // The sample's drawn configuration screen and the backdrop of its ImGui screens, drawn with the
 // kit and written into a data folder under kuv/config:
-//   base.png                   the screen: the story dimmed behind a panel, "CONFIG" at its top
+//   base.png                   the screen: the story dimmed behind a panel, "設定" at its top
 //   backdrop.png               the night backdrop under the ImGui configuration screen
 //   tab_<page>.png, tab_<page>_over.png, tab_<page>_on.png  the page tabs (system, text, sound);
 //                              the lit one stands for the page shown
@@ -69,7 +69,7 @@ inline int DrawBase() {
   RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 22, kInk, 235);
   RoundBox(kPanelLeft + 3, kPanelTop + 3, kPanelRight - 3, kPanelBottom - 3, 19,
            story_window::kPanel, 235);
-  Text(kPanelRight - 190, kPanelTop + 26, "CONFIG", 32, night_scene::kCream, true,
+  Text(kPanelRight - 190, kPanelTop + 26, "設定", 32, night_scene::kCream, true,
        night_scene::kNight);
   Box(kPanelLeft + 30, 128, kPanelRight - 30, 130, kDeep);
   Box(kPanelLeft + 30, 600, kPanelRight - 30, 602, kDeep);
@@ -83,10 +83,12 @@ inline int DrawBackdrop() {
   for (int y = 0; y < kScreenHeight; y += 4) {
     const int t = y * 256 / kScreenHeight;
     auto mix = [t](unsigned a, unsigned b, int shift) {
-      const int from = static_cast<int>(a >> shift & 0xFF), to = static_cast<int>(b >> shift & 0xFF);
+      const int from = static_cast<int>(a >> shift & 0xFF),
+                to = static_cast<int>(b >> shift & 0xFF);
       return static_cast<unsigned>(from + (to - from) * t / 256) << shift;
     };
-    Box(0, y, kScreenWidth, y + 4, mix(top, bottom, 16) | mix(top, bottom, 8) | mix(top, bottom, 0));
+    Box(0, y, kScreenWidth, y + 4,
+        mix(top, bottom, 16) | mix(top, bottom, 8) | mix(top, bottom, 0));
   }
   for (int star = 0; star < 60; ++star) {
     const float x = static_cast<float>((star * 379 + 53) % kScreenWidth);
@@ -147,7 +149,8 @@ inline int DrawMute(bool muted) {
   const int screen = BeginImage(kMuteWidth, kTrackHeight);
   const unsigned ink = muted ? night_scene::kCoral : night_scene::kCream;
   Box(8, 11, 15, 21, ink);
-  for (int column = 0; column < 9; ++column) Box(15 + column, 11 - column, 16 + column, 21 + column, ink);
+  for (int column = 0; column < 9; ++column)
+    Box(15 + column, 11 - column, 16 + column, 21 + column, ink);
   if (muted) {
     Stroke(29, 10, 39, 22, 3, ink);
     Stroke(29, 22, 39, 10, 3, ink);
@@ -161,9 +164,8 @@ inline int DrawMute(bool muted) {
 }
 
 inline int DrawFootButton(const char* label, bool lit) {
-  return DrawLabelButton(kFootWidth, kFootHeight, label, 22,
-                         lit ? night_scene::kCream : kInk, lit ? kInk : story_window::kPanel,
-                         lit ? kWhite : night_scene::kCream);
+  return DrawLabelButton(kFootWidth, kFootHeight, label, 22, lit ? night_scene::kCream : kInk,
+                         lit ? kInk : story_window::kPanel, lit ? kWhite : night_scene::kCream);
 }
 
 inline bool WriteConfig(const std::filesystem::path& dataFolder, std::string& error) {
@@ -177,7 +179,7 @@ inline bool WriteConfig(const std::filesystem::path& dataFolder, std::string& er
       {"mute_on.png", [] { return DrawMute(true); }},
   };
   const std::pair<const char*, const char*> tabs[] = {
-      {"system", "SYSTEM"}, {"text", "TEXT"}, {"sound", "SOUND"}};
+      {"system", "システム"}, {"text", "テキスト"}, {"sound", "サウンド"}};
   for (const auto& [file, label] : tabs) {
     const std::string name = std::string("tab_") + file;
     const char* text = label;
@@ -186,7 +188,7 @@ inline bool WriteConfig(const std::filesystem::path& dataFolder, std::string& er
     pictures.push_back({name + "_on.png", [text] { return DrawTab(text, 2); }});
   }
   const std::pair<const char*, const char*> choices[] = {
-      {"on", "ON"}, {"off", "OFF"}, {"high", "HIGH"}, {"middle", "MIDDLE"}, {"low", "LOW"}};
+      {"on", "オン"}, {"off", "オフ"}, {"high", "高"}, {"middle", "中"}, {"low", "低"}};
   for (const auto& [file, label] : choices) {
     const std::string name = file;
     const char* text = label;
@@ -195,7 +197,7 @@ inline bool WriteConfig(const std::filesystem::path& dataFolder, std::string& er
     pictures.push_back({name + "_on.png", [text] { return DrawChoice(text, 2); }});
   }
   const std::pair<const char*, const char*> feet[] = {
-      {"back", "BACK"}, {"title", "TITLE"}, {"exit", "QUIT GAME"}};
+      {"back", "もどる"}, {"title", "タイトルへ"}, {"exit", "ゲーム終了"}};
   for (const auto& [file, label] : feet) {
     const std::string name = file;
     const char* text = label;

@@ -1,6 +1,6 @@
 // The sample's drawn dialog, the one that asks whether to quit, written into a data folder under
 // kuv/dialog:
-//   exit.png                  the panel with the question in Japanese and English
+//   exit.png                  the panel with the question
 //   yes.png, yes_over.png     the yes button as it rests and under the pointer
 //   no.png, no_over.png       the no button
 // Every other question is asked by the drawn-by-ImGui dialog, in the player's language. The
@@ -26,25 +26,24 @@ inline int DrawPanel() {
   const int screen = BeginImage(kPanelWidth, kPanelHeight);
   RoundBox(0, 0, kPanelWidth, kPanelHeight, 20, kInk);
   RoundBox(3, 3, kPanelWidth - 3, kPanelHeight - 3, 17, story_window::kPanel);
-  CentredText(0, kPanelWidth, 44, "ゲームを終了しますか？", 30, night_scene::kCream);
-  CentredText(0, kPanelWidth, 96, "Quit the game?", 24, kWhite);
+  CentredText(0, kPanelWidth, 62, "ゲームを終了しますか？", 30, night_scene::kCream);
   Box(40, 150, kPanelWidth - 40, 152, kDeep);
   return screen;
 }
 
 inline int DrawButton(const char* label, bool lit) {
-  return DrawLabelButton(kButtonWidth, kButtonHeight, label, 26,
-                         lit ? night_scene::kCream : kInk, lit ? night_scene::kSun : kDeep,
+  return DrawLabelButton(kButtonWidth, kButtonHeight, label, 26, lit ? night_scene::kCream : kInk,
+                         lit ? night_scene::kSun : kDeep,
                          lit ? night_scene::kNight : night_scene::kCream);
 }
 
 inline bool WriteDialog(const std::filesystem::path& dataFolder, std::string& error) {
   const DrawnPicture pictures[] = {
       {"exit.png", DrawPanel},
-      {"yes.png", [] { return DrawButton("YES", false); }},
-      {"yes_over.png", [] { return DrawButton("YES", true); }},
-      {"no.png", [] { return DrawButton("NO", false); }},
-      {"no_over.png", [] { return DrawButton("NO", true); }},
+      {"yes.png", [] { return DrawButton("はい", false); }},
+      {"yes_over.png", [] { return DrawButton("はい", true); }},
+      {"no.png", [] { return DrawButton("いいえ", false); }},
+      {"no_over.png", [] { return DrawButton("いいえ", true); }},
   };
   return WritePictures(dataFolder / "kuv" / "dialog", pictures, error);
 }

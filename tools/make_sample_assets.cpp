@@ -60,10 +60,16 @@
 
 namespace {
 
-// A soft white spark: rings of rising opacity toward the centre.
+// A white twinkle: a thin four-pointed star with a small glow at its heart. The click effect
+// plays it at double size, so it stays a glint, never a disc over the picture (an automatic
+// save at a choice shrinks the screen of the click into its thumbnail).
 int DrawSmallFlash() {
   const int screen = BeginImage(32, 32);
-  for (int ring = 0; ring < 8; ++ring) Circle(16, 16, 16.0f - ring * 2.0f, kWhite, 40);
+  Stroke(16, 2, 16, 30, 1.5f, kWhite);
+  Stroke(2, 16, 30, 16, 1.5f, kWhite);
+  Stroke(10, 10, 22, 22, 1.0f, kWhite);
+  Stroke(10, 22, 22, 10, 1.0f, kWhite);
+  Circle(16, 16, 5.0f, kWhite, 60);
   Circle(16, 16, 2.5f, kWhite, 255);
   return screen;
 }
@@ -135,9 +141,12 @@ int main(int argc, char** argv) {
     int screen;
   };
   const Image images[] = {
-      {"smallFlash1.png", DrawSmallFlash()}, {"kuv.png", DrawLogo()},
-      {"start.png", title_card::DrawTitleCard()}, {"download.png", DrawBadge(false)},
-      {"update.png", DrawBadge(true)},          {"icon.png", DrawIcon()},
+      {"smallFlash1.png", DrawSmallFlash()},
+      {"kuv.png", DrawLogo()},
+      {"start.png", title_card::DrawTitleCard()},
+      {"download.png", DrawBadge(false)},
+      {"update.png", DrawBadge(true)},
+      {"icon.png", DrawIcon()},
   };
   int failures = 0;
   for (const Image& image : images) {
@@ -156,8 +165,7 @@ int main(int argc, char** argv) {
       !name_plates::WriteNamePlates(data, titleError) ||
       !backlog_design::WriteBacklog(data, titleError) ||
       !rooftop_background::WriteBackground(data, titleError) ||
-      !mina_figure::WriteFigure(data, titleError) ||
-      !sota_figure::WriteFigure(data, titleError) ||
+      !mina_figure::WriteFigure(data, titleError) || !sota_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||
       !story_effect::WriteStoryEffect(data, titleError) ||

@@ -71,8 +71,8 @@ inline MessageDesignSettings MessageDesign() {
   for (const story_speakers::Speaker& speaker : story_speakers::kSpeakers) {
     NameSetting entry;
     entry.name = speaker.name;
-    entry.messageFont = FontElement(story_window::kTextSize,
-                                    Colour(speaker.red, speaker.green, speaker.blue));
+    entry.messageFont =
+        FontElement(story_window::kTextSize, Colour(speaker.red, speaker.green, speaker.blue));
     // A speaker with a face talks from the chat's left; Sota, the player, from its right.
     if (speaker.plate == nullptr) entry.chatFaceFile = "Parts\\phone\\face_mina.png";
     design.nameData.push_back(entry);
@@ -131,6 +131,10 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData = bookmark_design::Design();
   design.gameData.systemGameDataBG = Backdrop();
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
+  // The notice of a kept automatic or quick save, under the top menu's corner.
+  design.gameData.autosaveInfo.enable = true;
+  design.gameData.autosaveInfo.file = "Parts\\Information\\autosave.png";
+  design.gameData.autosaveInfo.position = {1040, 90};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.

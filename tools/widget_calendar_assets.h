@@ -5,7 +5,8 @@
 //   day_youbi_*.png          the weekdays, Sunday (nichi) to Saturday (do), and the holiday
 //                            mark (syuku), each 72 x 32
 //   calendar_1.png .. _12    the month pages (1000 x 680): a title and a grid of 7 x 6 cells,
-//                            99 x 65 each, whose first cell is centred on (231, 246)
+//                            99 x 65 each, whose first cell is centred on (231, 246), with the
+//                            days of that month of the story's year in their middles
 //   calendar_today.png       the stamp put on today's cell (64 x 64): a red ring
 //   holiday.xml              the holidays the panel marks
 #pragma once
@@ -60,6 +61,22 @@ inline int DrawWeekday(const char* name, unsigned colour) {
   return screen;
 }
 
+// The year the story's dates fall in (DATE_SET in story.txt).
+inline constexpr int kStoryYear = 2026;
+
+// 0 for Sunday .. 6 for Saturday, of the Gregorian date.
+inline int Weekday(int year, int month, int day) {
+  static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) year -= 1;
+  return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
+}
+
+inline int DaysIn(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 inline int DrawPage(int month) {
   const int screen = BeginImage(kPageWidth, kPageHeight);
   RoundBox(0, 0, kPageWidth, kPageHeight, 20, kDeep);
@@ -79,6 +96,15 @@ inline int DrawPage(int month) {
   }
   for (int c = 0; c <= 7; ++c) {
     Box(left + c * kCellWidth - 1, top, left + c * kCellWidth + 1, top + 6 * kCellHeight, kInk);
+  }
+  // Each day in the middle of its cell, where today's stamp rings it.
+  const int first = Weekday(kStoryYear, month, 1);
+  for (int day = 1; day <= DaysIn(kStoryYear, month); ++day) {
+    const int cell = first + day - 1;
+    const int c = cell % 7;
+    const unsigned colour = c == 0 ? kRed : c == 6 ? kBlue : kDeep;
+    CentredText(left + c * kCellWidth, kCellWidth, top + (cell / 7) * kCellHeight + 18,
+                std::to_string(day).c_str(), 26, colour);
   }
   return screen;
 }
@@ -136,8 +162,8 @@ inline bool WriteCalendarAssets(const std::filesystem::path& dataFolder, std::st
     pictures.push_back({day.file, [day] { return DrawWeekday(day.name, day.colour); }});
   }
   for (int month = 1; month <= 12; ++month) {
-    pictures.push_back({"calendar_" + std::to_string(month) + ".png",
-                        [month] { return DrawPage(month); }});
+    pictures.push_back(
+        {"calendar_" + std::to_string(month) + ".png", [month] { return DrawPage(month); }});
   }
   pictures.push_back({"calendar_today.png", DrawStamp});
   if (!WritePictures(folder, pictures, error)) return false;

@@ -125,7 +125,7 @@ inline int DrawInformationBase() {
 inline int DrawAutoSaveBadge() {
   const int screen = BeginImage(220, 56);
   RoundBox(0, 0, 220, 56, 14, kDeep, 230);
-  CentredText(0, 220, 12, "AUTO SAVE", 26, kWhite);
+  CentredText(0, 220, 12, "セーブしました", 26, kWhite);
   return screen;
 }
 

@@ -74,14 +74,16 @@ inline int DrawSparkle() {
   return screen;
 }
 
-// The vibe button: a heart-topped capsule of the button's hit size.
+// The vibe button: a heart-topped capsule of the button's hit size, short enough to end above
+// the gauge panels, which slide in at y 350 (the button stands at y 190 in system.xml, below
+// the medal popup that drops to y 60).
 inline int DrawVibeButton() {
-  const int screen = BeginImage(144, 224);
-  RoundBox(12, 40, 132, 220, 40, kDeep);
-  RoundBox(18, 46, 126, 214, 34, kRose);
+  const int screen = BeginImage(144, 150);
+  RoundBox(12, 40, 132, 146, 40, kDeep);
+  RoundBox(18, 46, 126, 140, 34, kRose);
   Circle(52.0f, 36.0f, 28.0f, kRose, 255);
   Circle(92.0f, 36.0f, 28.0f, kRose, 255);
-  CentredText(0, 144, 110, "VIBE", 28, kWhite);
+  CentredText(0, 144, 76, "VIBE", 28, kWhite);
   return screen;
 }
 

@@ -2,7 +2,7 @@
 // written under <data folder>/Parts/item, <data folder>/Parts/schedule and
 // <data folder>/system/Item:
 //   item.png, itemshop.png      the item list's and the shop's backdrop (screen size)
-//   item_<kind>.png             the six card backgrounds, 400 x 160, one colour a kind
+//   item_<kind>.png             the six card backgrounds, 372 x 160, one colour a kind
 //   icon_price.png, soldout.png, notuse.png, mark_a..c.png, back_game.png, button_left.png,
 //   button_right.png, 0..9.png  the card and window parts
 //   item.xml                    six items, one of each card kind but the key
@@ -25,7 +25,9 @@
 namespace widget_shop_assets {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-inline constexpr int kCardWidth = 400, kCardHeight = 160;
+// Two cards a row stand at x 170 and 680; the back button, at (544, 495), fits between those of
+// the third row only when a card is at most 374 wide and the button at most 136.
+inline constexpr int kCardWidth = 372, kCardHeight = 160;
 inline constexpr unsigned kCream = 0xF4EEDC;
 inline constexpr unsigned kNight = 0x22304A;
 
@@ -61,8 +63,7 @@ inline bool WriteWav(const std::filesystem::path& path, const std::vector<float>
   return true;
 }
 
-inline int Panel(int width, int height, unsigned rim, unsigned face, const char* label,
-                 int size) {
+inline int Panel(int width, int height, unsigned rim, unsigned face, const char* label, int size) {
   const int screen = BeginImage(width, height);
   const int radius = std::min(16, std::min(width, height) / 2 - 2);
   RoundBox(0, 0, width, height, radius, rim);
@@ -89,9 +90,10 @@ inline constexpr const char* kGroups[][2] = {{"benkyo", "勉強"},
 // The planner's command frame with the group tabs painted in: a group's button shows its picture
 // only while pointed at, over the tab at (32 + 113 k, 0).
 inline int CommandFrame() {
-  const int screen = BeginImage(900, 200);
-  RoundBox(0, 0, 900, 200, 16, kNight);
-  RoundBox(3, 3, 897, 197, 13, 0xDCE6F4);
+  // Tall enough to hold the two-line description drawn at y 630 (180 below the frame's top).
+  const int screen = BeginImage(900, 260);
+  RoundBox(0, 0, 900, 260, 16, kNight);
+  RoundBox(3, 3, 897, 257, 13, 0xDCE6F4);
   for (int k = 0; k < 5; ++k) {
     const int left = 32 + 113 * k;
     RoundBox(left, 0, left + 100, 56, 16, kNight);
@@ -122,9 +124,10 @@ inline int Digit(int n) {
   return screen;
 }
 
-constexpr const char* kCards[][2] = {{"item_recovery.png", "EE8866"}, {"item_training.png", "66AAEE"},
-                                     {"item_reception.png", "CC77CC"}, {"item_sell.png", "AAAAAA"},
-                                     {"item_special.png", "EECC44"}, {"item_key.png", "55BB88"}};
+constexpr const char* kCards[][2] = {
+    {"item_recovery.png", "EE8866"},  {"item_training.png", "66AAEE"},
+    {"item_reception.png", "CC77CC"}, {"item_sell.png", "AAAAAA"},
+    {"item_special.png", "EECC44"},   {"item_key.png", "55BB88"}};
 
 inline constexpr char kItemTable[] =
     "<items>\n"
@@ -139,7 +142,8 @@ inline constexpr char kItemTable[] =
     "kind=\"2\" marks=\"3\"/>\n"
     "  <item id=\"4\" name=\"花束\" description=\"お客様への贈り物\" price=\"4000\" kind=\"3\" "
     "marks=\"4\"/>\n"
-    "  <item id=\"5\" name=\"古い時計\" description=\"売るためのもの\" price=\"8000\" kind=\"4\"/>\n"
+    "  <item id=\"5\" name=\"古い時計\" description=\"売るためのもの\" price=\"8000\" "
+    "kind=\"4\"/>\n"
     "  <item id=\"6\" name=\"記念メダル\" description=\"特別な品です\" price=\"12000\" "
     "kind=\"5\" marks=\"7\"/>\n"
     "</items>\n";
@@ -148,13 +152,13 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   std::vector<DrawnPicture> pictures = {
       {"item.png", [] { return Backdrop("持ち物"); }},
       {"itemshop.png", [] { return Backdrop("ショップ"); }},
-      {"icon_price.png", [] { return Panel(120, 28, kNight, 0xFFE9A0, nullptr, 0); }},
-      {"soldout.png", [] { return Panel(200, 60, 0xC02020, kCream, "SOLD OUT", 28); }},
+      {"icon_price.png", [] { return Panel(110, 28, kNight, 0xFFE9A0, nullptr, 0); }},
+      {"soldout.png", [] { return Panel(200, 60, 0xC02020, kCream, "売り切れ", 28); }},
       {"notuse.png", [] { return Panel(120, 40, 0x606060, kCream, "使えません", 18); }},
       {"mark_a.png", [] { return Mark(0xE06060); }},
       {"mark_b.png", [] { return Mark(0x60A0E0); }},
       {"mark_c.png", [] { return Mark(0x60C080); }},
-      {"back_game.png", [] { return Panel(180, 48, kCream, kNight, "もどる", 24); }},
+      {"back_game.png", [] { return Panel(130, 48, kCream, kNight, "もどる", 24); }},
       {"button_left.png", [] { return Panel(48, 48, kCream, kNight, "<", 28); }},
       {"button_right.png", [] { return Panel(48, 48, kCream, kNight, ">", 28); }},
   };
@@ -170,12 +174,12 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
 
 // The planner's activities: their pictures' stems and the labels drawn on them.
 inline constexpr const char* kStems[][2] = {
-    {"study_1", "勉強 1"},   {"study_2", "勉強 2"},     {"study_3", "勉強 3"},
-    {"study_4", "勉強 4"},   {"work_1", "バイト 1"},    {"work_2", "バイト 2"},
-    {"work_3", "バイト 3"},  {"work_4", "バイト 4"},    {"reception", "接待 1"},
+    {"study_1", "勉強 1"},    {"study_2", "勉強 2"},    {"study_3", "勉強 3"},
+    {"study_4", "勉強 4"},    {"work_1", "バイト 1"},   {"work_2", "バイト 2"},
+    {"work_3", "バイト 3"},   {"work_4", "バイト 4"},   {"reception", "接待 1"},
     {"reception2", "接待 2"}, {"reception3", "接待 3"}, {"reception4", "接待 4"},
-    {"rest", "休む"},        {"rest2", "旅行"},         {"lesson", "習字"},
-    {"lesson2", "バレエ"},   {"lesson3", "習字 上級"},  {"lesson4", "バレエ 上級"}};
+    {"rest", "休む"},         {"rest2", "旅行"},        {"lesson", "習字"},
+    {"lesson2", "バレエ"},    {"lesson3", "習字 上級"}, {"lesson4", "バレエ 上級"}};
 
 inline bool WritePlannerPictures(const std::filesystem::path& folder, std::string& error) {
   std::vector<DrawnPicture> pictures = {
@@ -185,7 +189,8 @@ inline bool WritePlannerPictures(const std::filesystem::path& folder, std::strin
       {"title_schedule.png", [] { return Panel(512, 60, kCream, kNight, "スケジュール", 32); }},
       {"message_schedule.png",
        [] { return Panel(324, 48, kNight, kCream, "予定を五つ選んでください", 24); }},
-      {"message_korede.png", [] { return Panel(324, 48, kNight, kCream, "これでいいですか？", 24); }},
+      {"message_korede.png",
+       [] { return Panel(324, 48, kNight, kCream, "これでいいですか？", 24); }},
       {"schedule_button_ok.png", [] { return Panel(200, 56, kNight, kCream, "OK", 28); }},
       {"schedule_button_ok_over.png", [] { return Panel(200, 56, kNight, 0xFFE9A0, "OK", 28); }},
       {"schedule_button_clear.png", [] { return Panel(200, 56, kNight, kCream, "クリア", 24); }},

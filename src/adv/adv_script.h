@@ -363,10 +363,14 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void ShowMessageWindow();
   // The window is opening or open.
   bool IsMessageWindowShown() const;
-  // Screens over the story suspend the script button sets while they are open.
+  // Screens over the story suspend the script button sets while they are open; unlocking also
+  // ends a hold.
   void LockButtons();
   void UnlockButtons();
   void LockScriptButtons();
+  // The script button sets stay on the screen but take no hits (true) or take them again; the
+  // quick menu holds them while the pointer is in its area.
+  void HoldScriptButtons(bool held);
 
   // The host's side of the wait, system, window, face and staff-roll statements, and the
   // window that hides the message until the next press.

@@ -8,14 +8,19 @@
 
 namespace {
 
-void SuspendScriptButtons(CAdvScript& host, bool suspended) {
-  if (host.choiceButtons) host.choiceButtons->suspended = suspended;
+template <typename Change>
+void ForEachScriptButtonSet(CAdvScript& host, Change change) {
+  if (host.choiceButtons) change(*host.choiceButtons);
   for (CScriptThread* thread : host.threads) {
     if (!thread) continue;
     for (CSpriteButtonCtrl* set : thread->buttonSets) {
-      if (set) set->suspended = suspended;
+      if (set) change(*set);
     }
   }
+}
+
+void SuspendScriptButtons(CAdvScript& host, bool suspended) {
+  ForEachScriptButtonSet(host, [suspended](CSpriteButtonCtrl& set) { set.suspended = suspended; });
 }
 
 }  // namespace
@@ -54,8 +59,13 @@ void CAdvScript::LockButtons() {
 
 void CAdvScript::UnlockButtons() {
   SuspendScriptButtons(*this, false);
+  HoldScriptButtons(false);
 }
 
 void CAdvScript::LockScriptButtons() {
   LockButtons();
+}
+
+void CAdvScript::HoldScriptButtons(bool held) {
+  ForEachScriptButtonSet(*this, [held](CSpriteButtonCtrl& set) { set.locked = held; });
 }

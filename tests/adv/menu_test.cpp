@@ -23,9 +23,9 @@
 #include "io/input.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "settings/save/game_data.h"
 #include "support/pixels.h"
 #include "system/config/system_config.h"
-#include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
 
 namespace {
@@ -204,6 +204,32 @@ TEST_F(MenuTest, APointerRestingOnAButtonKeepsTheMenu) {
   PointAt(kAwayX, kAwayY);
   Frames(CAdvMenu::kLingerFrames + 1);
   EXPECT_EQ(Menu()->state, CAdvMenu::kClosing);
+}
+
+// A choice open while the pointer rests in the menu's corner stays on the screen and takes no
+// click meant for the menu.
+TEST_F(MenuTest, AChoiceStaysInSightWhileThePointerCallsTheMenu) {
+  constexpr int kChoiceX = 600, kChoiceY = 300;
+  constexpr KitPixel kGreen{0, 200, 0, 255};
+  WritePng((folder_ / "data/choice.png").string(), 40, 20, kGreen);
+  // The other menu, which would take the hold back each frame, stays out of it: the pointer
+  // rests in the corner of the menu that runs last.
+  host_->BottomMenu()->unusable = 1;
+  host_->choiceButtons = new CSpriteButtonCtrl();
+  host_->choiceButtons->AddSimpleButton(0, "choice.png", kChoiceX, kChoiceY, true);
+  PointAt(kAwayX, kAwayY);
+  Frames(2);
+  ShowMenu();
+  Frames(30);
+  const KitPixel shown = KitTestReadPixel(main_->mainScreen, kChoiceX + 20, kChoiceY + 10);
+  EXPECT_EQ(shown.g, kGreen.g);
+  EXPECT_EQ(shown.r, 0);
+  EXPECT_FALSE(host_->choiceButtons->suspended);
+  KitTestSetMouseButtons(InputMouseLeft);
+  Frames(1);
+  KitTestSetMouseButtons(0);
+  Frames(1);
+  EXPECT_EQ(host_->choiceButtons->GetResult(), -1);
 }
 
 TEST_F(MenuTest, TabletModeShowsTheMenuInPlaceAndOnlyDimsIt) {

@@ -19,7 +19,6 @@
 #include "../../tools/story_speakers.h"
 #include "../../tools/story_window.h"
 #include "adv/adv_script.h"
-#include "widgets/watergun/water_gun.h"
 #include "adv/backlog/backlog_window.h"
 #include "adv/layers/adv_layer.h"
 #include "adv/window/message_window.h"
@@ -34,15 +33,16 @@
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/testing.h"
+#include "script/interpreter/script_host.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
-#include "script/interpreter/script_host.h"
 #include "system/extras/staff_roll_sub.h"
 #include "system/extras/system_bgm_mode.h"
 #include "system/news/network_news.h"
 #include "widgets/popups/information_display.h"
 #include "widgets/shop/shop_window.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
@@ -58,12 +58,12 @@ struct Line {
   const char* opening;
 };
 constexpr Line kLines[] = {
-    {"", "駅ビルの屋上から"},   {"", "フェンスに結んだ"}, {"ミナ", "ねえソウタ"},
-    {"ソウタ", "予報では"},     {"ミナ", "これで"},       {"ソウタ", "待つのは"},
-    {"ミナ", "……うん"},         {"", "日付が変わる"},     {"", "屋上の空気"},
-    {"ソウタ", "来たぞ"},       {"ミナ", "本当だ"},       {"", "風車は一度"},
-    {"ミナ", "回った"},         {"ソウタ", "明日も来よう"}, {"", "やがて東の空"},
-    {"ミナ", "ねえ、明日も"},   {"ソウタ", "そしたら"},   {"", "二人は笑って"},
+    {"", "駅ビルの屋上から"}, {"", "フェンスに結んだ"},   {"ミナ", "ねえソウタ"},
+    {"ソウタ", "予報では"},   {"ミナ", "これで"},         {"ソウタ", "待つのは"},
+    {"ミナ", "……うん"},       {"", "日付が変わる"},       {"", "屋上の空気"},
+    {"ソウタ", "来たぞ"},     {"ミナ", "本当だ"},         {"", "風車は一度"},
+    {"ミナ", "回った"},       {"ソウタ", "明日も来よう"}, {"", "やがて東の空"},
+    {"ミナ", "ねえ、明日も"}, {"ソウタ", "そしたら"},     {"", "二人は笑って"},
 };
 constexpr int kLineCount = static_cast<int>(std::size(kLines));
 // After this line the choice opens; picking its first bar goes on with the lines above, the
@@ -72,17 +72,15 @@ constexpr int kChoiceLine = 4;
 constexpr Line kHomeLines[] = {{"ソウタ", "今夜はもう帰ろうか"}, {"ミナ", "やだ。あと少しだけ"}};
 constexpr int kMidnightLine = 7;
 // The next evening's chapter after the night's last line: two lines before its choice, the line
-// of each answer, and the closing line, read as the screen goes black into the next night.
+// of each answer, and the closing line, read before the screen goes black into the next night.
 constexpr Line kChapterLines[] = {{"", "次の日の夕方も"}, {"ソウタ", "やっぱり、ここにいた"}};
 constexpr Line kChapterAnswers[] = {{"ミナ", "うん。雨の音"}, {"ミナ", "うん。給水塔の下"}};
 constexpr Line kChapterEnd = {"", "雨の音の向こうで"};
 // The night's end after the chapter: the scene of the dawn and the pinwheel, and Sota's line as
 // the medal is handed out; then the staff roll and the choice of the extras, whose last bar goes
 // on to the next night.
-constexpr Line kNightEndLines[] = {{"", "雨が上がると"},
-                                   {"ミナ", "見て、風車が"},
-                                   {"", "目を閉じると"},
-                                   {"ソウタ", "夜明けまで"}};
+constexpr Line kNightEndLines[] = {
+    {"", "雨が上がると"}, {"ミナ", "見て、風車が"}, {"", "目を閉じると"}, {"ソウタ", "夜明けまで"}};
 constexpr int kExtrasBars = 6;
 // A dot inside the scene list's first cell, the dawn scene's (scene.xml puts it at 190, 110).
 constexpr int kFirstSceneCellX = 310, kFirstSceneCellY = 175;
@@ -178,9 +176,15 @@ class SampleStory : public SampleGameTest {
   // From the night's last line a click leads into the chapter: its picture's wait passes before
   // its first line shows.
   void EnterChapter() {
+    if (!Shows(kChapterLines[0])) ReadTheLastLine();
+  }
+  // A chapter's last line stays on a lit screen until it is read; its click lets the screen fade
+  // to black, and the next chapter's first line follows.
+  void ReadTheLastLine() {
+    const std::string before = Text();
     Whole();
     Click();
-    for (int i = 0; i < 200 && !Shows(kChapterLines[0]); ++i) Frames(1);
+    for (int i = 0; i < 400 && (Text() == before || Text().empty()); ++i) Frames(1);
   }
   // From the night's last line through the next evening's chapter, where bar `bar` is picked,
   // to the next night's first line. The chapter's choice opens after its second line; its wait
@@ -198,8 +202,7 @@ class SampleStory : public SampleGameTest {
     ASSERT_TRUE(Shows(kChapterAnswers[bar])) << Text();
     NextLine();
     ASSERT_TRUE(Shows(kChapterEnd)) << Text();
-    Frames(120);  // the screen goes black
-    NextLine();
+    ReadTheLastLine();
     PlayThroughNightsEnd();
   }
   // A bar of an open choice of `count` bars: select.xml stacks them around its middle.
@@ -294,10 +297,10 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   EXPECT_EQ(MessageWindow()->slideOffset, 0.0f);
   // The panel stands where the design puts it, over the roof's floor.
   const Colour panel = Over(Rgb(sw::kPanel), PanelAlpha(), Rgb(rb::kFloor));
-  EXPECT_GT(Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 50,
-                   sw::kPanelBottom - 8},
-                  panel.r, panel.g, panel.b, 2),
-            0);
+  EXPECT_GT(
+      Count({sw::kPanelLeft + 30, sw::kPanelBottom - 12, sw::kPanelLeft + 50, sw::kPanelBottom - 8},
+            panel.r, panel.g, panel.b, 2),
+      0);
   // The next line types out: more of it is drawn a few frames later, and it is not whole yet.
   Whole();
   Click();
@@ -392,8 +395,11 @@ TEST_F(SampleStory, EachSpeakerIsNamedAndSpeaksInTheirColourAndTheNarrationHasNo
   };
   // Mina's name is written in the name box in the name font's white; Sota's plate carries his
   // name in his colour.
-  const Case cases[] = {{0, nullptr, kWhite}, {2, &kWhite, kMina}, {3, &kSota, kSota},
-                        {7, nullptr, kWhite}, {10, &kWhite, kMina}};
+  const Case cases[] = {{0, nullptr, kWhite},
+                        {2, &kWhite, kMina},
+                        {3, &kSota, kSota},
+                        {7, nullptr, kWhite},
+                        {10, &kWhite, kMina}};
   const auto same = [](const Colour& a, const Colour& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
   };
@@ -436,14 +442,17 @@ TEST_F(SampleStory, TheStoryStartsOverWithReadLinesDimmedAlsoAfterARestart) {
       EXPECT_NE(Text().find("これで1回目の夜"), std::string::npos) << Text();
     }
     if (line == kLineCount - 1) {
-      // The last line is read as the screen fades to black over 180 frames.
-      Frames(90);
-      EXPECT_GT(Whitest({0, 0, sw::kScreenWidth, sw::kScreenHeight}), 0);
-      Frames(90);
-      EXPECT_EQ(Count({0, 0, sw::kScreenWidth, sw::kScreenHeight}, 0, 0, 0, 0),
-                sw::kScreenWidth * sw::kScreenHeight);
+      // The last line is read on a lit screen, which goes black only after its click.
+      Frames(180);
+      EXPECT_GT(Whitest(kTextArea), 200);
     }
   }
+  Whole();
+  Click();
+  Frames(120);
+  EXPECT_EQ(Count({0, 0, sw::kScreenWidth, sw::kScreenHeight}, 0, 0, 0, 0),
+            sw::kScreenWidth * sw::kScreenHeight);
+  for (int i = 0; i < 400 && !Shows(kChapterLines[0]); ++i) Frames(1);
   PlayThroughChapter(0);
   // Back at the top: Mina gone, the rooftop fading in from black, the first line again, dimmed,
   // and the second night counted.
@@ -614,8 +623,7 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
   NextLine();
   ASSERT_TRUE(Shows(kChapterEnd)) << Text();
-  Frames(120);
-  NextLine();
+  ReadTheLastLine();
   ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
   ASSERT_NE(Layer(kBackgroundLayer), nullptr);
   EXPECT_EQ(Layer(kBackgroundLayer)->GetFileName(), "event\\ev_dawn.png");
@@ -650,6 +658,10 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   EXPECT_TRUE(rose);
   ASSERT_TRUE(ChoiceOpen());
   EXPECT_EQ(CountTasksOfKind(CNetworkNews::kKind), 1);
+  WalkTasks([](Task* task) {
+    if (task->kind != CNetworkNews::kKind) return;
+    EXPECT_EQ(static_cast<CNetworkNews*>(task)->size, 24) << "a band as high as its text";
+  });
   EXPECT_FALSE(Config().enableNetwork) << "the sample makes no network access";
 
   // The gallery, left by its own bar; the ticker is gone while it is open.
@@ -739,8 +751,13 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   EXPECT_NE(story.date, nullptr);
   EXPECT_EQ(g_gameData->GetDateMonth(), 6);
   EXPECT_EQ(g_gameData->GetDateDay(), 14);
-  ASSERT_TRUE(advance("見て、今日のところ")) << Text();
+  // The month page has the screen to itself: the window steps aside until a click.
+  ASSERT_TRUE(advance("見て、カレンダー")) << Text();
+  leaveLine(40);
   EXPECT_NE(story.taskSlots[kMonthCalendarSlot], nullptr);
+  EXPECT_FALSE(story.IsMessageWindowShown());
+  Click();
+  ASSERT_TRUE(waitFor("今日のところに丸が")) << Text();
 
   // Sota buys the first card of the shop; the money counts down by its price.
   ASSERT_TRUE(advance("羽根が古く")) << Text();
@@ -759,7 +776,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // Read by value: the record is packed.
   const int32_t barValue = g_gameData->gameSaveRecord->lifeBars[0].value;
   EXPECT_EQ(barValue, 95);
-  ASSERT_TRUE(advance("（いま F5 を押すと")) << Text();
+  ASSERT_TRUE(advance("（いまＦ５を押すと")) << Text();
 
   // Five picks of the first activity, then OK.
   ASSERT_TRUE(advance("じゃあ来週")) << Text();
@@ -841,16 +858,18 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(reacted) << Text();
   EXPECT_GT(Layer(kMinaLayer)->hitHeat, 0);
   Frames(40);
-  EXPECT_NE(Text().find("つめたっ"), std::string::npos) << "the release advances nothing: " << Text();
+  EXPECT_NE(Text().find("つめたっ"), std::string::npos)
+      << "the release advances nothing: " << Text();
   ClickAt(1130, 580);  // disarmed, the mouse reads the story again
   Frames(40);
+  ASSERT_TRUE(advance("（構えた水鉄砲は")) << Text();
 
-  // Every panel closes as the screen goes black, and the next night begins.
+  // Every panel closes before the last line, which is read before the screen goes black; the
+  // next night begins.
   ASSERT_TRUE(advance("日曜日の風車は")) << Text();
   EXPECT_EQ(story.otokogiMeter, nullptr);
   EXPECT_EQ(story.date, nullptr);
-  Frames(120);
-  NextLine();
+  ReadTheLastLine();
   ASSERT_TRUE(ShowsLine(0)) << Text();
   EXPECT_EQ(story.taskSlots[kVibeButtonSlot], nullptr);
   EXPECT_EQ(Layer(kMinaLayer), nullptr);

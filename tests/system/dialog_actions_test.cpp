@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
+#include "widgets/popups/information_image_display.h"
 
 namespace {
 
@@ -20,24 +21,15 @@ TEST_F(DialogActions, EachKindsYesDoesItsOwnActionAndGivesTheScreenFlagBack) {
     uint8_t screenAfter;
   };
   const Case cases[] = {
-      {kDialogSave, "save 4", false, 1},
-      {kDialogSlotSave, "save 4", false, 1},
-      {kDialogDataSelect, "", false, 1},
-      {kDialogQuickSave, "save 4", false, 1},
-      {kDialogLoad, "load 4", true, 0},
-      {kDialogQuickLoad, "load 4", true, 0},
-      {kDialogOverwrite, "save 4", false, 1},
-      {kDialogDelete, "", false, 1},
-      {kDialogTitle, "title", true, 0},
-      {kDialogBacklogJump, "jump", true, 0},
-      {kDialogExit, "reset", true, 0},
-      {kDialogExitScene, "end replay", true, 0},
-      {kDialogSceneSkip, "end scene", true, 1},
-      {kDialogStorySelect, "story select", true, 1},
-      {kDialogTextInput, "text Kuv", false, 1},
-      {kDialogLanguage, "title", true, 0},
-      {kDialogInitialize, "", false, 1},
-      {kDialogScriptYesNo, "answer 0", false, 1},
+      {kDialogSave, "save 4", false, 1},        {kDialogSlotSave, "save 4", false, 1},
+      {kDialogDataSelect, "", false, 1},        {kDialogQuickSave, "save 4", false, 1},
+      {kDialogLoad, "load 4", true, 0},         {kDialogQuickLoad, "load 4", true, 0},
+      {kDialogOverwrite, "save 4", false, 1},   {kDialogDelete, "", false, 1},
+      {kDialogTitle, "title", true, 0},         {kDialogBacklogJump, "jump", true, 0},
+      {kDialogExit, "reset", true, 0},          {kDialogExitScene, "end replay", true, 0},
+      {kDialogSceneSkip, "end scene", true, 1}, {kDialogStorySelect, "story select", true, 1},
+      {kDialogTextInput, "text Kuv", false, 1}, {kDialogLanguage, "title", true, 0},
+      {kDialogInitialize, "", false, 1},        {kDialogScriptYesNo, "answer 0", false, 1},
       {kDialogDownloadError, "", false, 1},
   };
   for (const Case& c : cases) {
@@ -97,6 +89,31 @@ TEST_F(DialogActions, AFailedSaveLoadOrJumpIsShownInANotice) {
     LetClose();
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(main_->systemScreenOpen, 0);
+  }
+}
+
+// A quick save, asked for by a key in the story, shows the save notice once it is kept; a save
+// from the slot list, or one that failed, does not.
+TEST_F(DialogActions, AKeptQuickSaveShowsTheSaveNotice) {
+  ElementSettings& notice = settings_->configDesign.gameData.autosaveInfo;
+  notice.enable = true;
+  notice.file = "notice.png";
+  notice.position = {1000, 40};
+  struct Case {
+    int32_t kind;
+    bool kept;
+    int notices;
+  };
+  for (const Case& c : {Case{kDialogQuickSave, true, 1}, Case{kDialogSave, true, 0},
+                        Case{kDialogQuickSave, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << (c.kept ? " kept" : " failed"));
+    host_.succeed = c.kept;
+    Open(c.kind, 9)->Answer(CDialogManager::kAnswerYes);
+    Frames(1);
+    EXPECT_EQ(CountTasksOfKind(CInformationImageDisplay::kKind), c.notices);
+    DeleteTasksOfKind(CInformationImageDisplay::kKind);
+    DeleteTasksOfKind(CDialogManager::kKind);
+    LetClose();
   }
 }
 

@@ -1,8 +1,10 @@
 // The configuration screen as the player meets it: opening and closing, what closing writes and
 // hands on, the dialogs over it, and its settings as clicked.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
+#include <string>
 
 #include "display/transition/transition.h"
 #include "io/imgui_screen_hold.h"
@@ -190,6 +192,35 @@ TEST_F(SystemConfigScreen, MenuButtonsSwitchPagesThroughACrossFadeAndRowsEditThe
   });
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->dialogKind, kDialogExit);
+}
+
+// The text-speed sample is typed in black; its box takes the style's child colour, so a game
+// with a dark screen can keep it readable.
+TEST_F(SystemConfigScreen, TheTextSpeedSampleStandsInTheStylesChildColour) {
+  WriteGameFile("kuv/systemConfig/style.xml",
+                "<style><childBg color=\"#F0E0C0\" alpha=\"100\"/></style>");
+  CSystemConfig* screen = OpenAndSettle("mainconfig");
+  ASSERT_NE(screen, nullptr);
+  screen->page = CSystemConfig::kPageText;
+  Frames(3);
+  ImGuiWindow* sample = nullptr;
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (std::string(window->Name).find("TextSample") != std::string::npos) sample = window;
+  }
+  ASSERT_NE(sample, nullptr);
+  ASSERT_NE(sample->ParentWindow, nullptr);
+  // The page scrolled to the box, which is filled in that colour.
+  ImGuiWindow* pageWindow = sample->ParentWindow;
+  ImGui::SetScrollY(pageWindow, sample->Pos.y - pageWindow->Pos.y + pageWindow->Scroll.y - 40.0f);
+  Frames(3);
+  const ImU32 light =
+      ImGui::ColorConvertFloat4ToU32(ImVec4(0xF0 / 255.0f, 0xE0 / 255.0f, 0xC0 / 255.0f, 1.0f));
+  // ImGui lays a child's background into its parent's draw list.
+  int filled = 0;
+  for (const ImDrawVert& vertex : pageWindow->DrawList->VtxBuffer) {
+    filled += (vertex.col & ~IM_COL32_A_MASK) == (light & ~IM_COL32_A_MASK);
+  }
+  EXPECT_GE(filled, 4);
 }
 
 TEST_F(SystemConfigScreen, TheSavePagesListTheirMenuOnlyWhileTheStoryMenusAreEnabled) {

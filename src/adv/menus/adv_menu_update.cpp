@@ -144,8 +144,9 @@ void CAdvMenu::FollowPointer() {
   if (areaLeft < x && x < areaRight && areaTop < y && y < areaBottom && Enabled()) {
     lingerFrames = kLingerFrames;
     Show();
-    // A click here goes to the menu, not to the script's buttons beneath it.
-    host_->LockScriptButtons();
+    // A click here goes to the menu, not to the script's buttons beneath it; a choice open
+    // under the pointer's corner stays in sight.
+    host_->HoldScriptButtons(true);
   } else {
     bool overButton = false;
     if (buttonSet) {

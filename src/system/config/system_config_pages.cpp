@@ -226,6 +226,9 @@ void CSystemConfig::DrawTextSample() {
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0.0f, 10.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8.0f);
+  // The sample is typed in black, so its box takes the game's own child colour: a light one
+  // keeps it readable over a dark screen.
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, sheet.Color(kStyleChildBg));
   ImGui::BeginChild("TextSample", ImVec2(ImGui::GetWindowWidth() * 0.9f, 70.0f), true);
   // Revealed as the message window reveals a line: a character (three bytes of Japanese) a
   // step, the whole text held for 20 steps before it starts again.
@@ -238,6 +241,7 @@ void CSystemConfig::DrawTextSample() {
   ImGui::TextUnformatted(sample.data(), sample.data() + shown);
   ImGui::PopStyleColor();
   ImGui::EndChild();
+  ImGui::PopStyleColor();
   ImGui::PopStyleVar();
 }
 

@@ -8,6 +8,7 @@
 #include "system/dialog/dialog_manager.h"
 #include "system/system_host.h"
 #include "system/system_main_links.h"
+#include "widgets/popups/information_image_display.h"
 
 namespace {
 
@@ -111,7 +112,13 @@ bool CDialogManager::Yes() {
 }
 
 void CDialogManager::SaveAnswered(CSystemHost& story) {
-  if (!story.SaveGame(number)) ShowFailure(kSaveFailedNotice);
+  if (!story.SaveGame(number)) {
+    ShowFailure(kSaveFailedNotice);
+    return;
+  }
+  // A quick save is asked for from the story, with no slot list to show the new save: the
+  // notice of the automatic save tells the player it was kept.
+  if (dialogKind == kDialogQuickSave) ShowSaveNoticePicture();
 }
 
 bool CDialogManager::LoadAnswered(CSystemHost& story) {

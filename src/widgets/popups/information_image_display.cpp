@@ -1,6 +1,8 @@
 #include "widgets/popups/information_image_display.h"
 
+#include "base/task.h"
 #include "display/screen_host.h"
+#include "settings/default_settings.h"
 
 namespace {
 
@@ -31,4 +33,12 @@ void CInformationImageDisplay::Draw() {
   if (image.loaded) {
     image.Draw(static_cast<int32_t>(slide.drawX), static_cast<int32_t>(slide.drawY), 0, 255);
   }
+}
+
+void ShowSaveNoticePicture() {
+  if (!g_defaultSettings || !g_taskHeap) return;
+  const ElementSettings& info = g_defaultSettings->configDesign.gameData.autosaveInfo;
+  if (!info.enable) return;
+  new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
+                               static_cast<float>(info.position[1]));
 }

@@ -25,3 +25,7 @@ class CInformationImageDisplay : public Task {
   CSurface image;
   PopupSlide slide;
 };
+
+// The picture the game's design names for telling the player a save was kept (the automatic
+// save's notice), when the design switches it on; nothing otherwise.
+void ShowSaveNoticePicture();
