@@ -105,13 +105,17 @@ void CMain::Frame(bool update) {
   } else {
     bool debugDrawn = false;
     if (!(script && script->IsEndRequested()) && ImGuiAvailable()) {
-      ImGuiBackendUpdateInput(input, ImGuiScreenOpen());
+      ImGuiBackendUpdateInput(input);
       ImGuiBackendNewFrame();
+      ImGuiBackendTakeInput(input, ImGuiScreenOpen());
       imguiFrameStarted = true;
       if (!ImGuiScreenOpen() && imguiVisible && g_debugSystem) {
         g_debugSystem->Draw();
         debugDrawn = true;
       }
+    } else {
+      // No ImGui frame this time: nothing it held stays held but what is still pressed.
+      input.TakeForImGui(false, false);
     }
     // Hidden debug windows hold no keys: a text field left in typing gives the game its keys back.
     if (!debugDrawn && g_debugSystem) g_debugSystem->NotDrawn();

@@ -51,6 +51,10 @@ CDebugSystem::CDebugSystem()
       cpuHistory(kHistoryLength, 0.0),
       memoryHistory(kHistoryLength, 0) {
   SetKitFileDialogIconProviders(DebugFileIcon, DebugFolderIcon);
+  galleryInfoPanel.place = DebugWindowSlot::kGalleryInfo;
+  sceneInfoPanel.place = DebugWindowSlot::kSceneInfo;
+  fileCheckInfoPanel.place = DebugWindowSlot::kFileCheckInfo;
+  fileCopyPanel.place = DebugWindowSlot::kFileCopy;
 }
 
 CDebugSystem::~CDebugSystem() {

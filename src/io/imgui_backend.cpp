@@ -132,7 +132,7 @@ bool ImGuiBackendHoldsMouse() {
   return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || context->ActiveId != 0;
 }
 
-void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen) {
+void ImGuiBackendUpdateInput(const CInput& input) {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(static_cast<float>(input.mouseX), static_cast<float>(input.mouseY));
   io.MouseDown[0] = (input.mouseButtons & InputMouseLeft) != 0;
@@ -157,14 +157,15 @@ void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen) {
   nav(ImGuiNavInput_DpadRight, InputRight);
   nav(ImGuiNavInput_DpadUp, InputUp);
   nav(ImGuiNavInput_DpadDown, InputDown);
+}
 
-  if (ImGuiBackendHoldsMouse() || io.WantTextInput || imguiScreenOpen) {
-    // Home shows and hides the debug windows whatever they hold; under an ImGui screen every key
-    // is the screen's.
-    const char home = input.keyState[kKeyHome];
-    input.ClearDeviceInput();
-    if (!imguiScreenOpen) input.keyState[kKeyHome] = home;
-  }
+void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen) {
+  // NewFrame judged these on this frame's pointer and buttons.
+  const ImGuiIO& io = ImGui::GetIO();
+  input.TakeForImGui(io.WantCaptureMouse || imguiScreenOpen,
+                     io.WantCaptureKeyboard || io.WantTextInput || imguiScreenOpen);
+  // Under an ImGui screen every key and button is the screen's, Home and the pad too.
+  if (imguiScreenOpen) input.ClearDeviceInput();
 }
 
 void ImGuiBackendNewFrame() {

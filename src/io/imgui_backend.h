@@ -36,12 +36,15 @@ void ImGuiBackendSetKeyMap();
 // True while ImGui has a window under the mouse or an active item, as its last frame left it.
 // Game controls ignore the mouse then.
 bool ImGuiBackendHoldsMouse();
-// Hands ImGui this frame's input; while ImGui holds the mouse, wants text, or an ImGui screen is
-// open, the game's own input of the frame is emptied (the pointer position stays).
-void ImGuiBackendUpdateInput(CInput& input, bool imguiScreenOpen);
+// Hands ImGui this frame's input.
+void ImGuiBackendUpdateInput(const CInput& input);
 // Makes the font texture on first use, sets the display size from the kit's draw area, the
 // frame time and the modifier keys, then starts the ImGui frame.
 void ImGuiBackendNewFrame();
+// After ImGuiBackendNewFrame: while ImGui wants the mouse or the keyboard, the game's own input
+// of the frame loses it (the pointer position and Home stay); under an ImGui screen the game
+// gets nothing.
+void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen);
 // Draws one frame of ImGui output onto the current draw screen, one indexed draw per command
 // clipped to its rectangle. The blend mode is the caller's (plain alpha).
 void ImGuiBackendRender(const ImDrawData* drawData);

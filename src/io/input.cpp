@@ -71,7 +71,44 @@ void CInput::Update() {
 
 void CInput::StepForStatements() {
   Update();
+  // The frame's ImGui has not seen this read: what it held last stays held.
+  ApplyImGuiHolds();
   steppedForStatements_ = true;
+}
+
+void CInput::TakeForImGui(bool mouse, bool keys) {
+  // What went down under a hold stays ImGui's until let go; what went down since is the game's.
+  heldButtons_ = read_.mouseButtons & (mouse ? ~0u : heldButtons_);
+  mouseHeldByImGui_ = mouse || heldButtons_ != 0;
+  bool keyHeld = false;
+  for (size_t k = 0; k < sizeof heldKeys_; ++k) {
+    heldKeys_[k] = read_.keys[k] && (keys || heldKeys_[k]);
+    keyHeld = keyHeld || heldKeys_[k];
+  }
+  keysHeldByImGui_ = keys || keyHeld;
+  ApplyImGuiHolds();
+}
+
+void CInput::ApplyImGuiHolds() {
+  if (mouseHeldByImGui_) {
+    // What the pad word does not account for came from the mouse or the touch screen.
+    buttons &= padBits;
+    mouseButtons = 0;
+    wheel = 0.0f;
+    flickRight = flickLeft = flickUp = flickDown = false;
+    pressing = false;
+    holdCount = 0;
+  }
+  if (keysHeldByImGui_) {
+    // A blocked or inactive step has no pad word to rebuild.
+    const uint32_t padOnly = padBits != 0 ? ReadPadWord(IsPadInputAllowed(), false) : 0;
+    buttons = (buttons & ~padBits) | padOnly;
+    padBits = padOnly;
+    // Home shows and hides the debug windows whatever they hold.
+    const char home = keyState[kKeyHome];
+    std::memset(keyState, 0, sizeof keyState);
+    keyState[kKeyHome] = home;
+  }
 }
 
 void CInput::ReadDevices() {
@@ -227,9 +264,11 @@ bool CInput::UpdateIdle() {
   return true;
 }
 
-uint32_t CInput::ReadPadWord(bool padAllowed) const {
+uint32_t CInput::ReadPadWord(bool padAllowed, bool withKeyboard) const {
   uint32_t word = 0;
-  if (!keysSuspended) word = read_.keyboardPadWord | (padAllowed ? read_.padWord : 0);
+  if (!keysSuspended) {
+    word = (withKeyboard ? read_.keyboardPadWord : 0) | (padAllowed ? read_.padWord : 0);
+  }
   if (padAllowed && read_.stickPresent) {
     if (read_.stickX > kStickThreshold) word |= InputRight;
     if (read_.stickX < -kStickThreshold) word |= InputLeft;

@@ -59,6 +59,11 @@ class CInput {
   // Empties what came from the devices this frame (pad word, buttons, mouse buttons, keys,
   // flicks, wheel); the position, movement and previous-frame copies stay.
   void ClearDeviceInput();
+  // ImGui's hold on the mouse and on the keyboard, as its frame just found it: held input reads
+  // as nothing to the game (the pointer's position and Home stay), a press begun under the hold
+  // never becomes a click, and a hold lasts until what was held down under it is let go. Steps
+  // between frames (the script's) keep to the last holds.
+  void TakeForImGui(bool mouse, bool keys);
 
   bool keysSuspended = false;
   // This frame's keys and the previous frame's: written by Update alone (ClearDeviceInput only
@@ -128,7 +133,9 @@ class CInput {
   // Update when the kit has nothing to report and no press, pinch, block or pending click is
   // under way; true when it applied.
   bool UpdateIdle();
-  uint32_t ReadPadWord(bool padAllowed) const;
+  uint32_t ReadPadWord(bool padAllowed, bool withKeyboard = true) const;
+  // Takes from this step's input what ImGui holds.
+  void ApplyImGuiHolds();
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
   void RepeatDirections();
@@ -141,6 +148,12 @@ class CInput {
   bool keysAtRest_ = false;
   // UpdateOncePerFrame has stepped the input since the last Update.
   bool steppedForStatements_ = false;
+  // ImGui holds the mouse, the keys; and the buttons and keys that went down under its holds
+  // and are still down.
+  bool mouseHeldByImGui_ = false;
+  bool keysHeldByImGui_ = false;
+  uint32_t heldButtons_ = 0;
+  bool heldKeys_[256] = {};
   DeviceRead read_;
 };
 

@@ -673,7 +673,8 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   EXPECT_EQ(Main()->script->gallery, nullptr);
   ASSERT_TRUE(ChoiceOpen());
   // The scene list: the scene seen replays from its label over the list's own choice, and its
-  // end brings the list back; the list's bar leads back to the extras.
+  // end brings the list back with the menus and the music; the list's bar leads back to the
+  // extras.
   ChooseOf(1, kExtrasBars);
   ASSERT_NE(Main()->script->sceneList, nullptr);
   Frames(30);
@@ -690,6 +691,9 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   for (int i = 0; i < 200 && !Main()->script->sceneList; ++i) Frames(1);
   EXPECT_NE(Main()->script->sceneList, nullptr);
   EXPECT_FALSE(Main()->script->IsInSceneReplay());
+  // The quick menus and the theme are back as the replay found them.
+  EXPECT_TRUE(Main()->script->topMenuEnabled && Main()->script->bottomMenuEnabled);
+  EXPECT_EQ(Main()->bgm.name, "title\\theme.ogg");
   ASSERT_TRUE(ChoiceOpen());
   ChooseOf(0, 1);
   EXPECT_EQ(Main()->script->sceneList, nullptr);

@@ -1,5 +1,5 @@
 // The ImGui back end: frames drawn through the kit, the vertex and index blocks, texture ids,
-// frame time, wheel smoothing and taking the game's input while ImGui holds the mouse.
+// frame time, wheel smoothing and taking the game's input while ImGui wants the mouse or the keys.
 #include "io/imgui_backend.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +58,9 @@ class ImGuiBackendTest : public InputFixture {
   // One frame as the frame loop runs it.
   void RunFrame(CInput& input, const std::function<void()>& ui, bool imguiScreenOpen = false) {
     input.Update();
-    ImGuiBackendUpdateInput(input, imguiScreenOpen);
+    ImGuiBackendUpdateInput(input);
     ImGuiBackendNewFrame();
+    ImGuiBackendTakeInput(input, imguiScreenOpen);
     ui();
     ImGuiBackendRenderFrame();
     ImGui::EndFrame();
@@ -259,7 +260,7 @@ TEST_F(ImGuiBackendTest, FrameMatchesItsTrianglesDrawnOneByOne) {
   for (int frame = 0; frame < 3; ++frame) RunFrame(input, ui);  // the layout settles
 
   input.Update();
-  ImGuiBackendUpdateInput(input, false);
+  ImGuiBackendUpdateInput(input);
   ImGuiBackendNewFrame();
   ui();
   ImGui::Render();
@@ -326,42 +327,48 @@ TEST_F(ImGuiBackendTest, OneWheelNotchReachesImGuiOverTheFollowingFrames) {
   for (float w : wheel) {
     input.wheel = w;
     io.MouseWheel = 0;
-    ImGuiBackendUpdateInput(input, false);
+    ImGuiBackendUpdateInput(input);
     EXPECT_FLOAT_EQ(io.MouseWheel, expected);
     expected /= 1.1f;
   }
 }
 
-TEST_F(ImGuiBackendTest, GameInputIsTakenWhileImGuiHoldsTheMouse) {
+TEST_F(ImGuiBackendTest, GameInputIsTakenWhileImGuiWantsTheMouseOrTheKeys) {
   CInput input;
   auto ui = [] { Window(0, 0, 120, 100); };
   struct Case {
     const char* name;
     int x, y;
     bool screenOpen;
-    bool taken;
+    bool mouseTaken;
+    bool keysTaken;
   };
-  const Case cases[] = {{"pointer over the window", 50, 50, false, true},
-                        {"pointer beside the window", 170, 120, false, false},
-                        {"an ImGui screen is open", 170, 120, true, true}};
+  // Z is the keyboard's decide, the right button the mouse's cancel.
+  const Case cases[] = {{"pointer over the window", 50, 50, false, true, false},
+                        {"pointer beside the window", 170, 120, false, false, false},
+                        {"an ImGui screen is open", 170, 120, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KitTestReleaseAllInput();
-    KitTestKeyDown(kKeyZ);
     KitTestSetMousePoint(c.x, c.y);
     // ImGui finds the hovered window in the frame after the pointer arrives.
     for (int i = 0; i < 3; ++i) RunFrame(input, ui, c.screenOpen);
+    KitTestKeyDown(kKeyZ);
+    KitTestSetMouseButtons(kMouseRight);
     KitTestTurnWheel(-1);
     input.Update();
-    ImGuiBackendUpdateInput(input, c.screenOpen);
-    EXPECT_EQ(input.buttons == 0, c.taken);
-    EXPECT_EQ(input.keyState[kKeyZ] == 0, c.taken);
-    EXPECT_EQ(input.wheel == 0, c.taken);
+    ImGuiBackendUpdateInput(input);
+    ImGuiBackendNewFrame();
+    ImGuiBackendTakeInput(input, c.screenOpen);
+    EXPECT_EQ((input.buttons & InputCancel) == 0, c.mouseTaken);
+    EXPECT_EQ(input.mouseButtons == 0, c.mouseTaken);
+    EXPECT_EQ(input.wheel == 0, c.mouseTaken);
+    EXPECT_EQ((input.buttons & InputDecide) == 0, c.keysTaken);
+    EXPECT_EQ(input.keyState[kKeyZ] == 0, c.keysTaken);
     // The pointer still moves, and ImGui gets what the game lost.
     EXPECT_EQ(input.mouseX, c.x);
     EXPECT_TRUE(ImGui::GetIO().KeysDown[kKeyZ]);
-    EXPECT_EQ(ImGui::GetIO().NavInputs[ImGuiNavInput_Activate], 1.0f);
-    ImGuiBackendNewFrame();
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[1]);
     ui();
     ImGui::EndFrame();
   }

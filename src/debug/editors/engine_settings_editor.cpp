@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "debug/editors/design_save.h"
 #include "debug/editors/engine_settings_tabs.h"
 #include "debug/editors/settings_rows.h"
@@ -53,7 +54,7 @@ void SoundEffectRows(SoundEffectSettings* sounds, bool withDelete) {
 
 void CDebugSystem::DrawEngineEditor() {
   if (!engineEditorOpen) return;
-  ImGui::SetNextWindowSize(ImVec2(800.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kEngineEditor, ImVec2(800.0f, 440.0f));
   if (ImGui::Begin("基本設定", &engineEditorOpen, ImGuiWindowFlags_NoScrollbar)) {
     if (!engineTabs) {
       engineTabs = std::make_unique<KitTabWindow>();

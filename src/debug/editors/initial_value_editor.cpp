@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "debug/editors/settings_rows.h"
 #include "kit/imgui_items.h"
 #include "settings/global_config.h"
@@ -97,7 +98,7 @@ void Node(const char* title, void (*rows)(CGlobalConfig&), CGlobalConfig& option
 
 void CDebugSystem::DrawInitialValueEditor() {
   if (!initialValueEditorOpen) return;
-  ImGui::SetNextWindowSize(ImVec2(800.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kInitialValues, ImVec2(800.0f, 440.0f));
   const bool shown = ImGui::Begin("初期値設定", &initialValueEditorOpen);
   if (shown && g_globalConfig) {
     CGlobalConfig& options = *g_globalConfig;

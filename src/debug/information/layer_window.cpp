@@ -6,12 +6,13 @@
 #include "adv/adv_script.h"
 #include "adv/layers/adv_layer.h"
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "display/surface.h"
 #include "io/imgui_backend.h"
 
 void CDebugSystem::DrawLayerInfo() {
   if (!layerWindowOpen) return;
-  ImGui::SetNextWindowSize(ImVec2(600.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kLayer, ImVec2(600.0f, 440.0f));
   if (ImGui::Begin("LAYER INFORMAION", &layerWindowOpen)) {
     const CAdvScript* host = g_advMain.script ? *g_advMain.script : nullptr;
     for (int32_t slot = 0; host && slot < static_cast<int32_t>(kLayerSlots); ++slot) {

@@ -11,6 +11,7 @@
 #include "adv/backlog/backlog_window.h"
 #include "base/task.h"
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "display/screen_host.h"
 #include "io/button_host.h"
 #include "io/input.h"
@@ -69,7 +70,7 @@ void CDebugSystem::DrawSystemInfo() {
     lastSampleTime = now;
   }
 
-  ImGui::SetNextWindowSize(ImVec2(400.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kSystem, ImVec2(400.0f, 440.0f));
   if (ImGui::Begin("SYSTEM INFORMAION", &systemWindowOpen)) {
     ImGui::PushItemWidth(-1.0f);
     char overlay[64];

@@ -3,12 +3,13 @@
 #include <imgui.h>
 
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "debug/information/variable_rows.h"
 #include "settings/save/game_data.h"
 
 void CDebugSystem::DrawVariables() {
   if (!variableWindowOpen) return;
-  ImGui::SetNextWindowSize(ImVec2(400.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kVariables, ImVec2(400.0f, 440.0f));
   if (ImGui::Begin("VARIABLE INFORMAION", &variableWindowOpen)) {
     if (!variableRows) variableRows = std::make_unique<DebugVariableRows>();
     // Read through a const table: walking it for writing would stop its note of changed entries.

@@ -97,7 +97,7 @@ const std::vector<size_t>& DebugLogPanel::ShownLines() {
 }
 
 void DebugLogPanel::Draw(const char* title, bool* open) {
-  ImGui::SetNextWindowSize(ImVec2(kFirstWidth, kFirstHeight), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(place, ImVec2(kFirstWidth, kFirstHeight));
   if (!ImGui::Begin(title, open)) {
     ImGui::End();
     return;

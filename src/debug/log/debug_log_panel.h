@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "debug/debug_window_place.h"
+
 class DebugLogPanel {
  public:
   // Formats and appends: for the tools' own lines only. Names and texts from data go in as "%s"
@@ -22,6 +24,8 @@ class DebugLogPanel {
   void Clear();
   // Draws the panel as a window titled `title`, whose close box clears *open.
   void Draw(const char* title, bool* open);
+  // Where the window opens the first time.
+  DebugWindowSlot place = DebugWindowSlot::kLog;
 
   std::string_view Text() const { return text_; }
   // Byte offset of every "\n" of the text, in order.

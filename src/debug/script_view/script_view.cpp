@@ -10,6 +10,7 @@
 #include "base/files/file_access.h"
 #include "debug/debug_main_links.h"
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "kit/clipboard.h"
 #include "kit/imgui_items.h"
 #include "settings/default_settings.h"
@@ -140,7 +141,7 @@ void CDebugSystem::DrawScriptView() {
   FollowRunningScript(view);
   const KitTextPosition cursor = editor.GetCursorPosition();
 
-  ImGui::SetNextWindowSize(ImVec2(800.0f, 600.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kScriptView, ImVec2(800.0f, 600.0f));
   if (ImGui::Begin("Script View", nullptr,
                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_MenuBar)) {
     if (ImGui::BeginMenuBar()) {
