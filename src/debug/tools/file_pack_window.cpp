@@ -10,6 +10,7 @@
 #include "base/files/path_utils.h"
 #include "base/log.h"
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "debug/tools/file_tools.h"
 #include "kit/imgui_items.h"
 #include "settings/default_settings.h"
@@ -55,7 +56,7 @@ bool PackFolderToArchive(const std::string& folder, const char* key) {
 
 void CDebugSystem::DrawFilePackWindow() {
   if (!filePackWindowOpen) return;
-  ImGui::SetNextWindowSize(ImVec2(800.0f, 440.0f), ImGuiCond_FirstUseEver);
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kFilePack, ImVec2(800.0f, 440.0f));
   if (ImGui::Begin("FILEPACK", &filePackWindowOpen)) {
     ImGui::TextUnformatted("ファイルをパックします");
     ImGui::TextUnformatted("(容量によってはかなりの時間がかかります)");
