@@ -655,6 +655,13 @@ TEST(EffectReader, RefusesEveryCutShortFile) {
   }
 }
 
+// An effect naming one texture with a name longer than any path the reader takes.
+EffectData LongNamedTexture() {
+  EffectData data = MakeEffect();
+  AddEffectTexture(data, std::u16string(2000, u'a'));
+  return data;
+}
+
 TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
   auto knobs = [](auto change) {
     SpriteKnobs k;
@@ -677,6 +684,8 @@ TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
          k.texture = 1;
        }),
        "colour index 1 past the 1 colour textures"},
+      {"texture name past the cap", WriteEffectFile(LongNamedTexture(), 1810),
+       "path of 2001 units is not within 0..1024"},
       {"bad blend", knobs([](SpriteKnobs& k) { k.blend = 9; }), "blend 9 is not one of 0..4"},
       {"common values of the wrong size", knobs([](SpriteKnobs& k) { k.commonSize = 40; }),
        "common values size 40, not 80"},

@@ -28,7 +28,11 @@ bool IsKnownVersion(int32_t v) {
 std::u16string ReadString(EffectReadContext& c) {
   const int32_t units = c.in.I32();
   if (!c.ok()) return {};
-  if (units < 0 || units > kMaxStringUnits || static_cast<size_t>(units) * 2 > c.in.Left()) {
+  if (units < 0 || units > kMaxStringUnits) {
+    c.in.Fail("path of %d units is not within 0..%d", units, kMaxStringUnits);
+    return {};
+  }
+  if (static_cast<size_t>(units) * 2 > c.in.Left()) {
     c.in.Fail("path of %d units with %zu bytes left", units, c.in.Left());
     return {};
   }
