@@ -271,6 +271,25 @@ TEST_F(MessageWindowTest, HideKeyLeavesOnlyTheFace) {
   EXPECT_TRUE(GlyphShown(0));
 }
 
+TEST_F(MessageWindowTest, AFacePlacedAtTheIntLimitsDrawsOffTheWindowWithoutOverflow) {
+  struct Case {
+    int32_t place, offset;
+  };
+  const Case cases[] = {{2000000000, 2000000000}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    CAdvText* window = MakeOpen();
+    window->SetFace("face.png");
+    window->faceX = window->faceY = c.place;
+    window->faceWindowX = window->faceWindowY = c.offset;
+    window->SetMessage("", "ABCDEFGHIJ");
+    window->CompleteMessage();
+    Frames(20);
+    EXPECT_NE(At(kWindowX + 5, kWindowY + 5), kGreen);
+    EXPECT_TRUE(GlyphShown(0));
+  }
+}
+
 TEST_F(MessageWindowTest, PromptComesOnlyOnceTheTextIsWhole) {
   CAdvText* window = MakeOpen();
   const int px = kWindowX + 254, py = kWindowY + 74;

@@ -79,9 +79,10 @@ void CAdvText::DrawFace(float x0) {
   }
   if (!faceSprite) return;
   SetDrawBrightCached(faceRed, faceGreen, faceBlue);
-  faceSprite->Draw(counter, ToDrawInt(x0 + static_cast<float>(faceX + faceWindowX)),
-                   ToDrawInt(windowY + static_cast<float>(faceY + faceWindowY) + slideOffset),
-                   alpha, faceScaleX, faceScaleY, 0.0f, 0);
+  faceSprite->Draw(
+      counter, ToDrawInt(x0 + static_cast<float>(int64_t{faceX} + faceWindowX)),
+      ToDrawInt(windowY + static_cast<float>(int64_t{faceY} + faceWindowY) + slideOffset), alpha,
+      faceScaleX, faceScaleY, 0.0f, 0);
   SetDrawBrightCached(1.0f, 1.0f, 1.0f);
 }
 

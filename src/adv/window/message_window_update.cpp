@@ -32,9 +32,10 @@ void CAdvText::Update() {
   ++totalFrames;
   if (counter < INT32_MAX) ++counter;
   if (faceSprite) {
-    faceSprite->Update(windowX + static_cast<float>(faceX + faceWindowX),
-                       windowY + static_cast<float>(faceY + faceWindowY) + slideOffset, counter,
-                       1.0f, faceScaleX, faceScaleY, 0.0f);
+    // The face's place (script or name plate) and the window's face offset are summed wide.
+    faceSprite->Update(windowX + static_cast<float>(int64_t{faceX} + faceWindowX),
+                       windowY + static_cast<float>(int64_t{faceY} + faceWindowY) + slideOffset,
+                       counter, 1.0f, faceScaleX, faceScaleY, 0.0f);
   }
   Slide();
   if (buttonSet) {
