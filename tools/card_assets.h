@@ -371,10 +371,16 @@ inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
   return screen;
 }
 
-// A deck standing at a board's side: three backs, offset, with a light badge where the battle
-// writes the number of cards left (24-dot black figures 32 dots in from the corner). It stays
-// narrower than 70 dots: the player's stone row stands 70 dots to the right of the deck.
+// A deck standing at a board's side: three backs, offset, with a badge ring where the battle
+// writes the number of cards left (24-dot black figures 32 dots in from the corner). The battle
+// writes the number before the deck button is drawn, so the ring's middle is left open and the
+// number shows through it on the table's light spot beneath. It stays narrower than 70 dots:
+// the player's stone row stands 70 dots to the right of the deck.
 inline constexpr int kDeckPileWidth = 66, kDeckPileHeight = 100;
+inline constexpr float kDeckBadgeX = 44, kDeckBadgeY = 45, kDeckBadgeRadius = 18,
+                       kDeckWindowRadius = 15;
+// The top-left corners of the two boards' deck buttons on the 1280 x 720 screen.
+inline constexpr int kDeckPlaces[2][2] = {{1130, 360}, {150, 360}};
 inline int DrawDeckPile(bool over) {
   const int screen = BeginImage(kDeckPileWidth, kDeckPileHeight);
   for (int i = 2; i >= 0; --i) {
@@ -382,8 +388,11 @@ inline int DrawDeckPile(bool over) {
     RoundBox(o, o, 58 + o, 92 + o, 8, over ? kSky : kCream);
     RoundBox(o + 3, o + 3, 55 + o, 89 + o, 6, over ? kInk : kDeep);
   }
-  Circle(44, 45, 18, kCream, 255);
-  Circle(44, 45, 18, over ? kSky : kFaceGold, 90);
+  Circle(kDeckBadgeX, kDeckBadgeY, kDeckBadgeRadius, kCream, 255);
+  Circle(kDeckBadgeX, kDeckBadgeY, kDeckBadgeRadius, over ? kSky : kFaceGold, 90);
+  // Subtracting white takes colour and cover away alike: the window turns transparent.
+  SetDrawBlendMode(kBlendPremulSub, 255);
+  DrawCircleAA(kDeckBadgeX, kDeckBadgeY, kDeckWindowRadius, 64, kWhite, 1);
   CentredText(0, 58, 72, "ドロー", 14, kCream, true, kNight);
   return screen;
 }
@@ -402,6 +411,11 @@ inline int DrawCardTable() {
   for (int ring = 0; ring < 10; ++ring) {
     const int inset = 60 + ring * 16;
     RoundBox(inset, inset * 9 / 16 + 20, 1280 - inset, 700 - inset * 9 / 16, 50, 0x22405E, 36);
+  }
+  // The light spots under the deck piles' badge windows, for the deck counts' black figures.
+  for (const auto& place : kDeckPlaces) {
+    Circle(static_cast<float>(place[0]) + kDeckBadgeX, static_cast<float>(place[1]) + kDeckBadgeY,
+           kDeckWindowRadius + 1, kCream, 255);
   }
   return screen;
 }

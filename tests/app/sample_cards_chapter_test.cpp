@@ -83,6 +83,34 @@ class SampleCardChapter : public SampleGameTest {
   }
   static void ClickOnBoard(SampleSession& game, int x, int y) { game.ClickAt(640 + x, 360 + y); }
 
+  // Each board's count of cards left is drawn under its deck button, 32 dots in from the
+  // button's corner, in 24-dot black figures: they show through the deck picture's badge
+  // window, over the table's light spot, as black dots the deck picture itself never has.
+  // Read once the opening hands have left the decks.
+  void ExpectDeckCountsShow(CardBattle& battle) {
+    auto dealing = [&battle] {
+      for (const CardBoard* board : {&battle.Player(), &battle.Enemy()}) {
+        for (const CardBattleState* card : board->hand) {
+          if (card->motion.moveRemaining != 0) return true;
+        }
+      }
+      return false;
+    };
+    for (int i = 0; i < 300 && dealing(); ++i) Frames(1);
+    Frames(1);
+    for (const auto& place : card_assets::kDeckPlaces) {
+      SCOPED_TRACE(place[0]);
+      int black = 0;
+      for (int y = place[1] + 32; y < place[1] + 56; ++y) {
+        for (int x = place[0] + 32; x < place[0] + 58; ++x) {
+          const KitPixel p = KitTestReadPixel(Screen(), x, y);
+          black += p.r < 16 && p.g < 16 && p.b < 16;
+        }
+      }
+      EXPECT_GT(black, 10) << "the deck count's figures";
+    }
+  }
+
   // Plays a battle to its end as the player would: whenever a stone is ready, a click on the
   // first hand card that can be paid for and stands still. Returns once the scene and every
   // card task are gone.
@@ -93,6 +121,7 @@ class SampleCardChapter : public SampleGameTest {
     for (int i = 0; i < 200 && IsLiveTask(game) && !game->Battle(); ++i) Frames(1);
     ASSERT_TRUE(IsLiveTask(game) && game->Battle()) << "the boards are built";
     if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
+    ExpectDeckCountsShow(*game->Battle());
     constexpr int kFrameCap = 60 * 60 * 6;
     int frame = 0;
     for (; frame < kFrameCap && FirstTask<CCardGame>(); ++frame) {
