@@ -490,6 +490,12 @@ TEST_F(FrameLoop, WhileAnImGuiScreenHoldsTheFrameImGuiIsNotRenderedAndTheGameGet
     first.reset();
     EXPECT_EQ(frame(), std::pair(false, false));
   }
+  // A key held through the screen stays ImGui's until it is let go; pressed again, it is the
+  // game's.
+  EXPECT_EQ(frame(), std::pair(true, false));
+  KitTestKeyUp(kKeySpace);
+  frame();
+  KitTestKeyDown(kKeySpace);
   EXPECT_EQ(frame(), std::pair(true, true));
   KitTestKeyUp(kKeySpace);
   ImGuiBackendRelease();

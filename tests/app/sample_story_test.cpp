@@ -601,8 +601,7 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
   NextLine();
   ASSERT_TRUE(Shows(kChapterEnd)) << Text();
   EXPECT_EQ(record.backgroundSeState.playing, 0);
-  Frames(120);
-  NextLine();
+  ReadTheLastLine();
   PlayThroughNightsEnd();
   ASSERT_TRUE(ShowsLine(0)) << Text();
   EXPECT_EQ(Layer(kMinaLayer), nullptr);
