@@ -1,6 +1,7 @@
 // The six adventure XML tables read into the host, on small files written by each test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
 #include "base/files/xml_load.h"
+#include "base/float_to_int.h"
 #include "debug/debug_system.h"
 #include "display/surface.h"
 #include "kit/draw.h"
@@ -273,11 +275,16 @@ TEST_F(AdventureTablesTest, ChapterSettings) {
       // Without a base nothing is read; a scene display other than 1 leaves the switch.
       {"<chapter><text x='99'/></chapter>", 12, 1, GetColor(1, 2, 3)},
       {"<chapter><base x='-5' scenedisplay='0'/></chapter>", -5, 1, GetColor(1, 2, 3)},
+      // Places are held to the drawing limit, so the caption's slide never overflows.
+      {"<chapter><base x='-2147483648' y='-2147483648' textx='2147483647' texty='1e30'/></chapter>",
+       -kDrawLimit, 1, GetColor(1, 2, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
     ASSERT_TRUE(host_->LoadChapterTable(Write("chapter.xml", c.xml)));
     EXPECT_EQ(host_->chapter.x, c.x);
+    EXPECT_LE(std::abs(host_->chapter.y), kDrawLimit);
+    EXPECT_LE(host_->chapter.textX, kDrawLimit);
     EXPECT_EQ(host_->chapter.sceneDisplay, c.sceneDisplay);
     EXPECT_EQ(host_->chapter.textColour, c.textColour);
   }

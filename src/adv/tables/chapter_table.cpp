@@ -3,6 +3,7 @@
 
 #include "adv/adv_script.h"
 #include "adv/tables/table_xml.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "base/log.h"
 #include "settings/default_settings.h"
@@ -23,11 +24,11 @@ void CAdvScript::ReadChapterTable(const TiXmlDocument& document) {
   const TiXmlElement* base = root ? root->FirstChildElement("base") : nullptr;
   if (!base) return;
   chapter.image = TablePath(base, "file", folder);
-  chapter.x = TableInt(base, "x");
-  chapter.y = TableInt(base, "y");
-  chapter.textX = TableInt(base, "textx");
-  chapter.textY = TableInt(base, "texty");
-  chapter.textSize = TableInt(base, "textsize");
+  chapter.x = XmlPlaceAttribute(*base, "x");
+  chapter.y = XmlPlaceAttribute(*base, "y");
+  chapter.textX = XmlPlaceAttribute(*base, "textx");
+  chapter.textY = XmlPlaceAttribute(*base, "texty");
+  chapter.textSize = XmlPlaceAttribute(*base, "textsize");
   if (TableInt(base, "scenedisplay") == 1) chapter.sceneDisplay = 1;
   TableKitColour(base, "textcolor", chapter.textColour);
 }
