@@ -422,13 +422,18 @@ void BM_StoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_BattleBuildFrame(benchmark::State& state) {
+// The battle's build frame (its 120th update); `warmed` plays the opening first, untimed, as a
+// battle does, and without it the frame decodes every picture itself, as before the opening did.
+void BattleBuildFrame(benchmark::State& state, bool warmed) {
   Game& game = TheGame();
   for (auto _ : state) {
     state.PauseTiming();
     auto* scene = new CCardGame(0, kPlayerFace, 0, kEnemyFace, 0);
-    // The opening, untimed: the next update is the 120th.
-    for (int i = 1; i < CCardGame::kBuildFrame; ++i) game.main->Frame(true);
+    if (warmed) {
+      for (int i = 1; i < CCardGame::kBuildFrame; ++i) game.main->Frame(true);
+    } else {
+      scene->frameCounter = CCardGame::kBuildFrame - 1;
+    }
     state.ResumeTiming();
     game.main->Frame(true);
     state.PauseTiming();
@@ -438,24 +443,12 @@ void BM_BattleBuildFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_BattleBuildFrame(benchmark::State& state) {
+  BattleBuildFrame(state, true);
+}
 BENCHMARK(BM_BattleBuildFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
-
-// The same frame with the opening skipped: every picture is decoded in it, as every one was
-// before the opening decoded them.
 void BM_BattleBuildFrameUnwarmed(benchmark::State& state) {
-  Game& game = TheGame();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* scene = new CCardGame(0, kPlayerFace, 0, kEnemyFace, 0);
-    scene->frameCounter = CCardGame::kBuildFrame - 1;
-    state.ResumeTiming();
-    game.main->Frame(true);
-    state.PauseTiming();
-    if (!scene->Battle()) state.SkipWithError("no boards");
-    delete scene;
-    Settle(game);
-    state.ResumeTiming();
-  }
+  BattleBuildFrame(state, false);
 }
 BENCHMARK(BM_BattleBuildFrameUnwarmed)->Unit(benchmark::kMillisecond)->Iterations(40);
 
