@@ -1,8 +1,9 @@
 // The pictures of the sample's ImGui configuration screen, drawn with the kit and written into
 // <game folder>/kuv/systemConfig/image under the names the screen loads:
 //   the section icons (screen.png ... language.png): a white sign on a round badge, 96 x 96
-//   the touch gestures (T_*.png) and mouse actions (M_*.png) of the help page: 64 x 64
-//   the keys (K_*.png) and the pad's back button (A_back.png): key caps 64 high
+//   the touch gestures (T_*.png) and mouse actions (M_*.png) of the help page: 44 x 44, as big
+//   as the menu buttons beside them, so that eight fit across the help page's rows
+//   the keys (K_*.png) and the pad's back button (A_back.png): key caps 44 high, 44 to 48 wide
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,10 @@
 namespace config_icons {
 
 inline constexpr int kSectionSize = 96;
-inline constexpr int kHelpSize = 64;
+inline constexpr int kHelpSize = 44;
+// The help pictures are drawn on a 64-dot grid and shrunk to kHelpSize.
+inline constexpr int kHelpGrid = 64;
+inline constexpr int kKeyWidest = 48;
 inline constexpr unsigned kBadge = kDeep;
 inline constexpr unsigned kSign = kWhite;
 
@@ -195,7 +199,7 @@ inline int DrawSection(const std::string& name) {
 // A mouse seen from above; `button` lights the left (1) or right (2) button, `wheel` shows the
 // wheel turning up (-1) or down (1), `hold` adds a small clock for a held press.
 inline int DrawMouse(int button, int wheel, bool hold) {
-  const int screen = BeginImage(kHelpSize, kHelpSize);
+  const int screen = BeginImage(kHelpGrid, kHelpGrid);
   const unsigned s = night_scene::kCream, b = story_window::kPanel;
   RoundBox(14, 4, 50, 60, 17, s);
   RoundBox(17, 7, 47, 57, 14, b);
@@ -218,14 +222,26 @@ inline int DrawMouse(int button, int wheel, bool hold) {
 // A fingertip with what it does: 'u', 'd', 'l', 'r' a swipe, 't' a tap, 'h' a long tap, 'i'
 // and 'o' a pinch in and out.
 inline int DrawTouch(char gesture) {
-  const int screen = BeginImage(kHelpSize, kHelpSize);
+  const int screen = BeginImage(kHelpGrid, kHelpGrid);
   const unsigned s = night_scene::kCream, a = night_scene::kSun;
-  const float c = kHelpSize / 2.0f;
+  const float c = kHelpGrid / 2.0f;
   switch (gesture) {
-    case 'u': ArrowTo(c, 50, c, 10, 4, a); Circle(c, 50, 8, s, 255); break;
-    case 'd': ArrowTo(c, 14, c, 54, 4, a); Circle(c, 14, 8, s, 255); break;
-    case 'l': ArrowTo(50, c, 10, c, 4, a); Circle(50, c, 8, s, 255); break;
-    case 'r': ArrowTo(14, c, 54, c, 4, a); Circle(14, c, 8, s, 255); break;
+    case 'u':
+      ArrowTo(c, 50, c, 10, 4, a);
+      Circle(c, 50, 8, s, 255);
+      break;
+    case 'd':
+      ArrowTo(c, 14, c, 54, 4, a);
+      Circle(c, 14, 8, s, 255);
+      break;
+    case 'l':
+      ArrowTo(50, c, 10, c, 4, a);
+      Circle(50, c, 8, s, 255);
+      break;
+    case 'r':
+      ArrowTo(14, c, 54, c, 4, a);
+      Circle(14, c, 8, s, 255);
+      break;
     case 't':
       Ring(c, c, 20, 3, a, story_window::kPanel);
       Circle(c, c, 9, s, 255);
@@ -247,67 +263,91 @@ inline int DrawTouch(char gesture) {
   return screen;
 }
 
-// A key cap with its label, as wide as the label needs; an arrow key draws its arrow instead
-// (`arrow` one of 'u', 'd', 'l', 'r'), the pad's back button a round cap with a left arrow.
+// A key cap with its label, as wide as the label needs up to kKeyWidest (a long label is set
+// smaller); an arrow key draws its arrow instead (`arrow` one of 'u', 'd', 'l', 'r').
 inline int DrawKey(const char* label, char arrow = 0) {
-  const int size = 22;
+  const int h = kHelpSize;
+  int size = 17;
+  while (size > 10 && label[0] && TextWidth(label, size) + 12 > kKeyWidest) --size;
   const int textWidth = label[0] ? TextWidth(label, size) : 0;
-  const int width = std::max(kHelpSize, textWidth + 28);
-  const int screen = BeginImage(width, kHelpSize);
-  RoundBox(2, 4, width - 2, kHelpSize - 2, 10, kInk);
-  RoundBox(4, 6, width - 4, kHelpSize - 8, 8, story_window::kPanel);
+  const int width = std::clamp(textWidth + 12, kHelpSize, kKeyWidest);
+  const int screen = BeginImage(width, h);
+  RoundBox(1, 3, width - 1, h - 1, 7, kInk);
+  RoundBox(3, 4, width - 3, h - 6, 6, story_window::kPanel);
   const float c = width / 2.0f;
   switch (arrow) {
-    case 'u': ArrowTo(c, 46, c, 16, 4, night_scene::kCream); break;
-    case 'd': ArrowTo(c, 16, c, 46, 4, night_scene::kCream); break;
-    case 'l': ArrowTo(c + 15, 31, c - 15, 31, 4, night_scene::kCream); break;
-    case 'r': ArrowTo(c - 15, 31, c + 15, 31, 4, night_scene::kCream); break;
-    default: CentredText(0, width, (kHelpSize - size) / 2 - 3, label, size, night_scene::kCream);
+    case 'u':
+      ArrowTo(c, 32, c, 11, 3, night_scene::kCream);
+      break;
+    case 'd':
+      ArrowTo(c, 11, c, 32, 3, night_scene::kCream);
+      break;
+    case 'l':
+      ArrowTo(c + 10, 21, c - 10, 21, 3, night_scene::kCream);
+      break;
+    case 'r':
+      ArrowTo(c - 10, 21, c + 10, 21, 3, night_scene::kCream);
+      break;
+    default:
+      CentredText(0, width, (h - 6 - size) / 2 + 1, label, size, night_scene::kCream);
   }
   return screen;
 }
 
 inline int DrawPadBack() {
-  const int screen = BeginImage(kHelpSize, kHelpSize);
-  const float c = kHelpSize / 2.0f;
+  const int screen = BeginImage(kHelpGrid, kHelpGrid);
+  const float c = kHelpGrid / 2.0f;
   Ring(c, c, 28, 3, kInk, story_window::kPanel);
   ArrowTo(44, c, 18, c, 4, night_scene::kCream);
+  return screen;
+}
+
+// The picture drawn on the 64-dot grid, shrunk to kHelpSize; the grid's screen is deleted.
+inline int ShrunkHelpPicture(int grid) {
+  const int screen = BeginImage(kHelpSize, kHelpSize);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  DrawExtendGraph(0, 0, kHelpSize, kHelpSize, grid, 1);
+  DeleteGraph(grid);
   return screen;
 }
 
 inline bool WriteConfigIcons(const std::filesystem::path& gameFolder, std::string& error) {
   std::vector<DrawnPicture> pictures;
   for (const char* name :
-       {"screen", "network", "gamedata", "mouse", "pad", "text", "font", "initialize", "auto",
-        "skip", "backlog", "tablet", "voice", "BGM", "master", "license", "upload", "se",
-        "charactervoice", "help", "save", "load", "language"}) {
+       {"screen", "network", "gamedata",       "mouse",  "pad",   "text", "font",    "initialize",
+        "auto",   "skip",    "backlog",        "tablet", "voice", "BGM",  "master",  "license",
+        "upload", "se",      "charactervoice", "help",   "save",  "load", "language"}) {
     const std::string section = name;
     pictures.push_back({section + ".png", [section] { return DrawSection(section); }});
   }
   const std::pair<const char*, char> touches[] = {
-      {"swipe-up", 'u'}, {"swipe-down", 'd'}, {"swipe-left", 'l'}, {"swipe-right", 'r'},
-      {"single-tap", 't'}, {"long-tap", 'h'}, {"pinch-in", 'i'}, {"pinch-out", 'o'}};
+      {"swipe-up", 'u'},   {"swipe-down", 'd'}, {"swipe-left", 'l'}, {"swipe-right", 'r'},
+      {"single-tap", 't'}, {"long-tap", 'h'},   {"pinch-in", 'i'},   {"pinch-out", 'o'}};
   for (const auto& [name, gesture] : touches) {
     const char g = gesture;
-    pictures.push_back({std::string("T_") + name + ".png", [g] { return DrawTouch(g); }});
+    pictures.push_back(
+        {std::string("T_") + name + ".png", [g] { return ShrunkHelpPicture(DrawTouch(g)); }});
   }
-  pictures.push_back({"M_wheel-up.png", [] { return DrawMouse(0, -1, false); }});
-  pictures.push_back({"M_wheel-down.png", [] { return DrawMouse(0, 1, false); }});
-  pictures.push_back({"M_right-click.png", [] { return DrawMouse(2, 0, false); }});
-  pictures.push_back({"M_left-click.png", [] { return DrawMouse(1, 0, false); }});
-  pictures.push_back({"M_leftclick-and-hold.png", [] { return DrawMouse(1, 0, true); }});
+  pictures.push_back({"M_wheel-up.png", [] { return ShrunkHelpPicture(DrawMouse(0, -1, false)); }});
+  pictures.push_back(
+      {"M_wheel-down.png", [] { return ShrunkHelpPicture(DrawMouse(0, 1, false)); }});
+  pictures.push_back(
+      {"M_right-click.png", [] { return ShrunkHelpPicture(DrawMouse(2, 0, false)); }});
+  pictures.push_back(
+      {"M_left-click.png", [] { return ShrunkHelpPicture(DrawMouse(1, 0, false)); }});
+  pictures.push_back(
+      {"M_leftclick-and-hold.png", [] { return ShrunkHelpPicture(DrawMouse(1, 0, true)); }});
   struct Key {
     const char* file;
     const char* label;
     char arrow;
   };
-  std::vector<Key> keys = {{"shift", "Shift", 0}, {"up", "", 'u'},       {"down", "", 'd'},
-                           {"Right", "", 'r'},    {"Left", "", 'l'},     {"s", "S", 0},
-                           {"m", "M", 0},         {"esc", "Esc", 0},     {"ctrl", "Ctrl", 0},
+  std::vector<Key> keys = {{"shift", "Shift", 0},   {"up", "", 'u'},        {"down", "", 'd'},
+                           {"Right", "", 'r'},      {"Left", "", 'l'},      {"s", "S", 0},
+                           {"m", "M", 0},           {"esc", "Esc", 0},      {"ctrl", "Ctrl", 0},
                            {"alt+F4", "Alt+F4", 0}, {"return", "Enter", 0}, {"space", "Space", 0},
-                           {"x", "X", 0},         {"z", "Z", 0}};
-  static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4", "f5",
-                                              "f6", "f7", "f8", "f9"};
+                           {"x", "X", 0},           {"z", "Z", 0}};
+  static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"};
   static const char* const kFunctionLabels[] = {"F1", "F2", "F3", "F4", "F5",
                                                 "F6", "F7", "F8", "F9"};
   for (int i = 0; i < 9; ++i) keys.push_back({kFunctionKeys[i], kFunctionLabels[i], 0});
@@ -315,7 +355,7 @@ inline bool WriteConfigIcons(const std::filesystem::path& gameFolder, std::strin
     pictures.push_back(
         {std::string("K_") + key.file + ".png", [key] { return DrawKey(key.label, key.arrow); }});
   }
-  pictures.push_back({"A_back.png", DrawPadBack});
+  pictures.push_back({"A_back.png", [] { return ShrunkHelpPicture(DrawPadBack()); }});
   return WritePictures(gameFolder / "kuv" / "systemConfig" / "image", pictures, error);
 }
 

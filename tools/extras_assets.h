@@ -354,12 +354,12 @@ inline std::string BgmXml() {
          "<bgmmode>\n"
          "  <default cover=\"cover.png\"/>\n"
          "  <sound over=\"\\title\\over.ogg\" click=\"\\title\\click.ogg\"/>\n"
-         "  <bgm title=\"風を待つ屋上\" composer=\"kuv sample\" file=\"title\\theme.ogg\" "
+         "  <bgm title=\"風を待つ屋上\" composer=\"kuvサンプル\" file=\"title\\theme.ogg\" "
          "in=\"110250\" out=\"0\" repeat=\"0\"/>\n"
          "  <bgm title=\"\"/>\n"
-         "  <bgm title=\"夜の散歩\" composer=\"kuv sample\" file=\"bgm\\night_walk.ogg\" "
+         "  <bgm title=\"夜の散歩\" composer=\"kuvサンプル\" file=\"bgm\\night_walk.ogg\" "
          "repeat=\"1\"/>\n"
-         "  <bgm title=\"夜明け\" composer=\"kuv sample\" file=\"bgm\\dawn.ogg\" in=\"" +
+         "  <bgm title=\"夜明け\" composer=\"kuvサンプル\" file=\"bgm\\dawn.ogg\" in=\"" +
          std::to_string(kDawnLoopStart) + "\" out=\"" + std::to_string(kDawnFrames) +
          "\" repeat=\"0\"/>\n"
          "</bgmmode>\n";

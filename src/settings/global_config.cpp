@@ -18,6 +18,7 @@
 #include "settings/damaged_player_file.h"
 #include "settings/default_settings.h"
 #include "settings/settings_json.h"
+#include "settings/user_option_ranges.h"
 
 CGlobalConfig* g_globalConfig = nullptr;
 
@@ -182,6 +183,8 @@ bool ParseUserOptionsText(const char* text, size_t size, const std::string& what
                            [&](auto& v) { ReadDisableDialog(a, v); });
         });
   });
+  // Values no screen could have stored are held before anything reads them.
+  if (ok) HoldUserOptionsInRange(loaded, options, what);
   if (ok && !CanBeSavedAgain(BuildUserOptionsText(loaded), what)) ok = false;
   if (ok) options = std::move(loaded);
   return ok;

@@ -96,7 +96,8 @@ inline constexpr size_t kMaxDisabledDialogs = 65536;
 // The options file as text. Parse is false, and `options` unchanged, when the text is not a
 // readable options file (logged under `what`); otherwise each member is taken, and a member that
 // does not read (a value of another type, a list too short or too long) is logged and leaves its
-// option as it was. Build gives the file text, CR LF line breaks.
+// option as it was. A value outside what the option can take is held (HoldUserOptionsInRange,
+// falling back on the option as it was). Build gives the file text, CR LF line breaks.
 bool ParseUserOptionsText(const char* text, size_t size, const std::string& what,
                           UserOptions& options);
 std::string BuildUserOptionsText(const UserOptions& options);

@@ -374,6 +374,24 @@ TEST_F(MessageWindowTest, TextRunningOffTheScreenScrollsByALineOverFifteenFrames
   EXPECT_EQ(window->scrollCurrent, 0);
 }
 
+// Regression: a text scale of 1e30 in the player's options file reached the scroll's line
+// arithmetic as an int conversion out of range.
+TEST_F(MessageWindowTest, OptionsFileAtAbsurdValuesIsHeldBeforeTheWindowUsesIt) {
+  game_.Write("globalconfig.kuvsettings",
+              R"({"root": {"windowAlpha": -2147483648, "mainFontSize": 1e30,
+                           "messageSpeed": 2147483647}})");
+  ASSERT_TRUE(options_->LoadFile((game_.Path() / "globalconfig.kuvsettings").string()));
+  EXPECT_EQ(options_->windowAlpha, 0);
+  EXPECT_EQ(options_->mainFontSize, 2.0f);
+  EXPECT_EQ(options_->messageSpeed, 100);
+  CAdvText* window = MakeOpen();
+  EXPECT_EQ(window->messageText.sizeScale, 2.0f);
+  window->messageText.areaWidth = 400;
+  window->SetMessage("", "AAAA\nBBBB\nCCCC\nDDDD");
+  Frames(40);
+  EXPECT_LT(window->scrollTarget, 0) << "the doubled lines run off the screen and scroll";
+}
+
 TEST_F(MessageWindowTest, CancelWhileOpenAsksForTheCloseTextWindow) {
   WriteXml("");
   CAdvText* window = Make();

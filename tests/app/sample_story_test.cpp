@@ -872,10 +872,22 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(advance("日曜日の風車は")) << Text();
   EXPECT_EQ(story.otokogiMeter, nullptr);
   EXPECT_EQ(story.date, nullptr);
-  ReadTheLastLine();
+  // Armed again for the last line, read with a key: the quick menus close over the fade and put
+  // the gun away, so the next night's lines answer the mouse.
+  Whole();
+  ClickAt(1130, 580);
+  Frames(40);
+  ASSERT_EQ(CWaterGun::Current()->mode, CWaterGun::kArmed);
+  const std::string lastLine = Text();
+  KitTestSetMousePoint(640, 300);  // off the icon, which a key would press too
+  Key(kKeyReturn);
+  for (int i = 0; i < 400 && (Text() == lastLine || Text().empty()); ++i) Frames(1);
   ASSERT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(CWaterGun::Current()->mode, CWaterGun::kDisarmed);
   EXPECT_EQ(story.taskSlots[kVibeButtonSlot], nullptr);
   EXPECT_EQ(Layer(kMinaLayer), nullptr);
+  NextLine();
+  EXPECT_TRUE(ShowsLine(1)) << Text();
 }
 
 // The opening watched as it plays: the fixture leaves it to the test.

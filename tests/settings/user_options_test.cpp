@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/files/folders.h"
 #include "base/log.h"
@@ -12,6 +15,7 @@
 #include "settings/damaged_player_file.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "settings/user_option_ranges.h"
 #include "support/game_globals.h"
 #include "support/temp_folder.h"
 
@@ -226,6 +230,101 @@ TEST(UserOptionsText, MemberThatDoesNotReadKeepsItsOptionAndTheOthersAreTaken) {
               std::string::npos)
         << g_pendingLogText;
   }
+}
+
+// Regression: any number in range of its type was taken, and a text scale of 1e30 reached the
+// message window's line arithmetic as an int conversion out of range.
+TEST(UserOptionsText, ValuesNoScreenOffersAreHeldAndTheRestOfTheFileIsTaken) {
+  const LogCapture log;
+  struct Case {
+    std::string member;
+    // The member of the same name that reads the same: the end it is held to; empty when the
+    // option keeps its value (a mode that is none of its modes, a number the type cannot hold).
+    std::string sameAs;
+  };
+  std::vector<Case> cases;
+  // Levels, amounts, speeds, pages and slots, each from 0 to its highest value.
+  const std::pair<const char*, int> levels[] = {
+      {"effectMode", 3},
+      {"windowAlpha", 100},
+      {"masterVolume", 100},
+      {"soundEffectVolume", 100},
+      {"systemSoundVolume", 100},
+      {"eroSoundEffectVolume", 100},
+      {"bgmVolume", 100},
+      {"voiceVolume", 100},
+      {"backgroundVoiceVolume", 100},
+      {"normalAutoVoiceVolume", 100},
+      {"playerAutoVoiceVolume", 100},
+      {"extraScenePage", 511},
+      {"extraGalleryPage", 511},
+      {"messageSpeed", 100},
+      {"automodeSpeed", 100},
+      {"skipSpeed", 100},
+      {"bookmarkNo", 999},
+      {"lastSaveNo", 999},
+  };
+  for (const auto& [name, highest] : levels) {
+    const std::string key = std::string("\"") + name + "\": ";
+    cases.push_back({key + "2147483647", key + std::to_string(highest)});
+    cases.push_back({key + "-2147483648", key + "0"});
+    cases.push_back({key + "-1", key + "0"});
+  }
+  const Case others[] = {
+      // Numbers an int cannot hold are not taken at all.
+      {R"("skipSpeed": 2147483648)", ""},
+      {R"("skipSpeed": -2147483649)", ""},
+      {R"("lastSaveNo": 1.5)", ""},
+      // Modes: one that is none of them keeps the option as it was.
+      {R"("languageMode": 4)", ""},
+      {R"("languageMode": -2147483648)", ""},
+      {R"("windowMode": 2147483647)", ""},
+      {R"("windowMode": -1)", ""},
+      // Text scales: the ends of the size slider.
+      {R"("mainFontSize": 1e30)", R"("mainFontSize": 2)"},
+      {R"("mainFontSize": -1e30)", R"("mainFontSize": 0.5)"},
+      {R"("mainFontSize": 0)", R"("mainFontSize": 0.5)"},
+      {R"("mainFontSize": 1e-30)", R"("mainFontSize": 0.5)"},
+      {R"("backlogFontSize": 3.4e38)", R"("backlogFontSize": 2)"},
+      {R"("backlogFontSize": 2147483648)", R"("backlogFontSize": 2)"},
+      {R"("characterVoiceVolume": [2147483647, -1, -2147483648, 100, )" + Numbers(26, 0).substr(1),
+       R"("characterVoiceVolume": [100, 0, 0, 100, )" + Numbers(26, 0).substr(1)},
+  };
+  cases.insert(cases.end(), std::begin(others), std::end(others));
+  const std::string rest = R"(, "addDataFolder": "dlc")";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.substr(0, 80));
+    UserOptions before;
+    before.languageMode = 2;  // as the game's default language would set it
+    UserOptions expected = before;
+    g_pendingLogText.clear();
+    ASSERT_TRUE(Parse(Root(c.sameAs.empty() ? rest.substr(2) : c.sameAs + rest), expected));
+    ASSERT_EQ(g_pendingLogText, "") << "the values expected are taken as they are";
+
+    UserOptions options = before;
+    ASSERT_TRUE(Parse(Root(c.member + rest), options));
+    EXPECT_EQ(options, expected);
+    const std::string name = c.member.substr(0, c.member.find(':'));
+    EXPECT_NE(g_pendingLogText.find("Warning:globalconfig.kuvsettings: " + name), std::string::npos)
+        << g_pendingLogText;
+    // What is kept saves and reads back as it is.
+    UserOptions again;
+    ASSERT_TRUE(Parse(BuildUserOptionsText(options), again));
+    EXPECT_EQ(again, options);
+  }
+}
+
+TEST(UserOptionRanges, NaNScaleTakesTheOptionAsItWas) {
+  const LogCapture log;
+  UserOptions options;
+  options.mainFontSize = std::nanf("");
+  options.backlogFontSize = std::nanf("");
+  UserOptions fallback;
+  fallback.mainFontSize = 1.5f;
+  EXPECT_EQ(HoldUserOptionsInRange(options, fallback, "options"), 2);
+  EXPECT_EQ(options.mainFontSize, 1.5f);
+  EXPECT_EQ(options.backlogFontSize, 1.0f);
+  EXPECT_EQ(HoldUserOptionsInRange(options, fallback, "options"), 0);
 }
 
 // 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.

@@ -15,6 +15,7 @@
 #include "settings/global_flag.h"
 #include "support/bytes.h"
 #include "support/captured_log.h"
+#include "support/pixels.h"
 #include "support/wav_writer.h"
 #include "system/dialog/dialog_manager.h"
 #include "system/system_main_links.h"
@@ -221,6 +222,40 @@ TEST_F(SystemConfigScreen, TheTextSpeedSampleStandsInTheStylesChildColour) {
     filled += (vertex.col & ~IM_COL32_A_MASK) == (light & ~IM_COL32_A_MASK);
   }
   EXPECT_GE(filled, 4);
+}
+
+// A column's items start one item spacing after its edge: a help picture is centred in what is
+// left, so one as wide as that room is drawn whole.
+TEST_F(SystemConfigScreen, AHelpPictureIsCentredInItsColumnsRoom) {
+  const std::filesystem::path picture = folder_ / "kuv/systemConfig/image/M_left-click.png";
+  std::filesystem::create_directories(picture.parent_path());
+  WritePng(picture.string(), 30, 30, KitPixel{200, 100, 50, 255});
+  CSystemConfig* screen = OpenAndSettle("mainconfig");
+  ASSERT_NE(screen, nullptr);
+  screen->page = CSystemConfig::kPageHelp;
+  Frames(3);
+  ImGuiWindow* row = nullptr;
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (std::string(window->Name).find("helpMessage") != std::string::npos) row = window;
+  }
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->ColumnsStorage.empty());
+  const ImGuiOldColumns& columns = row->ColumnsStorage[0];
+  const auto edge = [&](int n) {
+    return row->Pos.x + columns.OffMinX +
+           columns.Columns[n].OffsetNorm * (columns.OffMaxX - columns.OffMinX);
+  };
+  const float roomLeft = edge(0) + ImGui::GetStyle().ItemSpacing.x;
+  const float roomRight = edge(1);
+  // The picture's corners are the vertices that take the texture's corners.
+  float left = -1.0f, right = -1.0f;
+  for (const ImDrawVert& vertex : row->DrawList->VtxBuffer) {
+    if (vertex.uv.x == 0.0f && vertex.uv.y == 0.0f) left = vertex.pos.x;
+    if (vertex.uv.x == 1.0f && vertex.uv.y == 1.0f) right = vertex.pos.x;
+  }
+  ASSERT_GE(left, 0.0f);
+  EXPECT_FLOAT_EQ(right - left, 30.0f);
+  EXPECT_NEAR(left - roomLeft, roomRight - right, 1.0f);
 }
 
 TEST_F(SystemConfigScreen, TheSavePagesListTheirMenuOnlyWhileTheStoryMenusAreEnabled) {

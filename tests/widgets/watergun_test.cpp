@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "adv/layers/adv_layer.h"
-#include "display/sprite.h"
 #include "base/task.h"
 #include "click_fixture.h"
+#include "display/sprite.h"
 #include "settings/global_config.h"
 #include "widgets/watergun/water_gun.h"
 #include "widgets/watergun/water_gun_reactions.h"
@@ -97,6 +97,35 @@ TEST_F(WaterGun, TheArmingClickShootsNothingAndTwoSwitchesStillShootOneDropAShot
   EXPECT_FALSE(options_->enableLongPressSkip) << "disarming does not switch it back on";
 }
 
+TEST_F(WaterGun, AnArmedGunIsPutAwayWhenItStopsShowing) {
+  // Either way of hiding it: the script closes the ADV menus, or the player switches it off.
+  struct Case {
+    const char* name;
+    const char* hide;
+    const char* show;
+    bool optionOff;
+  };
+  const Case cases[] = {
+      {"menus closed", "ADVMENUOFF", "ADVMENUON", false},
+      {"option off", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run("WATERGUN.ON()");
+    Frame();
+    Arm();
+    Run(c.hide);
+    if (c.optionOff) options_->waterGunEnabled = false;
+    Frame();
+    Run(c.show);
+    options_->waterGunEnabled = true;
+    Frame();
+    EXPECT_EQ(CWaterGun::Current()->mode, CWaterGun::kDisarmed);
+    HoldAt(300, 300, 9);
+    EXPECT_TRUE(Drops().empty());
+  }
+}
+
 TEST_F(WaterGun, ACharacterIsHitOnlyWhereItsDotHasRedAndAnEventPictureAnywhere) {
   Run("WATERGUN.ON()");
   ASSERT_TRUE(host_->LoadLayer(5, false, false, "chara\\mio_a.png"));
@@ -136,8 +165,9 @@ TEST_F(WaterGun, ACharacterIsHitOnlyWhereItsDotHasRedAndAnEventPictureAnywhere) 
 TEST_F(WaterGun, AHitAtAHeatLevelCallsTheCharactersLabel) {
   Run("WATERGUN.ON()");
   // The main thread waits; the call returns to one of the lines that go back to the wait.
-  Load("LABEL IDLE\nWAITMS 100000\nGOTO IDLE\nGOTO IDLE\nLABEL WATERGUN_MIO01\nR = R + 1\n"
-       "RETURN\n");
+  Load(
+      "LABEL IDLE\nWAITMS 100000\nGOTO IDLE\nGOTO IDLE\nLABEL WATERGUN_MIO01\nR = R + 1\n"
+      "RETURN\n");
   ASSERT_TRUE(host_->LoadLayer(5, false, false, "chara\\mio_a.png"));
   Frame();
   Arm();

@@ -27,10 +27,12 @@ void DrawSurface(const CSurface& image) {
                ImVec2(static_cast<float>(image.width), static_cast<float>(image.height)));
 }
 
-// The image centred in the current column at its own size.
+// The image centred in the current column at its own size. A column's items start one item
+// spacing after its left edge, so that spacing is not room to centre in.
 void DrawCentredInColumn(const CSurface& image) {
   if (!image.loaded || image.graph == -1) return;
-  const float room = ImGui::GetColumnWidth() - static_cast<float>(image.width);
+  const float room =
+      ImGui::GetColumnWidth() - ImGui::GetStyle().ItemSpacing.x - static_cast<float>(image.width);
   if (room > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + room / 2.0f);
   DrawSurface(image);
 }

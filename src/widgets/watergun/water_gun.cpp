@@ -38,7 +38,13 @@ bool CWaterGun::Active() {
 }
 
 void CWaterGun::Update() {
-  if (WaterGunHeld() || !Active()) return;
+  if (WaterGunHeld()) return;
+  // Put away when it stops showing (the option switched off, the ADV menus closed): an armed
+  // gun coming back would take the mouse from the text before the player armed it there.
+  if (!Active()) {
+    mode = kDisarmed;
+    return;
+  }
   CInput* input = g_buttonHost.input;
   if (!input) return;
   const int32_t mouseX = input->GetMouseX();
@@ -125,11 +131,11 @@ void CWaterGun::Draw() {
   const CWidgetHost* story = WidgetStory();
   // The icon follows the message window when it slides away; its click area stays put.
   const int32_t slide = story ? static_cast<int32_t>(story->MessageWindowSlide()) : 0;
-  assets->iconSprites[static_cast<size_t>(iconIndex)].Draw(
-      0, static_cast<int32_t>(iconX), static_cast<int32_t>(iconY) + slide, 1.0f, 1.0f, 1.0f, 0.0f,
-      0);
+  assets->iconSprites[static_cast<size_t>(iconIndex)].Draw(0, static_cast<int32_t>(iconX),
+                                                           static_cast<int32_t>(iconY) + slide,
+                                                           1.0f, 1.0f, 1.0f, 0.0f, 0);
   if (mode == kArmed) {
-    assets->scopeSprite.Draw(0, static_cast<int32_t>(aimX), static_cast<int32_t>(aimY), 1.0f,
-                             1.0f, 1.0f, 0.0f, 0);
+    assets->scopeSprite.Draw(0, static_cast<int32_t>(aimX), static_cast<int32_t>(aimY), 1.0f, 1.0f,
+                             1.0f, 0.0f, 0);
   }
 }

@@ -1,7 +1,8 @@
 // The water gun: an icon near the bottom-right corner that arms and disarms it; while armed a
 // scope follows the pointer and a held decide button shoots a drop every third frame from the
 // bottom edge to the pointer. It shows and answers only while the user option is on and an ADV
-// menu is enabled. There is one gun at most; it keeps nothing in the game record.
+// menu is enabled, and is disarmed whenever it does not. There is one gun at most; it keeps
+// nothing in the game record.
 #pragma once
 
 #include <cstdint>
