@@ -169,37 +169,47 @@ std::string MakeNetworkId() {
 bool ParseUserOptionsText(const char* text, size_t size, const std::string& what,
                           UserOptions& options) {
   UserOptions loaded = options;
-  bool ok = ParseSettingsText(text, size, what, [&](JsonIn& in) {
-    VisitOptions(
-        in, loaded,
-        [&](JsonIn& a, const char* name, auto& value) {
-          ReadOptionMember(a, name, what, value, [&](auto& v) { ReadMember(a, name, v); });
-        },
-        [&](JsonIn& a, const char* name, auto& values) {
-          ReadOptionMember(a, name, what, values, [&](auto& v) { ReadCharacterArray(a, name, v); });
-        },
-        [&](JsonIn& a, std::map<int32_t, bool>& dialogs) {
-          ReadOptionMember(a, "disableDialog", what, dialogs,
-                           [&](auto& v) { ReadDisableDialog(a, v); });
-        });
-  });
+  bool ok = ParseSettingsText(
+      text, size, what,
+      [&](JsonIn& in) {
+        VisitOptions(
+            in, loaded,
+            [&](JsonIn& a, const char* name, auto& value) {
+              ReadOptionMember(a, name, what, value, [&](auto& v) { ReadMember(a, name, v); });
+            },
+            [&](JsonIn& a, const char* name, auto& values) {
+              ReadOptionMember(a, name, what, values,
+                               [&](auto& v) { ReadCharacterArray(a, name, v); });
+            },
+            [&](JsonIn& a, std::map<int32_t, bool>& dialogs) {
+              ReadOptionMember(a, "disableDialog", what, dialogs,
+                               [&](auto& v) { ReadDisableDialog(a, v); });
+            });
+      },
+      kMaxUserOptionsTextSize);
   // Values no screen could have stored are held before anything reads them.
   if (ok) HoldUserOptionsInRange(loaded, options, what);
-  if (ok && !CanBeSavedAgain(BuildUserOptionsText(loaded), what)) ok = false;
+  if (ok && !CanBeSavedAgain(BuildUserOptionsText(loaded), what, kMaxUserOptionsTextSize)) {
+    ok = false;
+  }
   if (ok) options = std::move(loaded);
   return ok;
 }
 
 std::string BuildUserOptionsText(const UserOptions& options) {
-  return BuildSettingsText([&](JsonOut& out) {
-    VisitOptions(
-        out, options,
-        [](JsonOut& a, const char* name, const auto& value) { WriteMember(a, name, value); },
-        [](JsonOut& a, const char* name, const auto& values) {
-          WriteCharacterArray(a, name, values);
-        },
-        [](JsonOut& a, const std::map<int32_t, bool>& dialogs) { WriteDisableDialog(a, dialogs); });
-  });
+  return BuildSettingsText(
+      [&](JsonOut& out) {
+        VisitOptions(
+            out, options,
+            [](JsonOut& a, const char* name, const auto& value) { WriteMember(a, name, value); },
+            [](JsonOut& a, const char* name, const auto& values) {
+              WriteCharacterArray(a, name, values);
+            },
+            [](JsonOut& a, const std::map<int32_t, bool>& dialogs) {
+              WriteDisableDialog(a, dialogs);
+            });
+      },
+      JsonLineBreak::CrLf, kMaxUserOptionsTextSize);
 }
 
 CGlobalConfig::CGlobalConfig() {
@@ -233,9 +243,10 @@ bool CGlobalConfig::SaveFile(const std::string& path) const {
 }
 
 bool CGlobalConfig::LoadFile(const std::string& path) {
-  return LoadSettingsFile(path, [&](const char* text, size_t size) {
-    return ParseUserOptionsText(text, size, path, *this);
-  });
+  return LoadSettingsFile(
+      path,
+      [&](const char* text, size_t size) { return ParseUserOptionsText(text, size, path, *this); },
+      kMaxUserOptionsTextSize);
 }
 
 bool CGlobalConfig::LoadUserFile() {

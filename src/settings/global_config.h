@@ -90,8 +90,12 @@ struct UserOptions {
   }
 };
 
-// Longest disableDialog list taken from a file; a longer one makes the file unreadable.
-inline constexpr size_t kMaxDisabledDialogs = 65536;
+// Longest disableDialog list taken from a file (the engine has a few dozen dialog kinds); a
+// longer list is not taken.
+inline constexpr size_t kMaxDisabledDialogs = 4096;
+// The options file is a few kilobytes, and with the longest disableDialog list it writes under
+// half a megabyte; a larger file is none the engine wrote and is refused before it is read.
+inline constexpr size_t kMaxUserOptionsTextSize = size_t{1} << 20;
 
 // The options file as text. Parse is false, and `options` unchanged, when the text is not a
 // readable options file (logged under `what`); otherwise each member is taken, and a member that

@@ -117,9 +117,10 @@ bool ParseSettingsText(const char* text, size_t size, const std::string& what,
 
 // Reads the game-data file whole through CFile::Read (archives and update folders apply) and
 // returns what `parse` makes of its bytes. False, with nothing logged, when there is no such file;
-// false, logged, when it cannot be read.
+// false, logged, when it cannot be read or is larger than `maxSize` (refused before it is read).
 bool LoadSettingsFile(const std::string& path,
-                      const std::function<bool(const char* text, size_t size)>& parse);
+                      const std::function<bool(const char* text, size_t size)>& parse,
+                      size_t maxSize = kMaxSettingsTextSize);
 
 // Builds the text {"root": {...}} with `writeRoot` filling "root", four-blank indentation, lines
 // ending as asked. Empty, logged, when `writeRoot` throws or the text would be longer than

@@ -87,10 +87,11 @@ Real Representable(Real value, Real largest) {
 }  // namespace
 
 bool LoadSettingsFile(const std::string& path,
-                      const std::function<bool(const char* text, size_t size)>& parse) {
+                      const std::function<bool(const char* text, size_t size)>& parse,
+                      size_t maxSize) {
   if (!FileExists(path, true)) return false;
   CFile file;
-  if (file.Read(path)) {
+  if (file.Read(path, static_cast<int64_t>(std::min<size_t>(maxSize, INT32_MAX)))) {
     LogError("%s: cannot be read", path.c_str());
     return false;
   }

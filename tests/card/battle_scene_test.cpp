@@ -111,6 +111,13 @@ TEST_F(BattleScene, BuildsBothBoardsAtUpdate120) {
   for (const CardBattleState* state : battle.Arena().Cards()) {
     EXPECT_NE(CCard::Owning(*state), nullptr);
   }
+  // Each face card is drawn just below the boards, so their stone counts stand over it.
+  Frames(1);
+  for (CardBoard* board : {&battle.Player(), &battle.Enemy()}) {
+    const CCard* face = CCard::Owning(board->FaceCard());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetPriority(), CCardPlayer::kPriority - 5.0f);
+  }
   EXPECT_EQ(battle.Player().isAutomatic, 0);
   EXPECT_EQ(battle.Enemy().isAutomatic, 1);
   // Board coordinates: the deck buttons' screen places less half the screen.

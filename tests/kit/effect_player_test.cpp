@@ -679,4 +679,35 @@ TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStil
   EXPECT_TRUE(EffectExists(manager_, h));
 }
 
+TEST(EffectStorage, AFullPoolUsesOnlyWhatWasMadeWhenItStarted) {
+  EffectStorage storage(8000);
+  const size_t chunks = storage.ChunksMade(), groups = storage.GroupsMade();
+  EXPECT_EQ(chunks, 500u);
+  EXPECT_EQ(groups, 8000u);
+  // Filled at one depth, emptied, and filled at another, each instance with a group and children.
+  for (const int32_t depth : {1, 3}) {
+    SCOPED_TRACE(depth);
+    std::vector<EffectInstance*> made;
+    for (int i = 0; i < 8000; ++i) {
+      EffectInstance* inst = storage.Allocate(depth);
+      ASSERT_NE(inst, nullptr);
+      for (int k = 0; k < 3; ++k) inst->children.push_back(nullptr);
+      made.push_back(inst);
+    }
+    EXPECT_EQ(storage.Allocate(depth), nullptr);
+    std::vector<EffectGroup*> taken;
+    for (int i = 0; i < 8000; ++i) taken.push_back(storage.TakeGroup());
+    for (EffectGroup* group : taken) storage.ReturnGroup(group);
+    for (EffectInstance* inst : made) storage.Free(inst);
+    storage.RemoveEmptyChunks();
+    EXPECT_EQ(storage.Used(), 0);
+  }
+  EXPECT_EQ(storage.ChunksMade(), chunks);
+  EXPECT_EQ(storage.GroupsMade(), groups);
+  // One slot at each of three depths holds more chunks than a pool of 16 packs into.
+  EffectStorage small(16);
+  for (int32_t depth = 0; depth < 3; ++depth) EXPECT_NE(small.Allocate(depth), nullptr);
+  EXPECT_EQ(small.ChunksMade(), 3u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effect_file_writer.h"
+#include "kit/charset.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect_examples.h"
@@ -302,6 +303,38 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsPathAreRefusedWhateverTheResolv
     EXPECT_NE(g_logged[0].find("\"..\" leads out of the effect's folder"), std::string::npos);
     EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
     EXPECT_NE(g_logged[5].find("a\\0b.png: the name holds a 0"), std::string::npos);
+  }
+}
+
+TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
+  struct Case {
+    std::u16string stored;
+    const char* line;  // after "effect <path>: "
+  } cases[] = {{u".", "texture .: the name names no file"},
+               {u"./", "texture ./: the name names no file"},
+               {u"./.", "texture ./.: the name names no file"},
+               {u"Texture/", "texture Texture/: the name names no file"},
+               {u"", "texture \"\": the name is empty"},
+               {std::u16string(1, char16_t{0xD800}) + u"x.png",
+                "texture \\uD800x.png: the name is not readable text"}};
+  // At the top of the game's folder as well as in a folder of its own.
+  for (const char* path : {"bare.efk", "effects\\named.efk"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path) + " " + c.line);
+      EffectData data = effect_examples::Root(1610);
+      data.colorTextures = {c.stored};
+      effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+      source_.files[path] = Written(data);
+      std::u16string wide;
+      ASSERT_TRUE(Utf8ToUtf16(path, wide));
+      source_.opened.clear();
+      g_logged.clear();
+      ASSERT_GE(Load(wide), 0);
+      EXPECT_EQ(source_.opened, std::vector<std::string>{path});
+      ASSERT_EQ(g_logged.size(), 1u);
+      EXPECT_NE(g_logged[0].find(std::string("effect ") + path + ": " + c.line), std::string::npos)
+          << g_logged[0];
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -424,6 +425,33 @@ TEST_F(UserOptionsFiles, UnreadablePlayersFileIsKeptAsideAndStartingWritesNothin
     UserOptions saved;
     EXPECT_TRUE(Parse(expected["user/globalconfig.kuvsettings"], saved));
   }
+}
+
+// Regression: the file was read whole whatever its size, up to 2 GiB, before anything looked at
+// it; one padded past the parser's bound still loaded.
+TEST_F(UserOptionsFiles, FileOverItsBoundIsRefusedBeforeItIsReadAndKeptAside) {
+  const std::string padded = Root(R"("bgmVolume": 20)") + std::string(kMaxUserOptionsTextSize, ' ');
+  Write("user/globalconfig.kuvsettings", padded);
+  {
+    CGlobalConfig config;
+    EXPECT_EQ(config.bgmVolume, 70);
+    EXPECT_NE(g_pendingLogText.find("bytes is too large to read (at most 1048576)"),
+              std::string::npos)
+        << g_pendingLogText;
+    EXPECT_FALSE(Exists("user/globalconfig.kuvsettings"));
+  }
+  EXPECT_EQ(Contents("user/globalconfig.kuvsettings.damaged"), padded);
+
+  // The bound leaves room for the longest file the options can be written as.
+  UserOptions longest;
+  for (size_t i = 0; i < kMaxDisabledDialogs; ++i) {
+    longest.disableDialog[INT32_MIN + static_cast<int32_t>(i)] = false;
+  }
+  const std::string text = BuildUserOptionsText(longest);
+  ASSERT_FALSE(text.empty());
+  Write("user/globalconfig.kuvsettings", text);
+  CGlobalConfig config;
+  EXPECT_EQ(config.disableDialog, longest.disableDialog);
 }
 
 TEST_F(UserOptionsFiles, UnreadablePlayersFileThatCannotBeMovedAsideIsNotSavedOver) {

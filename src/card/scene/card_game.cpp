@@ -24,6 +24,7 @@ constexpr const char* kWinImage = "card\\battlewin.png";
 constexpr const char* kLoseImage = "card\\battlelose.png";
 constexpr const char* kLoseSound = "card\\se\\lose.wav";
 constexpr int32_t kBannerStart = 60;
+constexpr float kFaceBelowBoard = 5.0f;
 constexpr int32_t kTransitionFrames = 120;
 
 void LoadEffect(CSprite& sprite, const char* name) {
@@ -177,6 +178,11 @@ void CCardGame::BuildBoards() {
   battle->Player().isAutomatic = 0;
   battle->Enemy().isAutomatic = 1;
   battle->BuildBoards(setup);
+  // A face card lies just below the boards, whose stone counts stand over its corner.
+  for (CardBoard* board : {&battle->Player(), &battle->Enemy()}) {
+    CCard* face = CCard::Owning(board->FaceCard());
+    if (face) face->basePriority = CCardPlayer::kPriority - kFaceBelowBoard;
+  }
 }
 
 void CCardGame::CheckOutcome() {

@@ -163,8 +163,7 @@ void DropFinishedRuns(EffectManager* manager) {
     }
     for (auto& [handle, effect] : manager->effects)
       if (effect.playing == run) effect.playing = nullptr;
-    for (size_t node = 1; node < run->groups.size(); ++node)
-      manager->storage.ReleaseGroups(run->groups[node].size());
+    ReturnPlayingEffectGroups(*run);
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

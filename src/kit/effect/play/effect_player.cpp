@@ -44,10 +44,9 @@ void InitPlayingEffect(PlayingEffect& effect, std::shared_ptr<const EffectConten
 void StartPlayingEffect(PlayingEffect& effect) {
   effect.started = true;
   RunGlobalEquations(effect);
-  auto rootGroup = std::make_unique<EffectGroup>();
-  rootGroup->node = 0;
-  EffectGroup& group = *rootGroup;
-  effect.groups[0].push_back(std::move(rootGroup));
+  EffectGroup& group = *effect.storage->TakeGroup();
+  group.node = 0;
+  effect.groups[0].push_back(&group);
   EffectInstance* root = CreateEffectInstance(effect, nullptr, group, 1);
   effect.root = root;
   if (!root) return;  // no room: the effect ends at the next update
@@ -78,13 +77,13 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
   inst->spawnFraction = spawnFraction;
   inst->children.reserve(node.children.size());
   for (int32_t child : node.children) {
-    auto made = std::make_unique<EffectGroup>();
+    EffectGroup* made = effect.storage->TakeGroup();
     made->node = child;
     made->parent = inst;
     const EffectNode& childNode = data.nodes[static_cast<size_t>(child)];
     if (childNode.kind == kEffectNodeTrack) DrawEffectTrackColors(childNode, effect.random, *made);
-    inst->children.push_back(made.get());
-    effect.groups[static_cast<size_t>(child)].push_back(std::move(made));
+    inst->children.push_back(made);
+    effect.groups[static_cast<size_t>(child)].push_back(made);
   }
   inst->random.Seed(effect.random.NextInt());
   group.instances.push_back(inst);
@@ -106,6 +105,14 @@ void KillPlayingEffect(PlayingEffect& effect) {
         if (inst->state == EffectInstanceState::kActive ||
             inst->state == EffectInstanceState::kRemoving)
           KillEffectInstance(*inst);
+}
+
+void ReturnPlayingEffectGroups(PlayingEffect& effect) {
+  for (size_t node = 0; node < effect.groups.size(); ++node) {
+    if (node > 0) effect.storage->ReleaseGroups(effect.groups[node].size());
+    for (EffectGroup* group : effect.groups[node]) effect.storage->ReturnGroup(group);
+    effect.groups[node].clear();
+  }
 }
 
 void FinishPlayingEffectUpdate(PlayingEffect& effect) {
@@ -130,12 +137,17 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
     }
   }
   for (auto& node : effect.groups) {
-    const auto gone = std::remove_if(
-        node.begin(), node.end(), [](const auto& g) { return !g->parent && g->instances.empty(); });
-    // The root's own group was never reserved.
-    const size_t count = static_cast<size_t>(node.end() - gone);
-    if (&node != &effect.groups[0]) effect.storage->ReleaseGroups(count);
-    node.erase(gone, node.end());
+    size_t kept = 0;
+    for (EffectGroup* group : node) {
+      if (group->parent || !group->instances.empty()) {
+        node[kept++] = group;
+        continue;
+      }
+      // The root's own group was never reserved.
+      if (&node != &effect.groups[0]) effect.storage->ReleaseGroups(1);
+      effect.storage->ReturnGroup(group);
+    }
+    node.resize(kept);
   }
   effect.updatedFrame += effect.dt;
 }

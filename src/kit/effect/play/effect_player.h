@@ -52,8 +52,8 @@ struct PlayingEffect {
   bool drawable = false;       // in the list the draws between two updates use
 
   EffectInstance* root = nullptr;
-  // Per node, in creation order (node 0 holds the root's own group).
-  std::vector<std::vector<std::unique_ptr<EffectGroup>>> groups;
+  // Per node, in creation order (node 0 holds the root's own group); the storage owns them.
+  std::vector<std::vector<EffectGroup*>> groups;
   int32_t instanceCount = 0;           // instances in groups
   int32_t storedCount = 0;             // storage slots held, the dying included
   std::vector<int32_t> spawnAttempts;  // per node, in this update
@@ -75,6 +75,8 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
 bool PlayingEffectIsOver(const PlayingEffect& effect);
 // Kills every instance.
 void KillPlayingEffect(PlayingEffect& effect);
+// Hands every group the effect still holds back to the storage.
+void ReturnPlayingEffectGroups(PlayingEffect& effect);
 // The effect's part of an update's end: global equations, the dead leave their groups, empty
 // groups without a parent go, time is counted, triggers are cleared.
 void FinishPlayingEffectUpdate(PlayingEffect& effect);

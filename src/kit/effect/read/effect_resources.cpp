@@ -1,6 +1,7 @@
 // Loading what an effect names: its textures as graphs, its model and curve files decoded.
 #include "kit/effect/effect_resources.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <set>
@@ -58,6 +59,21 @@ bool JoinWithin(const std::string& folder, const std::string& name, std::string*
   return true;
 }
 
+// A name that is no text, for a log line: printable ASCII as it is, every other unit as \uXXXX.
+std::string Shown(const std::u16string& stored) {
+  std::string shown;
+  for (const char16_t unit : stored) {
+    if (unit >= 0x20 && unit < 0x7F) {
+      shown += static_cast<char>(unit);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(unit));
+      shown += code;
+    }
+  }
+  return shown;
+}
+
 // One effect's load: where its names are found, and the files that failed already, so that a
 // name listed twice is tried and reported once.
 struct ResourceLoad {
@@ -72,20 +88,26 @@ struct ResourceLoad {
            reason.c_str());
   }
 
-  // The path the file source opens for a stored name; empty when it may not be read.
+  // The path the file source opens for a stored name; empty when it may not be read. A refusal
+  // shows the name as the file holds it.
   std::string Resolve(const std::u16string& stored, const char* what) {
-    std::string name;
-    if (!Utf16ToUtf8(stored, name) || name.empty()) {
-      Report(name, what, "the name is not readable text");
+    if (stored.empty()) {
+      Report("\"\"", what, "the name is empty");
       return {};
     }
+    std::string name;
+    if (!Utf16ToUtf8(stored, name)) {
+      Report(Shown(stored), what, "the name is not readable text");
+      return {};
+    }
+    const std::string held = name;
     for (char& ch : name) {
       if (ch == '/') ch = '\\';
     }
     if (const char* why = NameRefused(name)) {
-      // The log line shows the whole name, a 0 as "\0".
+      // The whole name, a 0 as "\0".
       std::string shown;
-      for (const char ch : name) shown += ch ? std::string(1, ch) : std::string("\\0");
+      for (const char ch : held) shown += ch ? std::string(1, ch) : std::string("\\0");
       Report(shown, what, why);
       return {};
     }
@@ -94,7 +116,12 @@ struct ResourceLoad {
     std::string joined;
     bool climbs = false;
     if (!JoinWithin(folder, name, &joined, &climbs) || (climbs && !resolver)) {
-      Report(name, what, "\"..\" leads out of the effect's folder");
+      Report(held, what, "\"..\" leads out of the effect's folder");
+      return {};
+    }
+    // ".", "x\.." and the like leave the folder alone.
+    if (joined.empty() || joined.back() == '\\') {
+      Report(held, what, "the name names no file");
       return {};
     }
     const std::string path = resolver ? resolver(joined) : joined;
