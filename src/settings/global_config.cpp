@@ -185,6 +185,14 @@ bool ParseUserOptionsText(const char* text, size_t size, const std::string& what
               ReadOptionMember(a, "disableDialog", what, dialogs,
                                [&](auto& v) { ReadDisableDialog(a, v); });
             });
+        // The options after a member out of place keep their values, and the next save writes
+        // those over the file's: the player is told which member stopped the reading.
+        if (const char* unread = in.NextName()) {
+          LogWarning(
+              "%s: \"%s\" is out of place or no option; it and the members after it are "
+              "not read",
+              what.c_str(), unread);
+        }
       },
       kMaxUserOptionsTextSize);
   // Values no screen could have stored are held before anything reads them.

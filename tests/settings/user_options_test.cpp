@@ -134,15 +134,19 @@ TEST(UserOptionsText, HoldsEveryKeyInFileOrderAndReadsBackByteForByte) {
 }
 
 TEST(UserOptionsText, KeysAreTakenOnlyInFileOrder) {
+  const LogCapture log;
   struct Case {
     std::string members;
     std::function<void(UserOptions&)> expect;  // applied to defaults gives the expected options
+    const char* unread = nullptr;              // the member the log names as stopping the read
   };
   const Case cases[] = {
       {R"("bgmVolume": 20)", [](UserOptions& o) { o.bgmVolume = 20; }},
-      {R"("myOption": 1, "windowMode": 1)", [](UserOptions&) {}},
+      {R"("myOption": 1, "windowMode": 1)", [](UserOptions&) {}, "myOption"},
       {R"("bgmVolume": 20, "windowMode": 1, "voiceVolume": 5)",
-       [](UserOptions& o) { o.bgmVolume = 20; }},
+       [](UserOptions& o) { o.bgmVolume = 20; }, "windowMode"},
+      {R"("bgmVolume": 20, "bgmVolume": 30, "voiceVolume": 5)",
+       [](UserOptions& o) { o.bgmVolume = 20; }, "bgmVolume"},
       {R"("characterVoiceVolume": )" + Numbers(31, 1),
        [](UserOptions& o) {
          for (int i = 0; i < 30; ++i) o.characterVoiceVolume[i] = i + 1;
@@ -161,11 +165,17 @@ TEST(UserOptionsText, KeysAreTakenOnlyInFileOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
+    g_pendingLogText.clear();
     UserOptions loaded;
     ASSERT_TRUE(Parse(Root(c.members), loaded));
     UserOptions expected;
     c.expect(expected);
     EXPECT_EQ(loaded, expected);
+    const std::string stopped = c.unread ? std::string("Warning:globalconfig.kuvsettings: \"") +
+                                               c.unread + "\" is out of place"
+                                         : std::string("Warning:");
+    EXPECT_EQ(g_pendingLogText.find(stopped) != std::string::npos, c.unread != nullptr)
+        << g_pendingLogText;
   }
 }
 
