@@ -241,6 +241,19 @@ TEST_F(ResourceLookup, FilesThatLinksTakeOutOfTheGameFolderAreNeverRead) {
   EXPECT_EQ(FindSoundFile("kuv\\linked\\secret.png"), "");
   // The engine's own files outside the game folder are named from the root and still read.
   EXPECT_EQ(GetImageCache(secret), secret);
+  // A face of the system's fonts linked in place of the game's own is read.
+  const fs::path face = "/usr/share/fonts";
+  if (fs::is_directory(face)) {
+    fs::create_directories(game / "kuv/fonts");
+    fs::create_directory_symlink(face, game / "kuv/fonts/system");
+    for (const auto& entry : fs::recursive_directory_iterator(face)) {
+      if (entry.is_symlink() || !entry.is_regular_file()) continue;
+      const std::string name =
+          "kuv\\fonts\\system\\" + entry.path().lexically_relative(face).generic_string();
+      EXPECT_FALSE(GetImageCache(name).empty()) << name;
+      break;
+    }
+  }
 }
 
 }  // namespace

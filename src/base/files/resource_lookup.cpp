@@ -117,6 +117,11 @@ bool LinksOutOfItsFolder(const std::string& name) {
   const std::string inside = ResolvedFolder(folder);
   const std::string resolved = ResolveLinks(disk);
   if (!inside.empty() && LiesBelow(inside, resolved)) return false;
+  // A game may link a face of the system's fonts in place of its own (the sample does); those
+  // folders hold nothing of the player's.
+  for (const char* fonts : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+    if (LiesBelow(fonts, resolved)) return false;
+  }
   LogError("%s: a link leads out of the game folder, to %s; it is not read", name.c_str(),
            resolved.empty() ? "a place that cannot be told" : resolved.c_str());
   return true;
