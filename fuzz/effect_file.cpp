@@ -1,7 +1,7 @@
 // Arbitrary bytes as an effect file (a body or a container), a model file and a curve file. An
 // accepted effect must be a tree the player can walk with every index inside its table, and it is
-// played a few updates (no file it names is opened); an accepted model's faces must name its
-// vertices; a refusal must say why.
+// played a few updates (no file it names is opened) and leaves the pool empty once released; an
+// accepted model's faces must name its vertices; a refusal must say why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,18 +59,34 @@ void CheckMesh(const EffectModelMesh& mesh) {
   }
 }
 
+// One runtime for every input, as the engine has: starting one makes its whole pool. Each input
+// leaves it empty, and an effect without a seed of its own gets the same one every time, so an
+// input plays alike whatever ran before it.
+EffectManager* Runtime() {
+  static EffectManager* const manager = [] {
+    EffectManager* m = CreateEffectManager(8000);
+    SetEffectProjection2D(m, 640, 480);
+    SetEffectNameResolver(m, [](const std::string&) { return std::string(); });
+    return m;
+  }();
+  return manager;
+}
+
 // The update's budget keeps each update short whatever the effect asks.
 void Play(const EffectData& d) {
-  EffectManager* manager = CreateEffectManager(8000);
-  SetEffectProjection2D(manager, 640, 480);
-  SetEffectNameResolver(manager, [](const std::string&) { return std::string(); });
+  EffectManager* manager = Runtime();
   const int handle = LoadEffectData(manager, d, "fuzz.efk", 1);
-  if (handle >= 0 && PlayEffect(manager, handle, 320, -240, 0) == 0) {
+  if (handle < 0) return;
+  if (PlayEffect(manager, handle, 320, -240, 0) == 0) {
+    if (d.defaultSeed < 0) SetEffectRandomSeed(manager, handle, 1);
     for (int k = 0; k < 4; ++k) UpdateEffectManager(manager, 1.0f);
     EffectDrawList list;
     BuildEffectDrawListFor(manager, handle, &list);
   }
-  DestroyEffectManager(manager);
+  ReleaseEffect(manager, handle);
+  // A released effect's instances are killed, then freed over two updates.
+  for (int k = 0; k < 3; ++k) UpdateEffectManager(manager, 1.0f);
+  if (EffectPoolUsed(manager) != 0) std::abort();
 }
 
 }  // namespace

@@ -79,7 +79,10 @@ BENCHMARK(BM_EffectPoolFullUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 void BM_EffectPoolStart(benchmark::State& state) {
   for (auto _ : state) {
     EffectManager* manager = CreateEffectManager(kPool);
-    benchmark::DoNotOptimize(manager);
+    if (!manager) {
+      state.SkipWithError("the runtime did not start");
+      break;
+    }
     DestroyEffectManager(manager);
   }
 }

@@ -1,4 +1,5 @@
-// One frame of the game, the click effect, the blocking fade and the progress screen.
+// One frame of the game, the click effect and the overlays, the blocking fade and the progress
+// screen.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -6,8 +7,8 @@
 
 #include "adv/adv_script.h"
 #include "app/main_object.h"
-#include "app/start_up_timing.h"
 #include "app/materials.h"
+#include "app/start_up_timing.h"
 #include "base/sine_table.h"
 #include "base/task.h"
 #include "debug/debug_system.h"
@@ -230,19 +231,77 @@ void CMain::FillScreen(uint32_t colour, int32_t alpha) {
 void CMain::DrawFrame(bool imguiFrameStarted) {
   SetDrawScreen(mainScreen);
   FillScreen(backgroundColour, 255);
-  DrawAllTasks();
+  DrawGameTasks();
+  // The fade darkens the click effect with the game.
+  if (fadeLevel != 0.0f) DrawLaidAsideEffects();
   DrawFadeOverlay();
-  DrawPositionReadout();
   if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
+  const ImDrawData* imgui = nullptr;
   if (!ImGuiScreenOpen() && imguiVisible && imguiFrameStarted) {
+    ImGui::Render();
+    imgui = ImGui::GetDrawData();
+    if (imgui && imgui->TotalVtxCount == 0) imgui = nullptr;
+  }
+  const int32_t shown = DrawOverlays(imgui);
+  WaitVSync(0);
+  PresentScreen(shown, screenWidth, screenHeight, quakeOffsetX, quakeOffsetY);
+  // Until the next frame draws, whatever reads the screen (a save's thumbnail, the backdrop of a
+  // screen that opens) reads the game's picture without the overlays.
+  SetDrawScreen(mainScreen);
+  drawSkipCount = 0;
+}
+
+void CMain::DrawGameTasks() {
+  laidAsideEffects.clear();
+  WalkTasks([this](Task* task) {
+    if (task->kind == kCursorEffectKind && dynamic_cast<CCursorEffect*>(task)) {
+      laidAsideEffects.push_back(task);
+      return;
+    }
+    // What comes later in the list covers the effects: they keep their place under it.
+    DrawLaidAsideEffects();
+    task->Draw();
+  });
+}
+
+void CMain::DrawLaidAsideEffects() {
+  // A task deleted during the walk keeps its block, marked dead, until a later frame.
+  for (Task* effect : laidAsideEffects) {
+    if (effect->alive) effect->Draw();
+  }
+  laidAsideEffects.clear();
+}
+
+int32_t CMain::DrawOverlays(const ImDrawData* imgui) {
+  if (laidAsideEffects.empty() && !positionReadout && !imgui) return mainScreen;
+  // Without a screen of their own the overlays go onto the game's picture.
+  const int32_t screen = OverlayScreen();
+  if (screen != -1) {
+    SetDrawScreen(screen);
+    SetBlendMode(0, 255);
+    DrawGraph(0, 0, mainScreen, 0);
+  }
+  DrawLaidAsideEffects();
+  DrawPositionReadout();
+  if (imgui) {
     // ImGui draws in plain alpha behind the blend cache, so the cache must not trust its pair.
     SetDrawBlendMode(kBlendAlpha, 255);
-    ImGuiBackendRenderFrame();
+    ImGuiBackendRender(imgui);
     ForgetBlendCache();
   }
-  WaitVSync(0);
-  PresentScreen(mainScreen, screenWidth, screenHeight, quakeOffsetX, quakeOffsetY);
-  drawSkipCount = 0;
+  return screen != -1 ? screen : mainScreen;
+}
+
+int32_t CMain::OverlayScreen() {
+  int width = 0, height = 0, overlayWidth = 0, overlayHeight = 0;
+  if (GetGraphSize(mainScreen, &width, &height) != 0) return -1;
+  if (overlayScreen != -1 && (GetGraphSize(overlayScreen, &overlayWidth, &overlayHeight) != 0 ||
+                              overlayWidth != width || overlayHeight != height)) {
+    DeleteGraph(overlayScreen);
+    overlayScreen = -1;
+  }
+  if (overlayScreen == -1) overlayScreen = MakeScreen(width, height, false);
+  return overlayScreen;
 }
 
 void CMain::DrawFadeOverlay() {

@@ -29,6 +29,7 @@
 #include "io/button_host.h"
 #include "io/sound_host.h"
 #include "kit/file.h"
+#include "kit/graph.h"
 #include "kit/sound.h"
 #include "kit/window.h"
 #include "script/interpreter/script_host.h"
@@ -40,9 +41,9 @@
 #include "system/config/normal_config.h"
 #include "system/config/system_config.h"
 #include "system/dialog/dialog_manager.h"
+#include "system/extras/system_bgm_mode.h"
 #include "system/save/bookmark.h"
 #include "system/system_main_links.h"
-#include "system/extras/system_bgm_mode.h"
 
 CMain* g_main = nullptr;
 
@@ -331,6 +332,8 @@ CMain::~CMain() {
   g_gameData = nullptr;
   delete materials;
   materials = nullptr;
+  if (overlayScreen != -1) DeleteGraph(overlayScreen);
+  overlayScreen = -1;
   delete script;
   script = nullptr;
   if (g_main == this) {

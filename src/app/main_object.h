@@ -237,6 +237,10 @@ class CMain {
   ScriptLocation currentLineInfo;
   // Set once a click effect was made this frame: one a frame at most.
   uint8_t clickEffectShown = 0;
+  // The screen a frame with overlays (the click effect over everything of the game's, the
+  // position readout, the debug windows) is shown from, so that the main screen keeps the game's
+  // picture alone; -1 until such a frame.
+  int32_t overlayScreen = -1;
 
  private:
   void RunScriptThreads();
@@ -245,10 +249,18 @@ class CMain {
   void StepFade();
   void StepSounds();
   void DrawFrame(bool imguiFrameStarted);
+  void DrawGameTasks();
+  void DrawLaidAsideEffects();
+  // The screen to present: the main screen, or the overlay screen holding it with the overlays.
+  int32_t DrawOverlays(const ImDrawData* imgui);
+  int32_t OverlayScreen();
   void DrawFadeOverlay();
   void DrawPositionReadout();
   void StepQuake();
   void FillScreen(uint32_t colour, int32_t alpha);
+
+  // Click effects drawn this frame with nothing of the game's drawn over them yet.
+  std::vector<Task*> laidAsideEffects;
 };
 
 // Set by the constructor; the root through which every subsystem reaches the game.

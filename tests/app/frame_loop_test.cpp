@@ -248,13 +248,15 @@ TEST_F(FrameLoop, PositionReadoutIsDrawnOutlinedAtTheMouse) {
   main_->Frame(true);  // toggles, then draws the readout
   EXPECT_EQ(main_->positionReadout, 1);
 
-  // "(0,0)" in the default font: white on top of black copies one dot away, starting at the
-  // mouse; nothing left of or above the outline.
+  // "(0,0)" in the default font, on the picture shown: white on top of black copies one dot
+  // away, starting at the mouse; nothing left of or above the outline. The main screen keeps the
+  // game's picture.
   const KitPixel grey{128, 128, 128, 255};
+  EXPECT_EQ(CountPixels(screen_, 0, 0, kWidth, kHeight, grey), kWidth * kHeight);
   int changed = 0, outsideOutline = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      if (KitTestReadPixel(screen_, x, y) == grey) continue;
+      if (KitTestReadPixel(DX_SCREEN_BACK, x, y) == grey) continue;
       ++changed;
       if (x < mx - 1 || y < my - 1 || x > mx + 60 || y > my + 22) ++outsideOutline;
     }
@@ -265,7 +267,7 @@ TEST_F(FrameLoop, PositionReadoutIsDrawnOutlinedAtTheMouse) {
   int white = 0, black = 0;
   for (int y = my - 1; y < my + 23; ++y) {
     for (int x = mx - 1; x < mx + 61; ++x) {
-      const KitPixel p = KitTestReadPixel(screen_, x, y);
+      const KitPixel p = KitTestReadPixel(DX_SCREEN_BACK, x, y);
       white += p.r > 230 && p.g > 230 && p.b > 230;
       black += p.r < 25 && p.g < 25 && p.b < 25;
     }
@@ -287,6 +289,57 @@ TEST_F(FrameLoop, AClickSpawnsFourParticlesThatFadeAway) {
   g_globalConfig->enableClickEffect = false;
   main_->SpawnClickEffect(10, 10);
   EXPECT_EQ(CountTasksOfKind(kCursorEffectKind), 0);
+}
+
+// A box over the whole screen, drawn at its priority.
+class BoxTask : public Task {
+ public:
+  BoxTask(float priority, unsigned int colour) : Task(priority), colour(colour) {}
+  void Update() override {}
+  void Draw() override {
+    SetBlendMode(0, 255);
+    DrawBox(0, 0, 320, 240, colour, 1);
+  }
+  unsigned int colour;
+};
+
+// The click effect is drawn over the game's picture as it is shown, but the main screen, which a
+// save's thumbnail and the backdrops of opening screens are taken from, keeps the game's picture;
+// something of the game's drawn over the effect, or the fade, still covers it.
+TEST_F(FrameLoop, TheClickEffectIsShownOverTheGameWhileTheMainScreenKeepsTheGamesPicture) {
+  UseWhiteClickEffect(16);
+  const KitPixel blue{0, 0, 255, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255},
+      black{0, 0, 0, 255};
+  struct Case {
+    const char* what;
+    float fade;
+    bool redAbove;  // a red box at a priority above the effect's
+    KitPixel shown, kept;
+  };
+  const Case cases[] = {
+      {"over the game", 0.0f, false, white, blue},
+      {"under a task drawn above it", 0.0f, true, red, red},
+      {"under the black fade", -1.0f, false, black, black},
+  };
+  main_->backgroundColour = GetColor(0, 0, 255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteTasksOfKind(kCursorEffectKind);
+    Task* above =
+        c.redAbove ? new BoxTask(kCursorEffectPriority + 1.0f, GetColor(255, 0, 0)) : nullptr;
+    main_->fadeLevel = main_->fadeSpeedTarget = c.fade;
+    KitTestSetMousePoint(100, 100);
+    KitTestSetMouseButtons(kMouseLeft);
+    main_->Frame(true);
+    KitTestSetMouseButtons(0);
+    ASSERT_GE(CountTasksOfKind(kCursorEffectKind), 4);
+    EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 100, 100), c.shown);
+    EXPECT_EQ(KitTestReadPixel(screen_, 100, 100), c.kept);
+    // The thumbnail is the main screen shrunk by 8 in each direction.
+    g_gameData->CaptureThumbnail();
+    EXPECT_EQ(KitTestReadPixel(g_gameData->thumbnailScreen.graph, 100 / 8, 100 / 8), c.kept);
+    delete above;
+  }
 }
 
 TEST_F(FrameLoop, AHeldButtonMakesOneClickEffectAFrameHoweverManyStatementsRun) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main_object.h"
+#include "app/materials.h"
 #include "base/files/folders.h"
 #include "display/text/text.h"
 #include "kit/graph.h"
@@ -20,6 +21,7 @@
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "support/pixels.h"
 #include "support/wav_writer.h"
 
 class MainFixture : public ::testing::Test {
@@ -50,6 +52,7 @@ class MainFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!folderBefore_.empty()) std::filesystem::current_path(folderBefore_);
     delete main_;
     // Kit fonts end with the kit: the text objects' cache must not keep their handles.
     ClearFontCache();
@@ -81,9 +84,22 @@ class MainFixture : public ::testing::Test {
     g_dataFolder.clear();
   }
 
+  // The click effect's picture: a white square of `size` dots. The engine's pictures lie in the
+  // game folder, the working folder of a game, so the test's folder is entered till its end.
+  void UseWhiteClickEffect(int size) {
+    std::filesystem::create_directories(folder_ / "kuv" / "materials");
+    WritePng((folder_ / "kuv" / "materials" / "smallFlash1.png").string(), size, size,
+             {255, 255, 255, 255});
+    if (folderBefore_.empty()) folderBefore_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    ASSERT_TRUE(main_->materials->SmallFlash().Load(true, false, true, false, false,
+                                                    "kuv\\materials\\smallFlash1.png"));
+  }
+
   int width_ = kWidth;
   int height_ = kHeight;
   std::filesystem::path folder_;
+  std::filesystem::path folderBefore_;
   std::unique_ptr<CDefaultSettings> settings_;
   std::unique_ptr<CGlobalConfig> options_;
   int screen_ = -1;

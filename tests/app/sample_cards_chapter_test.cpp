@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kCardKind = 68;
+// Inside the battle's fast button (120 by 28 dots at the screen's lower left).
+constexpr int kFastButtonX = 70, kFastButtonY = 700;
 
 template <typename T>
 T* FirstTask() {
@@ -122,6 +124,10 @@ class SampleCardChapter : public SampleGameTest {
     ASSERT_TRUE(IsLiveTask(game) && game->Battle()) << "the boards are built";
     if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
     ExpectDeckCountsShow(*game->Battle());
+    // The board's fast button leaves three frames of four undrawn while the rules go on at one
+    // step a frame: the battle plays out the same at well under half the cost of drawing it all.
+    ClickAt(kFastButtonX, kFastButtonY);
+    ASSERT_TRUE(game->Battle()->Player().fastMode) << "the fast button switches fast play on";
     constexpr int kFrameCap = 60 * 60 * 6;
     int frame = 0;
     for (; frame < kFrameCap && FirstTask<CCardGame>(); ++frame) {

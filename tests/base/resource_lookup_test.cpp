@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/log.h"
 #include "support/game_globals.h"
@@ -194,6 +195,65 @@ TEST_F(ResourceLookup, NamesThatClimbOutOfTheGameFolderAreNeverRead) {
   EXPECT_EQ(FindSoundFile("kuv\\..\\..\\outside.png"), "");
   EXPECT_EQ(GetSoundCache("kuv\\..\\..\\se\\a.ogg"), "");
   std::filesystem::remove(outside);
+}
+
+// Regression: a name inside the game folder that is a link to a file elsewhere (/etc/passwd, the
+// player's other files) was read as game data.
+TEST_F(ResourceLookup, FilesThatLinksTakeOutOfTheGameFolderAreNeverRead) {
+  namespace fs = std::filesystem;
+  const fs::path game = folder_.Path();
+  TempFolder outside{"resource_lookup_outside"};
+  const std::string secret = outside.Write("secret.png", "secret");
+  folder_.Write("kuv/bg/a.png", "a");
+  folder_.Write("kuv/bg/b.png", "b");
+  fs::create_symlink(game / "kuv/bg/a.png", game / "kuv/bg/inside.png");
+  fs::create_symlink("a.png", game / "kuv/bg/relative.png");
+  fs::create_symlink(secret, game / "kuv/bg/out.png");
+  fs::create_symlink("../../../" + outside.Path().filename().string() + "/secret.png",
+                     game / "kuv/bg/climbing.png");
+  fs::create_directory_symlink(outside.Path(), game / "kuv/linked");
+  fs::create_directories(game / "update/bg");
+  fs::create_symlink(secret, game / "update/bg/b.png");
+  struct Case {
+    const char* name;
+    const char* found;  // empty: refused, with a line logged
+  };
+  const Case cases[] = {
+      {"kuv\\bg\\inside.png", "kuv\\bg\\inside.png"},
+      {"kuv\\bg\\relative.png", "kuv\\bg\\relative.png"},
+      {"kuv\\bg\\out.png", ""},
+      {"kuv\\bg\\climbing.png", ""},
+      {"kuv\\linked\\secret.png", ""},
+      // An update that leads out is passed over for the game's own file.
+      {"kuv\\bg\\b.png", "kuv\\bg\\b.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pendingLogText.clear();
+    EXPECT_EQ(GetImageCache(c.name), c.found);
+    const bool refused = *c.found == 0 || std::string(c.name) == "kuv\\bg\\b.png";
+    EXPECT_EQ(g_pendingLogText.find("a link leads out of the game folder") != std::string::npos,
+              refused)
+        << g_pendingLogText;
+    CFile file;
+    EXPECT_EQ(file.Read(c.name), *c.found == 0);
+  }
+  EXPECT_EQ(FindSoundFile("kuv\\linked\\secret.png"), "");
+  // The engine's own files outside the game folder are named from the root and still read.
+  EXPECT_EQ(GetImageCache(secret), secret);
+  // A face of the system's fonts linked in place of the game's own is read.
+  const fs::path face = "/usr/share/fonts";
+  if (fs::is_directory(face)) {
+    fs::create_directories(game / "kuv/fonts");
+    fs::create_directory_symlink(face, game / "kuv/fonts/system");
+    for (const auto& entry : fs::recursive_directory_iterator(face)) {
+      if (entry.is_symlink() || !entry.is_regular_file()) continue;
+      const std::string name =
+          "kuv\\fonts\\system\\" + entry.path().lexically_relative(face).generic_string();
+      EXPECT_FALSE(GetImageCache(name).empty()) << name;
+      break;
+    }
+  }
 }
 
 }  // namespace

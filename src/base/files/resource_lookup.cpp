@@ -1,12 +1,17 @@
 #include "base/files/resource_lookup.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
 #include "base/log.h"
 #include "base/text_helpers.h"
+#include "kit/file.h"
 
 namespace {
 
@@ -59,13 +64,79 @@ Candidates BuildCandidates(const std::string& given) {
   return c;
 }
 
+// `folder` on disk with its links followed. The last answer is kept while the current folder
+// stays the same, so a lookup resolves only the file's own path.
+std::string ResolvedFolder(const std::string& folder) {
+  thread_local std::string lastFolder, lastCurrent, lastResolved;
+  std::error_code error;
+  std::string current = std::filesystem::current_path(error).string();
+  if (error) return {};
+  if (folder != lastFolder || current != lastCurrent) {
+    lastResolved = ResolveLinks(ResolveDiskPath(folder.c_str()));
+    lastFolder = folder;
+    lastCurrent = std::move(current);
+  }
+  return lastResolved;
+}
+
+// True when a component of `disk` from `start` on is a link. Components are looked at until one
+// is missing (the rest can only be inside an archive).
+bool PassesThroughLink(const std::string& disk, size_t start) {
+  std::string prefix;
+  prefix.reserve(disk.size());
+  size_t pos = start;
+  while (pos < disk.size()) {
+    size_t end = disk.find('/', pos);
+    if (end == std::string::npos) end = disk.size();
+    if (end > pos) {
+      prefix.assign(disk, 0, end);
+      struct stat info;
+      if (lstat(prefix.c_str(), &info) != 0) return false;
+      if (S_ISLNK(info.st_mode)) return true;
+    }
+    pos = end + 1;
+  }
+  return false;
+}
+
+// A name of the game folder (or of the data folder, when that is given from the root) whose disk
+// file lies elsewhere once links are followed is not game data: it is logged and passed over.
+// Names of the engine's own folders (the player's files, the cache) are not game data either way.
+// Only a name that passes through a link is resolved whole, so a plain lookup costs a few lstat.
+bool LinksOutOfItsFolder(const std::string& name) {
+  std::string folder = ".";
+  size_t start = 0;
+  if (IsAbsolutePath(name)) {
+    start = DataFolderPrefix(name);
+    if (start == 0) return false;
+    folder = name.substr(0, start);
+  }
+  const std::string disk = ResolveDiskPath(name.c_str());
+  // Matching letter case keeps every length, so the folder's part of `disk` ends where it did.
+  if (disk.size() == name.size() && !PassesThroughLink(disk, start)) return false;
+  const std::string inside = ResolvedFolder(folder);
+  const std::string resolved = ResolveLinks(disk);
+  if (!inside.empty() && LiesBelow(inside, resolved)) return false;
+  // A game may link a face of the system's fonts in place of its own (the sample does); those
+  // folders hold nothing of the player's.
+  for (const char* fonts : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+    if (LiesBelow(fonts, resolved)) return false;
+  }
+  LogError("%s: a link leads out of the game folder, to %s; it is not read", name.c_str(),
+           resolved.empty() ? "a place that cannot be told" : resolved.c_str());
+  return true;
+}
+
 // The first name in `order` that exists, or empty.
 template <size_t N>
 std::string FirstExisting(const std::string (&order)[N]) {
   for (size_t i = 0; i < N; ++i) {
     bool tested = false;
     for (size_t j = 0; j < i && !tested; ++j) tested = order[j] == order[i];
-    if (!tested && !order[i].empty() && FileExists(order[i], false)) return order[i];
+    if (!tested && !order[i].empty() && FileExists(order[i], false) &&
+        !LinksOutOfItsFolder(order[i])) {
+      return order[i];
+    }
   }
   return {};
 }
