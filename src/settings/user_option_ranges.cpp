@@ -50,10 +50,11 @@ constexpr Range<float> kScales[] = {
     {"backlogFontSize", &UserOptions::backlogFontSize, kSmallestTextScale, kLargestTextScale},
 };
 
+// Ten significant digits write every 32-bit whole number as it is.
 void LogHeld(const std::string& what, const char* name, double value, double lowest, double highest,
              double taken) {
-  LogWarning("%s: \"%s\" %.9g is outside %g..%g; %.9g is taken", what.c_str(), name, value, lowest,
-             highest, taken);
+  LogWarning("%s: \"%s\" %.10g is outside %g..%g; %.10g is taken", what.c_str(), name, value,
+             lowest, highest, taken);
 }
 
 }  // namespace

@@ -252,6 +252,7 @@ TEST(UserOptionsText, ValuesNoScreenOffersAreHeldAndTheRestOfTheFileIsTaken) {
     // The member of the same name that reads the same: the end it is held to; empty when the
     // option keeps its value (a mode that is none of its modes, a number the type cannot hold).
     std::string sameAs;
+    bool valueInLog = false;  // the log line gives the number as the file wrote it
   };
   std::vector<Case> cases;
   // Levels, amounts, speeds, pages and slots, each from 0 to its highest value.
@@ -277,9 +278,9 @@ TEST(UserOptionsText, ValuesNoScreenOffersAreHeldAndTheRestOfTheFileIsTaken) {
   };
   for (const auto& [name, highest] : levels) {
     const std::string key = std::string("\"") + name + "\": ";
-    cases.push_back({key + "2147483647", key + std::to_string(highest)});
-    cases.push_back({key + "-2147483648", key + "0"});
-    cases.push_back({key + "-1", key + "0"});
+    cases.push_back({key + "2147483647", key + std::to_string(highest), true});
+    cases.push_back({key + "-2147483648", key + "0", true});
+    cases.push_back({key + "-1", key + "0", true});
   }
   const Case others[] = {
       // Numbers an int cannot hold are not taken at all.
@@ -318,6 +319,11 @@ TEST(UserOptionsText, ValuesNoScreenOffersAreHeldAndTheRestOfTheFileIsTaken) {
     const std::string name = c.member.substr(0, c.member.find(':'));
     EXPECT_NE(g_pendingLogText.find("Warning:globalconfig.kuvsettings: " + name), std::string::npos)
         << g_pendingLogText;
+    if (c.valueInLog) {
+      const std::string written = c.member.substr(c.member.find(':') + 2);
+      EXPECT_NE(g_pendingLogText.find(name + " " + written + " is outside"), std::string::npos)
+          << g_pendingLogText;
+    }
     // What is kept saves and reads back as it is.
     UserOptions again;
     ASSERT_TRUE(Parse(BuildUserOptionsText(options), again));
