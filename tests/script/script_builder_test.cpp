@@ -235,6 +235,7 @@ TEST(ScriptBuilder, LoadsListedFilesFromTheDataFolder) {
   EXPECT_FALSE(LoadScriptText({"scenario\\a.txt", "scenario\\bad.txt"}, true, script));
   SetKitMessageBoxFace(nullptr);
   EXPECT_EQ(g_boxText, "スクリプトファイル「scenario\\bad.txt」の読み込みに失敗しました");
+  EXPECT_TRUE(log.Has("scenario\\bad.txt: the script's bytes are not Shift_JIS text"));
   EXPECT_TRUE(script.text.empty());
 }
 

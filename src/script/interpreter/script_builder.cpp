@@ -238,6 +238,8 @@ bool LoadScriptText(const std::vector<std::string>& listedNames, bool fromCp932,
     case ScriptJoinStatus::kJoined:
       return true;
     case ScriptJoinStatus::kUnconvertible:
+      // The box alone would leave no trace of the cause in the log.
+      LogError("%s: the script's bytes are not %s text", failed, fromCp932 ? "Shift_JIS" : "UTF-8");
       ShowErrorBox("スクリプトファイル「%s」の読み込みに失敗しました", failed);
       return false;
     case ScriptJoinStatus::kTooLarge:
