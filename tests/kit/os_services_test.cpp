@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -82,6 +83,28 @@ TEST(SingleInstance, SecondProcessIsRefusedWhileTheFirstHoldsTheLock) {
   ReleaseSingleInstanceLock();
   EXPECT_TRUE(ChildAcquiresLock());
 
+  std::filesystem::remove_all(base);
+}
+
+TEST(SingleInstance, AForkedHelperThatOutlivesTheHolderDoesNotKeepTheLock) {
+  char base[] = "/tmp/kuv-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(base), nullptr);
+  ScopedEnv xdg("XDG_DATA_HOME", base);
+
+  ASSERT_TRUE(AcquireSingleInstanceLock("lock-test"));
+  // A child forked without exec keeps the descriptor open, as a message box's helper does.
+  const pid_t helper = fork();
+  if (helper == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(helper, 0);
+  EXPECT_FALSE(ChildAcquiresLock());
+  ReleaseSingleInstanceLock();
+  EXPECT_TRUE(ChildAcquiresLock()) << "the helper still holds the lock";
+
+  kill(helper, SIGKILL);
+  waitpid(helper, nullptr, 0);
   std::filesystem::remove_all(base);
 }
 

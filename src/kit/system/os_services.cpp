@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,12 +84,17 @@ bool AcquireSingleInstanceLock(const char* name) {
            std::strerror(errno));
     return true;
   }
+  // A record lock belongs to this process alone: a child forked without exec (the error box's
+  // helper) does not inherit it, so a box left open cannot keep the next start out.
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
   int result;
   do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
+    result = fcntl(fd, F_SETLK, &whole);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    const bool held = errno == EWOULDBLOCK;
+    const bool held = errno == EACCES || errno == EAGAIN;
     if (!held) {
       KitLog(kKitLogWarning, "single instance: cannot lock %s: %s; not checked", path.c_str(),
              std::strerror(errno));
