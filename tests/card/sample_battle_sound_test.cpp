@@ -53,6 +53,8 @@ class SampleBattleSound : public CardScene {
     EXPECT_NE(battle, nullptr);
     if (!battle) return 1.0f;
     battle->Player().isAutomatic = 1;
+    // Only the sound is measured: fast play leaves three frames of four undrawn.
+    battle->Player().fastMode = true;
     for (int side = 0; side < 2; ++side) {
       CardBattleState* face = battle->Board(side).FaceCard();
       EXPECT_NE(face, nullptr);
