@@ -131,10 +131,12 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData = bookmark_design::Design();
   design.gameData.systemGameDataBG = Backdrop();
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
-  // The notice of a kept automatic or quick save, under the top menu's corner.
+  // The notice of a kept automatic or quick save, on the right below the band where the
+  // extras keep their buttons (the page arrows, the music room's note): the story's choices
+  // save by themselves there too, and the notice slides in across that side.
   design.gameData.autosaveInfo.enable = true;
   design.gameData.autosaveInfo.file = "Parts\\Information\\autosave.png";
-  design.gameData.autosaveInfo.position = {1040, 90};
+  design.gameData.autosaveInfo.position = {1040, 260};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.

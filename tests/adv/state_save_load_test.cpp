@@ -13,8 +13,8 @@
 #include "adv/window/message_window.h"
 #include "settings/global_config.h"
 #include "settings/save/slot_commit.h"
-#include "system/dialog/dialog_manager.h"
 #include "state_fixture.h"
+#include "system/dialog/dialog_manager.h"
 #include "widgets/popups/information_image_display.h"
 
 namespace {
@@ -140,8 +140,17 @@ TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) 
     EXPECT_EQ(shown->slide.duration, 120);
     EXPECT_EQ(shown->slide.exitX, c.exitX) << c.x;
   }
+  // A save while the notice still shows puts a fresh notice in its place, not a second one.
+  Frames(90);
+  EXPECT_TRUE(host_->AutoSave());
+  EXPECT_EQ(CountTasksOfKind(CInformationImageDisplay::kKind), 1);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(popup()->slide.state, PopupSlide::kSlidingIn);
+  EXPECT_EQ(popup()->slide.timer, 0);
   // 60 frames in, 120 at rest, 60 out.
-  Frames(240);
+  Frames(239);
+  EXPECT_NE(popup(), nullptr);
+  Frames(1);
   EXPECT_EQ(popup(), nullptr);
 
   info.enable = false;

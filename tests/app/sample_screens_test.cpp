@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -332,6 +333,82 @@ TEST_F(SampleScreens, TheExtrasFilesNameOnlyPicturesSoundsAndTracksThatAreMade) 
   ASSERT_NE(holder, nullptr);
   ExpectNamedFilesMade(*holder, "", {"file", "on", "off"}, true, count);
   EXPECT_EQ(count, 6);
+}
+
+// The save notice slides in across a strip of the screen whenever a choice saves by itself,
+// the extras' choices too: no button of the extras may stand in that strip.
+TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
+  struct Rect {
+    int left, top, right, bottom;
+    std::string what;
+  };
+  // A PNG's width and height, from its header; the name's case is the game's, not the disk's.
+  auto size = [](const std::string& dataName, int* width, int* height) {
+    fs::path path = SampleTemplate();
+    for (const fs::path& part : fs::relative(InData(dataName), SampleTemplate())) {
+      fs::path found = path / part;
+      std::string wanted = part.string();
+      StringToLower(wanted);
+      std::error_code error;
+      for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+        std::string name = entry.path().filename().string();
+        StringToLower(name);
+        if (name == wanted) found = entry.path();
+      }
+      path = found;
+    }
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&](int at) {
+      return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    *width = word(16);
+    *height = word(20);
+  };
+  ASSERT_TRUE(LoadAllDesignSettings());
+  const ElementSettings& notice = settings_->configDesign.gameData.autosaveInfo;
+  ASSERT_TRUE(notice.enable);
+  int width = 0, height = 0;
+  size(notice.file, &width, &height);
+  ASSERT_GT(width, 0);
+  const int x = notice.position[0], y = notice.position[1];
+  const int screenWidth = settings_->screenWidth;
+  // It comes from the nearer side and rests at its place.
+  const Rect strip = x > screenWidth / 2 ? Rect{x, y, screenWidth, y + height, "notice"}
+                                         : Rect{-width, y, x + width, y + height, "notice"};
+
+  TiXmlDocument gallery, scene, system;
+  ASSERT_TRUE(gallery.LoadFile(InData(settings_->galleryFile).c_str()));
+  ASSERT_TRUE(scene.LoadFile(InData(settings_->sceneFile).c_str()));
+  ASSERT_TRUE(system.LoadFile(InData(settings_->systemFile).c_str()));
+  GalleryLayout galleryLayout;
+  ASSERT_TRUE(ReadGalleryLayout(gallery, settings_->galleryFolder, &galleryLayout));
+  SceneLayout sceneLayout;
+  ASSERT_TRUE(ReadSceneLayout(scene, settings_->sceneFolder, &sceneLayout));
+  MedalLayout medals;
+  ASSERT_TRUE(ReadMedalLayout(system, &medals));
+  std::vector<Rect> buttons;
+  const std::pair<const char*, const ExtrasPageButton*> pages[] = {
+      {"gallery next", &galleryLayout.next}, {"gallery prev", &galleryLayout.prev},
+      {"scenes next", &sceneLayout.next},    {"scenes prev", &sceneLayout.prev},
+      {"medals next", &medals.next},         {"medals prev", &medals.prev}};
+  for (const auto& [what, button] : pages) {
+    int w = 0, h = 0;
+    size(button->file, &w, &h);
+    ASSERT_GT(w, 0) << what;
+    buttons.push_back({button->x, button->y, button->x + w, button->y + h, what});
+  }
+  // The music room's note: a button 65 high in a window at y 30, 100 from the right edge, with
+  // the style's 16 of padding above and below.
+  buttons.push_back({screenWidth - 100, 30, screenWidth, 30 + 65 + 2 * 16, "music room note"});
+
+  for (const Rect& b : buttons) {
+    SCOPED_TRACE(b.what);
+    const bool apart = b.right <= strip.left || strip.right <= b.left || b.bottom <= strip.top ||
+                       strip.bottom <= b.top;
+    EXPECT_TRUE(apart) << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+  }
 }
 
 }  // namespace

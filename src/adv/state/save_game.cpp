@@ -3,7 +3,6 @@
 #include "adv/adv_script.h"
 #include "base/files/folders.h"
 #include "base/log.h"
-#include "display/screen_host.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
@@ -20,17 +19,6 @@ int32_t AutoSaveSlot() {
       g_defaultSettings && g_defaultSettings->configDesign.gameData.bookmarkMode;
   if (bookmarkMode && g_globalConfig) return g_globalConfig->bookmarkNo;
   return g_globalConfig ? g_globalConfig->GetAutoSaveSlot() : 0;
-}
-
-// The picture that tells the player the game saved itself slides in from the nearer side of the
-// screen to where the design puts it, stays two seconds and goes.
-void ShowAutoSavePopup() {
-  if (!g_defaultSettings) return;
-  const ElementSettings& info = g_defaultSettings->configDesign.gameData.autosaveInfo;
-  if (!info.enable) return;
-  // Without a task heap, or with a full one, nothing is made.
-  new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
-                               static_cast<float>(info.position[1]));
 }
 
 }  // namespace
@@ -62,7 +50,7 @@ bool CAdvScript::AutoSave() {
       endRequested) {
     return false;
   }
-  ShowAutoSavePopup();
+  ShowSaveNoticePicture();
   if (g_gameData) g_gameData->CaptureThumbnail();
   const int32_t slot = AutoSaveSlot();
   if (SaveGame(slot)) return true;

@@ -39,6 +39,8 @@ void ShowSaveNoticePicture() {
   if (!g_defaultSettings || !g_taskHeap) return;
   const ElementSettings& info = g_defaultSettings->configDesign.gameData.autosaveInfo;
   if (!info.enable) return;
+  // A notice still showing gives way: two copies of the same picture, offset, read as garbage.
+  DeleteTasksOfKind(CInformationImageDisplay::kKind);
   new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
                                static_cast<float>(info.position[1]));
 }

@@ -27,5 +27,6 @@ class CInformationImageDisplay : public Task {
 };
 
 // The picture the game's design names for telling the player a save was kept (the automatic
-// save's notice), when the design switches it on; nothing otherwise.
+// save's notice), when the design switches it on; nothing otherwise. It replaces a notice still
+// on screen.
 void ShowSaveNoticePicture();
