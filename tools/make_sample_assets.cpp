@@ -1,7 +1,8 @@
 // Draws the sample game's images with the kit and writes them as PNG files:
 //   make_sample_assets <game folder>
-// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon}.png (start.png
-// the title card, title_card.h), the story's message window, name box, plates and prompt
+// writes <game folder>/kuv/materials/{smallFlash1,kuv,start,download,update,icon,otokogi2}.png
+// (start.png the title card, title_card.h; otokogi2.png the meter's second unit,
+// widget_medal_assets.h), the story's message window, name box, plates and prompt
 // (story_window.h, name_plates.h), the backlog's pictures into <game folder>/data/kuv/backlog
 // (backlog_design.h), the quick menus' bars, buttons and emergency cover into
 // <game folder>/data/kuv/menu (menu_design.h), the choice bars (choice_bars.h), its background
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
       {"download.png", DrawBadge(false)},
       {"update.png", DrawBadge(true)},
       {"icon.png", DrawIcon()},
+      {"otokogi2.png", widget_medal_assets::DrawMeterUnit()},
   };
   int failures = 0;
   for (const Image& image : images) {

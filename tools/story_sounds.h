@@ -39,11 +39,11 @@ inline std::vector<float> Rain() {
     }
   }
   std::vector<float> mono(kRainFrames);
-  for (int i = 0; i < kRainFrames; ++i) mono[i] = 0.22f * hiss[i];
+  for (int i = 0; i < kRainFrames; ++i) mono[i] = 0.1f * hiss[i];
   // Drops: a short decaying ring at a random pitch, wrapped around the loop's end.
   std::uniform_int_distribution<int> at(0, kRainFrames - 1);
   std::uniform_real_distribution<double> pitch(1800.0, 4200.0);
-  std::uniform_real_distribution<double> loud(0.03, 0.12);
+  std::uniform_real_distribution<double> loud(0.015, 0.06);
   const int dropFrames = kRate * 40 / 1000;
   for (int d = 0; d < 260; ++d) {
     const int start = at(random);
@@ -97,7 +97,7 @@ inline std::vector<float> Murmur() {
         v += (near1 + near2 + 0.04) / h * std::sin(h * phase);
       }
       const double env = std::min(1.0, t / 0.02) * std::min(1.0, (s.length - t) / 0.03);
-      mono.push_back(static_cast<float>(0.45 * env * v));
+      mono.push_back(static_cast<float>(0.2 * env * v));
     }
   }
   for (float& s : mono) s = std::clamp(s, -1.0f, 1.0f);

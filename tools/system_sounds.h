@@ -62,10 +62,10 @@ inline std::vector<float> Sweep(double fromHz, double toHz, double seconds, doub
 inline bool WriteSystemSounds(const std::filesystem::path& dataFolder, std::string& error) {
   const std::filesystem::path folder = dataFolder / "system";
   const AssetFile sounds[] = {
-      {"ok.ogg", EncodeOggVorbis(Notes({880.0, 1318.5}, 0.07, 0.3), 1, kRate, 0.4f)},
-      {"cancel.ogg", EncodeOggVorbis(Notes({740.0, 493.9}, 0.07, 0.3), 1, kRate, 0.4f)},
-      {"open.ogg", EncodeOggVorbis(Sweep(420.0, 980.0, 0.25, 0.22), 1, kRate, 0.4f)},
-      {"close.ogg", EncodeOggVorbis(Sweep(900.0, 380.0, 0.25, 0.22), 1, kRate, 0.4f)},
+      {"ok.ogg", EncodeOggVorbis(Notes({880.0, 1318.5}, 0.07, 0.08), 1, kRate, 0.4f)},
+      {"cancel.ogg", EncodeOggVorbis(Notes({740.0, 493.9}, 0.07, 0.08), 1, kRate, 0.4f)},
+      {"open.ogg", EncodeOggVorbis(Sweep(420.0, 980.0, 0.25, 0.08), 1, kRate, 0.4f)},
+      {"close.ogg", EncodeOggVorbis(Sweep(900.0, 380.0, 0.25, 0.08), 1, kRate, 0.4f)},
   };
   return WriteAssetFiles(folder, sounds, error);
 }

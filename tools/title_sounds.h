@@ -118,7 +118,7 @@ inline std::vector<float> Click() {
     const double hz = 1500.0 - 700.0 * s / 0.08;
     phase += 2.0 * kPi * hz / kRate;
     const double env = std::min(1.0, s / 0.002) * std::exp(-s * 45.0);
-    mono[static_cast<size_t>(i)] = static_cast<float>(0.5 * env * std::sin(phase));
+    mono[static_cast<size_t>(i)] = static_cast<float>(0.1 * env * std::sin(phase));
   }
   return mono;
 }
@@ -133,7 +133,7 @@ inline std::vector<float> Over() {
     const double hz = 1800.0 + 600.0 * s / 0.05;
     phase += 2.0 * kPi * hz / kRate;
     const double env = std::min(1.0, s / 0.003) * std::exp(-s * 70.0);
-    mono[static_cast<size_t>(i)] = static_cast<float>(0.25 * env * std::sin(phase));
+    mono[static_cast<size_t>(i)] = static_cast<float>(0.06 * env * std::sin(phase));
   }
   return mono;
 }

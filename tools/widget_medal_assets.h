@@ -112,6 +112,15 @@ inline int DrawMeterGauge() {
   return screen;
 }
 
+// The meter's second unit, which the engine draws four times its size above the gauge for a
+// level past 1 (it reads it as kuv/materials/otokogi2.png): a gold star on a deep disc.
+inline int DrawMeterUnit() {
+  const int screen = BeginImage(16, 16);
+  Circle(8.0f, 8.0f, 7.5f, kDeep, 255);
+  Star(8.0f, 8.0f, 6.0f, 2.6f, kGold);
+  return screen;
+}
+
 inline int DrawMedal(unsigned colour, int points) {
   const int screen = BeginImage(96, 96);
   Circle(48.0f, 48.0f, 46.0f, kGold, 255);

@@ -40,6 +40,7 @@
 #include "system/extras/staff_roll_sub.h"
 #include "system/extras/system_bgm_mode.h"
 #include "system/news/network_news.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/popups/information_display.h"
 #include "widgets/shop/shop_window.h"
 #include "widgets/watergun/water_gun.h"
@@ -832,7 +833,15 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ClickAt(1170, 300);
   ASSERT_TRUE(waitFor("北から")) << Text();
   Frames(40);  // the click that jumped holds the input a while
-  EXPECT_NE(story.otokogiMeter, nullptr);
+  ASSERT_NE(story.otokogiMeter, nullptr);
+  // Every picture the meter names is the sample's: its frame, its gauge and the second unit it
+  // shows past level 1.
+  const CAdvOtokogiMeter& meter = *story.otokogiMeter;
+  EXPECT_EQ(meter.sprite.kind, kSpriteImage);
+  EXPECT_TRUE(meter.sprite.sources[0] && meter.sprite.sources[0]->loaded);
+  EXPECT_TRUE(meter.gaugeImage.loaded);
+  ASSERT_NE(meter.secondUnit.Get(), nullptr);
+  EXPECT_TRUE(meter.secondUnit.Get()->sources[0] && meter.secondUnit.Get()->sources[0]->loaded);
   ASSERT_TRUE(advance("見て、メーター")) << Text();
   ASSERT_TRUE(advance("回った！")) << Text();
   EXPECT_EQ(Main()->GetGlobalFlag().medals[1].have, 2);
