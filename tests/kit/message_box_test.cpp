@@ -27,4 +27,33 @@ TEST(HeadlessMessageBox, AnswersQuestionsFromTheEnvironmentAndOkBoxesWithYes) {
   EXPECT_TRUE(ShowKitMessageBox(nullptr, nullptr, kMessageBoxError));
 }
 
+int g_faceCalls = 0;
+int g_faceFailures = 0;  // calls that fail before the face shows its box
+
+bool FlakyFace(const char*, const char*, KitMessageBoxIcon, bool, bool* answeredYes) {
+  ++g_faceCalls;
+  if (g_faceCalls <= g_faceFailures) return false;
+  *answeredYes = true;
+  return true;
+}
+
+TEST(DesktopMessageBox, AFaceThatFailsIsTriedAgainBeforeStandardError) {
+  struct Case {
+    int failures;
+    int expectedCalls;
+    bool expectedAnswer;  // the face answers yes; standard error answers no
+  };
+  const Case cases[] = {{0, 1, true}, {2, 3, true}, {100, 3, false}};
+  ScopedEnv noAnswer("KUV_MESSAGEBOX_ANSWER", nullptr);
+  SetKitMessageBoxFace(FlakyFace);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    g_faceCalls = 0;
+    g_faceFailures = c.failures;
+    EXPECT_EQ(ShowKitMessageBox("Update now?", "kuv", kMessageBoxQuestion, true), c.expectedAnswer);
+    EXPECT_EQ(g_faceCalls, c.expectedCalls);
+  }
+  SetKitMessageBoxFace(nullptr);
+}
+
 }  // namespace

@@ -9,6 +9,11 @@ namespace {
 
 KitMessageBoxFace g_kitMessageBoxFace = nullptr;
 
+// A desktop that fails to serve a box (a busy display, a window manager still starting) gets
+// two more tries, a moment apart, before the text goes to standard error only.
+constexpr int kFaceTries = 3;
+constexpr int kFaceRetryPauseMilliseconds = 300;
+
 const char* IconName(KitMessageBoxIcon icon) {
   switch (icon) {
     case kMessageBoxInfo:
@@ -37,8 +42,11 @@ bool ShowKitMessageBox(const char* text, const char* caption, KitMessageBoxIcon 
   if (!text) text = "";
   if (!caption) caption = "";
   bool answeredYes = false;
-  if (g_kitMessageBoxFace && g_kitMessageBoxFace(text, caption, icon, yesNo, &answeredYes)) {
-    return yesNo ? answeredYes : true;
+  for (int attempt = 0; g_kitMessageBoxFace && attempt < kFaceTries; ++attempt) {
+    if (attempt > 0) Sleep(kFaceRetryPauseMilliseconds * attempt);
+    if (g_kitMessageBoxFace(text, caption, icon, yesNo, &answeredYes)) {
+      return yesNo ? answeredYes : true;
+    }
   }
   std::fprintf(stderr, "kuv: message box (%s): %s: %s\n", IconName(icon), caption, text);
   if (!yesNo) return true;
