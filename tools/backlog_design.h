@@ -1,7 +1,9 @@
 // The sample story's backlog, drawn with the kit and written into a data folder under
 // kuv/backlog:
-//   base.png                   the whole screen (1280 x 720): the night sky dimmed behind a
-//                              panel that the lines are written on, its name in the footer
+//   base.png                   the whole screen (1280 x 720): the night sky dimmed beside a
+//                              panel that the lines are written on, from the top of the screen
+//                              to its bottom (the lines scroll past both), with the backlog's
+//                              name written down the margin on its left
 //   voice.png, voice_over.png  the voice mark: a speaker in a round badge
 //   jump.png, jump_over.png    the jump mark: a turning-back arrow in a round badge
 //   back.png, back_over.png    the back button
@@ -21,21 +23,35 @@
 namespace backlog_design {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-// The panel the lines are written on, and the footer line above its name and the back button.
-inline constexpr int kPanelLeft = 96, kPanelTop = 32, kPanelRight = 1184, kPanelBottom = 704;
-inline constexpr int kFooterY = 640;
+// The panel's sides. The lines with their marks and dashed rules take the columns from 112 to
+// 1144, at any height, so nothing but the panel may lie there; the name stands in the margin on
+// the left, the scroll bar and the back button in the one on the right.
+inline constexpr int kPanelLeft = 88, kPanelRight = 1168;
+inline constexpr int kTitleSize = 26, kTitleStep = 32, kTitleTop = 40;
 inline constexpr int kMarkSize = 32;
-inline constexpr int kBackWidth = 132, kBackHeight = 44;
-inline constexpr int kTrackWidth = 12, kTrackHeight = 520, kKnobHeight = 64;
+inline constexpr int kBackWidth = 104, kBackHeight = 44;
+inline constexpr int kTrackWidth = 12, kTrackHeight = 572, kKnobHeight = 64;
 
-// The sky washed darker, the panel in the message window's colour over it.
+// Text written downwards, one character under the other, centred across `width` from x.
+inline void TextDown(int x, int width, int y, const char* text, int size, unsigned colour) {
+  for (const char* at = text; *at;) {
+    int length = 1;
+    while ((at[length] & 0xC0) == 0x80) ++length;
+    const std::string character(at, static_cast<size_t>(length));
+    CentredText(x, width, y, character.c_str(), size, colour, true, night_scene::kNight);
+    y += kTitleStep;
+    at += length;
+  }
+}
+
+// The sky washed darker, the panel in the message window's colour over it, the name beside it.
 inline int DrawBase() {
   const int screen = BeginImage(kScreenWidth, kScreenHeight);
   Box(0, 0, kScreenWidth, kScreenHeight, night_scene::kNight, 232);
-  RoundBox(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 18, story_window::kPanel);
-  Box(kPanelLeft + 24, kFooterY, kPanelRight - 24, kFooterY + 2, kInk);
-  Text(kPanelLeft + 32, kFooterY + 16, "これまでの会話", 26, night_scene::kCream, true,
-       night_scene::kNight);
+  Box(kPanelLeft, 0, kPanelRight, kScreenHeight, story_window::kPanel);
+  TextDown(0, kPanelLeft, kTitleTop, "これまでの会話", kTitleSize, night_scene::kCream);
+  const int ruleTop = kTitleTop + 7 * kTitleStep + 12;
+  Box(kPanelLeft / 2 - 1, ruleTop, kPanelLeft / 2 + 1, ruleTop + 96, kInk);
   return screen;
 }
 
@@ -79,7 +95,7 @@ inline int DrawBackButton(bool lit) {
 
 inline int DrawTrack() {
   const int screen = BeginImage(kTrackWidth, kTrackHeight);
-  RoundBox(0, 0, kTrackWidth, kTrackHeight, kTrackWidth / 2, night_scene::kNight);
+  RoundBox(0, 0, kTrackWidth, kTrackHeight, kTrackWidth / 2, kDeep);
   return screen;
 }
 

@@ -3,8 +3,11 @@
 // and sound a screen file names must be made, every word a screen asks for must be there in
 // the four languages, and the settings must choose the screens the sample shows.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -408,6 +411,101 @@ TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
     const bool apart = b.right <= strip.left || strip.right <= b.left || b.bottom <= strip.top ||
                        strip.bottom <= b.top;
     EXPECT_TRUE(apart) << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+  }
+}
+
+// The backlog draws its lines wherever they stand, from above the top of the screen to its
+// bottom, over its base picture, and its back button and scroll bar over the lines. So in the
+// columns the lines take, the picture has no edge or label from top to bottom, and neither
+// control stands there.
+TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> dots;  // RGBA, one word a dot
+  };
+  auto read = [](const std::string& dataName, Picture* picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, InData(dataName).c_str())) << dataName;
+    image.format = PNG_FORMAT_RGBA;
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->dots.resize(static_cast<size_t>(image.width) * image.height);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, picture->dots.data(), 0, nullptr))
+        << dataName;
+  };
+  TiXmlDocument document;
+  ASSERT_TRUE(document.LoadFile(InData(settings_->backlogFile).c_str()));
+  const TiXmlElement* root = document.FirstChildElement("backlogwindow");
+  ASSERT_NE(root, nullptr);
+  const TiXmlElement* font = root->FirstChildElement("font");
+  const TiXmlElement* separator = root->FirstChildElement("separator");
+  const TiXmlElement* marks = root->FirstChildElement("button");
+  ASSERT_TRUE(font && separator && marks);
+  auto number = [](const TiXmlElement* e, const char* name) {
+    int value = 0;
+    e->QueryIntAttribute(name, &value);
+    return value;
+  };
+  auto picture = [&](const TiXmlElement* e, const char* name, Picture* p) {
+    ASSERT_NE(e->Attribute(name), nullptr) << e->Value() << " " << name;
+    read(ResolveDataName(e->Attribute(name), settings_->backlogFolder), p);
+  };
+
+  // The columns of an entry: its name from the list's left, its message, its marks, the dashed
+  // line between it and the one before.
+  const int left = number(root, "x") + number(font, "x");
+  const int messageLeft = left + number(font, "messagex");
+  // A width of 0 stands for 70 % of the screen for the message, the whole screen for the line.
+  const int messageWidth = number(font, "width");
+  const int lineEnd = number(separator, "width");
+  int from = std::min({left, messageLeft, number(separator, "x")});
+  int to =
+      std::max(messageLeft + (messageWidth > 0 ? messageWidth : settings_->screenWidth * 7 / 10),
+               lineEnd > 0 ? lineEnd : settings_->screenWidth);
+  for (const char* kind : {"voiceswitch", "backlogjump"}) {
+    const TiXmlElement* mark = marks->FirstChildElement(kind);
+    ASSERT_NE(mark, nullptr) << kind;
+    Picture image;
+    picture(mark, "normal", &image);
+    from = std::min(from, left + number(mark, "x"));
+    to = std::max(to, left + number(mark, "x") + image.width);
+  }
+
+  Picture base;
+  picture(root, "base", &base);
+  ASSERT_EQ(base.width, settings_->screenWidth);
+  ASSERT_EQ(base.height, settings_->screenHeight);
+  ASSERT_TRUE(0 <= from && from < to && to <= base.width) << from << " " << to;
+  int marked = 0;
+  for (int x = from; x < to; ++x) {
+    for (int y = 1; y < base.height; ++y) {
+      if (base.dots[static_cast<size_t>(y * base.width + x)] != base.dots[static_cast<size_t>(x)]) {
+        if (marked++ == 0) ADD_FAILURE() << "the picture changes at " << x << "," << y;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(marked, 0) << "columns of " << from << "-" << to << " that change down the screen";
+
+  // The controls are drawn after the lines and would hide them.
+  const TiXmlElement* back = root->FirstChildElement("back");
+  const TiXmlElement* bar = root->FirstChildElement("scrollbar");
+  ASSERT_TRUE(back && bar);
+  Picture button, track, knob;
+  picture(back, "file", &button);
+  picture(bar, "file", &track);
+  picture(bar, "bar", &knob);
+  const int trackX = number(bar, "x");
+  const struct {
+    const char* what;
+    int x, width;
+  } controls[] = {{"back", number(back, "x"), button.width},
+                  {"track", trackX, track.width},
+                  {"knob", trackX + number(bar, "buttonx"), knob.width}};
+  for (const auto& control : controls) {
+    EXPECT_TRUE(control.x + control.width <= from || to <= control.x)
+        << control.what << " over " << control.x << "-" << control.x + control.width;
   }
 }
 
