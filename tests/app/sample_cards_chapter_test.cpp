@@ -214,6 +214,7 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   // The deck editor: one more copy of the crows from the collection's second card, then back;
   // a deck of 31 is saved into the save folder under Mina's deck name.
   ASSERT_TRUE(ClickTo("デッキに入れるなら")) << Text();
+  EXPECT_TRUE(Shows("三十枚以上")) << "the editor saves a deck of thirty cards or more";
   LeaveInto<CCardDeckManager>();
   for (int i = 0; i < 300 && !FirstTask<CCardDeckManager>(); ++i) Frames(1);
   ASSERT_NE(FirstTask<CCardDeckManager>(), nullptr);
