@@ -164,6 +164,9 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
               choice_bars::kHeight / 2);
   ASSERT_TRUE(WaitFor("実は、カードを", 120)) << Text();
   ASSERT_TRUE(ClickTo("いいよ")) << Text();
+  // Sota tells how a card is drawn and how one is played before the first battle.
+  ASSERT_TRUE(ClickTo("山札をクリックすると")) << Text();
+  ASSERT_TRUE(ClickTo("手札のカードは")) << Text();
 
   // The first battle; the story follows its outcome.
   LeaveInto<CCardGame>();
