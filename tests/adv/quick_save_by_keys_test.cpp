@@ -165,3 +165,53 @@ TEST_F(QuickSaveByKeys, TheQuickSavePictureIsTheStoryAsTheQuestionOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// A choice holds all input for its first 15 frames, so that the press that brought it cannot
+// also pick from it; the executor reads the input after the statement that opens it, so the
+// frame the choice appears in is held too. F5 then does nothing; from the 16th frame it asks.
+TEST_F(QuickSaveByKeys, F5AsksExceptWhileTheOpeningChoiceHoldsTheInput) {
+  settings_->configDesign.gameData.maxSize = 4;
+  // The story from the start to the click that leads to the choice; returns how many frames
+  // later the choice is open.
+  auto clickTowardsTheChoice = [this](int framesToRun) {
+    Restart();
+    MakeHost({{"a.txt", kStory}});
+    Frames(43);
+    KitTestSetMousePoint(5, 400);
+    KitTestSetMouseButtons(1);
+    Frames(1);
+    KitTestSetMouseButtons(0);
+    int frames = 0;
+    while (frames < framesToRun || (framesToRun < 0 && !host_->choiceButtons && frames < 60)) {
+      Frames(1);
+      ++frames;
+    }
+    return frames;
+  };
+  const int opening = clickTowardsTheChoice(-1);
+  ASSERT_NE(host_->choiceButtons, nullptr);
+  ASSERT_GT(opening, 0);
+
+  struct Case {
+    int frame;  // of F5's press, counted from the frame the choice opens in
+    bool asks;
+  };
+  for (const Case& c : {Case{-1, true}, Case{0, false}, Case{14, false}, Case{15, true}}) {
+    SCOPED_TRACE(c.frame);
+    clickTowardsTheChoice(opening - 1 + c.frame);
+    KitTestKeyDown(kKeyF5);
+    Frames(1);
+    KitTestKeyUp(kKeyF5);
+    Frames(1);
+    // Asked a frame before, the question comes first and the choice waits for it.
+    EXPECT_EQ(host_->choiceButtons != nullptr, c.frame >= 0);
+    EXPECT_EQ(Dialog() != nullptr, c.asks);
+    if (Dialog()) {
+      EXPECT_EQ(Dialog()->dialogKind, kDialogQuickSave);
+    }
+  }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "settings/global_config.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ class ScreenEffectsTest : public ::testing::Test {
     return newest;
   }
 
+  // The user options read and write their file in the current folder.
+  TempFolder folder_{"screen_effects", true};
   LogCapture log_;
   CRand rand_;
   int32_t width_ = 320;

@@ -164,6 +164,9 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
               choice_bars::kHeight / 2);
   ASSERT_TRUE(WaitFor("実は、カードを", 120)) << Text();
   ASSERT_TRUE(ClickTo("いいよ")) << Text();
+  // Sota tells how a card is drawn and how one is played before the first battle.
+  ASSERT_TRUE(ClickTo("山札をクリックすると")) << Text();
+  ASSERT_TRUE(ClickTo("手札のカードは")) << Text();
 
   // The first battle; the story follows its outcome.
   LeaveInto<CCardGame>();
@@ -214,6 +217,7 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   // The deck editor: one more copy of the crows from the collection's second card, then back;
   // a deck of 31 is saved into the save folder under Mina's deck name.
   ASSERT_TRUE(ClickTo("デッキに入れるなら")) << Text();
+  EXPECT_TRUE(Shows("三十枚以上")) << "the editor saves a deck of thirty cards or more";
   LeaveInto<CCardDeckManager>();
   for (int i = 0; i < 300 && !FirstTask<CCardDeckManager>(); ++i) Frames(1);
   ASSERT_NE(FirstTask<CCardDeckManager>(), nullptr);
