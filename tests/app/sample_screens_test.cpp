@@ -416,7 +416,8 @@ TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
 
 // Widgets the story shows together, at the places the engine gives them, with the sample's
 // pictures: the shop's cards and backdrop stand clear of the money panel, which stays open under
-// the shop, its calendar tab and days left (each bobbing 5 up and down).
+// the shop, its calendar tab and days left (each bobbing 5 up and down); the water gun's icon
+// stands clear of the message window's prompt.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
@@ -463,11 +464,20 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   const Box money[] = {opaque("Parts/money/status_money_nocalendar.png", 930, 180),
                        grown(opaque("Parts/money/status_money_calendar.png", 866, 116), 5),
                        grown(opaque("Parts/money/day_16.png", 898, 172), 5)};
+  TiXmlDocument window;
+  ASSERT_TRUE(window.LoadFile(InData("kuv/messagewindow/messagewindow.xml").c_str()));
+  const TiXmlElement* prompt = window.RootElement()->FirstChildElement("prompt");
+  ASSERT_NE(prompt, nullptr);
+  int promptX = 0, promptY = 0;
+  prompt->QueryIntAttribute("x", &promptX);
+  prompt->QueryIntAttribute("y", &promptY);
+  const Box gun = opaque("dlc/dlc002/icon_watergun.png", 1120, 570);
 
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
     for (const Box& s : shop) pairs.push_back({m, s});
   }
+  pairs.push_back({gun, opaque("kuv/messagewindow/prompt.png", promptX, promptY)});
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(a.what + " and " + b.what);
     ASSERT_LT(a.left, a.right);
