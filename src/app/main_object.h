@@ -239,8 +239,8 @@ class CMain {
   // Set once a click effect was made this frame: one a frame at most.
   uint8_t clickEffectShown = 0;
   // The screen a frame with overlays (the click effect over everything of the game's, the
-  // position readout, the debug windows) is shown from, so that the main screen keeps the game's
-  // picture alone; -1 until such a frame.
+  // position readout, the debug windows) or a save notice is shown from, so that the main screen
+  // keeps the game's picture alone; -1 until such a frame.
   int32_t overlayScreen = -1;
 
  private:
