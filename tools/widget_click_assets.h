@@ -129,14 +129,17 @@ inline int DrawAutoSaveBadge() {
   return screen;
 }
 
-// The gun's icon, off (grey nozzle) or on (blue).
+// The gun's icon, off (grey nozzle) or on (blue). The engine puts it at (1120, 570), in the
+// message panel's corner: at this size it ends left of and above the prompt at (1188, 650),
+// below the text's first row; the sample's lines are too short to reach it in the rows after.
+inline constexpr int kGunIconSize = 64;
 inline int DrawGunIcon(bool on) {
-  const int screen = BeginImage(120, 96);
-  RoundBox(0, 0, 120, 96, 18, on ? kInk : 0x707070, 230);
-  Box(22, 38, 92, 56, kWhite);
-  Box(78, 30, 100, 40, kWhite);
-  Box(30, 56, 48, 80, kWhite);
-  Circle(104.0f, 47.0f, 6.0f, on ? 0x9FD8FF : 0xC0C0C0, 255);
+  const int screen = BeginImage(kGunIconSize, kGunIconSize);
+  RoundBox(0, 0, kGunIconSize, kGunIconSize, 12, on ? kInk : 0x707070, 230);
+  Box(10, 24, 48, 34, kWhite);
+  Box(40, 18, 52, 24, kWhite);
+  Box(15, 34, 25, 50, kWhite);
+  Circle(54.0f, 29.0f, 4.0f, on ? 0x9FD8FF : 0xC0C0C0, 255);
   return screen;
 }
 

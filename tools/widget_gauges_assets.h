@@ -82,36 +82,42 @@ inline void Well(int x1, int y1, int x2, int y2) {
   RoundBox(x1, y1, x2, y2, 8, kNight);
 }
 
+// The engine draws the money panel at (930, 180), where the shop's second column of cards
+// reaches to x 1054 (widget_shop_assets.h) while the story keeps the panel open over the shop:
+// the panel's pictures stay clear left of x 930 + kMoneyPanelLeft, and the tab and the days left,
+// drawn at (-64, -64) and (-32, -8) from the panel, keep clear by the same margin of their own.
+inline constexpr int kMoneyPanelLeft = 128;
+inline constexpr int kTabMargin = kMoneyPanelLeft + 68;
+
 inline int DrawMoneyPanel() {
   const int screen = BeginImage(330, 172);
-  RoundBox(0, 0, 330, 172, 18, kDeep, 235);
-  RoundBox(6, 6, 324, 166, 14, kInk, 90);
-  Circle(34.0f, 68.0f, 14.0f, kGold, 255);
-  Circle(34.0f, 68.0f, 8.0f, kDeep, 255);
-  RoundBox(20, 126, 48, 142, 4, kRed);
-  Well(58, 46, 304, 92);
-  Well(58, 112, 304, 158);
+  RoundBox(kMoneyPanelLeft, 0, 330, 172, 18, kDeep, 235);
+  RoundBox(kMoneyPanelLeft + 6, 6, 324, 166, 14, kInk, 90);
+  Well(kMoneyPanelLeft + 12, 46, 316, 92);
+  Well(kMoneyPanelLeft + 12, 112, 316, 158);
   return screen;
 }
 
 inline int DrawCalendarTab() {
-  const int screen = BeginImage(96, 104);
-  RoundBox(0, 8, 96, 104, 10, kNight);
-  RoundBox(3, 11, 93, 101, 8, kPaper);
-  Box(3, 19, 93, 36, kRed);
-  RoundBox(3, 11, 93, 30, 8, kRed);
+  const int screen = BeginImage(kTabMargin + 96, 104);
+  const int m = kTabMargin;
+  RoundBox(m, 8, m + 96, 104, 10, kNight);
+  RoundBox(m + 3, 11, m + 93, 101, 8, kPaper);
+  Box(m + 3, 19, m + 93, 36, kRed);
+  RoundBox(m + 3, 11, m + 93, 30, 8, kRed);
   for (const float x : {26.0f, 70.0f}) {
-    Circle(x, 10.0f, 6.0f, kNight, 255);
-    Circle(x, 10.0f, 3.0f, kPaper, 255);
+    Circle(static_cast<float>(m) + x, 10.0f, 6.0f, kNight, 255);
+    Circle(static_cast<float>(m) + x, 10.0f, 3.0f, kPaper, 255);
   }
   return screen;
 }
 
 // The days left, two dark digits on the tab's page.
 inline int DrawDaysLeft(int days) {
-  const int screen = BeginImage(48, 40);
-  SegmentDigit(4.0f, 4.0f, 18.0f, 32.0f, days / 10, 3.0f, kNight);
-  SegmentDigit(26.0f, 4.0f, 18.0f, 32.0f, days % 10, 3.0f, kNight);
+  const int screen = BeginImage(kTabMargin + 48, 40);
+  const float m = static_cast<float>(kTabMargin);
+  SegmentDigit(m + 4.0f, 4.0f, 18.0f, 32.0f, days / 10, 3.0f, kNight);
+  SegmentDigit(m + 26.0f, 4.0f, 18.0f, 32.0f, days % 10, 3.0f, kNight);
   return screen;
 }
 

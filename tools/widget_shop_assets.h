@@ -26,8 +26,13 @@ namespace widget_shop_assets {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 // Two cards a row stand at x 170 and 680; the back button, at (544, 495), fits between those of
-// the third row only when a card is at most 374 wide and the button at most 136.
-inline constexpr int kCardWidth = 372, kCardHeight = 160;
+// the third row only when a card is at most 374 wide and the button at most 136. The card holds
+// the price's plate at (256, 104).
+inline constexpr int kPricePlateWidth = 100;
+inline constexpr int kCardWidth = 256 + kPricePlateWidth + 6, kCardHeight = 160;
+// The backdrop ends short of the money panel's place (widget_gauges_assets.h), which the story
+// keeps open while the shop is.
+inline constexpr int kBackdropLeft = 140, kBackdropRight = 680 + kCardWidth + 12;
 inline constexpr unsigned kCream = 0xF4EEDC;
 inline constexpr unsigned kNight = 0x22304A;
 
@@ -74,7 +79,7 @@ inline int Panel(int width, int height, unsigned rim, unsigned face, const char*
 
 inline int Backdrop(const char* title) {
   const int screen = BeginImage(kScreenWidth, kScreenHeight);
-  RoundBox(120, 60, kScreenWidth - 120, kScreenHeight - 60, 24, kNight, 230);
+  RoundBox(kBackdropLeft, 60, kBackdropRight, kScreenHeight - 60, 24, kNight, 230);
   // Right of the page buttons, which stand at the top left.
   Text(400, 100, title, 32, kCream, true, kNight);
   return screen;
@@ -152,7 +157,7 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   std::vector<DrawnPicture> pictures = {
       {"item.png", [] { return Backdrop("持ち物"); }},
       {"itemshop.png", [] { return Backdrop("ショップ"); }},
-      {"icon_price.png", [] { return Panel(110, 28, kNight, 0xFFE9A0, nullptr, 0); }},
+      {"icon_price.png", [] { return Panel(kPricePlateWidth, 28, kNight, 0xFFE9A0, nullptr, 0); }},
       {"soldout.png", [] { return Panel(200, 60, 0xC02020, kCream, "売り切れ", 28); }},
       {"notuse.png", [] { return Panel(120, 40, 0x606060, kCream, "使えません", 18); }},
       {"mark_a.png", [] { return Mark(0xE06060); }},

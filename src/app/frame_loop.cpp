@@ -25,6 +25,7 @@
 #include "kit/system.h"
 #include "kit/window.h"
 #include "settings/global_config.h"
+#include "widgets/popups/information_image_display.h"
 
 namespace {
 
@@ -260,8 +261,59 @@ void CMain::DrawGameTasks() {
     }
     // What comes later in the list covers the effects: they keep their place under it.
     DrawLaidAsideEffects();
+    if (task->kind == CInformationImageDisplay::kKind) {
+      if (const auto* notice = dynamic_cast<const CInformationImageDisplay*>(task)) {
+        KeepWhatTheNoticeCovers(*notice);
+      }
+    }
     task->Draw();
   });
+}
+
+void CMain::KeepWhatTheNoticeCovers(const CInformationImageDisplay& notice) {
+  if (!notice.image.loaded || GetDrawScreen() != mainScreen) return;
+  int width = 0, height = 0;
+  if (GetGraphSize(mainScreen, &width, &height) != 0) return;
+  // Where the notice's Draw puts the picture, held to the screen.
+  const int64_t x = static_cast<int64_t>(notice.slide.drawX) + DrawOffsetX();
+  const int64_t y = static_cast<int64_t>(notice.slide.drawY) + DrawOffsetY();
+  const int32_t left = static_cast<int32_t>(std::clamp<int64_t>(x, 0, width));
+  const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(y, 0, height));
+  const int32_t right = static_cast<int32_t>(std::clamp<int64_t>(x + notice.image.width, 0, width));
+  const int32_t bottom =
+      static_cast<int32_t>(std::clamp<int64_t>(y + notice.image.height, 0, height));
+  if (left >= right || top >= bottom) return;
+  const int32_t graph = MakeGraph(right - left, bottom - top);
+  if (graph == -1) return;
+  if (GetDrawScreenGraph(left, top, right, bottom, graph) != 0) {
+    DeleteGraph(graph);
+    return;
+  }
+  coveredByNotices.push_back({graph, left, top});
+}
+
+void CMain::PutBackWhatNoticesCovered(bool kept) {
+  if (coveredByNotices.empty()) return;
+  if (kept) {
+    // The place of each notice as it was before the notice drew (so without what the game drew
+    // over the notice there either), with the fade laid on again.
+    SetDrawScreen(mainScreen);
+    uint32_t colour = 0;
+    int32_t alpha = 0;
+    const bool faded = FadeShade(&colour, &alpha);
+    for (auto it = coveredByNotices.rbegin(); it != coveredByNotices.rend(); ++it) {
+      int width = 0, height = 0;
+      GetGraphSize(it->graph, &width, &height);
+      SetBlendMode(0, 255);
+      DrawGraph(it->x, it->y, it->graph, 0);
+      if (faded) {
+        SetBlendMode(0, alpha);
+        DrawBox(it->x, it->y, it->x + width, it->y + height, colour, 1);
+      }
+    }
+  }
+  for (const Covered& covered : coveredByNotices) DeleteGraph(covered.graph);
+  coveredByNotices.clear();
 }
 
 void CMain::DrawLaidAsideEffects() {
@@ -273,7 +325,9 @@ void CMain::DrawLaidAsideEffects() {
 }
 
 int32_t CMain::DrawOverlays(const ImDrawData* imgui) {
-  if (laidAsideEffects.empty() && !positionReadout && !imgui) return mainScreen;
+  if (laidAsideEffects.empty() && !positionReadout && !imgui && coveredByNotices.empty()) {
+    return mainScreen;
+  }
   // Without a screen of their own the overlays go onto the game's picture.
   const int32_t screen = OverlayScreen();
   if (screen != -1) {
@@ -281,6 +335,8 @@ int32_t CMain::DrawOverlays(const ImDrawData* imgui) {
     SetBlendMode(0, 255);
     DrawGraph(0, 0, mainScreen, 0);
   }
+  PutBackWhatNoticesCovered(screen != -1);
+  if (screen != -1) SetDrawScreen(screen);
   DrawLaidAsideEffects();
   DrawPositionReadout();
   if (imgui) {
@@ -304,12 +360,18 @@ int32_t CMain::OverlayScreen() {
   return overlayScreen;
 }
 
+bool CMain::FadeShade(uint32_t* colour, int32_t* alpha) const {
+  if (!(fadeLevel > 0.0f) && !(fadeLevel < 0.0f)) return false;
+  const bool white = fadeLevel > 0.0f;
+  *colour = white ? GetColor(255, 255, 255) : GetColor(0, 0, 0);
+  *alpha = static_cast<int32_t>(std::min(std::fabs(fadeLevel), 1.0f) * 255.0f);
+  return true;
+}
+
 void CMain::DrawFadeOverlay() {
-  if (fadeLevel > 0.0f) {
-    FillScreen(GetColor(255, 255, 255), static_cast<int32_t>(std::min(fadeLevel, 1.0f) * 255.0f));
-  } else if (fadeLevel < 0.0f) {
-    FillScreen(GetColor(0, 0, 0), static_cast<int32_t>(std::min(-fadeLevel, 1.0f) * 255.0f));
-  }
+  uint32_t colour = 0;
+  int32_t alpha = 0;
+  if (FadeShade(&colour, &alpha)) FillScreen(colour, alpha);
 }
 
 void CMain::DrawPositionReadout() {

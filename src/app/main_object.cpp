@@ -334,6 +334,8 @@ CMain::~CMain() {
   materials = nullptr;
   if (overlayScreen != -1) DeleteGraph(overlayScreen);
   overlayScreen = -1;
+  for (const Covered& covered : coveredByNotices) DeleteGraph(covered.graph);
+  coveredByNotices.clear();
   delete script;
   script = nullptr;
   if (g_main == this) {

@@ -27,6 +27,7 @@
 class CAdvScript;
 class CardDatabase;
 class CardDeck;
+class CInformationImageDisplay;
 class CMaterials;
 class CSmartPhone;
 
@@ -238,8 +239,8 @@ class CMain {
   // Set once a click effect was made this frame: one a frame at most.
   uint8_t clickEffectShown = 0;
   // The screen a frame with overlays (the click effect over everything of the game's, the
-  // position readout, the debug windows) is shown from, so that the main screen keeps the game's
-  // picture alone; -1 until such a frame.
+  // position readout, the debug windows) or a save notice is shown from, so that the main screen
+  // keeps the game's picture alone; -1 until such a frame.
   int32_t overlayScreen = -1;
 
  private:
@@ -255,12 +256,24 @@ class CMain {
   int32_t DrawOverlays(const ImDrawData* imgui);
   int32_t OverlayScreen();
   void DrawFadeOverlay();
+  // The fade's colour and opacity; false when the screen is not faded.
+  bool FadeShade(uint32_t* colour, int32_t* alpha) const;
+  void KeepWhatTheNoticeCovers(const CInformationImageDisplay& notice);
+  void PutBackWhatNoticesCovered(bool kept);
   void DrawPositionReadout();
   void StepQuake();
   void FillScreen(uint32_t colour, int32_t alpha);
 
   // Click effects drawn this frame with nothing of the game's drawn over them yet.
   std::vector<Task*> laidAsideEffects;
+  // The game's picture under each save notice drawn this frame, taken just before the notice
+  // drew, to be put back into the main screen once the frame is shown: the notice tells of a
+  // save and is no part of the picture the next save keeps.
+  struct Covered {
+    int32_t graph = -1;
+    int32_t x = 0, y = 0;
+  };
+  std::vector<Covered> coveredByNotices;
 };
 
 // Set by the constructor; the root through which every subsystem reaches the game.

@@ -92,4 +92,44 @@ TEST_F(SaveThumbnail, SavesTakenRightAfterAClickShowTheStoryUnderTheClickEffect)
   ExpectWallAtTheClick(3);
 }
 
+// The notice of a quick save is the system's word to the player, not the story's: the next quick
+// save, taken while it still rests on screen, keeps the story where it stood, faded as the story
+// is faded.
+TEST_F(SaveThumbnail, AQuickSaveKeepsTheStoryWhereTheLastSavesNoticeStillRests) {
+  WritePng((folder_ / "data/wall/notice.png").string(), 200, 60, {255, 0, 0, 255});
+  ElementSettings& notice = settings_->configDesign.gameData.autosaveInfo;
+  notice.enable = true;
+  notice.file = "wall\\notice.png";
+  notice.position = {1000, 300};
+  constexpr int kNoticeX = 1100, kNoticeY = 330;
+  MakeHost({{"a.txt", "LAYER.LOAD(0, \"wall\\blue.png\", 0, 0)\n\n＠\nBlue.\n\nEND\n"}});
+  Frames(40);
+  struct Case {
+    const char* what;
+    float fade;
+    int keptBlue;  // the wall's blue in the slot's picture
+  };
+  const Case cases[] = {{"unfaded", 0.0f, 255}, {"half faded to black", -0.5f, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main_->fadeLevel = main_->fadeSpeedTarget = c.fade;
+    for (int save = 0; save < 2; ++save) {
+      Key(kKeyF5);
+      ASSERT_NO_FATAL_FAILURE(ImGuiClickYes([this](int count) { Frames(count); }, "QUICK SAVE"));
+      Frames(CDialogManager::kCloseFrames);
+      // The notice slides in and rests.
+      Frames(70);
+      const KitPixel shown = KitTestReadPixel(DX_SCREEN_BACK, kNoticeX, kNoticeY);
+      EXPECT_GT(shown.r, 100) << "the notice shows";
+      EXPECT_LT(shown.b, 40);
+    }
+    const int picture = LoadGraph(g_gameData->GetThumbnailPath(3).c_str());
+    ASSERT_NE(picture, -1);
+    const KitPixel kept = KitTestReadPixel(picture, kNoticeX / 8, kNoticeY / 8);
+    EXPECT_LT(kept.r, 40);
+    EXPECT_NEAR(kept.b, c.keptBlue, 24);
+    DeleteGraph(picture);
+  }
+}
+
 }  // namespace

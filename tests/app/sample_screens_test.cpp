@@ -14,11 +14,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
+#include "kit/graph.h"
 #include "settings/default_settings.h"
 #include "settings/design_records.h"
 #include "system/extras/bgm_mode_file.h"
@@ -506,6 +508,81 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   for (const auto& control : controls) {
     EXPECT_TRUE(control.x + control.width <= from || to <= control.x)
         << control.what << " over " << control.x << "-" << control.x + control.width;
+  }
+}
+
+// Widgets the story shows together, at the places the engine gives them, with the sample's
+// pictures: the shop's cards and backdrop stand clear of the money panel, which stays open under
+// the shop, its calendar tab and days left (each bobbing 5 up and down); the water gun's icon
+// stands clear of the message window's prompt.
+TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
+  struct Box {
+    int left, top, right, bottom;
+    std::string what;
+  };
+  // The box of a picture's dots that are not clear, with its top-left at (x, y).
+  auto opaque = [](const std::string& name, int x, int y) {
+    Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20), name};
+    const int graph = LoadGraph(InData(name).c_str());
+    EXPECT_NE(graph, -1) << name;
+    int width = 0, height = 0;
+    GetGraphSize(graph, &width, &height);
+    for (int py = 0; py < height; ++py) {
+      for (int px = 0; px < width; ++px) {
+        int r = 0, g = 0, b = 0, a = 0;
+        GetPixelGraph(graph, px, py, &r, &g, &b, &a);
+        if (a == 0) continue;
+        box.left = std::min(box.left, x + px);
+        box.top = std::min(box.top, y + py);
+        box.right = std::max(box.right, x + px + 1);
+        box.bottom = std::max(box.bottom, y + py + 1);
+      }
+    }
+    DeleteGraph(graph);
+    return box;
+  };
+  auto grown = [](Box box, int dy) {
+    box.top -= dy;
+    box.bottom += dy;
+    return box;
+  };
+  const int screenWidth = settings_->screenWidth;
+  std::vector<Box> shop = {opaque("Parts/item/itemshop.png", 0, 0)};
+  // Six cards from (170, 150), 510 apart, a new row 170 lower where the next would not fit.
+  const Box card = opaque("Parts/item/item_recovery.png", 0, 0);
+  for (int k = 0, x = 170, y = 150; k < 6; ++k) {
+    shop.push_back({x + card.left, y + card.top, x + card.right, y + card.bottom, "card"});
+    x += 510;
+    if (x > screenWidth - card.right) {
+      x = 170;
+      y += 170;
+    }
+  }
+  const Box money[] = {opaque("Parts/money/status_money_nocalendar.png", 930, 180),
+                       grown(opaque("Parts/money/status_money_calendar.png", 866, 116), 5),
+                       grown(opaque("Parts/money/day_16.png", 898, 172), 5)};
+  TiXmlDocument window;
+  ASSERT_TRUE(window.LoadFile(InData("kuv/messagewindow/messagewindow.xml").c_str()));
+  const TiXmlElement* prompt = window.RootElement()->FirstChildElement("prompt");
+  ASSERT_NE(prompt, nullptr);
+  int promptX = 0, promptY = 0;
+  prompt->QueryIntAttribute("x", &promptX);
+  prompt->QueryIntAttribute("y", &promptY);
+  const Box gun = opaque("dlc/dlc002/icon_watergun.png", 1120, 570);
+
+  std::vector<std::pair<Box, Box>> pairs;
+  for (const Box& m : money) {
+    for (const Box& s : shop) pairs.push_back({m, s});
+  }
+  pairs.push_back({gun, opaque("kuv/messagewindow/prompt.png", promptX, promptY)});
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a.what + " and " + b.what);
+    ASSERT_LT(a.left, a.right);
+    ASSERT_LT(b.left, b.right);
+    const bool apart =
+        a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    EXPECT_TRUE(apart) << a.left << "," << a.top << " " << a.right << "," << a.bottom << " / "
+                       << b.left << "," << b.top << " " << b.right << "," << b.bottom;
   }
 }
 

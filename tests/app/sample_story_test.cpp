@@ -698,7 +698,8 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ChooseOf(0, 1);
   EXPECT_EQ(Main()->script->sceneList, nullptr);
   ASSERT_TRUE(ChoiceOpen());
-  // The music room, left by a click beside the player.
+  // The music room, left by a click beside the player; the window of its line goes with it, so
+  // no empty window lies over the choice's bars.
   ChooseOf(3, kExtrasBars);
   for (int i = 0; i < 60 && !MessageWindow()->IsMessageComplete(); ++i) Frames(1);
   EXPECT_EQ(CountTasksOfKind(CSystemBGMMode::kKind), 1);
@@ -707,6 +708,8 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   Frames(10);
   EXPECT_EQ(CountTasksOfKind(CSystemBGMMode::kKind), 0);
   ASSERT_TRUE(ChoiceOpen());
+  for (int i = 0; i < 60 && MessageWindow()->state != CAdvText::kClosed; ++i) Frames(1);
+  EXPECT_EQ(MessageWindow()->state, CAdvText::kClosed);
   ChooseOf(kGoingOnBar, kExtrasBars);
   for (int i = 0; i < 200 && !ShowsLine(0); ++i) Frames(1);
   ASSERT_TRUE(ShowsLine(0)) << Text();
