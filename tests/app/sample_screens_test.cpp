@@ -1,26 +1,33 @@
 // The sample game's files for its dialogs, configuration screens and save and load screen: a
 // copy of sample/ with its generated files, read with the engine's own readers. Every picture
 // and sound a screen file names must be made, every word a screen asks for must be there in
-// the four languages, and the settings must choose the screens the sample shows.
+// the four languages, and the settings must choose the screens the sample shows. Texts must read
+// against what lies behind them: contrast is counted as the ratio of relative luminances
+// (lighter + 0.05) / (darker + 0.05), 4.5 : 1 the mark for text.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tools/story_window.h"
 #include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
+#include "kit/soft_image.h"
 #include "settings/default_settings.h"
 #include "settings/design_records.h"
+#include "settings/global_config.h"
 #include "system/extras/bgm_mode_file.h"
 #include "system/extras/extra_file.h"
 #include "system/extras/extras_layouts.h"
@@ -30,6 +37,55 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace sw = story_window;
+
+struct Rgb {
+  double r, g, b;
+};
+
+double Linear(double channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(const Rgb& c) {
+  return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(const Rgb& a, const Rgb& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Rgb Over(const Rgb& top, double alpha, const Rgb& under) {
+  return {top.r * alpha + under.r * (1 - alpha), top.g * alpha + under.g * (1 - alpha),
+          top.b * alpha + under.b * (1 - alpha)};
+}
+Rgb FromSettings(const SettingsColor& c) {
+  return {std::trunc(c.x * 255), std::trunc(c.y * 255), std::trunc(c.z * 255)};
+}
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A picture's dots, straight colours; width 0 when it cannot be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb> dots;
+  const Rgb& At(int x, int y) const { return dots[static_cast<size_t>(y) * width + x]; }
+};
+Picture Read(const fs::path& path) {
+  Picture picture;
+  const int image = LoadSoftImage(path.c_str());
+  if (image == -1) return picture;
+  GetSoftImageSize(image, &picture.width, &picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      GetPixelSoftImage(image, x, y, &r, &g, &b, &a);
+      picture.dots.push_back({double(r), double(g), double(b)});
+    }
+  }
+  DeleteSoftImage(image);
+  return picture;
+}
 
 class SampleScreens : public ::testing::Test {
  protected:
@@ -506,6 +562,56 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   for (const auto& control : controls) {
     EXPECT_TRUE(control.x + control.width <= from || to <= control.x)
         << control.what << " over " << control.x << "-" << control.x + control.width;
+  }
+}
+
+// Every picture the story shows behind its lines, seen through the panel at the options'
+// default opacity: the narration's and each speaker's colour read at every dot of the text's
+// lines, and a line read before (dimmed to 0.3) keeps nearly the contrast it has over the panel
+// alone, so a light picture does not wash it out.
+TEST_F(SampleScreens, StoryLinesReadOverEveryPictureBehindThePanel) {
+  ASSERT_TRUE(LoadAllDesignSettings());
+  std::ifstream file(InGame(kDefaultUserOptionsFile));
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string options = text.str();
+  UserOptions defaults;
+  ASSERT_TRUE(ParseUserOptionsText(options.data(), options.size(), "options", defaults));
+  ASSERT_TRUE(defaults.enableSkipModeAlpha) << "read lines are dimmed";
+  const double windowAlpha = defaults.windowAlpha / 100.0;
+
+  const MessageDesignSettings& design = settings_->messageDesign;
+  std::vector<Rgb> inks = {FromSettings(design.messageText.multiFontInfo[0].color)};
+  for (const NameSetting& speaker : design.nameData) {
+    inks.push_back(FromSettings(speaker.messageFont.multiFontInfo[0].color));
+  }
+  ASSERT_EQ(inks.size(), 3u);
+
+  const Picture window = Read(InData("kuv\\messagewindow\\window.png"));
+  ASSERT_GT(window.width, 0);
+  const Rgb panel = window.At(sw::kTextX, sw::kTextY);
+  // Three lines of text from the text's top-left to the panel's right.
+  const int right = sw::kPanelRight - 40, bottom = sw::kTextY + 3 * sw::kTextSize * 14 / 10;
+  for (const char* name : {"bg\\night.png", "event\\ev_dawn.png", "event\\ev_pinwheel.png",
+                           "Parts\\clickmap\\room.png"}) {
+    SCOPED_TRACE(name);
+    const Picture scene = Read(InData(name));
+    ASSERT_GE(scene.width, right);
+    for (const Rgb& ink : inks) {
+      SCOPED_TRACE(::testing::Message() << "text " << ink);
+      const Rgb dimmedOverPanel = Over(ink, 0.3, panel);
+      const double dimmedBest = Contrast(dimmedOverPanel, panel);
+      double least = 100, leastDimmed = 100;
+      for (int y = sw::kTextY; y < bottom; ++y) {
+        for (int x = sw::kTextX; x < right; ++x) {
+          const Rgb behind = Over(panel, windowAlpha, scene.At(x, y));
+          least = std::min(least, Contrast(ink, behind));
+          leastDimmed = std::min(leastDimmed, Contrast(Over(ink, 0.3, behind), behind));
+        }
+      }
+      EXPECT_GE(least, 4.5);
+      EXPECT_GE(leastDimmed, 0.85 * dimmedBest);
+    }
   }
 }
 
