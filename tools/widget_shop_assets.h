@@ -103,11 +103,29 @@ inline int CommandFrame() {
   return screen;
 }
 
+// The card's texts are black with an outline two dots out: lavender round the description and
+// the price, grey round the name. Each lies on a face of its outline's colour, where the outline
+// merges into the face and the letters keep a crisp edge.
+inline constexpr unsigned kLavender = 0x9F9CF2;
+inline constexpr unsigned kNameGrey = 0x808080;
+// The name is written at (225, 21) and the price at (262, 110), both 16 high.
+inline constexpr int kNameBandLeft = 70, kNameBandTop = 12, kNameBandBottom = 46;
+
 inline int Card(unsigned colour) {
   const int screen = BeginImage(kCardWidth, kCardHeight);
   RoundBox(0, 0, kCardWidth, kCardHeight, 14, kNight);
-  RoundBox(3, 3, kCardWidth - 3, kCardHeight - 3, 11, kCream);
+  RoundBox(3, 3, kCardWidth - 3, kCardHeight - 3, 11, kLavender);
+  RoundBox(kNameBandLeft, kNameBandTop, kCardWidth - 10, kNameBandBottom, 8, kNameGrey);
   RoundBox(10, 10, 60, kCardHeight - 10, 8, colour);
+  return screen;
+}
+
+// The tag the price is written on, 6 dots in from its top-left: tight corners, so that the
+// price's outline lies on the face.
+inline int PriceTag() {
+  const int screen = BeginImage(110, 28);
+  RoundBox(0, 0, 110, 28, 6, kNight);
+  RoundBox(3, 3, 107, 25, 3, kLavender);
   return screen;
 }
 
@@ -152,7 +170,7 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   std::vector<DrawnPicture> pictures = {
       {"item.png", [] { return Backdrop("持ち物"); }},
       {"itemshop.png", [] { return Backdrop("ショップ"); }},
-      {"icon_price.png", [] { return Panel(110, 28, kNight, 0xFFE9A0, nullptr, 0); }},
+      {"icon_price.png", PriceTag},
       {"soldout.png", [] { return Panel(200, 60, 0xC02020, kCream, "売り切れ", 28); }},
       {"notuse.png", [] { return Panel(120, 40, 0x606060, kCream, "使えません", 18); }},
       {"mark_a.png", [] { return Mark(0xE06060); }},

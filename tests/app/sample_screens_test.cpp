@@ -33,6 +33,7 @@
 #include "system/extras/extras_layouts.h"
 #include "system/style/style_sheet.h"
 #include "system/text/language_table.h"
+#include "widgets/shop/adv_item.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ Rgb Over(const Rgb& top, double alpha, const Rgb& under) {
 }
 Rgb FromSettings(const SettingsColor& c) {
   return {std::trunc(c.x * 255), std::trunc(c.y * 255), std::trunc(c.z * 255)};
+}
+bool operator==(const Rgb& a, const Rgb& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
   return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
@@ -612,6 +616,59 @@ TEST_F(SampleScreens, StoryLinesReadOverEveryPictureBehindThePanel) {
       EXPECT_GE(least, 4.5);
       EXPECT_GE(leastDimmed, 0.85 * dimmedBest);
     }
+  }
+}
+
+// The card draws its texts black with an outline two dots out, lavender round the description
+// and the price, grey round the name: every dot the longest of each (with its outline) can cover
+// is of the outline's colour, so the outline merges into the face and the letters stay crisp,
+// and black reads on it.
+TEST_F(SampleScreens, TheShopCardsTextsLieOnFacesOfTheirOutlinesColour) {
+  TiXmlDocument items;
+  ASSERT_TRUE(items.LoadFile(InData("Parts\\item\\item.xml").c_str()));
+  // Width of a text 16 high: full-width characters 16, others at most 10.
+  auto width = [](const std::string& text) {
+    int w = 0;
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      w += length == 1 ? 10 : 16;
+      i += length;
+    }
+    return w;
+  };
+  int nameWidth = 0, descriptionWidth = 0, priceWidth = 0;
+  for (const TiXmlElement* item = items.RootElement()->FirstChildElement("item"); item;
+       item = item->NextSiblingElement("item")) {
+    nameWidth = std::max(nameWidth, width(item->Attribute("name")));
+    descriptionWidth = std::max(descriptionWidth, width(item->Attribute("description")));
+    priceWidth = std::max(priceWidth, width(FormatYenPrice(std::stoi(item->Attribute("price")))));
+  }
+  const Rgb lavender{159, 156, 242}, grey{128, 128, 128};
+  struct Case {
+    const char* picture;
+    int x, y, width;  // where the text is written on the picture
+    Rgb outline;
+  };
+  std::vector<Case> cases;
+  for (const char* card : {"item_recovery", "item_training", "item_reception", "item_sell",
+                           "item_special", "item_key"}) {
+    cases.push_back({card, 225, 21, nameWidth, grey});
+    cases.push_back({card, 64, 56, descriptionWidth, lavender});
+  }
+  // The price is written at (262, 110) on the card, over its icon at (256, 104).
+  cases.push_back({"icon_price", 262 - 256, 110 - 104, priceWidth, lavender});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture << " at " << c.x << "," << c.y);
+    const Picture picture = Read(InData(std::string("Parts\\item\\") + c.picture + ".png"));
+    ASSERT_GE(picture.width, c.x + c.width + 2);
+    ASSERT_GE(picture.height, c.y + 18);
+    int other = 0;
+    for (int y = c.y - 2; y < c.y + 18; ++y) {
+      for (int x = c.x - 2; x < c.x + c.width + 2; ++x) other += !(picture.At(x, y) == c.outline);
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_GE(Contrast({0, 0, 0}, c.outline), 4.5);
   }
 }
 
