@@ -190,6 +190,9 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   return WritePictures(folder, pictures, error);
 }
 
+// The rim and label of a picked activity: a deep amber that reads on cream (over 5 : 1).
+inline constexpr unsigned kPickedAmber = 0x8A5000;
+
 // The planner's activities: their pictures' stems and the labels drawn on them.
 inline constexpr const char* kStems[][2] = {
     {"study_1", "勉強 1"},    {"study_2", "勉強 2"},    {"study_3", "勉強 3"},
@@ -228,8 +231,9 @@ inline bool WritePlannerPictures(const std::filesystem::path& folder, std::strin
                         [label] { return Panel(100, 56, kNight, kCream, label.c_str(), 16); }});
     pictures.push_back({"icon_" + name + "_over.png",
                         [label] { return Panel(100, 56, kNight, 0xFFE9A0, label.c_str(), 16); }});
-    pictures.push_back({"schedule_" + name + ".png",
-                        [label] { return Panel(104, 60, 0xE0A020, kCream, label.c_str(), 16); }});
+    pictures.push_back({"schedule_" + name + ".png", [label] {
+                          return Panel(104, 60, kPickedAmber, kCream, label.c_str(), 16);
+                        }});
   }
   return WritePictures(folder, pictures, error);
 }

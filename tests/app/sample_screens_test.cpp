@@ -672,4 +672,30 @@ TEST_F(SampleScreens, TheShopCardsTextsLieOnFacesOfTheirOutlinesColour) {
   }
 }
 
+// Every labelled picture of the planner: the label's ink (the dot inside the rim that stands out
+// most from the face) against the face just inside the top rim.
+TEST_F(SampleScreens, ThePlannersLabelsReadOnTheirPanels) {
+  int labelled = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(InData("Parts\\schedule"))) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png" || name == "schedule_waku.png" ||
+        name == "schedule_input.png" || name == "command_flame.png") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    const Picture picture = Read(entry.path());
+    ASSERT_GT(picture.width, 12);
+    const Rgb face = picture.At(picture.width / 2, 5);
+    double most = 1;
+    for (int y = 6; y < picture.height - 6; ++y) {
+      for (int x = 6; x < picture.width - 6; ++x) {
+        most = std::max(most, Contrast(picture.At(x, y), face));
+      }
+    }
+    EXPECT_GE(most, 4.5) << "face " << face;
+    ++labelled;
+  }
+  EXPECT_GE(labelled, 18 * 3);
+}
+
 }  // namespace
