@@ -152,6 +152,9 @@ inline ConfigDesignSettings ConfigDesign() {
 inline UserOptions DefaultOptions() {
   UserOptions options;
   options.enableSkipModeAlpha = true;
+  // The panel stays dark over the lighter pictures (the dawn, the shed) so that lines read
+  // before, dimmed to a third, still read there as they do over the night.
+  options.windowAlpha = 80;
   options.enableBacklogJump = true;
   // The news ticker shows its offline message: the sample makes no network access.
   options.enableNetwork = false;

@@ -19,7 +19,8 @@ namespace story_window {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 // The text panel across the lower part of the window picture: opaque in the picture, drawn at
-// the player's window opacity (half by default), so the scene shows through it.
+// the player's window opacity (80 % in the sample's defaults), so the scene shows faintly
+// through it.
 inline constexpr int kPanelLeft = 40, kPanelTop = 480, kPanelRight = 1240, kPanelBottom = 704;
 inline constexpr unsigned kPanel = 0x0A1A22;  // (10, 26, 34)
 // The message text's top-left and its size.

@@ -108,11 +108,29 @@ inline int CommandFrame() {
   return screen;
 }
 
+// The card's texts are black with an outline two dots out: lavender round the description and
+// the price, grey round the name. Each lies on a face of its outline's colour, where the outline
+// merges into the face and the letters keep a crisp edge.
+inline constexpr unsigned kLavender = 0x9F9CF2;
+inline constexpr unsigned kNameGrey = 0x808080;
+// The name is written at (225, 21) and the price at (262, 110), both 16 high.
+inline constexpr int kNameBandLeft = 70, kNameBandTop = 12, kNameBandBottom = 46;
+
 inline int Card(unsigned colour) {
   const int screen = BeginImage(kCardWidth, kCardHeight);
   RoundBox(0, 0, kCardWidth, kCardHeight, 14, kNight);
-  RoundBox(3, 3, kCardWidth - 3, kCardHeight - 3, 11, kCream);
+  RoundBox(3, 3, kCardWidth - 3, kCardHeight - 3, 11, kLavender);
+  RoundBox(kNameBandLeft, kNameBandTop, kCardWidth - 10, kNameBandBottom, 8, kNameGrey);
   RoundBox(10, 10, 60, kCardHeight - 10, 8, colour);
+  return screen;
+}
+
+// The tag the price is written on, 6 dots in from its top-left: tight corners, so that the
+// price's outline lies on the face.
+inline int PriceTag() {
+  const int screen = BeginImage(kPricePlateWidth, 28);
+  RoundBox(0, 0, kPricePlateWidth, 28, 6, kNight);
+  RoundBox(3, 3, kPricePlateWidth - 3, 25, 3, kLavender);
   return screen;
 }
 
@@ -157,7 +175,7 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   std::vector<DrawnPicture> pictures = {
       {"item.png", [] { return Backdrop("持ち物"); }},
       {"itemshop.png", [] { return Backdrop("ショップ"); }},
-      {"icon_price.png", [] { return Panel(kPricePlateWidth, 28, kNight, 0xFFE9A0, nullptr, 0); }},
+      {"icon_price.png", PriceTag},
       {"soldout.png", [] { return Panel(200, 60, 0xC02020, kCream, "売り切れ", 28); }},
       {"notuse.png", [] { return Panel(120, 40, 0x606060, kCream, "使えません", 18); }},
       {"mark_a.png", [] { return Mark(0xE06060); }},
@@ -176,6 +194,9 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
   }
   return WritePictures(folder, pictures, error);
 }
+
+// The rim and label of a picked activity: a deep amber that reads on cream (over 5 : 1).
+inline constexpr unsigned kPickedAmber = 0x8A5000;
 
 // The planner's activities: their pictures' stems and the labels drawn on them.
 inline constexpr const char* kStems[][2] = {
@@ -215,8 +236,9 @@ inline bool WritePlannerPictures(const std::filesystem::path& folder, std::strin
                         [label] { return Panel(100, 56, kNight, kCream, label.c_str(), 16); }});
     pictures.push_back({"icon_" + name + "_over.png",
                         [label] { return Panel(100, 56, kNight, 0xFFE9A0, label.c_str(), 16); }});
-    pictures.push_back({"schedule_" + name + ".png",
-                        [label] { return Panel(104, 60, 0xE0A020, kCream, label.c_str(), 16); }});
+    pictures.push_back({"schedule_" + name + ".png", [label] {
+                          return Panel(104, 60, kPickedAmber, kCream, label.c_str(), 16);
+                        }});
   }
   return WritePictures(folder, pictures, error);
 }

@@ -1,37 +1,98 @@
 // The sample game's files for its dialogs, configuration screens and save and load screen: a
 // copy of sample/ with its generated files, read with the engine's own readers. Every picture
 // and sound a screen file names must be made, every word a screen asks for must be there in
-// the four languages, and the settings must choose the screens the sample shows.
+// the four languages, and the settings must choose the screens the sample shows. Texts must read
+// against what lies behind them: contrast is counted as the ratio of relative luminances
+// (lighter + 0.05) / (darker + 0.05), 4.5 : 1 the mark for text.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../../tools/story_window.h"
 #include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
-#include "kit/graph.h"
+#include "kit/soft_image.h"
 #include "settings/default_settings.h"
 #include "settings/design_records.h"
+#include "settings/global_config.h"
 #include "system/extras/bgm_mode_file.h"
 #include "system/extras/extra_file.h"
 #include "system/extras/extras_layouts.h"
 #include "system/style/style_sheet.h"
 #include "system/text/language_table.h"
+#include "widgets/shop/adv_item.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace sw = story_window;
+
+struct Rgb {
+  double r, g, b;
+};
+
+double Linear(double channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(const Rgb& c) {
+  return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(const Rgb& a, const Rgb& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Rgb Over(const Rgb& top, double alpha, const Rgb& under) {
+  return {top.r * alpha + under.r * (1 - alpha), top.g * alpha + under.g * (1 - alpha),
+          top.b * alpha + under.b * (1 - alpha)};
+}
+Rgb FromSettings(const SettingsColor& c) {
+  return {std::trunc(c.x * 255), std::trunc(c.y * 255), std::trunc(c.z * 255)};
+}
+bool operator==(const Rgb& a, const Rgb& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A picture's dots, straight colours and their alpha; width 0 when it cannot be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb> dots;
+  std::vector<int> alphas;
+  const Rgb& At(int x, int y) const { return dots[static_cast<size_t>(y) * width + x]; }
+  int AlphaAt(int x, int y) const { return alphas[static_cast<size_t>(y) * width + x]; }
+};
+Picture Read(const fs::path& path) {
+  Picture picture;
+  const int image = LoadSoftImage(path.c_str());
+  if (image == -1) return picture;
+  GetSoftImageSize(image, &picture.width, &picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      GetPixelSoftImage(image, x, y, &r, &g, &b, &a);
+      picture.dots.push_back({double(r), double(g), double(b)});
+      picture.alphas.push_back(a);
+    }
+  }
+  DeleteSoftImage(image);
+  return picture;
+}
 
 class SampleScreens : public ::testing::Test {
  protected:
@@ -421,21 +482,6 @@ TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
 // columns the lines take, the picture has no edge or label from top to bottom, and neither
 // control stands there.
 TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
-  struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> dots;  // RGBA, one word a dot
-  };
-  auto read = [](const std::string& dataName, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, InData(dataName).c_str())) << dataName;
-    image.format = PNG_FORMAT_RGBA;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->dots.resize(static_cast<size_t>(image.width) * image.height);
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, picture->dots.data(), 0, nullptr))
-        << dataName;
-  };
   TiXmlDocument document;
   ASSERT_TRUE(document.LoadFile(InData(settings_->backlogFile).c_str()));
   const TiXmlElement* root = document.FirstChildElement("backlogwindow");
@@ -451,7 +497,8 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   };
   auto picture = [&](const TiXmlElement* e, const char* name, Picture* p) {
     ASSERT_NE(e->Attribute(name), nullptr) << e->Value() << " " << name;
-    read(ResolveDataName(e->Attribute(name), settings_->backlogFolder), p);
+    *p = Read(InData(ResolveDataName(e->Attribute(name), settings_->backlogFolder)));
+    ASSERT_GT(p->width, 0) << e->Attribute(name);
   };
 
   // The columns of an entry: its name from the list's left, its message, its marks, the dashed
@@ -482,7 +529,7 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   int marked = 0;
   for (int x = from; x < to; ++x) {
     for (int y = 1; y < base.height; ++y) {
-      if (base.dots[static_cast<size_t>(y * base.width + x)] != base.dots[static_cast<size_t>(x)]) {
+      if (!(base.At(x, y) == base.At(x, 0)) || base.AlphaAt(x, y) != base.AlphaAt(x, 0)) {
         if (marked++ == 0) ADD_FAILURE() << "the picture changes at " << x << "," << y;
         break;
       }
@@ -523,22 +570,17 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   // The box of a picture's dots that are not clear, with its top-left at (x, y).
   auto opaque = [](const std::string& name, int x, int y) {
     Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20), name};
-    const int graph = LoadGraph(InData(name).c_str());
-    EXPECT_NE(graph, -1) << name;
-    int width = 0, height = 0;
-    GetGraphSize(graph, &width, &height);
-    for (int py = 0; py < height; ++py) {
-      for (int px = 0; px < width; ++px) {
-        int r = 0, g = 0, b = 0, a = 0;
-        GetPixelGraph(graph, px, py, &r, &g, &b, &a);
-        if (a == 0) continue;
+    const Picture picture = Read(InData(name));
+    EXPECT_GT(picture.width, 0) << name;
+    for (int py = 0; py < picture.height; ++py) {
+      for (int px = 0; px < picture.width; ++px) {
+        if (picture.AlphaAt(px, py) == 0) continue;
         box.left = std::min(box.left, x + px);
         box.top = std::min(box.top, y + py);
         box.right = std::max(box.right, x + px + 1);
         box.bottom = std::max(box.bottom, y + py + 1);
       }
     }
-    DeleteGraph(graph);
     return box;
   };
   auto grown = [](Box box, int dy) {
@@ -584,6 +626,135 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
     EXPECT_TRUE(apart) << a.left << "," << a.top << " " << a.right << "," << a.bottom << " / "
                        << b.left << "," << b.top << " " << b.right << "," << b.bottom;
   }
+}
+
+// Every picture the story shows behind its lines, seen through the panel at the options'
+// default opacity: the narration's and each speaker's colour read at every dot of the text's
+// lines, and a line read before (dimmed to 0.3) keeps nearly the contrast it has over the panel
+// alone, so a light picture does not wash it out.
+TEST_F(SampleScreens, StoryLinesReadOverEveryPictureBehindThePanel) {
+  ASSERT_TRUE(LoadAllDesignSettings());
+  std::ifstream file(InGame(kDefaultUserOptionsFile));
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string options = text.str();
+  UserOptions defaults;
+  ASSERT_TRUE(ParseUserOptionsText(options.data(), options.size(), "options", defaults));
+  ASSERT_TRUE(defaults.enableSkipModeAlpha) << "read lines are dimmed";
+  const double windowAlpha = defaults.windowAlpha / 100.0;
+
+  const MessageDesignSettings& design = settings_->messageDesign;
+  std::vector<Rgb> inks = {FromSettings(design.messageText.multiFontInfo[0].color)};
+  for (const NameSetting& speaker : design.nameData) {
+    inks.push_back(FromSettings(speaker.messageFont.multiFontInfo[0].color));
+  }
+  ASSERT_EQ(inks.size(), 3u);
+
+  const Picture window = Read(InData("kuv\\messagewindow\\window.png"));
+  ASSERT_GT(window.width, 0);
+  const Rgb panel = window.At(sw::kTextX, sw::kTextY);
+  // Three lines of text from the text's top-left to the panel's right.
+  const int right = sw::kPanelRight - 40, bottom = sw::kTextY + 3 * sw::kTextSize * 14 / 10;
+  for (const char* name : {"bg\\night.png", "event\\ev_dawn.png", "event\\ev_pinwheel.png",
+                           "Parts\\clickmap\\room.png"}) {
+    SCOPED_TRACE(name);
+    const Picture scene = Read(InData(name));
+    ASSERT_GE(scene.width, right);
+    for (const Rgb& ink : inks) {
+      SCOPED_TRACE(::testing::Message() << "text " << ink);
+      const Rgb dimmedOverPanel = Over(ink, 0.3, panel);
+      const double dimmedBest = Contrast(dimmedOverPanel, panel);
+      double least = 100, leastDimmed = 100;
+      for (int y = sw::kTextY; y < bottom; ++y) {
+        for (int x = sw::kTextX; x < right; ++x) {
+          const Rgb behind = Over(panel, windowAlpha, scene.At(x, y));
+          least = std::min(least, Contrast(ink, behind));
+          leastDimmed = std::min(leastDimmed, Contrast(Over(ink, 0.3, behind), behind));
+        }
+      }
+      EXPECT_GE(least, 4.5);
+      EXPECT_GE(leastDimmed, 0.85 * dimmedBest);
+    }
+  }
+}
+
+// The card draws its texts black with an outline two dots out, lavender round the description
+// and the price, grey round the name: every dot the longest of each (with its outline) can cover
+// is of the outline's colour, so the outline merges into the face and the letters stay crisp,
+// and black reads on it.
+TEST_F(SampleScreens, TheShopCardsTextsLieOnFacesOfTheirOutlinesColour) {
+  TiXmlDocument items;
+  ASSERT_TRUE(items.LoadFile(InData("Parts\\item\\item.xml").c_str()));
+  // Width of a text 16 high: full-width characters 16, others at most 10.
+  auto width = [](const std::string& text) {
+    int w = 0;
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      w += length == 1 ? 10 : 16;
+      i += length;
+    }
+    return w;
+  };
+  int nameWidth = 0, descriptionWidth = 0, priceWidth = 0;
+  for (const TiXmlElement* item = items.RootElement()->FirstChildElement("item"); item;
+       item = item->NextSiblingElement("item")) {
+    nameWidth = std::max(nameWidth, width(item->Attribute("name")));
+    descriptionWidth = std::max(descriptionWidth, width(item->Attribute("description")));
+    priceWidth = std::max(priceWidth, width(FormatYenPrice(std::stoi(item->Attribute("price")))));
+  }
+  const Rgb lavender{159, 156, 242}, grey{128, 128, 128};
+  struct Case {
+    const char* picture;
+    int x, y, width;  // where the text is written on the picture
+    Rgb outline;
+  };
+  std::vector<Case> cases;
+  for (const char* card : {"item_recovery", "item_training", "item_reception", "item_sell",
+                           "item_special", "item_key"}) {
+    cases.push_back({card, 225, 21, nameWidth, grey});
+    cases.push_back({card, 64, 56, descriptionWidth, lavender});
+  }
+  // The price is written at (262, 110) on the card, over its icon at (256, 104).
+  cases.push_back({"icon_price", 262 - 256, 110 - 104, priceWidth, lavender});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture << " at " << c.x << "," << c.y);
+    const Picture picture = Read(InData(std::string("Parts\\item\\") + c.picture + ".png"));
+    ASSERT_GE(picture.width, c.x + c.width + 2);
+    ASSERT_GE(picture.height, c.y + 18);
+    int other = 0;
+    for (int y = c.y - 2; y < c.y + 18; ++y) {
+      for (int x = c.x - 2; x < c.x + c.width + 2; ++x) other += !(picture.At(x, y) == c.outline);
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_GE(Contrast({0, 0, 0}, c.outline), 4.5);
+  }
+}
+
+// Every labelled picture of the planner: the label's ink (the dot inside the rim that stands out
+// most from the face) against the face just inside the top rim.
+TEST_F(SampleScreens, ThePlannersLabelsReadOnTheirPanels) {
+  int labelled = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(InData("Parts\\schedule"))) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png" || name == "schedule_waku.png" ||
+        name == "schedule_input.png" || name == "command_flame.png") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    const Picture picture = Read(entry.path());
+    ASSERT_GT(picture.width, 12);
+    const Rgb face = picture.At(picture.width / 2, 5);
+    double most = 1;
+    for (int y = 6; y < picture.height - 6; ++y) {
+      for (int x = 6; x < picture.width - 6; ++x) {
+        most = std::max(most, Contrast(picture.At(x, y), face));
+      }
+    }
+    EXPECT_GE(most, 4.5) << "face " << face;
+    ++labelled;
+  }
+  EXPECT_GE(labelled, 18 * 3);
 }
 
 }  // namespace
