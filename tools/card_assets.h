@@ -363,13 +363,22 @@ inline int DrawDescWindow() {
 }
 
 // A banner across the middle of the screen: a band and a word. The band is opaque: the cards
-// of the field must not show through the outcome while it is shown whole.
-inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
+// of the field must not show through the outcome while it is shown whole. The word and the line
+// below it are written in `ink`, which must stand out from the band; the word has an edge.
+struct Banner {
+  const char* word;
+  const char* sub;
+  unsigned colour, ink, edge;
+};
+inline constexpr Banner kStartBanner = {"対戦", "カードバトル開始", kInk, kWhite, kNight};
+inline constexpr Banner kWinBanner = {"勝利", "相手のフェイスを倒した", kFaceGold, kNight, kCream};
+inline constexpr Banner kLoseBanner = {"敗北", "自分のフェイスが倒れた", 0x5A6470, kWhite, kNight};
+inline int DrawBanner(const Banner& banner) {
   const int screen = BeginImage(640, 180);
   RoundBox(0, 30, 640, 150, 40, kNight);
-  RoundBox(6, 36, 634, 144, 34, colour);
-  CentredText(0, 640, 44, word, 72, kWhite, true, kNight, 9);
-  CentredText(0, 640, 124, sub, 18, kWhite);
+  RoundBox(6, 36, 634, 144, 34, banner.colour);
+  CentredText(0, 640, 50, banner.word, 60, banner.ink, true, banner.edge, 9);
+  CentredText(0, 640, 119, banner.sub, 18, banner.ink);
   return screen;
 }
 
@@ -495,9 +504,9 @@ inline bool WriteCardPictures(const std::filesystem::path& dataFolder, std::stri
       {"card_figure06.png", [] { return DrawDigits(12, 36, 50, kFaceGold, kNight); }},
       {"cardDescWindow.png", DrawDescWindow},
       {"table.png", DrawCardTable},
-      {"battlestart.png", [] { return DrawBanner("BATTLE", "カードバトル開始", kInk); }},
-      {"battlewin.png", [] { return DrawBanner("WIN", "勝利", kFaceGold); }},
-      {"battlelose.png", [] { return DrawBanner("LOSE", "敗北", 0x5A6470); }},
+      {"battlestart.png", [] { return DrawBanner(kStartBanner); }},
+      {"battlewin.png", [] { return DrawBanner(kWinBanner); }},
+      {"battlelose.png", [] { return DrawBanner(kLoseBanner); }},
       {"button_fast.png", [] { return DrawTile(120, 28, "早送り ▶▶", 16, false, kInk); }},
       {"button_fast_over.png", [] { return DrawTile(120, 28, "早送り ▶▶", 16, true, kInk); }},
       {"allopen.png", [] { return DrawTile(236, 48, "すべてめくる", 24, false, kFaceGold); }},
