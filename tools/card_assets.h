@@ -51,21 +51,22 @@ inline constexpr int kMinaFace = 1001, kSotaFace = 1002;
 inline constexpr char kTrialCards[] = R"(
 <card id="0096" cost="1"><name>小さな奇跡</name><rarity>rare</rarity><type>magia</type>
   <profession>initium</profession><activate>【サモンチャージ】</activate>
-  <desc>相手フェイスに1ダメージ。カードを1枚引く。</desc>
+  <desc>相手フェイスに1ダメージ。</desc><desc>カードを1枚引く。</desc>
   <story>願えば、ほんの少しだけ叶う。</story>
   <abilities target="相手プレイヤー">1ダメージ</abilities>
   <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0645" toughness="2"><name>魔力炉</name><rarity>basic</rarity><type>alma</type>
   <profession>rose</profession><activate>【カウント】</activate>
-  <desc>カウント10：魔力炉のタフネス+1。</desc>
-  <story>屋上の給水塔に眠っていた、古い炉。</story>
+  <desc>カウント10：</desc><desc>魔力炉のタフネス+1。</desc>
+  <story>屋上の給水塔に眠っていた、</story><story>古い炉。</story>
   <abilities target="使用者の魔力炉" count="カウント10">タフネス+1</abilities></card>
 )";
 
 inline constexpr char kCards[] = R"(
 <card id="0001" power="1" toughness="2" cost="1"><name>のらねこ</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
-  <profession>initium</profession><profession>rose</profession><story>雨の日は、給水塔の陰で丸くなっている。</story></card>
+  <profession>initium</profession><profession>rose</profession>
+  <story>雨の日は、</story><story>給水塔の陰で丸くなっている。</story></card>
 <card id="0002" power="2" toughness="2" cost="2"><name>屋上のカラス</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
@@ -73,7 +74,8 @@ inline constexpr char kCards[] = R"(
   <abilities target="このカード">【先制】</abilities></card>
 <card id="0003" power="1" toughness="5" cost="3"><name>給水塔の番人</name><rarity>basic</rarity>
   <type>neuro</type><subtype>defender</subtype>
-  <profession>initium</profession><profession>rose</profession><story>誰も登らせない、と言いながら、いつも眠そうだ。</story></card>
+  <profession>initium</profession><profession>rose</profession>
+  <story>誰も登らせない、と言いながら、</story><story>いつも眠そうだ。</story></card>
 <card id="0004" power="3" toughness="3" cost="3"><name>雨合羽の少年</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><profession>rose</profession><story>水たまりは、全部踏んで帰る。</story></card>
@@ -88,7 +90,7 @@ inline constexpr char kCards[] = R"(
 <card id="0007" power="5" toughness="4" cost="5"><name>北風</name><rarity>originrare</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
-  <desc>場に出たとき、相手ネウロ1体を5秒【停止】。</desc>
+  <desc>場に出たとき、</desc><desc>相手ネウロ1体を5秒【停止】。</desc>
   <abilities target="相手ネウロ1体" count="5秒">【停止】</abilities></card>
 <card id="0008" cost="2"><name>にわか雨</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
@@ -100,7 +102,7 @@ inline constexpr char kCards[] = R"(
   <abilities target="相手プレイヤー">3ダメージ</abilities></card>
 <card id="0010" cost="1"><name>あったかいココア</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
-  <desc>自分フェイスのタフネスを3回復。</desc>
+  <desc>自分フェイスのタフネスを</desc><desc>3回復。</desc>
   <abilities target="使用者プレイヤー">3回復</abilities></card>
 <card id="0011" cost="2"><name>踏切の音</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
@@ -108,35 +110,35 @@ inline constexpr char kCards[] = R"(
   <abilities target="相手ネウロ全体" count="3秒">【停止】</abilities></card>
 <card id="0012" cost="2"><name>流れ星</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><activate>【サモンチャージ】</activate>
-  <desc>「小さな奇跡」を1枚手札に加える。</desc>
+  <desc>「小さな奇跡」を1枚</desc><desc>手札に加える。</desc>
   <abilities target="使用者プレイヤー" id="96">カードを取得</abilities></card>
 <card id="0013" toughness="2" cost="2"><name>折りたたみ傘</name><rarity>rare</rarity>
   <type>alma</type><profession>initium</profession><activate>【カウンター】</activate>
-  <desc>自分フェイスが攻撃されたとき、攻撃してきた相手ネウロ1体に2ダメージ。</desc>
+  <desc>自分フェイスが攻撃されたとき、</desc><desc>攻撃してきた相手ネウロ1体に</desc><desc>2ダメージ。</desc>
   <abilities target="攻撃してきた相手ネウロ1体">2ダメージ</abilities></card>
 <card id="0014" cost="2"><name>炉の火花</name><rarity>basic</rarity><type>magia</type>
   <profession>rose</profession><activate>【サモンチャージ】</activate>
-  <desc>相手ネウロ1体に「魔力炉のタフネスの数値」と同じダメージ。</desc>
+  <desc>相手ネウロ1体に</desc><desc>「魔力炉のタフネスの数値」と</desc><desc>同じダメージ。</desc>
   <abilities target="相手ネウロ1体">「魔力炉のタフネスの数値」と同じダメージ</abilities></card>
 )";
 
 inline constexpr char kStoryCards[] = R"(
 <card id="0900"><name>回る風車</name><rarity>specialrare</rarity><type>story</type>
-  <story>何度目かの夜、北風が羽根を回した。</story></card>
+  <story>何度目かの夜、</story><story>北風が羽根を回した。</story></card>
 )";
 
 inline constexpr char kCollectCards[] = R"(
 <card id="0950"><name>雨の日の写真</name><rarity>originrare</rarity><type>collect</type>
-  <story>フェンス越しに撮った、にじんだ街の灯り。</story></card>
+  <story>フェンス越しに撮った、</story><story>にじんだ街の灯り。</story></card>
 )";
 
 inline constexpr char kFaceCards[] = R"(
 <card id="1001" toughness="20"><name>ミナ</name><rarity>specialrare</rarity><type>face</type>
   <profession>initium</profession><deck>mina.json</deck>
-  <story>毎晩、屋上で風車が回るのを待っている。</story></card>
+  <story>毎晩、屋上で</story><story>風車が回るのを待っている。</story></card>
 <card id="1002" toughness="20"><name>ソウタ</name><rarity>specialrare</rarity><type>face</type>
   <profession>rose</profession><deck>sota.json</deck>
-  <story>ミナに付き合って、今夜も屋上にいる。</story></card>
+  <story>ミナに付き合って、</story><story>今夜も屋上にいる。</story></card>
 )";
 
 struct CardFile {
@@ -361,13 +363,22 @@ inline int DrawDescWindow() {
 }
 
 // A banner across the middle of the screen: a band and a word. The band is opaque: the cards
-// of the field must not show through the outcome while it is shown whole.
-inline int DrawBanner(const char* word, const char* sub, unsigned colour) {
+// of the field must not show through the outcome while it is shown whole. The word and the line
+// below it are written in `ink`, which must stand out from the band; the word has an edge.
+struct Banner {
+  const char* word;
+  const char* sub;
+  unsigned colour, ink, edge;
+};
+inline constexpr Banner kStartBanner = {"対戦", "カードバトル開始", kInk, kWhite, kNight};
+inline constexpr Banner kWinBanner = {"勝利", "相手のフェイスを倒した", kFaceGold, kNight, kCream};
+inline constexpr Banner kLoseBanner = {"敗北", "自分のフェイスが倒れた", 0x5A6470, kWhite, kNight};
+inline int DrawBanner(const Banner& banner) {
   const int screen = BeginImage(640, 180);
   RoundBox(0, 30, 640, 150, 40, kNight);
-  RoundBox(6, 36, 634, 144, 34, colour);
-  CentredText(0, 640, 44, word, 72, kWhite, true, kNight, 9);
-  CentredText(0, 640, 124, sub, 18, kWhite);
+  RoundBox(6, 36, 634, 144, 34, banner.colour);
+  CentredText(0, 640, 50, banner.word, 60, banner.ink, true, banner.edge, 9);
+  CentredText(0, 640, 119, banner.sub, 18, banner.ink);
   return screen;
 }
 
@@ -493,9 +504,9 @@ inline bool WriteCardPictures(const std::filesystem::path& dataFolder, std::stri
       {"card_figure06.png", [] { return DrawDigits(12, 36, 50, kFaceGold, kNight); }},
       {"cardDescWindow.png", DrawDescWindow},
       {"table.png", DrawCardTable},
-      {"battlestart.png", [] { return DrawBanner("BATTLE", "カードバトル開始", kInk); }},
-      {"battlewin.png", [] { return DrawBanner("WIN", "勝利", kFaceGold); }},
-      {"battlelose.png", [] { return DrawBanner("LOSE", "敗北", 0x5A6470); }},
+      {"battlestart.png", [] { return DrawBanner(kStartBanner); }},
+      {"battlewin.png", [] { return DrawBanner(kWinBanner); }},
+      {"battlelose.png", [] { return DrawBanner(kLoseBanner); }},
       {"button_fast.png", [] { return DrawTile(120, 28, "早送り ▶▶", 16, false, kInk); }},
       {"button_fast_over.png", [] { return DrawTile(120, 28, "早送り ▶▶", 16, true, kInk); }},
       {"allopen.png", [] { return DrawTile(236, 48, "すべてめくる", 24, false, kFaceGold); }},

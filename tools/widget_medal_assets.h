@@ -75,15 +75,17 @@ inline int DrawSparkle() {
 }
 
 // The vibe button: a heart-topped capsule of the button's hit size, short enough to end above
-// the gauge panels, which slide in at y 350 (the button stands at y 190 in system.xml, below
-// the medal popup that drops to y 60).
+// the gauge panels, which slide in at y 350 (the button stands at y 190 in system.xml, between
+// the two characters, clear of the pinwheel and the medal popup at the right). In the story it
+// calls the wind.
+inline constexpr int kVibeButtonWidth = 144, kVibeButtonHeight = 150;
 inline int DrawVibeButton() {
-  const int screen = BeginImage(144, 150);
+  const int screen = BeginImage(kVibeButtonWidth, kVibeButtonHeight);
   RoundBox(12, 40, 132, 146, 40, kDeep);
   RoundBox(18, 46, 126, 140, 34, kRose);
   Circle(52.0f, 36.0f, 28.0f, kRose, 255);
   Circle(92.0f, 36.0f, 28.0f, kRose, 255);
-  CentredText(0, 144, 76, "VIBE", 28, kWhite);
+  CentredText(0, kVibeButtonWidth, 78, "風をよぶ", 24, kWhite);
   return screen;
 }
 

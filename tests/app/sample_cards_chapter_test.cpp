@@ -13,11 +13,14 @@
 #include "app/sample_game_fixture.h"
 #include "base/task.h"
 #include "card/card_deck.h"
+#include "card/card_master.h"
+#include "card/cards/card_desc.h"
 #include "card/editor/card_deck_manager.h"
 #include "card/rewards/card_get.h"
 #include "card/rewards/card_roulette.h"
 #include "card/rules/card_battle.h"
 #include "card/scene/card_game.h"
+#include "display/text/text.h"
 #include "kit/testing.h"
 #include "script/interpreter/script_host.h"
 
@@ -242,6 +245,35 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   // Back to the night, at midnight.
   ASSERT_TRUE(ClickTo("いま風が吹いた")) << Text();
   ASSERT_TRUE(ClickTo("日付が変わるころ")) << Text();
+}
+
+// The game started and nothing played: the card table as the game reads it and the design
+// settings' face the description window writes with.
+class SampleCardTexts : public SampleGameTest {};
+
+// A card with a description opens a window over the field that lays out its story and
+// description: a line ends where the card's text ends it, or at the first character that starts
+// past the window's text area, which stays on that line with every closing mark after it, out to
+// the window's rim. The sample's cards end every line themselves, inside the area.
+TEST_F(SampleCardTexts, EveryDescriptionWindowKeepsItsLinesInsideItsTextArea) {
+  CardDatabase database;
+  ASSERT_TRUE(database.LoadAll());
+  int windows = 0;
+  for (const CardData& card : database.Cards()) {
+    if (card.desc.empty()) continue;  // no window opens
+    SCOPED_TRACE(card.id);
+    auto* window = new CCardDesc(0.0f, 0.0f, card);
+    const CText& body = window->body;
+    ASSERT_FALSE(body.segments.empty());
+    for (const TextSegment& glyph : body.segments) {
+      // The labels' ideographic spaces draw nothing.
+      if (glyph.kind != kSegmentGlyph || glyph.text == " " || glyph.text == "\u3000") continue;
+      EXPECT_LE(glyph.x, body.areaWidth) << glyph.text << " at " << glyph.x << "," << glyph.y;
+    }
+    delete window;
+    ++windows;
+  }
+  EXPECT_EQ(windows, 12);
 }
 
 }  // namespace

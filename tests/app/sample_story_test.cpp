@@ -28,6 +28,8 @@
 #include "base/task.h"
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
+#include "io/button.h"
+#include "io/button_set.h"
 #include "io/imgui_backend.h"
 #include "kit/graph.h"
 #include "kit/input.h"
@@ -41,6 +43,7 @@
 #include "system/extras/system_bgm_mode.h"
 #include "system/news/network_news.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
+#include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/popups/information_display.h"
 #include "widgets/shop/shop_window.h"
 #include "widgets/watergun/water_gun.h"
@@ -126,6 +129,13 @@ constexpr int kMinaTop = sw::kScreenHeight / 2 + 70 - mf::kHeight / 2;
 constexpr int kMinaWalk = 100;  // dots from the left she walks in
 // A dot on the fence's upper rail, off the posts and the pinwheel.
 constexpr int kRailX = 600, kRailY = rb::kFenceTop + 2;
+// The pinwheel on the rooftop's fence: its wheel above, its stick down to the fence's foot.
+constexpr Area kPinwheelArea{
+    rb::kPinwheelFootX - night_scene::kWheelOriginX,
+    rb::kPinwheelFootY - night_scene::kWheelHeight - night_scene::kWheelOriginY,
+    rb::kPinwheelFootX - night_scene::kWheelOriginX + night_scene::kWheelRight -
+        night_scene::kWheelLeft,
+    rb::kPinwheelFootY + night_scene::kStickBottom - night_scene::kStickOriginY};
 // A dot of the floor behind the panel, below the text and between the floor's seams.
 constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
@@ -833,7 +843,33 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   EXPECT_NE(story.taskSlots[kVibeButtonSlot], nullptr);
   ASSERT_TRUE(advance("北風なら")) << Text();
   leaveLine(60);
-  ClickAt(1170, 300);
+  // The button, its two choice buttons and Mina's gauge panel leave the pinwheel in view, dot
+  // for dot as the rooftop's picture has it, and stand above the message window.
+  const auto* vibe = dynamic_cast<const CAdvVibeButton*>(story.taskSlots[kVibeButtonSlot]);
+  ASSERT_NE(vibe, nullptr);
+  const int rooftop = LoadGraph((root_ / "game/data/bg/night.png").string().c_str());
+  ASSERT_NE(rooftop, -1);
+  int covered = 0;
+  for (int y = kPinwheelArea.top; y < kPinwheelArea.bottom; ++y) {
+    for (int x = kPinwheelArea.left; x < kPinwheelArea.right; ++x) {
+      const KitPixel shown = Pixel(x, y), drawn = KitTestReadPixel(rooftop, x, y);
+      covered +=
+          std::abs(shown.r - drawn.r) + std::abs(shown.g - drawn.g) + std::abs(shown.b - drawn.b) >
+          6;
+    }
+  }
+  DeleteGraph(rooftop);
+  EXPECT_EQ(covered, 0) << "dots of the pinwheel under the vibe button's widgets";
+  ASSERT_NE(vibe->choiceButtons, nullptr);
+  for (const CButton* button : vibe->choiceButtons->buttons) {
+    if (!button) continue;
+    // The set follows the button as it bobs 4 dots up and down.
+    EXPECT_LE(
+        vibe->y + 4.0f + button->y + static_cast<float>(CButton::ImageHeight(button->normalImage)),
+        static_cast<float>(sw::kPanelTop))
+        << button->y;
+  }
+  ClickAt(static_cast<int>(vibe->x) + vibe->width / 2, static_cast<int>(vibe->y) + 120);
   ASSERT_TRUE(waitFor("北から")) << Text();
   Frames(40);  // the click that jumped holds the input a while
   ASSERT_NE(story.otokogiMeter, nullptr);

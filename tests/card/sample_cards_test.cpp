@@ -4,6 +4,8 @@
 // Sota comes to an end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +187,29 @@ TEST_F(SampleCards, TheStorysBattleEndsWithOneSideFallen) {
   // Either side can win.
   EXPECT_GT(playerLost, 0);
   EXPECT_LT(playerLost, 12);
+}
+
+// The relative luminance of a colour 0xRRGGBB, by which the contrast of text on its ground is
+// measured.
+double Luminance(unsigned colour) {
+  double sum = 0.0;
+  const double weights[] = {0.2126, 0.7152, 0.0722};
+  for (int channel = 0; channel < 3; ++channel) {
+    const double c = static_cast<double>(colour >> (16 - 8 * channel) & 0xFF) / 255.0;
+    sum += weights[channel] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+// The battle's banners write their word and line in an ink that stands out from the band: a
+// contrast of at least 3 to 1, as large text needs to be read.
+TEST(SampleBanners, EachBannersInkStandsOutFromItsBand) {
+  for (const card_assets::Banner& banner :
+       {card_assets::kStartBanner, card_assets::kWinBanner, card_assets::kLoseBanner}) {
+    SCOPED_TRACE(banner.word);
+    const double ink = Luminance(banner.ink) + 0.05, band = Luminance(banner.colour) + 0.05;
+    EXPECT_GE(std::max(ink, band) / std::min(ink, band), 3.0);
+  }
 }
 
 }  // namespace
