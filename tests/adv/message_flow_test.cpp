@@ -374,6 +374,35 @@ TEST_F(MessageFlowTest, LinesWithNothingToRevealAdvanceOnAClick) {
   }
 }
 
+// A line that asks the player to use a widget or click the screen stays in the window, name and
+// all, while the story waits for it: a click only takes the prompt away.
+TEST_F(MessageFlowTest, TheLineReadLastStaysShownWhileTheStoryWaits) {
+  const struct Case {
+    const char* what;
+    const char* wait;
+  } cases[] = {
+      {"a wait in a loop that a widget's jump ends", "LABEL AWAIT\nWAITMS 100\nGOTO AWAIT\n"},
+      {"a click on the screen", "SELECT_MOUSECLICK\n＠\nclicked\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(std::string("\n＠Aki\nPress it\n\n") + c.wait + "END\n");
+    Frames(40);
+    ASSERT_TRUE(window_->IsMessageComplete());
+    ASSERT_EQ(window_->promptEnabled, 1);
+    Click();
+    Frames(20);
+    EXPECT_EQ(window_->state, CAdvText::kOpen);
+    EXPECT_EQ(window_->currentText, "Press it");
+    EXPECT_EQ(window_->name, "Aki");
+    EXPECT_EQ(window_->promptEnabled, 0);
+    // The letters are still drawn: the middle of "i" (the seventh, right of the name) differs
+    // from the window below it.
+    EXPECT_NE(KitTestReadPixel(screen_, 20 + 10 + 64, 140 + 10 + 8),
+              KitTestReadPixel(screen_, 20 + 10 + 64, 140 + 10 + 40));
+  }
+}
+
 TEST_F(MessageFlowTest, WithoutAWindowEveryOperationIsHarmless) {
   delete window_;
   window_ = nullptr;

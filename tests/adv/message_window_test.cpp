@@ -210,16 +210,18 @@ TEST_F(MessageWindowTest, AWindowWithNothingToRevealIsComplete) {
   // Made and opened, no line yet: the message wait must not hang on it.
   CAdvText* window = MakeOpen();
   EXPECT_TRUE(window->IsMessageComplete());
-  // A line shown without text (dramatic mode, an empty TEXT) empties the window.
   window->SetMessage("", "ABCDEFGHIJ");
   Frames(1);
   EXPECT_FALSE(window->IsMessageComplete());
+  Frames(12);
+  ASSERT_EQ(At(kWindowX + 254, kWindowY + 74), kYellow);
+  // No new text (an advance, dramatic mode, an empty TEXT): the line stays whole without its
+  // prompt, and there is still nothing to reveal.
   window->SetMessage("", "");
   EXPECT_TRUE(window->IsMessageComplete());
-  EXPECT_TRUE(window->currentText.empty());
   Frames(1);
-  EXPECT_EQ(GlyphsShown(10), 0);
-  EXPECT_EQ(At(kWindowX + 254, kWindowY + 74), kRed);  // no prompt either
+  EXPECT_EQ(GlyphsShown(10), 10);
+  EXPECT_EQ(At(kWindowX + 254, kWindowY + 74), kRed);
 }
 
 TEST_F(MessageWindowTest, ReadLinesDimAndShowAtOnceInSkipMode) {

@@ -248,8 +248,8 @@ class SampleStory : public SampleGameTest {
     ASSERT_TRUE(MessageWindow()->IsMessageComplete());
   }
   // Clicks until the next line is shown: one click completes a line still typing, the next
-  // one moves on; the window stands empty while a choice is open, where the first bar is
-  // picked.
+  // one moves on; the window keeps the line before while a choice is open, where the first bar
+  // is picked.
   void NextLine() {
     const std::string before = Text();
     for (int i = 0; i < 6 && (Text() == before || Text().empty()); ++i) {
@@ -763,6 +763,13 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
     Click();
     Frames(frames);
   };
+  // While the story waits for a widget or a click on the screen, the line that asks for it stays
+  // in the window without its prompt.
+  auto stillAsks = [&](const char* opening) {
+    EXPECT_NE(Text().find(opening), std::string::npos) << Text();
+    EXPECT_EQ(MessageWindow()->promptEnabled, 0);
+    EXPECT_TRUE(story.IsMessageWindowShown());
+  };
   ASSERT_TRUE(waitFor("六月十四日")) << Text();
   EXPECT_TRUE(HasTaskOfKind(CInformationDisplay::kKind)) << "the chapter's caption";
   EXPECT_NE(story.date, nullptr);
@@ -826,6 +833,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_NE(story.ssgItem, nullptr);
   ASSERT_TRUE(advance("持ち物の")) << Text();
   leaveLine(40);
+  stillAsks("持ち物の");
   ClickAt(1108, 160);
   ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
   Frames(40);  // the click that jumped holds the input a while
@@ -833,6 +841,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // In the shed a click on the desk answers as the desk.
   ASSERT_TRUE(advance("給水塔の横の物置")) << Text();
   leaveLine(10);
+  stillAsks("給水塔の横の物置");
   ClickAt(870, 400);
   ASSERT_TRUE(waitFor("あった、机の上だ")) << Text();
   Frames(40);  // the click that jumped holds the input a while
@@ -843,6 +852,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   EXPECT_NE(story.taskSlots[kVibeButtonSlot], nullptr);
   ASSERT_TRUE(advance("北風なら")) << Text();
   leaveLine(60);
+  stillAsks("北風なら");
   // The button, its two choice buttons and Mina's gauge panel leave the pinwheel in view, dot
   // for dot as the rooftop's picture has it, and stand above the message window.
   const auto* vibe = dynamic_cast<const CAdvVibeButton*>(story.taskSlots[kVibeButtonSlot]);

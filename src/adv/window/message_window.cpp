@@ -165,14 +165,9 @@ void CAdvText::PutClosed() {
 
 void CAdvText::SetMessage(const std::string& speaker, const std::string& text) {
   promptEnabled = 0;
-  if (text.empty()) {
-    // Nothing to show: the old text goes, and the message wait finds nothing left to reveal.
-    currentText.clear();
-    messageText.SetText("");
-    charCounter = 0.0f;
-    revealEnd_ = 0;
-    return;
-  }
+  // No new text: the line read last stays in the window without its prompt, so that whatever
+  // the story waits for next (a widget, a click on the screen) is still asked on screen.
+  if (text.empty()) return;
   scrollStart = scrollCurrent;
   scrollStep = 0;
   scrollTarget = 0;

@@ -97,8 +97,7 @@ class CAdvText : public Task {
   // Puts the window closed at once, as the end of a scene skip does.
   void PutClosed();
 
-  // A new message. An empty text empties the window's text, so that a line shown without text
-  // (dramatic mode, an empty TEXT) leaves nothing to reveal.
+  // A new message. An empty text only takes the prompt away: the last line stays shown.
   void SetMessage(const std::string& speaker, const std::string& text);
   // True once there is nothing left to reveal: no text, or the text has been revealed whole.
   bool IsMessageComplete() const;
