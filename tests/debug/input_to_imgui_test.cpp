@@ -147,6 +147,9 @@ TEST_F(InputToImGui, EachWindowOpensAtAPlaceOfItsOwnInsideTheScreenAndStaysWhere
     }
     places.push_back(window->Pos);
   }
+  const ImGuiWindow* voice = ImGui::FindWindowByName("VOICE INFORMAION");
+  EXPECT_EQ(voice->Pos.x, 128.0f);
+  EXPECT_EQ(voice->Pos.y, 128.0f);
 
   // The LAYER window dragged by its title bar, closed and opened again, is where it was left.
   for (bool* flag :
