@@ -178,10 +178,13 @@ void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen) {
   // time this frame (the overlay shown again, a menu bar that was hidden) holds what lies under
   // it from this frame on, and keys a window took for typing stay its own.
   const ImGuiIO& io = ImGui::GetIO();
-  const bool mouse =
-      io.WantCaptureMouse || imguiScreenOpen || ImGuiBackendWindowAt(input.mouseX, input.mouseY);
-  const bool keys =
-      io.WantCaptureKeyboard || io.WantTextInput || imguiScreenOpen || input.keysSuspended;
+  const bool overWindow = ImGuiBackendWindowAt(input.mouseX, input.mouseY);
+  // A click gives the window under it the keyboard as the frame ends: keys that come with the
+  // click are the window's too.
+  const bool clicked = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
+  const bool mouse = io.WantCaptureMouse || imguiScreenOpen || overWindow;
+  const bool keys = io.WantCaptureKeyboard || io.WantTextInput || imguiScreenOpen ||
+                    input.keysSuspended || (overWindow && clicked);
   input.TakeForImGui(mouse, keys);
   // Under an ImGui screen every key and button is the screen's, Home and the pad too.
   if (imguiScreenOpen) input.ClearDeviceInput();

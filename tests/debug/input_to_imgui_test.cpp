@@ -205,6 +205,21 @@ TEST_F(InputToImGui, PressesAcrossTheFrameImGuiTakesOrDropsTheInputNeverReachThe
     std::function<void()> run;
   };
   const Sequence sequences[] = {
+      {"clicked into the Script View and pressed Return within one frame",
+       [&] {
+         Debug().scriptViewOpen = true;
+         Frames(2);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(KitTestImGuiItemCentre("TextEditor", &x, &y));
+         KitTestSetMousePoint(x, y);
+         KitInputMouseButtonEvent(kMouseLeft, true);
+         KitInputMouseButtonEvent(kMouseLeft, false);
+         KitInputKeyEvent(kKeyReturn, true);
+         KitInputKeyEvent(kKeyReturn, false);
+         Frames(1);
+         KitInputStartPoll();
+       }},
       {"pressed on the story, let go over the menu bar",
        [&] {
          KitTestSetMousePoint(kStoryX, 90);
@@ -259,6 +274,7 @@ TEST_F(InputToImGui, PressesAcrossTheFrameImGuiTakesOrDropsTheInputNeverReachThe
     sequence.run();
     Frames(10);
     EXPECT_EQ(host_->lastMessageText, "First.");
+    Debug().scriptViewOpen = false;
     KitTestReleaseAllInput();
   }
 }
