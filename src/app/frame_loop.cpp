@@ -114,6 +114,8 @@ void CMain::Frame(bool update) {
       if (!ImGuiScreenOpen() && imguiVisible && g_debugSystem) {
         g_debugSystem->Draw();
         debugDrawn = true;
+        // Windows that appeared this frame, and a window that took the keys, hold them now.
+        ImGuiBackendTakeInput(input, false);
       }
     } else {
       // No ImGui frame this time: nothing it held stays held but what is still pressed.

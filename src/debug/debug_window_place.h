@@ -1,16 +1,20 @@
-// Where each debug window opens the first time: a cascade from under the menu bar down and to
-// the right, a title bar's height apart, held inside the game's window. ImGui keeps a window
-// where the user moves it.
+// Where each debug window opens the first time. The VOICE window has a place of its own; the
+// others take places in rows a title bar's height apart under the menu bar, left to right and top
+// to bottom, each the first place where it hides no title bar of a window before it (opened
+// before it, when they are opened in this order) and its own title bar lies outside the VOICE
+// window, held inside the game's window. ImGui keeps a window where the user moves it.
 #pragma once
 
 #include <imgui.h>
 
+// In the order the windows take their places: the windows of the window menu in its order first,
+// then the editors and the file tools.
 enum class DebugWindowSlot : int {
   kLog,
   kLayer,
-  kSystem,
-  kVariables,
   kScriptView,
+  kVariables,
+  kSystem,
   kEngineEditor,
   kInitialValues,
   kFilePack,
@@ -20,5 +24,15 @@ enum class DebugWindowSlot : int {
   kFileCopy,
 };
 
+// The first place and size a window takes on a display of this size, under a menu bar (and with
+// title bars) `bar` high.
+struct DebugWindowFirstUse {
+  ImVec2 place;
+  ImVec2 size;
+};
+DebugWindowFirstUse DebugWindowFirstPlace(DebugWindowSlot slot, ImVec2 display, float bar);
+DebugWindowFirstUse VoiceWindowFirstPlace(ImVec2 display);
+
 // The next window's size and place, both for its first use only.
-void SetNextDebugWindowFirstUse(DebugWindowSlot slot, ImVec2 size);
+void SetNextDebugWindowFirstUse(DebugWindowSlot slot);
+void SetNextVoiceWindowFirstUse();

@@ -159,11 +159,33 @@ void ImGuiBackendUpdateInput(const CInput& input) {
   nav(ImGuiNavInput_DpadDown, InputDown);
 }
 
+bool ImGuiBackendWindowAt(int32_t x, int32_t y) {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  if (!context) return false;
+  const ImVec2 point(static_cast<float>(x), static_cast<float>(y));
+  for (const ImGuiWindow* window : context->Windows) {
+    if (!window->Active || window->Hidden || window->IsFallbackWindow ||
+        (window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) {
+      continue;
+    }
+    if (window->Rect().Contains(point)) return true;
+  }
+  return false;
+}
+
 void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen) {
-  // NewFrame judged these on this frame's pointer and buttons.
+  // NewFrame judged its wishes on the windows of the frame before; a window drawn for the first
+  // time this frame (the overlay shown again, a menu bar that was hidden) holds what lies under
+  // it from this frame on, and keys a window took for typing stay its own.
   const ImGuiIO& io = ImGui::GetIO();
-  input.TakeForImGui(io.WantCaptureMouse || imguiScreenOpen,
-                     io.WantCaptureKeyboard || io.WantTextInput || imguiScreenOpen);
+  const bool overWindow = ImGuiBackendWindowAt(input.mouseX, input.mouseY);
+  // A click gives the window under it the keyboard as the frame ends: keys that come with the
+  // click are the window's too.
+  const bool clicked = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
+  const bool mouse = io.WantCaptureMouse || imguiScreenOpen || overWindow;
+  const bool keys = io.WantCaptureKeyboard || io.WantTextInput || imguiScreenOpen ||
+                    input.keysSuspended || (overWindow && clicked);
+  input.TakeForImGui(mouse, keys);
   // Under an ImGui screen every key and button is the screen's, Home and the pad too.
   if (imguiScreenOpen) input.ClearDeviceInput();
 }

@@ -41,9 +41,13 @@ void ImGuiBackendUpdateInput(const CInput& input);
 // Makes the font texture on first use, sets the display size from the kit's draw area, the
 // frame time and the modifier keys, then starts the ImGui frame.
 void ImGuiBackendNewFrame();
-// After ImGuiBackendNewFrame: while ImGui wants the mouse or the keyboard, the game's own input
-// of the frame loses it (the pointer position and Home stay); under an ImGui screen the game
-// gets nothing.
+// A window ImGui draws in its current frame (or drew in its last one, between frames) lies under
+// the point; tooltips and other windows that take no mouse input do not count.
+bool ImGuiBackendWindowAt(int32_t x, int32_t y);
+// After ImGuiBackendNewFrame, and again once this frame's windows are drawn: while ImGui wants
+// the mouse (or a window lies under the pointer) or the keyboard (or a window types), the game's
+// own input of the frame loses it (the pointer position and Home stay); under an ImGui screen the
+// game gets nothing.
 void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen);
 // Draws one frame of ImGui output onto the current draw screen, one indexed draw per command
 // clipped to its rectangle. The blend mode is the caller's (plain alpha).

@@ -147,6 +147,9 @@ TEST_F(InputToImGui, EachWindowOpensAtAPlaceOfItsOwnInsideTheScreenAndStaysWhere
     }
     places.push_back(window->Pos);
   }
+  const ImGuiWindow* voice = ImGui::FindWindowByName("VOICE INFORMAION");
+  EXPECT_EQ(voice->Pos.x, 128.0f);
+  EXPECT_EQ(voice->Pos.y, 128.0f);
 
   // The LAYER window dragged by its title bar, closed and opened again, is where it was left.
   for (bool* flag :
@@ -180,6 +183,100 @@ TEST_F(InputToImGui, EachWindowOpensAtAPlaceOfItsOwnInsideTheScreenAndStaysWhere
   Frames(2);
   EXPECT_EQ(layer->Pos.x, moved.x);
   EXPECT_EQ(layer->Pos.y, moved.y);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever frame ImGui takes the pointer or the keys in, or lets them go, the story gets no
+// press that began or ended over a debug window.
+TEST_F(InputToImGui, PressesAcrossTheFrameImGuiTakesOrDropsTheInputNeverReachTheStory) {
+  auto homeShowsTheWindowsNow = [&] {
+    Key(kKeyHome);
+    Frames(2);
+    ASSERT_FALSE(main_->imguiVisible);
+    KitTestKeyDown(kKeyHome);
+    Frames(1);
+    KitTestKeyUp(kKeyHome);
+  };
+  struct Sequence {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Sequence sequences[] = {
+      {"clicked into the Script View and pressed Return within one frame",
+       [&] {
+         Debug().scriptViewOpen = true;
+         Frames(2);
+         int x = 0;
+         int y = 0;
+         ASSERT_TRUE(KitTestImGuiItemCentre("TextEditor", &x, &y));
+         KitTestSetMousePoint(x, y);
+         KitInputMouseButtonEvent(kMouseLeft, true);
+         KitInputMouseButtonEvent(kMouseLeft, false);
+         KitInputKeyEvent(kKeyReturn, true);
+         KitInputKeyEvent(kKeyReturn, false);
+         Frames(1);
+         KitInputStartPoll();
+       }},
+      {"pressed on the story, let go over the menu bar",
+       [&] {
+         KitTestSetMousePoint(kStoryX, 90);
+         KitTestSetMouseButtons(kMouseLeft);
+         Frames(1);
+         KitTestSetMousePoint(kStoryX, 5);
+         KitTestSetMouseButtons(0);
+       }},
+      {"pressed on the menu bar, let go on the story",
+       [&] {
+         PointAt(kStoryX, 5);
+         KitTestSetMouseButtons(kMouseLeft);
+         Frames(1);
+         KitTestSetMousePoint(kStoryX, 60);
+         Frames(1);
+         KitTestSetMouseButtons(0);
+       }},
+      {"moved onto the menu bar and clicked within one frame",
+       [&] {
+         KitTestSetMousePoint(kStoryX, 5);
+         KitInputMouseButtonEvent(kMouseLeft, true);
+         KitInputMouseButtonEvent(kMouseLeft, false);
+         Frames(1);
+         KitInputStartPoll();
+       }},
+      {"clicked on the menu bar within the frame Home shows it",
+       [&] {
+         KitTestSetMousePoint(kStoryX, 5);
+         homeShowsTheWindowsNow();
+         KitInputMouseButtonEvent(kMouseLeft, true);
+         KitInputMouseButtonEvent(kMouseLeft, false);
+         Frames(1);
+         KitInputStartPoll();
+       }},
+      {"held on the menu bar from the frame Home shows it",
+       [&] {
+         KitTestSetMousePoint(kStoryX, 5);
+         homeShowsTheWindowsNow();
+         KitTestSetMouseButtons(kMouseLeft);
+         Frames(80);
+         KitTestSetMouseButtons(0);
+       }},
+  };
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.what);
+    MakeHost({{"a.txt", kStory}});
+    Frames(3);
+    Debug().logWindowOpen = false;
+    PointAt(kStoryX, kStoryY);
+    Frames(10);
+    ASSERT_EQ(host_->lastMessageText, "First.");
+    sequence.run();
+    Frames(10);
+    EXPECT_EQ(host_->lastMessageText, "First.");
+    Debug().scriptViewOpen = false;
+    KitTestReleaseAllInput();
+  }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The debug windows over a running story: a script error opens the LOG window after what the
 // start wrote, the story's layer and variables show in their windows, and the windows drawn
-// over the story raise no ImGui assertion.
+// over the story raise no ImGui assertion; their bodies hide the game under them (the VOICE
+// window, a light strip over the game, lets it show).
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <string>
 
 #include "adv/state_fixture.h"
 #include "debug/debug_system.h"
 #include "io/imgui_backend.h"
+#include "kit/draw.h"
 #include "kit/testing.h"
 
 namespace {
@@ -81,6 +84,49 @@ TEST_F(StoryWindows, AScriptErrorOpensTheLogAfterTheStartAndTheStoryShowsInTheWi
   EXPECT_LT(start, error);
   EXPECT_EQ(g_gameData->GetVariableValue("V"), 2.0);
   Frames(2);
+}
+
+TEST_F(StoryWindows, TheWindowBodiesHideTheGameUnderThem) {
+  MakeHost({{"a.txt", "\n＠\nHello.\n\n"}});
+  main_->backgroundColour = GetColor(255, 255, 255);
+  CDebugSystem& debug = *g_debugSystem;
+  Frames(3);
+  debug.logWindowOpen = false;
+  struct Case {
+    const char* title;
+    bool CDebugSystem::*open;
+    float alpha;  // of the body; 0 for the style's window background
+  };
+  const Case cases[] = {
+      {"LOG WINDOW", &CDebugSystem::logWindowOpen, 0.0f},
+      {"LAYER INFORMAION", &CDebugSystem::layerWindowOpen, 0.0f},
+      {"VARIABLE INFORMAION", &CDebugSystem::variableWindowOpen, 0.0f},
+      {"SYSTEM INFORMAION", &CDebugSystem::systemWindowOpen, 0.0f},
+      {"VOICE INFORMAION", &CDebugSystem::voiceWindowOpen, 0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    debug.*c.open = true;
+    Frames(2);
+    const ImGuiWindow* window = ImGui::FindWindowByName(c.title);
+    ASSERT_TRUE(window && window->Active);
+    const ImVec4 body = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    const float alpha = c.alpha > 0.0f ? c.alpha : body.w;
+    if (c.alpha == 0.0f) {
+      EXPECT_GE(alpha, 0.94f) << "nearly opaque";
+    }
+    // Inside the left padding, halfway down: nothing is drawn there but the body.
+    const KitPixel pixel =
+        KitTestReadPixel(main_->overlayScreen, static_cast<int>(window->Pos.x) + 3,
+                         static_cast<int>(window->Pos.y + window->Size.y / 2));
+    const auto expected = [&](float channel) {
+      return static_cast<int>(std::lround(255.0f * (channel * alpha + (1.0f - alpha))));
+    };
+    EXPECT_NEAR(pixel.r, expected(body.x), 3);
+    EXPECT_NEAR(pixel.g, expected(body.y), 3);
+    EXPECT_NEAR(pixel.b, expected(body.z), 3);
+    debug.*c.open = false;
+  }
 }
 
 }  // namespace

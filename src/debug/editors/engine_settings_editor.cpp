@@ -54,7 +54,7 @@ void SoundEffectRows(SoundEffectSettings* sounds, bool withDelete) {
 
 void CDebugSystem::DrawEngineEditor() {
   if (!engineEditorOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kEngineEditor, ImVec2(800.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kEngineEditor);
   if (ImGui::Begin("基本設定", &engineEditorOpen, ImGuiWindowFlags_NoScrollbar)) {
     if (!engineTabs) {
       engineTabs = std::make_unique<KitTabWindow>();

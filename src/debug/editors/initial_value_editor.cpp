@@ -98,7 +98,7 @@ void Node(const char* title, void (*rows)(CGlobalConfig&), CGlobalConfig& option
 
 void CDebugSystem::DrawInitialValueEditor() {
   if (!initialValueEditorOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kInitialValues, ImVec2(800.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kInitialValues);
   const bool shown = ImGui::Begin("初期値設定", &initialValueEditorOpen);
   if (shown && g_globalConfig) {
     CGlobalConfig& options = *g_globalConfig;

@@ -12,7 +12,7 @@
 
 void CDebugSystem::DrawLayerInfo() {
   if (!layerWindowOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kLayer, ImVec2(600.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kLayer);
   if (ImGui::Begin("LAYER INFORMAION", &layerWindowOpen)) {
     const CAdvScript* host = g_advMain.script ? *g_advMain.script : nullptr;
     for (int32_t slot = 0; host && slot < static_cast<int32_t>(kLayerSlots); ++slot) {

@@ -70,7 +70,7 @@ void CDebugSystem::DrawSystemInfo() {
     lastSampleTime = now;
   }
 
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kSystem, ImVec2(400.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kSystem);
   if (ImGui::Begin("SYSTEM INFORMAION", &systemWindowOpen)) {
     ImGui::PushItemWidth(-1.0f);
     char overlay[64];

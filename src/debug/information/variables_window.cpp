@@ -9,7 +9,7 @@
 
 void CDebugSystem::DrawVariables() {
   if (!variableWindowOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kVariables, ImVec2(400.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kVariables);
   if (ImGui::Begin("VARIABLE INFORMAION", &variableWindowOpen)) {
     if (!variableRows) variableRows = std::make_unique<DebugVariableRows>();
     // Read through a const table: walking it for writing would stop its note of changed entries.

@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include "debug/debug_system.h"
+#include "debug/debug_window_place.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/sound.h"
@@ -29,9 +30,7 @@ void CDebugSystem::DrawVoiceInfo() {
       voiceName = channel->fileName;
     }
   }
-  ImGui::SetNextWindowPos(ImVec2(128.0f, 128.0f), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f, 120.0f),
-                           ImGuiCond_FirstUseEver);
+  SetNextVoiceWindowFirstUse();
   ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;

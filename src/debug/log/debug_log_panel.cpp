@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float kFirstWidth = 500.0f;
-constexpr float kFirstHeight = 400.0f;
 constexpr float kFilterRightMargin = -100.0f;
 
 }  // namespace
@@ -97,7 +95,7 @@ const std::vector<size_t>& DebugLogPanel::ShownLines() {
 }
 
 void DebugLogPanel::Draw(const char* title, bool* open) {
-  SetNextDebugWindowFirstUse(place, ImVec2(kFirstWidth, kFirstHeight));
+  SetNextDebugWindowFirstUse(place);
   if (!ImGui::Begin(title, open)) {
     ImGui::End();
     return;

@@ -141,7 +141,7 @@ void CDebugSystem::DrawScriptView() {
   FollowRunningScript(view);
   const KitTextPosition cursor = editor.GetCursorPosition();
 
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kScriptView, ImVec2(800.0f, 600.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kScriptView);
   if (ImGui::Begin("Script View", nullptr,
                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_MenuBar)) {
     if (ImGui::BeginMenuBar()) {

@@ -56,7 +56,7 @@ bool PackFolderToArchive(const std::string& folder, const char* key) {
 
 void CDebugSystem::DrawFilePackWindow() {
   if (!filePackWindowOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kFilePack, ImVec2(800.0f, 440.0f));
+  SetNextDebugWindowFirstUse(DebugWindowSlot::kFilePack);
   if (ImGui::Begin("FILEPACK", &filePackWindowOpen)) {
     ImGui::TextUnformatted("ファイルをパックします");
     ImGui::TextUnformatted("(容量によってはかなりの時間がかかります)");
