@@ -132,6 +132,8 @@ void CMain::Frame(bool update) {
   StepFade();
   StepSounds();
   if (g_effectManager) UpdateEffectManager(g_effectManager, 1.0f);
+  // Every frame, drawn or not: a Home press in a frame whose drawing is skipped still counts.
+  if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
 
   DrawSkipState skip;
   skip.fastForward = script && script->IsSkipping();
@@ -238,7 +240,6 @@ void CMain::DrawFrame(bool imguiFrameStarted) {
   // The fade darkens the click effect with the game.
   if (fadeLevel != 0.0f) DrawLaidAsideEffects();
   DrawFadeOverlay();
-  if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
   const ImDrawData* imgui = nullptr;
   if (!ImGuiScreenOpen() && imguiVisible && imguiFrameStarted) {
     ImGui::Render();

@@ -154,6 +154,24 @@ TEST_F(DebugFrames, HomeWorksWhileAWindowHoldsTheMouseOrATextField) {
   }
 }
 
+TEST_F(DebugFrames, HomeCountsInFramesWhoseDrawingIsSkipped) {
+  LogError("shown");
+  Frames(2);
+  // The battle's fast mode draws one frame in four; a press every third frame lands in each of
+  // the four in turn.
+  main_->battleFastMode = 1;
+  for (int press = 1; press <= 8; ++press) {
+    KitTestKeyDown(kKeyHome);
+    Frames(1);
+    KitTestKeyUp(kKeyHome);
+    EXPECT_EQ(main_->imguiVisible, press % 2 == 0 ? 1 : 0) << press;
+    Frames(2);
+  }
+  main_->battleFastMode = 0;
+  Frames(1);
+  EXPECT_TRUE(Drawn("LOG WINDOW"));
+}
+
 TEST_F(DebugFrames, ClearEmptiesThePanelAndTheNextLineCountsFromTheStart) {
   LogError("one");
   LogInfo("two");
