@@ -209,8 +209,10 @@ inline bool WriteGaugeAssets(const std::filesystem::path& dataFolder, std::strin
     money.push_back({name, [days] { return DrawDaysLeft(days); }});
   }
   std::vector<DrawnPicture> figures;
-  AddDigits(figures, "g/", 22, 32, kGold, false);
-  AddDigits(figures, "r/", 22, 32, kRed, false);
+  // Narrow enough that the 20000 the story starts with, its leading digit 1.2 times the size and
+  // the gap after four digits, stays inside the well the panel leaves clear of the shop.
+  AddDigits(figures, "g/", 18, 28, kGold, false);
+  AddDigits(figures, "r/", 18, 28, kRed, false);
   AddDigits(figures, "gb/", 14, 20, kPaper, false);
   AddDigits(figures, "q/", 14, 20, kGold, false);
   AddDigits(figures, "popup_plus/", 18, 26, kGreen, true);

@@ -24,6 +24,7 @@
 #include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
+#include "display/figure/digit_walk.h"
 #include "kit/soft_image.h"
 #include "settings/default_settings.h"
 #include "settings/design_records.h"
@@ -611,6 +612,18 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   prompt->QueryIntAttribute("x", &promptX);
   prompt->QueryIntAttribute("y", &promptY);
   const Box gun = opaque("dlc/dlc002/icon_watergun.png", 1120, 570);
+
+  // The money the story starts with, walked right to left from the panel's figure place as the
+  // panel draws it, stays inside the panel's well (12 dots in from its face).
+  const Picture digit = Read(InData("Parts/figure/g/0.png"));
+  ASSERT_GT(digit.width, 0);
+  const DigitLayout moneyLayout{1.0f, 4, 4, 26, true};
+  float leftmost = 0.0f;
+  WalkDigits("20000", 0.0f, moneyLayout, [&](const DigitGlyph& glyph) {
+    leftmost = std::min(leftmost, glyph.cursor);
+    return digit.width;
+  });
+  EXPECT_GE(930 + 268 + static_cast<int>(leftmost), money[0].left + 12) << leftmost;
 
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
