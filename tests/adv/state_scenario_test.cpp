@@ -241,6 +241,10 @@ TEST_F(StateScenario, AReplayPlayedToItsEndGivesBackTheMenusAndTheMusicItFound) 
     Frames(40);
     ASSERT_EQ(host_->inSceneReplay, 0);
     EXPECT_EQ(host_->lastMessageText, "Back.");
+    // The replay's lines are gone from the backlog: a jump to one would land in the scene.
+    for (const BacklogEntry& entry : host_->backlogWindow->entries) {
+      EXPECT_EQ(entry.message.find("In the scene."), std::string::npos);
+    }
     EXPECT_EQ(host_->topMenuEnabled, c.menus ? 1 : 0);
     EXPECT_EQ(host_->bottomMenuEnabled, c.menus ? 1 : 0);
     EXPECT_EQ(main_->bgm.name, c.music);

@@ -112,6 +112,9 @@ void CAdvScript::EndSceneReplay() {
   FadeToBlackInFrames(0.05f);
   Reset();
   inSceneReplay = 0;
+  // The replay's lines are no part of the story it returns to: a jump back to one would restore
+  // the scene's state in the middle of the game.
+  if (backlogWindow) backlogWindow->ClearEntries();
   if (CAdvText* window = MessageWindow()) window->Close();
   skipModeMemory = skipMode;
   skipMode = 0;
