@@ -179,8 +179,10 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   EXPECT_EQ(Variable("CARDRESULT"), Shows("負けちゃった") ? 1.0 : 0.0)
       << "the line follows the outcome";
 
-  // The roulette: a click on a card once they can be chosen; its kind names the reward.
+  // The roulette: Sota says a card is picked with a click; a click on a card once they can be
+  // chosen; its kind names the reward.
   ASSERT_TRUE(ClickTo("ごほうびのルーレット")) << Text();
+  EXPECT_TRUE(Shows("カードを一枚クリック")) << Text();
   LeaveInto<CCardRoulette>();
   CCardRoulette* roulette = nullptr;
   for (int i = 0; i < 1200; ++i) {
