@@ -12,6 +12,7 @@
 //   battlestart.png, battlewin.png, battlelose.png, button_fast*.png, deck/cardpick_*.png,
 //   gauge/                the battle's banners, buttons, decks and stone row
 //   table.png             the table the story lays under the card scenes
+//   deck_spots.png        the light spots under the deck counts, laid over it for the battles
 //   roulette/             the roulette's three kinds and its back
 //   allopen*.png, button*.png   the card pack's and the deck editor's buttons
 //   se/                   short synthesised sounds under the names the card game plays
@@ -423,7 +424,14 @@ inline int DrawCardTable() {
     const int inset = 60 + ring * 16;
     RoundBox(inset, inset * 9 / 16 + 20, 1280 - inset, 700 - inset * 9 / 16, 50, 0x22405E, 36);
   }
-  // The light spots under the deck piles' badge windows, for the deck counts' black figures.
+  return screen;
+}
+
+// The light spots under the deck piles' badge windows, for the deck counts' black figures: a
+// layer of their own, which the story lays over the table for the battles only, so that no spot
+// is left on the table once the decks are gone (the roulette, the reward, the deck editor).
+inline int DrawDeckSpots() {
+  const int screen = BeginImage(1280, 720);
   for (const auto& place : kDeckPlaces) {
     Circle(static_cast<float>(place[0]) + kDeckBadgeX, static_cast<float>(place[1]) + kDeckBadgeY,
            kDeckWindowRadius + 1, kCream, 255);
@@ -504,6 +512,7 @@ inline bool WriteCardPictures(const std::filesystem::path& dataFolder, std::stri
       {"card_figure06.png", [] { return DrawDigits(12, 36, 50, kFaceGold, kNight); }},
       {"cardDescWindow.png", DrawDescWindow},
       {"table.png", DrawCardTable},
+      {"deck_spots.png", DrawDeckSpots},
       {"battlestart.png", [] { return DrawBanner(kStartBanner); }},
       {"battlewin.png", [] { return DrawBanner(kWinBanner); }},
       {"battlelose.png", [] { return DrawBanner(kLoseBanner); }},

@@ -116,6 +116,18 @@ class SampleCardChapter : public SampleGameTest {
     }
   }
 
+  // The light spots the deck counts are read on stand over the table for the battles only: with
+  // no deck over them the table shows its dark felt where they were.
+  void ExpectNoDeckSpots() {
+    for (const auto& place : card_assets::kDeckPlaces) {
+      SCOPED_TRACE(place[0]);
+      const KitPixel p =
+          KitTestReadPixel(Screen(), place[0] + static_cast<int>(card_assets::kDeckBadgeX),
+                           place[1] + static_cast<int>(card_assets::kDeckBadgeY));
+      EXPECT_LT(p.r + p.g + p.b, 3 * 128) << "a light spot left on the table";
+    }
+  }
+
   // Plays a battle to its end as the player would: whenever a stone is ready, a click on the
   // first hand card that can be paid for and stands still. Returns once the scene and every
   // card task are gone.
@@ -192,6 +204,7 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   }
   ASSERT_NE(roulette, nullptr);
   ASSERT_EQ(roulette->state, CCardRoulette::kChoose);
+  ExpectNoDeckSpots();
   const auto [x, y] = roulette->positions.at(0);
   ClickOnBoard(*this, x, y);
   // The next line waits for the cards to turn and gather (240 frames).
@@ -207,6 +220,7 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
   for (int i = 0; i < 600 && !(get = FirstTask<CCardGet>()); ++i) Frames(1);
   ASSERT_NE(get, nullptr) << Text();
   for (int i = 0; i < 200 && IsLiveTask(get) && get->state != 2; ++i) Frames(1);
+  ExpectNoDeckSpots();
   ClickAt(640, 360);
   Frames(40);
   Click();
