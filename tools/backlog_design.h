@@ -25,11 +25,12 @@ namespace backlog_design {
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 // The panel's sides. The lines with their marks and dashed rules take the columns from 112 to
 // 1144, at any height, so nothing but the panel may lie there; the name stands in the margin on
-// the left, the scroll bar and the back button in the one on the right.
-inline constexpr int kPanelLeft = 88, kPanelRight = 1168;
+// the left, the scroll bar and the back button in the one on the right (1152 to 1280), the
+// button 12 dots clear of the panel and 20 in from the screen's edge.
+inline constexpr int kPanelLeft = 88, kPanelRight = 1152;
 inline constexpr int kTitleSize = 26, kTitleStep = 32, kTitleTop = 40;
 inline constexpr int kMarkSize = 32;
-inline constexpr int kBackWidth = 104, kBackHeight = 44;
+inline constexpr int kBackWidth = 96, kBackHeight = 44;
 inline constexpr int kTrackWidth = 12, kTrackHeight = 572, kKnobHeight = 64;
 
 // Text written downwards, one character under the other, centred across `width` from x.

@@ -481,7 +481,7 @@ TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
 // The backlog draws its lines wherever they stand, from above the top of the screen to its
 // bottom, over its base picture, and its back button and scroll bar over the lines. So in the
 // columns the lines take, the picture has no edge or label from top to bottom, and neither
-// control stands there.
+// control stands there, nor at the screen's edge.
 TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   TiXmlDocument document;
   ASSERT_TRUE(document.LoadFile(InData(settings_->backlogFile).c_str()));
@@ -553,10 +553,16 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
   } controls[] = {{"back", number(back, "x"), button.width},
                   {"track", trackX, track.width},
                   {"knob", trackX + number(bar, "buttonx"), knob.width}};
+  // Nor do they touch the screen's edge: each keeps a margin of 16 dots from it.
+  constexpr int kEdge = 16;
   for (const auto& control : controls) {
+    SCOPED_TRACE(control.what);
     EXPECT_TRUE(control.x + control.width <= from || to <= control.x)
-        << control.what << " over " << control.x << "-" << control.x + control.width;
+        << "over " << control.x << "-" << control.x + control.width;
+    EXPECT_TRUE(kEdge <= control.x && control.x + control.width <= base.width - kEdge)
+        << "at " << control.x << "-" << control.x + control.width;
   }
+  EXPECT_LE(number(back, "y") + button.height, base.height - kEdge);
 }
 
 // Widgets the story shows together, at the places the engine gives them, with the sample's
