@@ -7,7 +7,9 @@
 //   button_right.png, 0..9.png  the card and window parts
 //   item.xml                    six items, one of each card kind but the key
 //   schedule_*.png, command_*.png, icon_*.png, title_schedule.png, message_*.png
-//                               the planner's panels, group buttons and activity icons
+//                               the planner's panels, group buttons and activity icons, and
+//                               the pictures over a slot an activity fills: what it raises
+//                               and lowers
 //   *.wav                       short plucked notes and sweeps
 #pragma once
 
@@ -198,6 +200,26 @@ inline bool WriteShopPictures(const std::filesystem::path& folder, std::string& 
 // The rim and label of a picked activity: a deep amber that reads on cream (over 5 : 1).
 inline constexpr unsigned kPickedAmber = 0x8A5000;
 
+// What a group's activities raise (↑) and lower (↓), the two lines of a picked activity's slot
+// picture, by the stem's start. The planner shows the activity's own icon, with its name, under
+// that picture, so the picture does not name it again.
+inline constexpr const char* kEffects[][3] = {{"study", "あたま ↑", "からだ ↓"},
+                                              {"work", "おかね ↑", "からだ ↑"},
+                                              {"reception", "おかね ↑", "こころ ↓"},
+                                              {"rest", "けんこう ↑", "きりょく ↑"},
+                                              {"lesson", "こころ ↑", "おかね ↓"}};
+
+inline int SlotPicture(const std::string& stem) {
+  const int screen = Panel(104, 60, kPickedAmber, kCream, nullptr, 0);
+  for (const auto& effect : kEffects) {
+    if (stem.rfind(effect[0], 0) != 0) continue;
+    CentredText(0, 104, 9, effect[1], 16, kPickedAmber);
+    CentredText(0, 104, 31, effect[2], 16, kPickedAmber);
+    break;
+  }
+  return screen;
+}
+
 // The planner's activities: their pictures' stems and the labels drawn on them.
 inline constexpr const char* kStems[][2] = {
     {"study_1", "勉強 1"},    {"study_2", "勉強 2"},    {"study_3", "勉強 3"},
@@ -236,9 +258,7 @@ inline bool WritePlannerPictures(const std::filesystem::path& folder, std::strin
                         [label] { return Panel(100, 56, kNight, kCream, label.c_str(), 16); }});
     pictures.push_back({"icon_" + name + "_over.png",
                         [label] { return Panel(100, 56, kNight, 0xFFE9A0, label.c_str(), 16); }});
-    pictures.push_back({"schedule_" + name + ".png", [label] {
-                          return Panel(104, 60, kPickedAmber, kCream, label.c_str(), 16);
-                        }});
+    pictures.push_back({"schedule_" + name + ".png", [name] { return SlotPicture(name); }});
   }
   return WritePictures(folder, pictures, error);
 }

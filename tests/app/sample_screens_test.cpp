@@ -776,4 +776,63 @@ TEST_F(SampleScreens, ThePlannersLabelsReadOnTheirPanels) {
   EXPECT_GE(labelled, 18 * 3);
 }
 
+// A filled slot shows the activity's icon with its name and, over it, the activity's slot
+// picture: that picture writes something else, not the name a second time. The writing of each
+// is its ink (the dots well inside the rim that stand out from the face at 3 : 1), cut to its
+// bounds.
+TEST_F(SampleScreens, APlannersSlotPictureDoesNotRepeatItsIconsLabel) {
+  struct Ink {
+    int width = 0, height = 0;
+    std::vector<bool> dots;
+  };
+  auto inkOf = [](const Picture& picture) {
+    const Rgb face = picture.At(picture.width / 2, 5);
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    auto inked = [&](int x, int y) { return Contrast(picture.At(x, y), face) >= 3.0; };
+    // Clear of the rim and its round corners.
+    for (int y = 10; y < picture.height - 10; ++y) {
+      for (int x = 10; x < picture.width - 10; ++x) {
+        if (!inked(x, y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    Ink ink;
+    if (right < 0) return ink;
+    ink.width = right - left + 1;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) ink.dots.push_back(inked(x, y));
+    }
+    return ink;
+  };
+  int slots = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(InData("Parts\\schedule"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("icon_", 0) != 0 || name.find("_over.png") != std::string::npos) continue;
+    const std::string stem = name.substr(5, name.size() - 5 - 4);
+    SCOPED_TRACE(stem);
+    const Ink icon = inkOf(Read(entry.path()));
+    const Ink slot = inkOf(Read(InData("Parts\\schedule\\schedule_" + stem + ".png")));
+    ASSERT_GT(icon.width, 0);
+    ASSERT_GT(slot.width, 0) << "the slot picture writes nothing";
+    if (std::abs(icon.width - slot.width) <= 2 && std::abs(icon.height - slot.height) <= 2) {
+      int same = 0, inked = 0;
+      for (int y = 0; y < std::min(icon.height, slot.height); ++y) {
+        for (int x = 0; x < std::min(icon.width, slot.width); ++x) {
+          const bool a = icon.dots[static_cast<size_t>(y * icon.width + x)];
+          const bool b = slot.dots[static_cast<size_t>(y * slot.width + x)];
+          inked += a || b;
+          same += a && b;
+        }
+      }
+      EXPECT_LT(same, inked * 3 / 4) << "the slot picture writes the icon's label again";
+    }
+    ++slots;
+  }
+  EXPECT_EQ(slots, 18);
+}
+
 }  // namespace
