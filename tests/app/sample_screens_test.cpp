@@ -562,8 +562,8 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 
 // Widgets the story shows together, at the places the engine gives them, with the sample's
 // pictures: the shop's cards and backdrop stand clear of the money panel, which stays open under
-// the shop, its calendar tab and days left (each bobbing 5 up and down); the tab and the days
-// left stand clear of the rooftop's pinwheel
+// the shop, its calendar tab and days left (each bobbing 5 up and down), and of the date panel
+// (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
 // and of the score popups that rise from the money figure at each price the shop asks, and the
 // panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
@@ -630,6 +630,10 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   });
   EXPECT_GE(930 + 268 + static_cast<int>(leftmost), money[0].left + 12) << leftmost;
 
+  const Box date[] = {grown(opaque("Parts/calendar/base.png", 16, 16), 5, 5),
+                      grown(opaque("Parts/calendar/day_youbi_nichi.png", 136, 28), 5, 5),
+                      grown(opaque("Parts/calendar/day_06.png", 52, 60), 5, 5),
+                      grown(opaque("Parts/calendar/day_14.png", 96, 128), 5, 5)};
   // The pinwheel on the rooftop: its wheel about the hub, its stick down to the fence's foot.
   namespace rb = rooftop_background;
   namespace ns = night_scene;
@@ -671,6 +675,9 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
     for (const Box& s : shop) pairs.push_back({m, s});
+  }
+  for (const Box& d : date) {
+    for (const Box& s : shop) pairs.push_back({d, s});
   }
   for (const Box& tab : {money[1], money[2]}) {
     pairs.push_back({tab, wheel});
