@@ -566,6 +566,7 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 // (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
 // and of the score popups that rise from the money figure at each price the shop asks, and the
 // panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt.
+// The save notice slides in across a strip clear of every one of them but the shop.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
@@ -671,6 +672,11 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
                       "popup of " + std::to_string(price)});
   }
   const Box promptBox = opaque("kuv/messagewindow/prompt.png", promptX, promptY);
+  const Box panel{sw::kPanelLeft, sw::kPanelTop, sw::kPanelRight, sw::kPanelBottom, "window"};
+  const Box nameBox{sw::kNameBoxX, sw::kNameBoxY, sw::kNameBoxX + sw::kNameBoxWidth,
+                    sw::kNameBoxY + sw::kNameBoxHeight, "name box"};
+  // The vibe button bobs 4 up and down.
+  const Box vibe = grown(opaque("Parts/gauge/vibe_button.png", 610, 190), 4);
 
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
@@ -686,6 +692,23 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   }
   pairs.push_back({money[0], hub});
   pairs.push_back({gun, promptBox});
+
+  // The notice comes from the nearer side and rests at its place.
+  ASSERT_TRUE(LoadAllDesignSettings());
+  const ElementSettings& info = settings_->configDesign.gameData.autosaveInfo;
+  ASSERT_TRUE(info.enable);
+  Box notice = opaque(info.file, info.position[0], info.position[1]);
+  if (info.position[0] > screenWidth / 2) {
+    notice.right = screenWidth;
+  } else {
+    notice.left -= info.position[0] + Read(InData(info.file)).width;
+  }
+  // The shop is left out: it fills the screen's middle from the date panel to the money panel,
+  // and no choice, so no automatic save, opens while it waits for the pick.
+  std::vector<Box> story = {wheel, stick, vibe, gun, promptBox, panel, nameBox};
+  story.insert(story.end(), std::begin(money), std::end(money));
+  story.insert(story.end(), std::begin(date), std::end(date));
+  for (const Box& b : story) pairs.push_back({notice, b});
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(a.what + " and " + b.what);
     ASSERT_LT(a.left, a.right);
