@@ -131,12 +131,13 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData = bookmark_design::Design();
   design.gameData.systemGameDataBG = Backdrop();
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
-  // The notice of a kept automatic or quick save, on the right below the band where the
-  // extras keep their buttons (the page arrows, the music room's note): the story's choices
-  // save by themselves there too, and the notice slides in across that side.
+  // The notice of a kept automatic or quick save slides in from the left, low on the screen:
+  // below the date panel and the life bar, above the message window and its name box, and clear
+  // of the extras' buttons (the page arrows, the music room's note), whose choices save by
+  // themselves too. The right side holds the pinwheel and the money panel.
   design.gameData.autosaveInfo.enable = true;
   design.gameData.autosaveInfo.file = "Parts\\Information\\autosave.png";
-  design.gameData.autosaveInfo.position = {1040, 260};
+  design.gameData.autosaveInfo.position = {24, 384};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.

@@ -1,9 +1,9 @@
 // The date panel's and the calendars' pictures and the holiday table, written into
 // <data folder>/Parts/calendar:
-//   base.png                 the date panel (200 x 176): a card with a ring binding at the top
+//   base.png                 the date panel (144 x 176): a card with a ring binding at the top
 //   day_00.png .. day_31.png the numbers the panel shows for the month and the day (64 x 56)
 //   day_youbi_*.png          the weekdays, Sunday (nichi) to Saturday (do), and the holiday
-//                            mark (syuku), each 72 x 32
+//                            mark (syuku), each 40 x 32
 //   calendar_1.png .. _12    the month pages (1000 x 680): a title and a grid of 7 x 6 cells,
 //                            99 x 65 each, whose first cell is centred on (231, 246), with the
 //                            days of that month of the story's year in their middles
@@ -21,9 +21,13 @@
 
 namespace widget_calendar_assets {
 
-inline constexpr int kBaseWidth = 200, kBaseHeight = 176;
+// The engine draws the panel at (16, 16), circling 5 dots about it, with the weekday at (120, 12),
+// the month at (36, 44) and the day at (80, 112) from its corner. Narrow enough to stay left of
+// the shop's cards and backdrop from x 168 (widget_shop_assets.h), which open beside it; the
+// weekday pokes out above the backdrop's top.
+inline constexpr int kBaseWidth = 144, kBaseHeight = 176;
 inline constexpr int kNumberWidth = 64, kNumberHeight = 56;
-inline constexpr int kWeekdayWidth = 72, kWeekdayHeight = 32;
+inline constexpr int kWeekdayWidth = 40, kWeekdayHeight = 32;
 inline constexpr int kPageWidth = 1000, kPageHeight = 680;
 inline constexpr int kCellWidth = 99, kCellHeight = 65;
 inline constexpr int kFirstCellX = 231, kFirstCellY = 246;
@@ -37,7 +41,7 @@ inline int DrawBase() {
   RoundBox(0, 8, kBaseWidth, kBaseHeight, 14, kDeep);
   RoundBox(3, 11, kBaseWidth - 3, kBaseHeight - 3, 12, kPaper);
   Box(3, 30, kBaseWidth - 3, 36, kInk);
-  for (const int x : {40, 100, 160}) {
+  for (const int x : {30, 72, 114}) {
     Circle(static_cast<float>(x), 14.0f, 7.0f, kDeep, 255);
     Circle(static_cast<float>(x), 14.0f, 4.0f, kPaper, 255);
   }

@@ -83,41 +83,44 @@ inline void Well(int x1, int y1, int x2, int y2) {
 }
 
 // The engine draws the money panel at (930, 180), where the shop's second column of cards
-// reaches to x 1054 (widget_shop_assets.h) while the story keeps the panel open over the shop:
-// the panel's pictures stay clear left of x 930 + kMoneyPanelLeft, and the tab and the days left,
-// drawn at (-64, -64) and (-32, -8) from the panel, keep clear by the same margin of their own.
-inline constexpr int kMoneyPanelLeft = 128;
-inline constexpr int kTabMargin = kMoneyPanelLeft + 68;
+// reaches to x 1054 (widget_shop_assets.h) while the story keeps the panel open over the shop,
+// and the rooftop's pinwheel turns about its hub at (1060, 248) (rooftop_background.h). The
+// panel's pictures start right of the hub and below the wheel's upper right vane, and hold the
+// figures the engine draws right-aligned at x 1198, y 232 and 298. The tab and the days left,
+// drawn at (-64, -64) and (-32, -8) from the panel, hang below the panel's right end, under the
+// repayment figure and clear of the wheel, the shop and the score popups rising from the figures.
+inline constexpr int kMoneyPanelLeft = 150, kMoneyPanelTop = 34;
+inline constexpr int kTabLeft = 292, kTabTop = 228;
 
 inline int DrawMoneyPanel() {
   const int screen = BeginImage(330, 172);
-  RoundBox(kMoneyPanelLeft, 0, 330, 172, 18, kDeep, 235);
-  RoundBox(kMoneyPanelLeft + 6, 6, 324, 166, 14, kInk, 90);
+  RoundBox(kMoneyPanelLeft, kMoneyPanelTop, 330, 172, 18, kDeep, 235);
+  RoundBox(kMoneyPanelLeft + 6, kMoneyPanelTop + 6, 324, 166, 14, kInk, 90);
   Well(kMoneyPanelLeft + 12, 46, 316, 92);
   Well(kMoneyPanelLeft + 12, 112, 316, 158);
   return screen;
 }
 
 inline int DrawCalendarTab() {
-  const int screen = BeginImage(kTabMargin + 96, 104);
-  const int m = kTabMargin;
-  RoundBox(m, 8, m + 96, 104, 10, kNight);
-  RoundBox(m + 3, 11, m + 93, 101, 8, kPaper);
-  Box(m + 3, 19, m + 93, 36, kRed);
-  RoundBox(m + 3, 11, m + 93, 30, 8, kRed);
+  const int screen = BeginImage(kTabLeft + 96, kTabTop + 104);
+  const int m = kTabLeft, t = kTabTop;
+  RoundBox(m, t + 8, m + 96, t + 104, 10, kNight);
+  RoundBox(m + 3, t + 11, m + 93, t + 101, 8, kPaper);
+  Box(m + 3, t + 19, m + 93, t + 36, kRed);
+  RoundBox(m + 3, t + 11, m + 93, t + 30, 8, kRed);
   for (const float x : {26.0f, 70.0f}) {
-    Circle(static_cast<float>(m) + x, 10.0f, 6.0f, kNight, 255);
-    Circle(static_cast<float>(m) + x, 10.0f, 3.0f, kPaper, 255);
+    Circle(static_cast<float>(m) + x, static_cast<float>(t) + 10.0f, 6.0f, kNight, 255);
+    Circle(static_cast<float>(m) + x, static_cast<float>(t) + 10.0f, 3.0f, kPaper, 255);
   }
   return screen;
 }
 
 // The days left, two dark digits on the tab's page.
 inline int DrawDaysLeft(int days) {
-  const int screen = BeginImage(kTabMargin + 48, 40);
-  const float m = static_cast<float>(kTabMargin);
-  SegmentDigit(m + 4.0f, 4.0f, 18.0f, 32.0f, days / 10, 3.0f, kNight);
-  SegmentDigit(m + 26.0f, 4.0f, 18.0f, 32.0f, days % 10, 3.0f, kNight);
+  const int screen = BeginImage(kTabLeft + 48, kTabTop + 40);
+  const float m = static_cast<float>(kTabLeft), t = static_cast<float>(kTabTop);
+  SegmentDigit(m + 4.0f, t + 4.0f, 18.0f, 32.0f, days / 10, 3.0f, kNight);
+  SegmentDigit(m + 26.0f, t + 4.0f, 18.0f, 32.0f, days % 10, 3.0f, kNight);
   return screen;
 }
 
@@ -210,9 +213,10 @@ inline bool WriteGaugeAssets(const std::filesystem::path& dataFolder, std::strin
   }
   std::vector<DrawnPicture> figures;
   // Narrow enough that the 20000 the story starts with, its leading digit 1.2 times the size and
-  // the gap after four digits, stays inside the well the panel leaves clear of the shop.
-  AddDigits(figures, "g/", 18, 28, kGold, false);
-  AddDigits(figures, "r/", 18, 28, kRed, false);
+  // the gap after four digits, stays inside the well the panel leaves clear of the shop and the
+  // pinwheel's hub.
+  AddDigits(figures, "g/", 15, 28, kGold, false);
+  AddDigits(figures, "r/", 15, 28, kRed, false);
   AddDigits(figures, "gb/", 14, 20, kPaper, false);
   AddDigits(figures, "q/", 14, 20, kGold, false);
   AddDigits(figures, "popup_plus/", 18, 26, kGreen, true);

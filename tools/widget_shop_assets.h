@@ -32,9 +32,10 @@ inline constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 // the price's plate at (256, 104).
 inline constexpr int kPricePlateWidth = 100;
 inline constexpr int kCardWidth = 256 + kPricePlateWidth + 6, kCardHeight = 160;
-// The backdrop ends short of the money panel's place (widget_gauges_assets.h), which the story
-// keeps open while the shop is.
-inline constexpr int kBackdropLeft = 140, kBackdropRight = 680 + kCardWidth + 12;
+// The backdrop ends short of the money panel's place (widget_gauges_assets.h) and, left and top,
+// of the date panel's (widget_calendar_assets.h), which the story keeps open while the shop is.
+inline constexpr int kBackdropLeft = 168, kBackdropTop = 70;
+inline constexpr int kBackdropRight = 680 + kCardWidth + 12;
 inline constexpr unsigned kCream = 0xF4EEDC;
 inline constexpr unsigned kNight = 0x22304A;
 
@@ -81,7 +82,7 @@ inline int Panel(int width, int height, unsigned rim, unsigned face, const char*
 
 inline int Backdrop(const char* title) {
   const int screen = BeginImage(kScreenWidth, kScreenHeight);
-  RoundBox(kBackdropLeft, 60, kBackdropRight, kScreenHeight - 60, 24, kNight, 230);
+  RoundBox(kBackdropLeft, kBackdropTop, kBackdropRight, kScreenHeight - 60, 24, kNight, 230);
   // Right of the page buttons, which stand at the top left.
   Text(400, 100, title, 32, kCream, true, kNight);
   return screen;

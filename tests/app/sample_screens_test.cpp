@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../tools/rooftop_background.h"
 #include "../../tools/story_window.h"
 #include "app/sample_game_fixture.h"
 #include "base/files/folders.h"
@@ -567,8 +568,11 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 
 // Widgets the story shows together, at the places the engine gives them, with the sample's
 // pictures: the shop's cards and backdrop stand clear of the money panel, which stays open under
-// the shop, its calendar tab and days left (each bobbing 5 up and down); the water gun's icon
-// stands clear of the message window's prompt.
+// the shop, its calendar tab and days left (each bobbing 5 up and down), and of the date panel
+// (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
+// and of the score popups that rise from the money figure at each price the shop asks, and the
+// panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt.
+// The save notice slides in across a strip clear of every one of them but the shop.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
@@ -590,7 +594,9 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
     }
     return box;
   };
-  auto grown = [](Box box, int dy) {
+  auto grown = [](Box box, int dy, int dx = 0) {
+    box.left -= dx;
+    box.right += dx;
     box.top -= dy;
     box.bottom += dy;
     return box;
@@ -631,11 +637,84 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   });
   EXPECT_GE(930 + 268 + static_cast<int>(leftmost), money[0].left + 12) << leftmost;
 
+  const Box date[] = {grown(opaque("Parts/calendar/base.png", 16, 16), 5, 5),
+                      grown(opaque("Parts/calendar/day_youbi_nichi.png", 136, 28), 5, 5),
+                      grown(opaque("Parts/calendar/day_06.png", 52, 60), 5, 5),
+                      grown(opaque("Parts/calendar/day_14.png", 96, 128), 5, 5)};
+  // The pinwheel on the rooftop: its wheel about the hub, its stick down to the fence's foot.
+  namespace rb = rooftop_background;
+  namespace ns = night_scene;
+  const int hubX = rb::kPinwheelFootX, hubY = rb::kPinwheelFootY - ns::kWheelHeight;
+  const int hubRim = ns::kHubRadius + 3;
+  const Box hub{hubX - hubRim, hubY - hubRim, hubX + hubRim + 1, hubY + hubRim + 1, "hub"};
+  const Box wheel{hubX - ns::kWheelOriginX, hubY - ns::kWheelOriginY,
+                  hubX - ns::kWheelOriginX + ns::kWheelRight - ns::kWheelLeft,
+                  hubY - ns::kWheelOriginY + ns::kWheelBottom - ns::kWheelTop, "wheel"};
+  const Box stick{hubX - ns::kStickOriginX, rb::kPinwheelFootY - ns::kStickOriginY,
+                  hubX - ns::kStickOriginX + ns::kStickRight,
+                  rb::kPinwheelFootY - ns::kStickOriginY + ns::kStickBottom, "stick"};
+  // A popup of -price starts 16 up and left of the money figure, walks its digits right to left
+  // 16 apart at its scale, rises a dot a frame and is gone after 128 frames.
+  std::vector<Box> popups;
+  TiXmlDocument items;
+  ASSERT_TRUE(items.LoadFile(InData("Parts/item/item.xml").c_str()));
+  const Picture sign = Read(InData("Parts/figure/popup_minus/-.png"));
+  ASSERT_GT(sign.width, 0);
+  for (const TiXmlElement* item = items.RootElement()->FirstChildElement("item"); item;
+       item = item->NextSiblingElement("item")) {
+    const int price = std::stoi(item->Attribute("price"));
+    const double quotient = price / 2500.0;
+    const float scale = quotient >= 0.1 ? static_cast<float>(std::min(1.0 + quotient, 2.0)) : 1.0f;
+    const int x = 930 + 268 - 16, y = 180 + 52 - 16;
+    float left = 0.0f;
+    WalkDigits("-" + std::to_string(price), 0.0f, DigitLayout{scale, 0, 0, 0, true},
+               [&](const DigitGlyph& glyph) {
+                 left = std::min(left, glyph.cursor);
+                 return 16;
+               });
+    popups.push_back({x + static_cast<int>(left), y - 128,
+                      x + static_cast<int>(std::ceil(sign.width * scale)),
+                      y + static_cast<int>(std::ceil(sign.height * scale)),
+                      "popup of " + std::to_string(price)});
+  }
+  const Box promptBox = opaque("kuv/messagewindow/prompt.png", promptX, promptY);
+  const Box panel{sw::kPanelLeft, sw::kPanelTop, sw::kPanelRight, sw::kPanelBottom, "window"};
+  const Box nameBox{sw::kNameBoxX, sw::kNameBoxY, sw::kNameBoxX + sw::kNameBoxWidth,
+                    sw::kNameBoxY + sw::kNameBoxHeight, "name box"};
+  // The vibe button bobs 4 up and down.
+  const Box vibe = grown(opaque("Parts/gauge/vibe_button.png", 610, 190), 4);
+
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
     for (const Box& s : shop) pairs.push_back({m, s});
   }
-  pairs.push_back({gun, opaque("kuv/messagewindow/prompt.png", promptX, promptY)});
+  for (const Box& d : date) {
+    for (const Box& s : shop) pairs.push_back({d, s});
+  }
+  for (const Box& tab : {money[1], money[2]}) {
+    pairs.push_back({tab, wheel});
+    pairs.push_back({tab, stick});
+    for (const Box& p : popups) pairs.push_back({tab, p});
+  }
+  pairs.push_back({money[0], hub});
+  pairs.push_back({gun, promptBox});
+
+  // The notice comes from the nearer side and rests at its place.
+  ASSERT_TRUE(LoadAllDesignSettings());
+  const ElementSettings& info = settings_->configDesign.gameData.autosaveInfo;
+  ASSERT_TRUE(info.enable);
+  Box notice = opaque(info.file, info.position[0], info.position[1]);
+  if (info.position[0] > screenWidth / 2) {
+    notice.right = screenWidth;
+  } else {
+    notice.left -= info.position[0] + Read(InData(info.file)).width;
+  }
+  // The shop is left out: it fills the screen's middle from the date panel to the money panel,
+  // and no choice, so no automatic save, opens while it waits for the pick.
+  std::vector<Box> story = {wheel, stick, vibe, gun, promptBox, panel, nameBox};
+  story.insert(story.end(), std::begin(money), std::end(money));
+  story.insert(story.end(), std::begin(date), std::end(date));
+  for (const Box& b : story) pairs.push_back({notice, b});
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(a.what + " and " + b.what);
     ASSERT_LT(a.left, a.right);
