@@ -15,24 +15,27 @@ namespace {
 TEST(XmlAttributes, AHeldNumberIsLoggedWithItsFileElementAndValue) {
   struct Case {
     const char* text;
-    bool place;  // read as a place, else as a plain number
+    char as;  // 'i' a plain number, 'p' a place, 'w' a number within 1..8
     int32_t value;
     const char* logged;  // null: nothing logged
   };
   const Case cases[] = {
-      {"2147483647", false, INT32_MAX, nullptr},
-      {"-2147483648", false, INT32_MIN, nullptr},
-      {"2147483648", false, INT32_MAX,
+      {"2147483647", 'i', INT32_MAX, nullptr},
+      {"-2147483648", 'i', INT32_MIN, nullptr},
+      {"2147483648", 'i', INT32_MAX,
        "menu.xml: <item n=\"2147483648\"> is out of range; 2147483647 is used instead"},
-      {"-99999999999999999999999", false, INT32_MIN,
+      {"-99999999999999999999999", 'i', INT32_MIN,
        "menu.xml: <item n=\"-99999999999999999999999\"> is out of range; -2147483648 is used"},
-      {"16777216", true, kDrawLimit, nullptr},
-      {"-16777216", true, -kDrawLimit, nullptr},
-      {"16777217", true, kDrawLimit,
+      {"16777216", 'p', kDrawLimit, nullptr},
+      {"-16777216", 'p', -kDrawLimit, nullptr},
+      {"16777217", 'p', kDrawLimit,
        "menu.xml: <item n=\"16777217\"> is out of range; 16777216 is used instead"},
-      {"-2147483648", true, -kDrawLimit,
+      {"-2147483648", 'p', -kDrawLimit,
        "menu.xml: <item n=\"-2147483648\"> is out of range; -16777216 is used instead"},
-      {"12abc", true, 12, nullptr},
+      {"12abc", 'p', 12, nullptr},
+      {"8", 'w', 8, nullptr},
+      {"0", 'w', 1, "menu.xml: <item n=\"0\"> is out of range; 1 is used instead"},
+      {"99999999999", 'w', 8, "menu.xml: <item n=\"99999999999\"> is out of range; 8 is used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -41,7 +44,10 @@ TEST(XmlAttributes, AHeldNumberIsLoggedWithItsFileElementAndValue) {
     auto* item = new TiXmlElement("item");
     item->SetAttribute("n", c.text);
     document.LinkEndChild(item);
-    EXPECT_EQ(c.place ? XmlPlaceAttribute(*item, "n") : XmlIntAttribute(*item, "n"), c.value);
+    const int32_t value = c.as == 'p'   ? XmlPlaceAttribute(*item, "n")
+                          : c.as == 'w' ? XmlIntAttributeWithin(*item, "n", 1, 8)
+                                        : XmlIntAttribute(*item, "n");
+    EXPECT_EQ(value, c.value);
     if (c.logged) {
       EXPECT_TRUE(log.Has(c.logged)) << g_pendingLogText;
       EXPECT_EQ(g_pendingLogText.find('\n'), g_pendingLogText.rfind('\n')) << "one line";
@@ -49,6 +55,7 @@ TEST(XmlAttributes, AHeldNumberIsLoggedWithItsFileElementAndValue) {
       EXPECT_EQ(g_pendingLogText, "");
     }
     EXPECT_EQ(XmlPlaceAttribute(*item, "missing"), 0);
+    EXPECT_EQ(XmlIntAttributeWithin(*item, "missing", 1, 8), 1);
   }
 }
 

@@ -16,7 +16,7 @@ constexpr int kQuotedBytes = 40;
 int32_t HeldAttribute(const TiXmlElement& element, const char* attribute, long long low,
                       long long high) {
   const char* text = element.Attribute(attribute);
-  if (!text) return 0;
+  if (!text) return static_cast<int32_t>(std::clamp(0LL, low, high));
   // strtoll saturates at the long long range, which is past every limit here.
   const long long value = std::strtoll(text, nullptr, 10);
   const long long held = std::clamp(value, low, high);
@@ -37,6 +37,11 @@ int32_t XmlIntAttribute(const TiXmlElement& element, const char* attribute) {
 
 int32_t XmlPlaceAttribute(const TiXmlElement& element, const char* attribute) {
   return HeldAttribute(element, attribute, -kDrawLimit, kDrawLimit);
+}
+
+int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute, int32_t low,
+                              int32_t high) {
+  return HeldAttribute(element, attribute, low, high);
 }
 
 void LogXmlValueHeld(const TiXmlElement& element, const char* attribute, long long used) {

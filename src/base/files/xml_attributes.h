@@ -12,6 +12,9 @@ int32_t XmlIntAttribute(const TiXmlElement& element, const char* attribute);
 // A position, size or step on the screen: the integer attribute held within the drawing limit
 // (kDrawLimit either way), so that a few of them added never overflow.
 int32_t XmlPlaceAttribute(const TiXmlElement& element, const char* attribute);
+// The integer attribute held within low..high (a missing one as 0 would be), the hold logged.
+int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute, int32_t low,
+                              int32_t high);
 
 // Logs one warning line naming the file, the element, the attribute and its value as written,
 // and the value `used` in its place. Every reader that holds a value of a game file to a limit or
