@@ -11,9 +11,10 @@
 #include "adv/tables/table_xml.h"
 #include "base/files/file_access.h"
 #include "base/files/folders.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
-#include "base/float_to_int.h"
 #include "base/log.h"
+#include "display/screen_host.h"
 #include "kit/file.h"
 #include "script/interpreter/script_builder.h"
 #include "script/interpreter/script_thread.h"
@@ -125,8 +126,13 @@ void ReadVibeButton(CAdvScript& host, const TiXmlElement* base) {
   if (!base) return;
   host.vibeButton.baseImage = TableText(base, "file");
   host.vibeButton.effectImage = TableText(base, "effect");
-  host.vibeButton.x = TruncateToInt(TableInt(base, "x"), kDrawLimit);
-  host.vibeButton.y = TruncateToInt(TableInt(base, "y"), kDrawLimit);
+  host.vibeButton.x = XmlPlaceAttribute(*base, "x");
+  host.vibeButton.y = XmlPlaceAttribute(*base, "y");
+  // Its picture is read only when the story opens it, so only the right and bottom edges count.
+  int32_t screenWidth = 0, screenHeight = 0;
+  LogicalScreenSize(&screenWidth, &screenHeight);
+  LogXmlControlOffScreen(*base, host.vibeButton.x, host.vibeButton.y, 0, 0, screenWidth,
+                         screenHeight);
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ const std::array<ImVec2, kSlots> kSizes = {{
     {500.0f, 400.0f},  // FILE COPY WINDOW
 }};
 
+// The lines at the top of a window that must stay in sight: its title bar, and for the Script View
+// also its menu bar and status line (with the window's padding before the status line).
+float HeadHeight(int slot, float bar) {
+  return slot == static_cast<int>(DebugWindowSlot::kScriptView) ? 3.0f * bar + kGap : bar;
+}
+
 struct Box {
   float left, top, right, bottom;
   bool Meets(const Box& other) const {
@@ -46,7 +52,7 @@ DebugWindowFirstUse VoiceWindowFirstPlace(ImVec2 display) {
 
 namespace {
 
-using Places = std::array<ImVec2, kSlots>;
+using Places = std::array<DebugWindowFirstUse, kSlots>;
 
 Places PlaceAll(ImVec2 display, float bar) {
   const float step = bar + kGap;
@@ -54,47 +60,60 @@ Places PlaceAll(ImVec2 display, float bar) {
   const Box voiceBox{voice.place.x, voice.place.y, voice.place.x + voice.size.x,
                      voice.place.y + voice.size.y};
   Places places{};
-  std::array<Box, kSlots> titles{};
+  std::array<Box, kSlots> heads{};
   for (int k = 0; k < kSlots; ++k) {
-    const ImVec2 size = kSizes[static_cast<size_t>(k)];
-    const auto titleAt = [&](ImVec2 at) { return Box{at.x, at.y, at.x + size.x, at.y + bar}; };
+    ImVec2 size = kSizes[static_cast<size_t>(k)];
+    const float head = HeadHeight(k, bar);
+    const auto headAt = [&](ImVec2 at) { return Box{at.x, at.y, at.x + size.x, at.y + head}; };
     const auto walk = [&](auto&& accepts) {
       for (int row = 0; bar + kGap + static_cast<float>(row) * step + size.y <= display.y; ++row) {
         for (int column = 0; kLeft + static_cast<float>(column) * step + size.x <= display.x;
              ++column) {
           const ImVec2 at(kLeft + static_cast<float>(column) * step,
                           bar + kGap + static_cast<float>(row) * step);
-          if (!titleAt(at).Meets(voiceBox) && accepts(at)) return at;
+          if (!headAt(at).Meets(voiceBox) && accepts(at)) return at;
         }
       }
       return ImVec2(-1.0f, -1.0f);
     };
     const auto before = [&](const auto& list) { return std::span(list.data(), k); };
-    // A place that hides no title bar placed before; on a smaller display one whose title bar
-    // meets none of them, else one no window before has taken, else the old diagonal held inside
-    // the display.
-    ImVec2 at = walk([&](ImVec2 p) {
+    const auto hidesNoHead = [&](ImVec2 p) {
       const Box body{p.x, p.y, p.x + size.x, p.y + size.y};
-      return std::ranges::none_of(before(titles), [&](const Box& t) { return t.Meets(body); });
-    });
+      return std::ranges::none_of(before(heads), [&](const Box& h) { return h.Meets(body); });
+    };
+    // A place that hides no head placed before; failing that, the same under the VOICE window
+    // with the height cut to what is left there (to half the first height at least); on a smaller
+    // display one whose head meets none of them, else one no window before has taken, else the
+    // old diagonal held inside the display.
+    ImVec2 at = walk(hidesNoHead);
+    if (at.x < 0.0f) {
+      const float left = display.y - voiceBox.bottom - kGap;
+      if (left < size.y && left >= size.y * 0.5f) {
+        const ImVec2 first = size;
+        size.y = left;
+        at = walk(hidesNoHead);
+        if (at.x < 0.0f) size = first;
+      }
+    }
     if (at.x < 0.0f) {
       at = walk([&](ImVec2 p) {
-        return std::ranges::none_of(before(titles),
-                                    [&](const Box& t) { return t.Meets(titleAt(p)); });
+        return std::ranges::none_of(before(heads),
+                                    [&](const Box& h) { return h.Meets(headAt(p)); });
       });
     }
     if (at.x < 0.0f) {
       at = walk([&](ImVec2 p) {
-        return std::ranges::none_of(before(places),
-                                    [&](ImVec2 q) { return q.x == p.x && q.y == p.y; });
+        return std::ranges::none_of(before(places), [&](const DebugWindowFirstUse& q) {
+          return q.place.x == p.x && q.place.y == p.y;
+        });
       });
     }
     if (at.x < 0.0f) {
       at = ImVec2(Fit(kLeft + static_cast<float>(k) * step, size.x, display.x),
                   Fit(bar + kGap + static_cast<float>(k) * step, size.y, display.y));
     }
-    places[static_cast<size_t>(k)] = at;
-    titles[static_cast<size_t>(k)] = titleAt(at);
+    places[static_cast<size_t>(k)] = {at, size};
+    heads[static_cast<size_t>(k)] = headAt(at);
   }
   return places;
 }
@@ -111,12 +130,11 @@ DebugWindowFirstUse DebugWindowFirstPlace(DebugWindowSlot slot, ImVec2 display, 
     lastDisplay = display;
     lastBar = bar;
   }
-  const auto k = static_cast<size_t>(slot);
-  return {places[k], kSizes[k]};
+  return places[static_cast<size_t>(slot)];
 }
 
 void SetNextDebugWindowFirstUse(DebugWindowSlot slot) {
-  // The menu bar and the title bars are one frame high.
+  // The menu bars and the title bars are one frame high.
   const DebugWindowFirstUse first =
       DebugWindowFirstPlace(slot, ImGui::GetIO().DisplaySize, ImGui::GetFrameHeight());
   ImGui::SetNextWindowPos(first.place, ImGuiCond_FirstUseEver);

@@ -1,8 +1,10 @@
 // Where each debug window opens the first time. The VOICE window has a place of its own; the
 // others take places in rows a title bar's height apart under the menu bar, left to right and top
-// to bottom, each the first place where it hides no title bar of a window before it (opened
-// before it, when they are opened in this order) and its own title bar lies outside the VOICE
-// window, held inside the game's window. ImGui keeps a window where the user moves it.
+// to bottom, each the first place where it hides no head (title bar; for the Script View also its
+// menu bar and status line) of a window before it (opened before it, when they are opened in this
+// order) and its own head lies outside the VOICE window, held inside the game's window. A window
+// that finds no such place at its first height opens under the VOICE window, as high as the room
+// left there. ImGui keeps a window where the user moves it.
 #pragma once
 
 #include <imgui.h>

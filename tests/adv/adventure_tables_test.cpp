@@ -262,6 +262,18 @@ TEST_F(AdventureTablesTest, SelectLayoutAndSounds) {
   EXPECT_FALSE(host_->sounds[7].loaded);
 }
 
+TEST_F(AdventureTablesTest, ANumberPastTheIntRangeIsHeldThereAndLogged) {
+  const std::string path =
+      Write("select.xml", "<select><base x='99999999999' y='-99999999999' topx='7'/></select>");
+  ASSERT_TRUE(host_->LoadSelectTable(path));
+  EXPECT_EQ(host_->choiceLayout.baseX, INT32_MAX);
+  EXPECT_EQ(host_->choiceLayout.baseY, INT32_MIN);
+  EXPECT_EQ(host_->choiceLayout.topX, 7);
+  EXPECT_TRUE(log_.Has("select.xml: <base x=\"99999999999\"> is out of range; 2147483647 is used"));
+  EXPECT_TRUE(log_.Has("select.xml: <base y=\"-99999999999\"> is out of range; -2147483648 is"));
+  EXPECT_FALSE(log_.Has("topx"));
+}
+
 TEST_F(AdventureTablesTest, ChapterSettings) {
   struct Case {
     const char* xml;

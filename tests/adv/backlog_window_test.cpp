@@ -22,7 +22,9 @@
 #include "adv/state/snapshot_expand.h"
 #include "app/main_fixture.h"
 #include "base/float_to_int.h"
+#include "base/log.h"
 #include "base/task.h"
+#include "debug/debug_system.h"
 #include "io/button_set.h"
 #include "kit/draw.h"
 #include "kit/input.h"
@@ -87,6 +89,10 @@ class BacklogTest : public MainFixture {
     const int32_t scroll = TruncateToInt(backlog_->buttonSet->scrollY);
     const int32_t left = backlog_->textX + backlog_->x;
     KitTestSetMousePoint(markX + left + 2, entry.y - scroll + markY + 2);
+  }
+  // What the log has taken so far.
+  static std::string LogText() {
+    return g_debugSystem ? std::string(g_debugSystem->logPanel.Text()) : g_pendingLogText;
   }
   CDialogManager* OpenDialog() const {
     CDialogManager* found = nullptr;
@@ -388,8 +394,7 @@ TEST_F(BacklogTest, EachLineGetsBackItsScriptDataWhateverChangedBetweenLines) {
          symbols.SetText("NAME", "line " + std::to_string(n));
          symbols.SetNumber("NEW" + std::to_string(n), n);
        }},
-      {"zero, then minus zero",
-       [&](int n) { symbols.SetNumber("ZERO", n % 2 ? -0.0 : 0.0); }},
+      {"zero, then minus zero", [&](int n) { symbols.SetNumber("ZERO", n % 2 ? -0.0 : 0.0); }},
       {"a game loaded in place, with fewer names",
        [&](int n) {
          ScriptSymbolTable loaded;
@@ -469,6 +474,78 @@ TEST_F(BacklogTest, ResetHidesTheBacklogAtOnceAndClearsTheChat) {
   EXPECT_EQ(backlog_->slideY, kHeight);
   EXPECT_TRUE(backlog_->chatLog.entries.empty());
   EXPECT_TRUE(backlog_->buttonSet->suspended);
+}
+
+// A layout whose places or sizes had to be held, or whose back button lies off the screen, is
+// taken with one log line for each such value naming the file, the element and the value; the
+// backlog still opens and closes over it.
+TEST_F(BacklogTest, HostileLayoutValuesAreEachLoggedOnceAndTheBacklogStillWorks) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::vector<std::string> lines;  // each logged once
+  };
+  const Case cases[] = {
+      {"stripped",
+       "<backlogwindow><font/><name/><separator/><button><voiceswitch/><backlogjump/></button>"
+       "<back/><scrollbar/><sound/></backlogwindow>",
+       {}},
+      {"int limits",
+       "<backlogwindow x=\"-2147483648\" y=\"2147483647\">"
+       "<font x=\"99999999999\" messagex=\"-2147483649\" size=\"99999999999\"/>"
+       "<button><voiceswitch x=\"2147483647\"/></button></backlogwindow>",
+       {"backlog.xml: <backlogwindow x=\"-2147483648\"> is out of range; -16777216 is used",
+        "backlog.xml: <backlogwindow y=\"2147483647\"> is out of range; 16777216 is used",
+        "backlog.xml: <font x=\"99999999999\"> is out of range; 16777216 is used",
+        "backlog.xml: <font messagex=\"-2147483649\"> is out of range; -16777216 is used",
+        "backlog.xml: <font size=\"99999999999\"> is out of range;",
+        "backlog.xml: <voiceswitch x=\"2147483647\"> is out of range; 16777216 is used"}},
+      {"negative sizes",
+       "<backlogwindow><font width=\"-5\" size=\"-3\"/><separator width=\"0\"/></backlogwindow>",
+       // 7/10 of the screen's width, and the screen's width.
+       {"backlog.xml: <font width=\"-5\"> is out of range; 224 is used",
+        "backlog.xml: <font size=\"-3\"> is out of range;",
+        "backlog.xml: <separator width=\"0\"> is out of range; 320 is used"}},
+      {"back button past the right edge",
+       "<backlogwindow><back x=\"320\" y=\"0\" file=\"jump.png\"/></backlogwindow>",
+       {"backlog.xml: <back> at x 320, y 0 (16 x 16) lies wholly off the 320 x 240 screen"}},
+      {"back button above the top edge",
+       "<backlogwindow><back x=\"0\" y=\"-16\" file=\"jump.png\"/></backlogwindow>",
+       {"backlog.xml: <back> at x 0, y -16 (16 x 16) lies wholly off the 320 x 240 screen"}},
+      {"back button one dot on the screen",
+       "<backlogwindow><back x=\"-15\" y=\"239\" file=\"jump.png\"/></backlogwindow>",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_.Write("data/kuv/backlog/backlog.xml", c.xml);
+    const size_t from = LogText().size();
+    auto* backlog = new CBacklogWindow();
+    const std::string logged = LogText().substr(from);
+    const auto count = [&](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1))
+        ++n;
+      return n;
+    };
+    for (const std::string& line : c.lines) EXPECT_EQ(count(line), 1u) << line << "\n" << logged;
+    EXPECT_EQ(count("is out of range") + count("lies wholly off"), c.lines.size()) << logged;
+    backlog->AddPlainEntry(0xFFFFFF, "line");
+    backlog->Open();
+    for (int frame = 0; frame <= CBacklogWindow::kSlideFrames; ++frame) {
+      backlog->Update();
+      backlog->Draw();
+    }
+    EXPECT_TRUE(backlog->IsVisible());
+    backlog->Close();
+    for (int frame = 0; frame <= CBacklogWindow::kSlideFrames; ++frame) {
+      backlog->Update();
+      backlog->Draw();
+    }
+    EXPECT_FALSE(backlog->IsVisible());
+    delete backlog;
+    Frames(2);
+  }
 }
 
 }  // namespace

@@ -191,6 +191,56 @@ TEST_F(StartupLoadTest, ASystemTableRefusedForItsSizeLeavesTheStoryGoing) {
   EXPECT_NE(host_->scriptsRunning, 0);
 }
 
+// The vibe button's place is held to the drawing limit and, like a place past the screen's right
+// or bottom edge, named in the log; the story starts all the same.
+TEST_F(StartupLoadTest, AVibeButtonPlacedOutOfRangeIsLoggedAndTheStoryGoesOn) {
+  struct Case {
+    const char* place;
+    int32_t x, y;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"x=\"2147483647\" y=\"-2147483648\"",
+       16777216,
+       -16777216,
+       {"system.xml: <base x=\"2147483647\"> is out of range; 16777216 is used instead",
+        "system.xml: <base y=\"-2147483648\"> is out of range; -16777216 is used instead",
+        "system.xml: <base> at x 16777216, y -16777216 (0 x 0) lies wholly off the 320 x 240"}},
+      {"x=\"100\" y=\"240\"",
+       100,
+       240,
+       {"system.xml: <base> at x 100, y 240 (0 x 0) lies wholly off the 320 x 240 screen"}},
+      {"x=\"-40\" y=\"239\"", -40, 239, {}},
+      {"", 0, 0, {}},
+  };
+  WriteList({"a.txt"});
+  Write("scripts\\a.txt", "A = 1\r\nEND\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    Write("system.xml",
+          std::string("<advsystem/><dvs><base file=\"b.png\" ") + c.place + "/></dvs>");
+    const std::string before(g_debugSystem->logPanel.Text());
+    ASSERT_TRUE(Load());
+    const std::string logged = std::string(g_debugSystem->logPanel.Text()).substr(before.size());
+    EXPECT_EQ(host_->vibeButton.x, c.x);
+    EXPECT_EQ(host_->vibeButton.y, c.y);
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
+    }
+    const auto count = [&](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1))
+        ++n;
+      return n;
+    };
+    EXPECT_EQ(count("is out of range") + count("lies wholly off"), c.lines.size()) << logged;
+    EXPECT_FALSE(host_->threads.empty());
+    EXPECT_NE(host_->scriptsRunning, 0);
+    Frames(2);
+    EndHost();
+  }
+}
+
 TEST_F(StartupLoadTest, ShiftJisScriptsAreReadFromTheirListedFolders) {
   settings_->systemDesign.scenarioEncodeType = 0;
   // "ｶﾅ" in half-width katakana and "あ", in code page 932.

@@ -1,11 +1,12 @@
 // The backlog's layout file: images, marks, fonts, separator, sounds, back button and scroll bar,
 // every name resolved against the file's folder; then the design settings' fonts over it.
-#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "adv/backlog/backlog_window.h"
 #include "adv/tables/table_xml.h"
 #include "base/files/folders.h"
+#include "base/files/xml_attributes.h"
 #include "base/files/xml_load.h"
 #include "display/screen_host.h"
 #include "io/button.h"
@@ -15,11 +16,17 @@
 
 namespace {
 
-// Places and sizes of the layout are held well inside the int range, so sums of them stay there.
-constexpr int32_t kPlaceLimit = 1 << 20;
-
 int32_t Place(const TiXmlElement* element, const char* attribute) {
-  return std::clamp(TableInt(element, attribute), -kPlaceLimit, kPlaceLimit);
+  return element ? XmlPlaceAttribute(*element, attribute) : 0;
+}
+
+// A width of the layout, or `otherwise` (logged when the file gives one that is no width).
+int32_t Width(const TiXmlElement& element, int32_t otherwise) {
+  if (!element.Attribute("width")) return otherwise;
+  const int32_t width = XmlPlaceAttribute(element, "width");
+  if (width > 0) return width;
+  LogXmlValueHeld(element, "width", otherwise);
+  return otherwise;
 }
 
 // A name of the layout as the loaders take it: relative to the data folder; empty when missing.
@@ -35,8 +42,15 @@ bool LoadSprite(CSprite& sprite, const std::string& name) {
 
 // size, file and name of a font or name element; colours only for the message font.
 void ReadFont(const TiXmlElement* element, const std::string& folder, CText& text) {
-  const int32_t size = TableInt(element, "size");
-  if (size >= 1 && size <= 255) text.SetFontSize(size);
+  if (const char* written = element->Attribute("size")) {
+    // Read whole here, so that a size past the int range is logged once, as no size.
+    const long long size = std::strtoll(written, nullptr, 10);
+    if (size >= 1 && size <= 255) {
+      text.SetFontSize(static_cast<int32_t>(size));
+    } else {
+      LogXmlValueHeld(*element, "size", text.size);
+    }
+  }
   const std::string file = DataName(element, "file", folder);
   if (!file.empty()) {
     text.fontFile = WithDataFolder(file);
@@ -82,8 +96,7 @@ bool CBacklogWindow::LoadLayout() {
   if (const TiXmlElement* font = root->FirstChildElement("font")) {
     if (font->Attribute("x")) textX = Place(font, "x");
     messageX = Place(font, "messagex");
-    const int32_t width = Place(font, "width");
-    messageText.areaWidth = width > 0 ? width : screenWidth * 7 / 10;
+    messageText.areaWidth = Width(*font, screenWidth * 7 / 10);
     messageText.areaHeight = screenHeight;
     ReadFont(font, folder, messageText);
     uint32_t colour = 0;
@@ -105,8 +118,7 @@ bool CBacklogWindow::LoadLayout() {
   separatorEndX = screenWidth;
   if (const TiXmlElement* separator = root->FirstChildElement("separator")) {
     separatorX = Place(separator, "x");
-    const int32_t width = Place(separator, "width");
-    if (width > 0) separatorEndX = width;
+    separatorEndX = Width(*separator, separatorEndX);
     TableKitColour(separator, "color", separatorColour);
   }
 
@@ -134,7 +146,13 @@ bool CBacklogWindow::LoadLayout() {
           0, DataName(back, "file", folder), DataName(back, "over", folder),
           static_cast<float>(Place(back, "x")), static_cast<float>(Place(back, "y")), true);
       // The back button stays where it is while the list scrolls.
-      if (button) button->fixed = true;
+      if (button) {
+        button->fixed = true;
+        LogXmlControlOffScreen(
+            *back, static_cast<int32_t>(button->x), static_cast<int32_t>(button->y),
+            static_cast<int32_t>(button->GetWidth()), static_cast<int32_t>(button->GetHeight()),
+            screenWidth, screenHeight);
+      }
     }
     if (const TiXmlElement* bar = root->FirstChildElement("scrollbar")) {
       buttonSet->SetScrollBar(Place(bar, "x"), Place(bar, "y"), Place(bar, "buttonx"),

@@ -1,5 +1,8 @@
 #include "adv/tables/table_xml.h"
 
+#include <algorithm>
+
+#include "base/files/xml_attributes.h"
 #include "base/text_helpers.h"
 #include "kit/draw.h"
 #include "settings/default_settings.h"
@@ -14,9 +17,9 @@ int32_t TableInt(const TiXmlElement* element, const char* name) {
     if (value <= INT32_MAX) value = value * 10 + (*text - '0');
   }
   if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
+  const int64_t held = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
+  if (held != value) LogXmlValueHeld(*element, name, held);
+  return static_cast<int32_t>(held);
 }
 
 std::string TableText(const TiXmlElement* element, const char* name, size_t limit) {

@@ -7,7 +7,7 @@
 #include <string>
 
 // An optional sign and the leading decimal digits; a missing attribute or text that is no number
-// gives 0, and long digit runs saturate.
+// gives 0, and long digit runs saturate at the int range (logged).
 int32_t TableInt(const TiXmlElement* element, const char* name);
 // The attribute's text, empty when missing, cut to `limit` bytes.
 std::string TableText(const TiXmlElement* element, const char* name, size_t limit = 1023);

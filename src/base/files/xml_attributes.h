@@ -12,5 +12,18 @@ int32_t XmlIntAttribute(const TiXmlElement& element, const char* attribute);
 // A position, size or step on the screen: the integer attribute held within the drawing limit
 // (kDrawLimit either way), so that a few of them added never overflow.
 int32_t XmlPlaceAttribute(const TiXmlElement& element, const char* attribute);
+// The integer attribute held within low..high (a missing one as 0 would be), the hold logged.
+int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute, int32_t low,
+                              int32_t high);
+
+// Logs one warning line naming the file, the element, the attribute and its value as written,
+// and the value `used` in its place. Every reader that holds a value of a game file to a limit or
+// sets it aside says so through this, so that the game's maker learns of it.
+void LogXmlValueHeld(const TiXmlElement& element, const char* attribute, long long used);
+// Logs a control that the element's x and y attributes (`x` and `y` as taken) put wholly outside
+// a screen of `screenWidth` x `screenHeight`, given the control's size; true when they do. A size
+// of 0 (not known yet) counts only the right or bottom edge on that axis.
+bool LogXmlControlOffScreen(const TiXmlElement& element, int32_t x, int32_t y, int32_t width,
+                            int32_t height, int32_t screenWidth, int32_t screenHeight);
 // The attribute's text; empty when it is missing.
 std::string XmlTextAttribute(const TiXmlElement& element, const char* attribute);

@@ -4,7 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/files/folders.h"
@@ -23,7 +22,7 @@ std::string SoundName(const TiXmlElement& sound, const char* attribute) {
 
 int32_t ThumbnailSide(const TiXmlElement* thumbnail, const char* attribute, int32_t fallback) {
   if (!thumbnail || !thumbnail->Attribute(attribute)) return fallback;
-  return std::clamp(XmlIntAttribute(*thumbnail, attribute), 1, kMaxThumbnailSide);
+  return XmlIntAttributeWithin(*thumbnail, attribute, 1, kMaxThumbnailSide);
 }
 
 // The normal image of the named button under <root><button><name>, empty when absent.

@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
 #include "base/files/xml_attributes.h"
 #include "settings/default_settings.h"
 
@@ -19,7 +17,7 @@ std::string SoundName(const TiXmlElement& sound, const char* attribute, const st
 
 int32_t Side(const TiXmlElement* thumbnail, const char* attribute, int32_t fallback) {
   if (!thumbnail || !thumbnail->Attribute(attribute)) return fallback;
-  return std::clamp(XmlIntAttribute(*thumbnail, attribute), 1, kMaxExtraThumbnailSide);
+  return XmlIntAttributeWithin(*thumbnail, attribute, 1, kMaxExtraThumbnailSide);
 }
 
 // <extra><text><id><jpn>…</jpn><eng>…</eng></id></text></extra>, each as the icon, a blank and
@@ -39,8 +37,7 @@ void ReadText(const TiXmlElement* extra, const char* id, const char* icon,
 
 }  // namespace
 
-bool ReadExtraFile(const TiXmlDocument& document, const std::string& soundFolder,
-                   ExtraFile* file) {
+bool ReadExtraFile(const TiXmlDocument& document, const std::string& soundFolder, ExtraFile* file) {
   *file = ExtraFile();
   const TiXmlElement* config = document.FirstChildElement("config");
   const TiXmlElement* gallery = document.FirstChildElement("gallery");

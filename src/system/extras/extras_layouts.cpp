@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
 #include "base/files/folders.h"
 #include "base/files/resource_lookup.h"
 #include "base/files/xml_attributes.h"
@@ -20,9 +18,8 @@ void ReadGrid(const TiXmlElement& element, ExtrasGridLayout* grid) {
   grid->y = XmlPlaceAttribute(element, "y");
   grid->stepX = XmlPlaceAttribute(element, "stepx");
   grid->stepY = XmlPlaceAttribute(element, "stepy");
-  grid->columns =
-      std::clamp(XmlIntAttribute(element, "column"), 1, CThumbnailSelect::kMaxCellsPerAxis);
-  grid->rows = std::clamp(XmlIntAttribute(element, "row"), 1, CThumbnailSelect::kMaxCellsPerAxis);
+  grid->columns = XmlIntAttributeWithin(element, "column", 1, CThumbnailSelect::kMaxCellsPerAxis);
+  grid->rows = XmlIntAttributeWithin(element, "row", 1, CThumbnailSelect::kMaxCellsPerAxis);
 }
 
 // A page button; `resolve` joins its names with the file's folder.
