@@ -476,9 +476,9 @@ TEST_F(BacklogTest, ResetHidesTheBacklogAtOnceAndClearsTheChat) {
   EXPECT_TRUE(backlog_->buttonSet->suspended);
 }
 
-// A layout whose places or sizes had to be held, or whose back button lies off the screen, is
-// taken with one log line for each such value naming the file, the element and the value; the
-// backlog still opens and closes over it.
+// A layout whose places or sizes had to be held or are no numbers, or whose back button or scroll
+// bar lies off the screen, is taken with one log line for each such value naming the file, the
+// element and the value; the backlog still opens and closes over it.
 TEST_F(BacklogTest, HostileLayoutValuesAreEachLoggedOnceAndTheBacklogStillWorks) {
   struct Case {
     const char* name;
@@ -512,6 +512,12 @@ TEST_F(BacklogTest, HostileLayoutValuesAreEachLoggedOnceAndTheBacklogStillWorks)
       {"back button above the top edge",
        "<backlogwindow><back x=\"0\" y=\"-16\" file=\"jump.png\"/></backlogwindow>",
        {"backlog.xml: <back> at x 0, y -16 (16 x 16) lies wholly off the 320 x 240 screen"}},
+      {"scroll bar past the bottom edge, back button at no number",
+       "<backlogwindow><scrollbar x=\"0\" y=\"240\" file=\"jump.png\"/>"
+       "<back x=\"1e20\" y=\"NaN\" file=\"jump.png\"/></backlogwindow>",
+       {"backlog.xml: <scrollbar> at x 0, y 240 (16 x 16) lies wholly off the 320 x 240 screen",
+        "backlog.xml: <back x=\"1e20\"> is not a whole number; 1 is used instead",
+        "backlog.xml: <back y=\"NaN\"> is not a whole number; 0 is used instead"}},
       {"back button one dot on the screen",
        "<backlogwindow><back x=\"-15\" y=\"239\" file=\"jump.png\"/></backlogwindow>",
        {}},
@@ -529,7 +535,9 @@ TEST_F(BacklogTest, HostileLayoutValuesAreEachLoggedOnceAndTheBacklogStillWorks)
       return n;
     };
     for (const std::string& line : c.lines) EXPECT_EQ(count(line), 1u) << line << "\n" << logged;
-    EXPECT_EQ(count("is out of range") + count("lies wholly off"), c.lines.size()) << logged;
+    EXPECT_EQ(count("is out of range") + count("is not a whole number") + count("lies wholly off"),
+              c.lines.size())
+        << logged;
     backlog->AddPlainEntry(0xFFFFFF, "line");
     backlog->Open();
     for (int frame = 0; frame <= CBacklogWindow::kSlideFrames; ++frame) {

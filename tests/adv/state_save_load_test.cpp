@@ -106,6 +106,7 @@ TEST_F(StateSaveLoad, AnAutomaticSaveThatFailsShowsTheNotice) {
 
 // The automatic save shows the design's picture, which slides in from the side of the screen it
 // stands on, stays two seconds and goes by itself; no save, or the switch off, shows nothing.
+// A place off the screen is logged.
 TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) {
   MakeHost({{"a.txt", "A = 1\nEND\n"}});
   options_->enableAutoSave = true;
@@ -152,6 +153,28 @@ TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) 
   EXPECT_NE(popup(), nullptr);
   Frames(1);
   EXPECT_EQ(popup(), nullptr);
+
+  // A place that puts the picture wholly off the screen is shown as asked, and logged.
+  struct Place {
+    int32_t x, y;
+    bool off;
+  };
+  for (const Place& p :
+       {Place{316, 236, false}, Place{-3, -3, false}, Place{320, 7, true}, Place{-4, 7, true},
+        Place{7, 240, true}, Place{7, -4, true}, Place{INT32_MAX, INT32_MIN, true}}) {
+    SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+    info.position = {p.x, p.y};
+    EXPECT_TRUE(host_->AutoSave());
+    EXPECT_NE(popup(), nullptr);
+    // Lines wait in the pending text until the developer tools are next drawn.
+    EXPECT_EQ(
+        g_pendingLogText.find("the save notice bg\\red.png at x " + std::to_string(p.x) + ", y " +
+                              std::to_string(p.y) +
+                              " (4 x 4) lies wholly off the 320 x 240 screen") != std::string::npos,
+        p.off)
+        << g_pendingLogText;
+  }
+  DeleteTasksOfKind(CInformationImageDisplay::kKind);
 
   info.enable = false;
   EXPECT_TRUE(host_->AutoSave());

@@ -1,5 +1,6 @@
-// Numbers of game files held to the int range or the drawing limit: a value held is logged once,
-// naming the file, the element and the value as written; a value inside the range is not.
+// Numbers of game files held to the int range or the drawing limit: a value held, or one that is
+// not a whole number, is logged once, naming the file, the element and the value as written; a
+// whole number inside the range is not.
 #include "base/files/xml_attributes.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-TEST(XmlAttributes, AHeldNumberIsLoggedWithItsFileElementAndValue) {
+TEST(XmlAttributes, AHeldNumberOrNoNumberIsLoggedWithItsFileElementAndValue) {
   struct Case {
     const char* text;
     char as;  // 'i' a plain number, 'p' a place, 'w' a number within 1..8
@@ -32,7 +33,11 @@ TEST(XmlAttributes, AHeldNumberIsLoggedWithItsFileElementAndValue) {
        "menu.xml: <item n=\"16777217\"> is out of range; 16777216 is used instead"},
       {"-2147483648", 'p', -kDrawLimit,
        "menu.xml: <item n=\"-2147483648\"> is out of range; -16777216 is used instead"},
-      {"12abc", 'p', 12, nullptr},
+      {" 12 ", 'p', 12, nullptr},
+      {"12abc", 'p', 12, "menu.xml: <item n=\"12abc\"> is not a whole number; 12 is used instead"},
+      {"1e20", 'i', 1, "menu.xml: <item n=\"1e20\"> is not a whole number; 1 is used instead"},
+      {"NaN", 'p', 0, "menu.xml: <item n=\"NaN\"> is not a whole number; 0 is used instead"},
+      {"", 'w', 1, "menu.xml: <item n=\"\"> is not a whole number; 1 is used instead"},
       {"8", 'w', 8, nullptr},
       {"0", 'w', 1, "menu.xml: <item n=\"0\"> is out of range; 1 is used instead"},
       {"99999999999", 'w', 8, "menu.xml: <item n=\"99999999999\"> is out of range; 8 is used"},

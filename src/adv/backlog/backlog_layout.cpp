@@ -158,6 +158,9 @@ bool CBacklogWindow::LoadLayout() {
       buttonSet->SetScrollBar(Place(bar, "x"), Place(bar, "y"), Place(bar, "buttonx"),
                               Place(bar, "buttony"), DataName(bar, "file", folder),
                               DataName(bar, "bar", folder), DataName(bar, "barover", folder));
+      LogXmlControlOffScreen(*bar, buttonSet->scrollBarX, buttonSet->scrollBarY,
+                             buttonSet->scrollTrack.width, buttonSet->scrollTrack.height,
+                             screenWidth, screenHeight);
     }
   }
   if (g_defaultSettings) {

@@ -12,21 +12,37 @@ namespace {
 // Values are quoted in the log no longer than this, so a hostile file cannot fill it.
 constexpr int kQuotedBytes = 40;
 
-// The attribute's number held within low..high, the hold logged.
+const char* FileOf(const TiXmlElement& element) {
+  const TiXmlDocument* document = element.GetDocument();
+  return document && !document->ValueStr().empty() ? document->Value() : "(XML text)";
+}
+
+void LogXmlValue(const TiXmlElement& element, const char* attribute, const char* fault,
+                 long long used) {
+  const char* text = element.Attribute(attribute);
+  const std::string value = text ? text : "";
+  LogWarning("%s: <%s %s=\"%.*s\"> %s; %lld is used instead", FileOf(element), element.Value(),
+             attribute, static_cast<int>(Utf8FittingLength(value, kQuotedBytes)), value.c_str(),
+             fault, used);
+}
+
+// The attribute's number held within low..high; a hold, or text that is not a whole number
+// (read as far as it is one: "12px" as 12, "1e20" as 1, "abc" as 0), logged.
 int32_t HeldAttribute(const TiXmlElement& element, const char* attribute, long long low,
                       long long high) {
   const char* text = element.Attribute(attribute);
   if (!text) return static_cast<int32_t>(std::clamp(0LL, low, high));
   // strtoll saturates at the long long range, which is past every limit here.
-  const long long value = std::strtoll(text, nullptr, 10);
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
   const long long held = std::clamp(value, low, high);
-  if (held != value) LogXmlValueHeld(element, attribute, held);
+  while (*end == ' ' || *end == '\t') ++end;
+  if (end == text || *end != '\0') {
+    LogXmlValue(element, attribute, "is not a whole number", held);
+  } else if (held != value) {
+    LogXmlValueHeld(element, attribute, held);
+  }
   return static_cast<int32_t>(held);
-}
-
-const char* FileOf(const TiXmlElement& element) {
-  const TiXmlDocument* document = element.GetDocument();
-  return document && !document->ValueStr().empty() ? document->Value() : "(XML text)";
 }
 
 }  // namespace
@@ -45,11 +61,7 @@ int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute
 }
 
 void LogXmlValueHeld(const TiXmlElement& element, const char* attribute, long long used) {
-  const char* text = element.Attribute(attribute);
-  const std::string value = text ? text : "";
-  LogWarning("%s: <%s %s=\"%.*s\"> is out of range; %lld is used instead", FileOf(element),
-             element.Value(), attribute, static_cast<int>(Utf8FittingLength(value, kQuotedBytes)),
-             value.c_str(), used);
+  LogXmlValue(element, attribute, "is out of range", used);
 }
 
 bool LogXmlControlOffScreen(const TiXmlElement& element, int32_t x, int32_t y, int32_t width,

@@ -1,5 +1,6 @@
 #include "widgets/popups/information_image_display.h"
 
+#include "base/log.h"
 #include "base/task.h"
 #include "display/screen_host.h"
 #include "settings/default_settings.h"
@@ -41,6 +42,16 @@ void ShowSaveNoticePicture() {
   if (!info.enable) return;
   // A notice still showing gives way: two copies of the same picture, offset, read as garbage.
   DeleteTasksOfKind(CInformationImageDisplay::kKind);
-  new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
-                               static_cast<float>(info.position[1]));
+  const auto* notice = new CInformationImageDisplay(info.file, static_cast<float>(info.position[0]),
+                                                    static_cast<float>(info.position[1]));
+  // A notice placed wholly off the screen would never be seen, and nothing else would say why.
+  int32_t screenWidth = 0, screenHeight = 0;
+  LogicalScreenSize(&screenWidth, &screenHeight);
+  const int64_t x = info.position[0], y = info.position[1];
+  if (notice->image.loaded && (x >= screenWidth || y >= screenHeight ||
+                               x + notice->image.width <= 0 || y + notice->image.height <= 0)) {
+    LogWarning("the save notice %s at x %lld, y %lld (%d x %d) lies wholly off the %d x %d screen",
+               info.file.c_str(), static_cast<long long>(x), static_cast<long long>(y),
+               notice->image.width, notice->image.height, screenWidth, screenHeight);
+  }
 }
