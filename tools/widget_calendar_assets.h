@@ -4,7 +4,7 @@
 //   day_00.png .. day_31.png the numbers the panel shows for the month and the day (64 x 56)
 //   day_youbi_*.png          the weekdays, Sunday (nichi) to Saturday (do), and the holiday
 //                            mark (syuku), each 40 x 32
-//   calendar_1.png .. _12    the month pages (1000 x 680): a title and a grid of 7 x 6 cells,
+//   calendar_1.png .. _12    the month pages (900 x 680): a title and a grid of 7 x 6 cells,
 //                            99 x 65 each, whose first cell is centred on (231, 246), with the
 //                            days of that month of the story's year in their middles
 //   calendar_today.png       the stamp put on today's cell (64 x 64): a red ring
@@ -28,7 +28,11 @@ namespace widget_calendar_assets {
 inline constexpr int kBaseWidth = 144, kBaseHeight = 176;
 inline constexpr int kNumberWidth = 64, kNumberHeight = 56;
 inline constexpr int kWeekdayWidth = 40, kWeekdayHeight = 32;
-inline constexpr int kPageWidth = 1000, kPageHeight = 680;
+// The engine centres a month page on the screen and puts today's stamp on the grid's cells from
+// the page's corner. The page is narrow enough to leave the date panel, which stays open beside
+// it, in view: its left edge stands at x 190 on a 1280 wide screen; the strip left of the grid
+// holds the page's binding.
+inline constexpr int kPageWidth = 900, kPageHeight = 680;
 inline constexpr int kCellWidth = 99, kCellHeight = 65;
 inline constexpr int kFirstCellX = 231, kFirstCellY = 246;
 inline constexpr int kStampSize = 64;
@@ -85,11 +89,15 @@ inline int DrawPage(int month) {
   const int screen = BeginImage(kPageWidth, kPageHeight);
   RoundBox(0, 0, kPageWidth, kPageHeight, 20, kDeep);
   RoundBox(4, 4, kPageWidth - 4, kPageHeight - 4, 18, kPaper);
-  char title[16];
-  std::snprintf(title, sizeof title, "%d月", month);
-  CentredText(0, kPageWidth, 40, title, 72, kDeep);
   const int left = kFirstCellX - kCellWidth / 2;
   const int top = kFirstCellY - kCellHeight / 2;
+  char title[16];
+  std::snprintf(title, sizeof title, "%d月", month);
+  CentredText(left, 7 * kCellWidth, 40, title, 72, kDeep);
+  for (int y = 60; y < kPageHeight - 40; y += 70) {
+    Circle(60.0f, static_cast<float>(y), 12.0f, kDeep, 255);
+    Circle(60.0f, static_cast<float>(y), 7.0f, kPaper, 255);
+  }
   static const char* const kNames[] = {"日", "月", "火", "水", "木", "金", "土"};
   for (int c = 0; c < 7; ++c) {
     const unsigned colour = c == 0 ? kRed : c == 6 ? kBlue : kDeep;

@@ -571,7 +571,8 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 // the shop, its calendar tab and days left (each bobbing 5 up and down), and of the date panel
 // (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
 // and of the score popups that rise from the money figure at each price the shop asks, and the
-// panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt.
+// panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt;
+// the month page leaves the date panel in view.
 // The save notice slides in across a strip clear of every one of them but the shop.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
@@ -696,6 +697,11 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
     pairs.push_back({tab, stick});
     for (const Box& p : popups) pairs.push_back({tab, p});
   }
+  // The month page, centred on the screen, rises from below beside the open date panel.
+  const Picture page = Read(InData("Parts/calendar/calendar_6.png"));
+  const Box monthPage = opaque("Parts/calendar/calendar_6.png", (screenWidth - page.width) / 2,
+                               (settings_->screenHeight - page.height) / 2);
+  for (const Box& d : date) pairs.push_back({monthPage, d});
   pairs.push_back({money[0], hub});
   pairs.push_back({gun, promptBox});
 
