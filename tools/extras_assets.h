@@ -327,12 +327,13 @@ inline const char kStyle[] = R"(<style>
 </style>
 )";
 
-// The configurable gallery: a row of three cells of 240 x 135 between the page buttons, above
-// the story's choice bar that leaves it; pictures from event\, their thumbnails from thumbnail\.
+// The configurable gallery: a row of three cells of 240 x 135 between the page buttons (low enough
+// that the save notice passes above them), above the story's choice bar that leaves it; pictures
+// from event\, their thumbnails from thumbnail\.
 inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <cgmode x="190" y="110" stepx="310" stepy="210" column="3" row="1" cgfolder="">
-  <prev x="60" y="145" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="145" file="next.png" over="next_over.png"/>
+  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="152" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
   <event folder="event\"/>
 </cgmode>
@@ -341,8 +342,8 @@ inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // The scene list: the same cells, for the scenes' thumbnails.
 inline const char kSceneXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <scenemode x="190" y="110" stepx="310" stepy="210" column="3" row="1">
-  <prev x="60" y="145" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="145" file="next.png" over="next_over.png"/>
+  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="152" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
 </scenemode>
 )";

@@ -131,13 +131,12 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData = bookmark_design::Design();
   design.gameData.systemGameDataBG = Backdrop();
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
-  // The notice of a kept automatic or quick save slides in from the left, low on the screen:
-  // below the date panel and the life bar, above the message window and its name box, and clear
-  // of the extras' buttons (the page arrows, the music room's note), whose choices save by
-  // themselves too. The right side holds the pinwheel and the money panel.
+  // The notice of a kept automatic or quick save, a thin strip, slides in from the right between
+  // the music room's note and the pinwheel: clear of the quick menu's bar, the money and date
+  // panels, the meter and its star on the left, and the message window.
   design.gameData.autosaveInfo.enable = true;
   design.gameData.autosaveInfo.file = "Parts\\Information\\autosave.png";
-  design.gameData.autosaveInfo.position = {24, 384};
+  design.gameData.autosaveInfo.position = {1056, 127};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.

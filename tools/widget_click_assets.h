@@ -122,10 +122,12 @@ inline int DrawInformationBase() {
   return screen;
 }
 
+// A thin strip: it rests in the one gap every screen leaves on the right, between the music
+// room's note and the pinwheel.
 inline int DrawAutoSaveBadge() {
-  const int screen = BeginImage(220, 56);
-  RoundBox(0, 0, 220, 56, 14, kDeep, 230);
-  CentredText(0, 220, 12, "セーブしました", 26, kWhite);
+  const int screen = BeginImage(200, 24);
+  RoundBox(0, 0, 200, 24, 8, kDeep, 230);
+  CentredText(0, 200, 2, "セーブしました", 18, kWhite);
   return screen;
 }
 

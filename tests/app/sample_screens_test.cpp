@@ -573,16 +573,17 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 // and of the score popups that rise from the money figure at each price the shop asks, and the
 // panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt;
 // the month page leaves the date panel in view.
-// The save notice slides in across a strip clear of every one of them but the shop.
+// The save notice slides in across a strip clear of every one of them but the shop, and clear of
+// the meter, its star badge and the quick menu's top bar.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
     std::string what;
   };
   // The box of a picture's dots that are not clear, with its top-left at (x, y).
-  auto opaque = [](const std::string& name, int x, int y) {
+  auto opaqueIn = [](const fs::path& file, const std::string& name, int x, int y) {
     Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20), name};
-    const Picture picture = Read(InData(name));
+    const Picture picture = Read(file);
     EXPECT_GT(picture.width, 0) << name;
     for (int py = 0; py < picture.height; ++py) {
       for (int px = 0; px < picture.width; ++px) {
@@ -594,6 +595,9 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
       }
     }
     return box;
+  };
+  auto opaque = [&](const std::string& name, int x, int y) {
+    return opaqueIn(InData(name), name, x, y);
   };
   auto grown = [](Box box, int dy, int dx = 0) {
     box.left -= dx;
@@ -684,6 +688,35 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
                     sw::kNameBoxY + sw::kNameBoxHeight, "name box"};
   // The vibe button bobs 4 up and down.
   const Box vibe = grown(opaque("Parts/gauge/vibe_button.png", 610, 190), 4);
+  // The meter's frame and gauge at their place, bobbing 4 up and down (the gauge 3 more).
+  TiXmlDocument system;
+  ASSERT_TRUE(system.LoadFile(InData("kuv/system/system.xml").c_str()));
+  const TiXmlElement* otokogi = system.FirstChildElement("otokogi");
+  ASSERT_NE(otokogi, nullptr);
+  const TiXmlElement* gauge = otokogi->FirstChildElement("gauge");
+  ASSERT_NE(gauge, nullptr);
+  int meterX = 0, meterY = 0;
+  gauge->QueryIntAttribute("x", &meterX);
+  gauge->QueryIntAttribute("y", &meterY);
+  const Box meter[] = {grown(opaque("Parts/gauge/otokogi_meter.png", meterX, meterY), 4),
+                       grown(opaque("Parts/gauge/otokogi_gauge.png", meterX, meterY), 7)};
+  // Past a level of 1 the meter's star badge, four times its picture's size, rises from 220
+  // below the meter's top, 100 dots for the whole level, up to the highest level the story sets.
+  float topLevel = 0.0f;
+  std::ifstream story(InData("scripts/story.txt"));
+  ASSERT_TRUE(story.is_open());
+  for (std::string line; std::getline(story, line);) {
+    if (line.rfind("OTOKOGILEVEL ", 0) == 0) {
+      topLevel = std::max(topLevel, std::stof(line.substr(13)) / 100.0f);
+    }
+  }
+  ASSERT_GT(topLevel, 1.0f) << "the story shows the star";
+  const Box unit = opaqueIn(InGame("kuv/materials/otokogi2.png"), "star", 0, 0);
+  const int starX = meterX + 150, starY = meterY + 220;
+  const Box star = grown(
+      {starX + 4 * unit.left, starY - static_cast<int>((topLevel - 1.0f) * 100.0f) + 4 * unit.top,
+       starX + 4 * unit.right, starY + 4 * unit.bottom, "star badge"},
+      4);
 
   std::vector<std::pair<Box, Box>> pairs;
   for (const Box& m : money) {
@@ -717,10 +750,24 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   }
   // The shop is left out: it fills the screen's middle from the date panel to the money panel,
   // and no choice, so no automatic save, opens while it waits for the pick.
-  std::vector<Box> story = {wheel, stick, vibe, gun, promptBox, panel, nameBox};
-  story.insert(story.end(), std::begin(money), std::end(money));
-  story.insert(story.end(), std::begin(date), std::end(date));
-  for (const Box& b : story) pairs.push_back({notice, b});
+  // The quick menu's top bar, which slides down while the pointer is near its corner.
+  TiXmlDocument menus;
+  ASSERT_TRUE(menus.LoadFile(InData("kuv/menu/menu.xml").c_str()));
+  const TiXmlElement* topMenu = menus.FirstChildElement("advtopmenu");
+  ASSERT_NE(topMenu, nullptr);
+  const TiXmlElement* topPlace = topMenu->FirstChildElement("position");
+  ASSERT_NE(topPlace, nullptr);
+  int barX = 0, barY = 0, barWidth = 0, barHeight = 0;
+  topPlace->QueryIntAttribute("x", &barX);
+  topPlace->QueryIntAttribute("y", &barY);
+  topPlace->QueryIntAttribute("width", &barWidth);
+  topPlace->QueryIntAttribute("height", &barHeight);
+  const Box topBar{barX, barY, barX + barWidth, barY + barHeight, "top menu"};
+  std::vector<Box> shown = {wheel, stick, vibe, gun, promptBox, panel, nameBox, star, topBar};
+  shown.insert(shown.end(), std::begin(money), std::end(money));
+  shown.insert(shown.end(), std::begin(date), std::end(date));
+  shown.insert(shown.end(), std::begin(meter), std::end(meter));
+  for (const Box& b : shown) pairs.push_back({notice, b});
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(a.what + " and " + b.what);
     ASSERT_LT(a.left, a.right);
