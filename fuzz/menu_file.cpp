@@ -13,6 +13,7 @@
 #include "adventure_stage.h"
 #include "base/log.h"
 #include "base/task.h"
+#include "display/particle/normal_effect.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Steady(*menu)) std::abort();
   }
   delete menu;
+  // The hint picture a menu shows after its wait is a task of its own, which nothing here runs.
+  DeleteTasksOfKind(kNormalEffectKind);
   FlushDeletedTasks();
   FlushDeletedTasks();
   g_pendingLogText.clear();
