@@ -689,11 +689,15 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   // The vibe button bobs 4 up and down.
   const Box vibe = grown(opaque("Parts/gauge/vibe_button.png", 610, 190), 4);
   // The meter's frame and gauge at their place, bobbing 4 up and down (the gauge 3 more).
+  // The element `child` of the root `root` of the sample's file `file`; null when missing.
+  auto element = [](TiXmlDocument& document, const char* file, const char* root,
+                    const char* child) -> const TiXmlElement* {
+    if (!document.LoadFile(InData(file).c_str())) return nullptr;
+    const TiXmlElement* top = document.FirstChildElement(root);
+    return top ? top->FirstChildElement(child) : nullptr;
+  };
   TiXmlDocument system;
-  ASSERT_TRUE(system.LoadFile(InData("kuv/system/system.xml").c_str()));
-  const TiXmlElement* otokogi = system.FirstChildElement("otokogi");
-  ASSERT_NE(otokogi, nullptr);
-  const TiXmlElement* gauge = otokogi->FirstChildElement("gauge");
+  const TiXmlElement* gauge = element(system, "kuv/system/system.xml", "otokogi", "gauge");
   ASSERT_NE(gauge, nullptr);
   int meterX = 0, meterY = 0;
   gauge->QueryIntAttribute("x", &meterX);
@@ -752,10 +756,7 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   // and no choice, so no automatic save, opens while it waits for the pick.
   // The quick menu's top bar, which slides down while the pointer is near its corner.
   TiXmlDocument menus;
-  ASSERT_TRUE(menus.LoadFile(InData("kuv/menu/menu.xml").c_str()));
-  const TiXmlElement* topMenu = menus.FirstChildElement("advtopmenu");
-  ASSERT_NE(topMenu, nullptr);
-  const TiXmlElement* topPlace = topMenu->FirstChildElement("position");
+  const TiXmlElement* topPlace = element(menus, "kuv/menu/menu.xml", "advtopmenu", "position");
   ASSERT_NE(topPlace, nullptr);
   int barX = 0, barY = 0, barWidth = 0, barHeight = 0;
   topPlace->QueryIntAttribute("x", &barX);
