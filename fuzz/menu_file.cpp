@@ -36,6 +36,14 @@ bool Steady(const CAdvMenu& menu) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Stage* stage = new Stage();
   static CAdvScript* host = new CAdvScript();
+  // The host's window and menus live on the task heap, which the leak check at exit does not
+  // read: the host goes first, taking them along.
+  static const bool hostGoes = std::atexit([] {
+                                 delete host;
+                                 FlushDeletedTasks();
+                                 FlushDeletedTasks();
+                               }) == 0;
+  (void)hostGoes;
   std::ofstream(stage->settings.menuFile, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   auto* menu = new CAdvMenu(host, size % 2 ? "advtopmenu" : "advbottommenu");
