@@ -167,11 +167,11 @@ TEST_F(StateSaveLoad, TheAutomaticSaveShowsItsPictureComingInFromTheNearerSide) 
     EXPECT_TRUE(host_->AutoSave());
     EXPECT_NE(popup(), nullptr);
     // Lines wait in the pending text until the developer tools are next drawn.
-    EXPECT_EQ(
-        g_pendingLogText.find("the save notice bg\\red.png at x " + std::to_string(p.x) + ", y " +
-                              std::to_string(p.y) +
-                              " (4 x 4) lies wholly off the 320 x 240 screen") != std::string::npos,
-        p.off)
+    EXPECT_EQ(g_pendingLogText.find(
+                  "the save notice (the design settings' autosaveInfo) bg\\red.png at x " +
+                  std::to_string(p.x) + ", y " + std::to_string(p.y) +
+                  " (4 x 4) lies wholly off the 320 x 240 screen") != std::string::npos,
+              p.off)
         << g_pendingLogText;
   }
   DeleteTasksOfKind(CInformationImageDisplay::kKind);

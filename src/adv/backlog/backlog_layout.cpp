@@ -44,8 +44,10 @@ bool LoadSprite(CSprite& sprite, const std::string& name) {
 void ReadFont(const TiXmlElement* element, const std::string& folder, CText& text) {
   if (const char* written = element->Attribute("size")) {
     // Read whole here, so that a size past the int range is logged once, as no size.
-    const long long size = std::strtoll(written, nullptr, 10);
-    if (size >= 1 && size <= 255) {
+    long long size = 0;
+    if (!XmlWholeNumber(written, &size)) {
+      LogXmlValueNotWhole(*element, "size", text.size);
+    } else if (size >= 1 && size <= 255) {
       text.SetFontSize(static_cast<int32_t>(size));
     } else {
       LogXmlValueHeld(*element, "size", text.size);

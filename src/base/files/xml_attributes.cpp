@@ -32,13 +32,11 @@ int32_t HeldAttribute(const TiXmlElement& element, const char* attribute, long l
                       long long high) {
   const char* text = element.Attribute(attribute);
   if (!text) return static_cast<int32_t>(std::clamp(0LL, low, high));
-  // strtoll saturates at the long long range, which is past every limit here.
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
+  long long value = 0;
+  const bool whole = XmlWholeNumber(text, &value);
   const long long held = std::clamp(value, low, high);
-  while (*end == ' ' || *end == '\t') ++end;
-  if (end == text || *end != '\0') {
-    LogXmlValue(element, attribute, "is not a whole number", held);
+  if (!whole) {
+    LogXmlValueNotWhole(element, attribute, held);
   } else if (held != value) {
     LogXmlValueHeld(element, attribute, held);
   }
@@ -60,8 +58,21 @@ int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute
   return HeldAttribute(element, attribute, low, high);
 }
 
+bool XmlWholeNumber(const char* text, long long* value) {
+  // strtoll saturates at the long long range, which is past every limit here.
+  char* end = nullptr;
+  *value = std::strtoll(text, &end, 10);
+  const bool digits = end != text;
+  while (*end == ' ' || *end == '\t') ++end;
+  return digits && *end == '\0';
+}
+
 void LogXmlValueHeld(const TiXmlElement& element, const char* attribute, long long used) {
   LogXmlValue(element, attribute, "is out of range", used);
+}
+
+void LogXmlValueNotWhole(const TiXmlElement& element, const char* attribute, long long used) {
+  LogXmlValue(element, attribute, "is not a whole number", used);
 }
 
 bool LogXmlControlOffScreen(const TiXmlElement& element, int32_t x, int32_t y, int32_t width,

@@ -20,6 +20,11 @@ int32_t XmlIntAttributeWithin(const TiXmlElement& element, const char* attribute
 // and the value `used` in its place. Every reader that holds a value of a game file to a limit or
 // sets it aside says so through this, so that the game's maker learns of it.
 void LogXmlValueHeld(const TiXmlElement& element, const char* attribute, long long used);
+// The same line for a value that is no whole number.
+void LogXmlValueNotWhole(const TiXmlElement& element, const char* attribute, long long used);
+// The text's number as far as it goes (saturated at the long long range); true when the text is
+// a whole number and nothing else, spaces after it aside.
+bool XmlWholeNumber(const char* text, long long* value);
 // Logs a control that the element's x and y attributes (`x` and `y` as taken) put wholly outside
 // a screen of `screenWidth` x `screenHeight`, given the control's size; true when they do. A size
 // of 0 (not known yet) counts only the right or bottom edge on that axis.

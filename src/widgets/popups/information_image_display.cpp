@@ -50,8 +50,10 @@ void ShowSaveNoticePicture() {
   const int64_t x = info.position[0], y = info.position[1];
   if (notice->image.loaded && (x >= screenWidth || y >= screenHeight ||
                                x + notice->image.width <= 0 || y + notice->image.height <= 0)) {
-    LogWarning("the save notice %s at x %lld, y %lld (%d x %d) lies wholly off the %d x %d screen",
-               info.file.c_str(), static_cast<long long>(x), static_cast<long long>(y),
-               notice->image.width, notice->image.height, screenWidth, screenHeight);
+    LogWarning(
+        "the save notice (the design settings' autosaveInfo) %s at x %lld, y %lld (%d x %d) lies "
+        "wholly off the %d x %d screen",
+        info.file.c_str(), static_cast<long long>(x), static_cast<long long>(y),
+        notice->image.width, notice->image.height, screenWidth, screenHeight);
   }
 }
