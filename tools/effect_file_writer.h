@@ -22,7 +22,10 @@ class ByteSink {
  public:
   std::vector<uint8_t> bytes;
 
-  void Tag(const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); }
+  // Byte by byte: GCC 12 at -O3 takes a range insert into an empty vector for an overflow.
+  void Tag(const char* tag) {
+    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(tag[i]));
+  }
   void U8(uint8_t v) { bytes.push_back(v); }
   void U16(uint16_t v) {
     U8(static_cast<uint8_t>(v));
