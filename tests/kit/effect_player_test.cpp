@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "kit/effect/effect_manager.h"
 #include "kit/effect/play/effect_storage.h"
 #include "kit/effect/values/effect_color_eval.h"
+#include "kit/effect/values/effect_math.h"
 #include "kit/effect_examples.h"
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
@@ -164,6 +167,29 @@ TEST_F(EffectPlayer, ASeededSpriteDriftsAndEasesItsColourAsItsGeneratorDrew) {
   for (const Fade f :
        {Fade{0, 255}, Fade{9, 222}, Fade{29, 149}, Fade{59, 40}, Fade{69, 3}, Fade{70, 0}})
     EXPECT_EQ(all[70 - f.age].color.a, f.alpha) << "age " << f.age;
+}
+
+TEST_F(EffectPlayer, AGradientBlendsTheKeysColoursAndIntensitiesApartThenMultipliesThem) {
+  // Two colour keys whose intensities differ (1 and 1.5), an alpha key that stays, a life of 20.
+  EffectData data = Root(1700);
+  EffectNode n = Node(kEffectNodeSprite, 1, 20);
+  n.sprite.color.kind = 4;
+  n.sprite.color.gradient.colors = {{0, {0.4f, 1.0f, 0.2f}, 1.0f}, {1, {0.8f, 0.6f, 0.4f}, 1.5f}};
+  n.sprite.color.gradient.alphas = {{0, 1}};
+  Add(data, 0, n);
+  const int h = Play(data);
+  for (const int age : {0, 5, 9, 10, 15, 20}) {
+    RunTo(age + 1);
+    SCOPED_TRACE("age " + std::to_string(age));
+    const float u = static_cast<float>(age) / 20.0f;
+    const float intensity = 1.0f + (1.5f - 1.0f) * u;
+    auto channel = [&](float from, float to) {
+      const float v = (from + (to - from) * u) * intensity * 255.0f;
+      return static_cast<int>(std::min(std::max(v, 0.0f), 255.0f));
+    };
+    ExpectColor(Instances(h, 1).at(0).color, channel(0.4f, 0.8f), channel(1.0f, 0.6f),
+                channel(0.2f, 0.4f), 255);
+  }
 }
 
 TEST_F(EffectPlayer, RibbonSectionsSwingAndGrowOnTheirEasings) {
@@ -546,42 +572,85 @@ void SetTurbulence(EffectNode& n, int32_t mode, float scale) {
 }
 
 TEST_F(EffectPlayer, ValuesThatAreNoNumberOrOutOfRangeBecomeWholeNumbersSafely) {
+  // The conversion every count, cell and delay goes through: NaN is 0, the rest is held to the
+  // int range.
+  struct Whole {
+    float value;
+    int32_t expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Whole w :
+       {Whole{nan, 0}, Whole{inf, INT32_MAX}, Whole{-inf, INT32_MIN}, Whole{3e38f, INT32_MAX},
+        Whole{-3e38f, INT32_MIN}, Whole{2147483520.0f, INT32_MAX}, Whole{2147483392.0f, 2147483392},
+        Whole{-2147483648.0f, INT32_MIN}, Whole{1.9f, 1}, Whole{-1.9f, -1}})
+    EXPECT_EQ(EffectTruncate(w.value), w.expected) << w.value;
+
+  // Each value played: a sprite node making up to 20 children one a frame, living 10 frames.
+  // Ranges of infinite ends draw NaN (the draw is min + rand * (max - min)). What each value
+  // gives: children at frame 3, whether they stand at a place that is a number (those that do
+  // not are not drawn), and the instances at frame 33, the root included (0: the effect ended).
+  struct Outcome {
+    int children;
+    bool placed;
+    int later;
+  };
+  constexpr Outcome kPlain = {3, true, 0}, kNoPlace = {3, false, 0}, kAllAtOnce = {20, true, 0},
+                    kEndless = {3, true, 21};
   struct Case {
     const char* what;
     void (*set)(EffectNode&, float);
+    Outcome nanOrInfinite, huge, hugeNegative;  // NaN and both infinities; 3e38; -3e38
   } cases[] = {
-      {"simple turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 0, v); }},
-      {"complex turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 1, v); }},
+      // Cells of the noise grid stay whole wherever it is asked; a place scaled to no number
+      // stays no number.
+      {"simple turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 0, v); }, kNoPlace,
+       kPlain, kPlain},
+      {"complex turbulence scale", [](EffectNode& n, float v) { SetTurbulence(n, 1, v); }, kNoPlace,
+       kPlain, kPlain},
       {"turbulence at a wild place",
        [](EffectNode& n, float v) {
          SetTurbulence(n, 1, 1);
          n.translation.kind = 0;
          n.translation.fixed = {v, v, v};
-       }},
+       },
+       kNoPlace, kPlain, kPlain},
+      // A life that is no number never ends; one far below zero ends in the creation update.
       {"life",
        [](EffectNode& n, float v) {
          n.common.life = {v, v};
-       }},
+       },
+       kEndless,
+       kEndless,
+       {0, true, 0}},
+      // An interval that is no number or negative is none: every child comes at once; after a huge
+      // one the first child lives its life and the effect waits for the next.
       {"interval",
        [](EffectNode& n, float v) {
          n.common.interval = {v, v};
-       }},
+       },
+       kAllAtOnce,
+       {1, true, 1},
+       kAllAtOnce},
+      // So does an offset that is no number; with a huge one no child comes, and the effect waits.
       {"offset",
        [](EffectNode& n, float v) {
          n.common.offset = {v, v};
-       }},
+       },
+       kAllAtOnce,
+       {0, true, 1},
+       kAllAtOnce},
       {"sound delay",
        [](EffectNode& n, float v) {
          n.sound.kind = 1;
          n.sound.delay = {v, v};
-       }},
+       },
+       kPlain, kPlain, kPlain},
   };
-  const float values[] = {std::numeric_limits<float>::quiet_NaN(),
-                          std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), 3e38f, -3e38f};
   for (const Case& c : cases) {
-    for (const float v : values) {
+    for (const float v : {nan, inf, -inf, 3e38f, -3e38f}) {
       SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      const Outcome expected = v == 3e38f ? c.huge : v == -3e38f ? c.hugeNegative : c.nanOrInfinite;
       EffectData data = Root(1610);
       EffectNode n = Node(kEffectNodeSprite, 20, 10);
       c.set(n, v);
@@ -590,7 +659,16 @@ TEST_F(EffectPlayer, ValuesThatAreNoNumberOrOutOfRangeBecomeWholeNumbersSafely) 
       ASSERT_GE(h, 0);
       ASSERT_EQ(PlayEffect(manager_, h, kX, kY, 0), 0);
       for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);
-      InstancesOf(manager_, h, 1);
+      const std::vector<EffectDrawInstance> children = InstancesOf(manager_, h, 1);
+      EXPECT_EQ(static_cast<int>(children.size()), expected.children);
+      for (const EffectDrawInstance& child : children) {
+        bool placed = true;
+        for (const auto& row : child.global.m)
+          for (const float x : row) placed = placed && std::isfinite(x);
+        EXPECT_EQ(placed, expected.placed);
+      }
+      for (int k = 0; k < 30; ++k) UpdateEffectManager(manager_, 1.0f);
+      EXPECT_EQ(EffectLiveInstanceCount(manager_, h), expected.later);
       ReleaseEffect(manager_, h);
     }
   }

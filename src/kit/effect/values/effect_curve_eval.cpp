@@ -75,9 +75,13 @@ void Interpolate(const std::vector<Key>& keys, float x, int count, float* out, G
 void SampleEffectGradient(const EffectGradient& gradient, float x, float rgba[4]) {
   rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
   if (!gradient.colors.empty()) {
-    Interpolate(gradient.colors, x, 3, rgba, [](const EffectGradient::ColorKey& key, int c) {
-      return key.rgb[c] * key.intensity;
+    // The colour and the intensity of the keys are interpolated apart and multiplied after: keys
+    // of different intensities give lerp(rgb) * lerp(intensity), not lerp(rgb * intensity).
+    float rgbi[4];
+    Interpolate(gradient.colors, x, 4, rgbi, [](const EffectGradient::ColorKey& key, int c) {
+      return c < 3 ? key.rgb[c] : key.intensity;
     });
+    for (int c = 0; c < 3; ++c) rgba[c] = rgbi[c] * rgbi[3];
   }
   if (!gradient.alphas.empty()) {
     Interpolate(gradient.alphas, x, 1, rgba + 3,

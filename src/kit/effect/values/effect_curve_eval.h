@@ -12,5 +12,6 @@ float EvaluateEffectCurveChannel(const EffectCurveChannel& channel, float f, flo
 // Channel k of a curve, `fallback` when the curve has no such channel or it has no keys.
 float EvaluateEffectCurve(const EffectCurve& curve, int k, float f, float fallback);
 
-// Straight colour 0..1 (RGB times the key's intensity) and alpha at x; no keys give white, 1.
+// Straight colour 0..1 (the keys' RGB times their intensity, each interpolated on its own) and
+// alpha at x; no keys give white, 1.
 void SampleEffectGradient(const EffectGradient& gradient, float x, float rgba[4]);
