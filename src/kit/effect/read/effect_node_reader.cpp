@@ -153,7 +153,7 @@ void ReadNodeBody(EffectReadContext& c, EffectNode* node) {
 // Where the walk puts nodes: the effect's list, or (while only counting them) one scratch node
 // that every record overwrites.
 struct NodeSink {
-  std::vector<EffectNode>* nodes = nullptr;
+  decltype(EffectData::nodes)* nodes = nullptr;
   EffectNode scratch;
   int32_t count = 0;
 };
