@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "kit/effect/read/effect_reader.h"
 #include "kit/effect/read/effect_reader_context.h"
 
 namespace {
 
-// Bounds against trees no editor makes: the walk recurses once per level.
+// A bound against trees no editor makes: the walk recurses once per level.
 constexpr int kMaxNodeDepth = 64;
-constexpr int32_t kMaxNodes = 16384;
 
 bool IsNodeKind(int32_t kind) {
   return kind == kEffectNodeNone || (kind >= kEffectNodeSprite && kind <= kEffectNodeTrack);
@@ -159,16 +159,17 @@ struct NodeSink {
 };
 
 int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth) {
-  if (sink.count >= kMaxNodes) {
-    c.in.Fail("more than %d nodes", kMaxNodes);
+  const int32_t index = sink.count++;
+  c.in.where = "node " + std::to_string(index);
+  // Node 0 is the root, which is not counted.
+  if (index > kEffectMaxNodes) {
+    c.in.Fail("more than %d nodes", kEffectMaxNodes);
     return -1;
   }
   if (depth > kMaxNodeDepth) {
     c.in.Fail("nodes nested deeper than %d levels", kMaxNodeDepth);
     return -1;
   }
-  const int32_t index = sink.count++;
-  c.in.where = "node " + std::to_string(index);
   EffectNode* node = &sink.scratch;
   if (sink.nodes) {
     node = &sink.nodes->emplace_back();
@@ -187,7 +188,7 @@ int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth
   } else {
     node->drawn = false;  // the root only places its children
   }
-  const int32_t children = ReadCount(c, "children", kMaxNodes, 4);
+  const int32_t children = ReadCount(c, "children", kEffectMaxNodes, 4);
   if (sink.nodes) node->children.reserve(children);
   // The node is not touched after this: its children are added after it.
   for (int32_t i = 0; i < children && c.ok(); ++i) {
