@@ -1,6 +1,7 @@
 // Reading the node tree: each node's record, its common values (spawning, life, inheritance,
 // removal) and triggers, then its children depth-first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -174,7 +175,9 @@ int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth
   if (sink.nodes) {
     node = &sink.nodes->emplace_back();
   } else {
-    sink.scratch = EffectNode();
+    // Made anew in place: a node is too large to build aside and move in.
+    std::destroy_at(&sink.scratch);
+    std::construct_at(&sink.scratch);
   }
   node->parent = parent;
   node->kind = c.in.I32();
