@@ -37,7 +37,7 @@ void CheckNode(const EffectData& d, size_t i) {
 }
 
 void CheckEffect(const EffectData& d) {
-  if (d.nodes.empty() || d.nodes.size() > 16384) std::abort();
+  if (d.nodes.empty() || d.nodes.size() > static_cast<size_t>(kEffectMaxNodes) + 1) std::abort();
   for (size_t i = 0; i < d.nodes.size(); ++i) CheckNode(d, i);
   for (const EffectEquation& e : d.equations) {
     if (!e.valid) continue;

@@ -1,7 +1,8 @@
 // The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
 // rule wipe, the streaks, the glass and the effect renderer's sprites and ribbon; a plain blur
-// written here for the Gauss filter), and the effect file reader and the effect pool's worst
-// update beside their limits; one file per effect in this folder, the figures printed at the end.
+// written here for the Gauss filter), and the effect file reader, effect loads and the effect
+// pool's worst update beside their limits; one file per effect in this folder, the figures
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,6 +40,11 @@ void PrintFigures(const FigureReporter& reporter) {
              "BM_EffectSpritesKit/32");
   PrintRatio(reporter, "a 20-segment effect ribbon", "BM_EffectRibbonPixman", "BM_EffectRibbonKit");
   PrintLimit(reporter, "effect file of 100 nodes", "BM_EffectLoad", 1);
+  PrintLimit(reporter, "whole load of an effect of 100 nodes", "BM_EffectWholeLoad/100/0", 1);
+  PrintLimit(reporter, "whole load of 1,024 endless sprites", "BM_EffectWholeLoad/1024/0", 100);
+  PrintLimit(reporter, "the same and its first 10 updates", "BM_EffectWholeLoad/1024/10", 100);
+  PrintLimit(reporter, "whole load of 16,000 endless sprites (refused)",
+             "BM_EffectWholeLoad/16000/0", 100);
   PrintLimit(reporter, "the update that fills an effect pool of 8000", "BM_EffectPoolFirstUpdate/0",
              8);
   PrintLimit(reporter, "the same, each sprite with a child group", "BM_EffectPoolFirstUpdate/1", 8);

@@ -715,6 +715,29 @@ TEST(EffectReader, RefusesABadValueSayingWhatAndWhere) {
   }
 }
 
+// An effect takes as many nodes below its root as a file has draw slots, and no more.
+TEST(EffectReader, TakesAsManyNodesAsDrawSlotsAndNoMore) {
+  for (const int count : {1024, 1025}) {
+    SCOPED_TRACE(count);
+    EffectData data = MakeEffect();
+    // The last under the first, so that no node has more children than the cap on a list.
+    for (int i = 0; i < count; ++i) AddEffectSprite(data, i + 1 < count ? 0 : 1, -1);
+    // A 1025th node draws nothing: the slots are not what refuses it.
+    if (count > 1024) data.nodes.back().drawSlot = -1;
+    data.drawSlotCount = 1024;
+    EffectData d;
+    std::string why;
+    const bool read = Read(WriteEffectFile(data, 1810), &d, &why);
+    EXPECT_EQ(read, count == 1024) << why;
+    if (read) {
+      EXPECT_EQ(d.nodes.size(), 1025u);
+    } else {
+      EXPECT_NE(why.find("node 1025, byte"), std::string::npos) << why;
+      EXPECT_NE(why.find("more than 1024 nodes"), std::string::npos) << why;
+    }
+  }
+}
+
 // A script: phase, register count, outputs, then operators of opcode, inputs, outputs and
 // attributes.
 struct Op {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/huge_page_allocator.h"
+
 struct EffectVec2 {
   float x = 0, y = 0;
 };
@@ -444,8 +446,9 @@ struct EffectData {
   float cullingRadius = 0;
   EffectVec3 cullingCentre;
   float lodDistance[3] = {0, 0, 0};
-  // Node 0 is the root; the rest follow depth-first, parent before children.
-  std::vector<EffectNode> nodes;
+  // Node 0 is the root; the rest follow depth-first, parent before children. A node takes some
+  // 6 KB, so a large tree lies in huge pages.
+  std::vector<EffectNode, HugePageAllocator<EffectNode>> nodes;
 };
 
 // A model file: vertices (position, texture coordinates, colour) and triangles, per frame.

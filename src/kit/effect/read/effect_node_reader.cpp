@@ -1,16 +1,17 @@
 // Reading the node tree: each node's record, its common values (spawning, life, inheritance,
 // removal) and triggers, then its children depth-first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "kit/effect/read/effect_reader.h"
 #include "kit/effect/read/effect_reader_context.h"
 
 namespace {
 
-// Bounds against trees no editor makes: the walk recurses once per level.
+// A bound against trees no editor makes: the walk recurses once per level.
 constexpr int kMaxNodeDepth = 64;
-constexpr int32_t kMaxNodes = 16384;
 
 bool IsNodeKind(int32_t kind) {
   return kind == kEffectNodeNone || (kind >= kEffectNodeSprite && kind <= kEffectNodeTrack);
@@ -153,27 +154,30 @@ void ReadNodeBody(EffectReadContext& c, EffectNode* node) {
 // Where the walk puts nodes: the effect's list, or (while only counting them) one scratch node
 // that every record overwrites.
 struct NodeSink {
-  std::vector<EffectNode>* nodes = nullptr;
+  decltype(EffectData::nodes)* nodes = nullptr;
   EffectNode scratch;
   int32_t count = 0;
 };
 
 int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth) {
-  if (sink.count >= kMaxNodes) {
-    c.in.Fail("more than %d nodes", kMaxNodes);
+  const int32_t index = sink.count++;
+  c.in.where = "node " + std::to_string(index);
+  // Node 0 is the root, which is not counted.
+  if (index > kEffectMaxNodes) {
+    c.in.Fail("more than %d nodes", kEffectMaxNodes);
     return -1;
   }
   if (depth > kMaxNodeDepth) {
     c.in.Fail("nodes nested deeper than %d levels", kMaxNodeDepth);
     return -1;
   }
-  const int32_t index = sink.count++;
-  c.in.where = "node " + std::to_string(index);
   EffectNode* node = &sink.scratch;
   if (sink.nodes) {
     node = &sink.nodes->emplace_back();
   } else {
-    sink.scratch = EffectNode();
+    // Made anew in place: a node is too large to build aside and move in.
+    std::destroy_at(&sink.scratch);
+    std::construct_at(&sink.scratch);
   }
   node->parent = parent;
   node->kind = c.in.I32();
@@ -187,7 +191,7 @@ int32_t ReadNode(EffectReadContext& c, NodeSink& sink, int32_t parent, int depth
   } else {
     node->drawn = false;  // the root only places its children
   }
-  const int32_t children = ReadCount(c, "children", kMaxNodes, 4);
+  const int32_t children = ReadCount(c, "children", kEffectMaxNodes, 4);
   if (sink.nodes) node->children.reserve(children);
   // The node is not touched after this: its children are added after it.
   for (int32_t i = 0; i < children && c.ok(); ++i) {

@@ -15,7 +15,8 @@ namespace {
 constexpr int32_t kMaxTableEntries = 1024;
 constexpr int32_t kMaxStringUnits = 1024;
 constexpr int32_t kMaxScriptBytes = 102400;
-constexpr int32_t kMaxDrawSlots = 1024;
+// A draw slot for each node at most.
+constexpr int32_t kMaxDrawSlots = kEffectMaxNodes;
 
 // The versions the editor has written: the early numbered ones, then one per release and alpha.
 bool IsKnownVersion(int32_t v) {
