@@ -77,7 +77,7 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
                    [](const Face& x, const Face& y) { return x.depth > y.depth; });
   ctx.UseLookOf(instance);
   for (const Face& face : faces) {
-    ctx.batch.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);
+    ctx.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);
   }
   ctx.Report(node, nodeIndex, instance, frame, {1, 1}, color);
 }
