@@ -17,11 +17,13 @@
 // instances 1,000 pixels wide loaded in eight layers; 2 FeatherBomb with its flash's count raised
 // to 100,000; 3 8,000 sprites covering the screen, turned, in mirror wrap and multiplied; 4 8,000
 // such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles. Goal: every case
-// under 100 ms; the "work" counter is what the last frame's draws spent of the budget.
+// under 100 ms; the "work" counter is what the last frame's draws spent of the budget, and
+// "update_ms" the update's share of a frame (untimed frames included).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +71,7 @@ struct Look {
   EffectMeshStyle style;
   bool turned, shaded;
   float repeats;
+  bool textured = true;
 };
 
 // The looks a pixel is filled in, cheapest first.
@@ -83,11 +86,10 @@ std::vector<Look> Looks() {
     return s;
   };
   const int a = kEffectBlendAlpha;
-  EffectMeshStyle untextured = style(kDrawBilinear, kWrapRepeat, 0, a, 0);
-  untextured.graph = -2;
+  const EffectMeshStyle plain = style(kDrawBilinear, kWrapRepeat, 0, a, 0);
   return {
-      {"untextured upright", untextured, false, false, 1},
-      {"untextured turned shaded", untextured, true, true, 1},
+      {"untextured upright", plain, false, false, 1, false},
+      {"untextured turned shaded", plain, true, true, 1, false},
       {"nearest upright", style(kDrawNearest, kWrapRepeat, 0, a, 0), false, false, 1},
       {"bilinear turned", style(kDrawBilinear, kWrapRepeat, 0, a, 0), true, false, 1},
       {"bilinear turned shaded", style(kDrawBilinear, kWrapRepeat, 0, a, 0), true, true, 1},
@@ -153,11 +155,18 @@ struct FillScene {
   }
 };
 
-void RunFill(benchmark::State& state, const EffectMeshStyle& style,
+// The look of that name.
+Look LookNamed(const char* name) {
+  for (const Look& look : Looks())
+    if (std::string(look.name) == name) return look;
+  return Looks().front();
+}
+
+void RunFill(benchmark::State& state, const Look& look,
              const std::vector<EffectMeshVertex>& vertices, double units) {
   FillScene scene;
-  EffectMeshStyle s = style;
-  s.graph = style.graph == -2 ? -1 : scene.graph;
+  EffectMeshStyle s = look.style;
+  s.graph = look.textured ? scene.graph : -1;
   for (auto _ : state) {
     state.PauseTiming();
     scene.Clear();
@@ -180,7 +189,7 @@ void BM_EffectFillLook(benchmark::State& state) {
     AddQuad(&vertices, kWidth / 2.0f, kHeight / 2.0f, kWidth * grow, kHeight * grow, turn, look);
   }
   // What the quads cover of the screen, counted as the rasteriser covers it.
-  RunFill(state, look.style, vertices, 8.0 * kWidth * kHeight);
+  RunFill(state, look, vertices, 8.0 * kWidth * kHeight);
 }
 BENCHMARK(BM_EffectFillLook)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
 
@@ -197,14 +206,14 @@ double RowsOf(const std::vector<EffectMeshVertex>& v) {
 }
 
 void BM_EffectFillRows(benchmark::State& state) {
-  const Look look = Looks()[17];
+  const Look look = LookNamed("cells mirror x8 multiply");
   std::vector<EffectMeshVertex> vertices;
   for (int i = 0; i < 4000; ++i) {
     const float turn = 0.2f + 1.2f * static_cast<float>(i % 97) / 97;
     AddQuad(&vertices, static_cast<float>((i * 37) % kWidth),
             static_cast<float>((i * 53) % kHeight), 0.05f, 4000, turn, look);
   }
-  RunFill(state, look.style, vertices, RowsOf(vertices));
+  RunFill(state, look, vertices, RowsOf(vertices));
 }
 BENCHMARK(BM_EffectFillRows)->Unit(benchmark::kMillisecond);
 
@@ -261,6 +270,9 @@ struct FrameScene {
   EffectData data;
   float x = kWidth / 2.0f, y = kHeight / 2.0f, speed = 1;
   int frame = 0;
+  // The time the updates took, and the frames they were in.
+  std::chrono::steady_clock::duration updateTime{};
+  int frames = 0;
 
   FrameScene() {
     folder = std::filesystem::temp_directory_path() /
@@ -288,7 +300,10 @@ struct FrameScene {
     }
   }
   void Frame() {
+    const auto start = std::chrono::steady_clock::now();
     UpdateEffectManager(manager, 1.0f);
+    updateTime += std::chrono::steady_clock::now() - start;
+    ++frames;
     SetDrawScreen(screen);
     // The game's picture under the effects covers the screen, so their draws are recorded and
     // run when the frame is shown, as in the game; its colour changes every frame, so that a
@@ -408,6 +423,8 @@ void BM_EffectFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
+  state.counters["update_ms"] =
+      std::chrono::duration<double, std::milli>(scene.updateTime).count() / scene.frames;
 }
 BENCHMARK(BM_EffectFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

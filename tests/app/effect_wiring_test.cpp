@@ -108,17 +108,10 @@ class EffectLayers : public Task {
   int loaded = 0;
 };
 
-// How the player asks the run to end: SIGTERM, or closing the window.
-struct Stop {
-  const char* what;
-  void (*raise)();
-};
-const Stop kStops[] = {{"SIGTERM", [] { std::raise(SIGTERM); }},
-                       {"the window closed", KitTestCloseWindow}};
-
-class EffectStop : public EffectWiring, public ::testing::WithParamInterface<Stop> {};
-
-TEST_P(EffectStop, HostileEffectsHoldEachFrameToTheBudgetAndTheRunEndsAfterTheFrameUnderWay) {
+// The stop is the window closing: SIGTERM closes it the same way (ProcessMessage), and raising a
+// signal here would stay raised for the tests after this one once a run has caught the signals
+// for good.
+TEST_F(EffectWiring, HostileEffectsHoldEachFrameToTheBudgetAndAStopEndsTheRunAfterTheFrame) {
   // Each layer: 31 sprites covering the screen, each adding 1 to every channel, so a pixel counts
   // the sprites drawn over it; 248 in all, more than a frame's budget fills this screen with.
   EffectData data = MakeEffect();
@@ -147,16 +140,11 @@ TEST_P(EffectStop, HostileEffectsHoldEachFrameToTheBudgetAndTheRunEndsAfterTheFr
     const KitPixel middle = KitTestReadPixel(screen_, 160, 120);
     EXPECT_GT(int{middle.r}, 0) << "frame " << frames;
     EXPECT_LT(int{middle.r}, 248) << "frame " << frames;
-    if (frames == 2) GetParam().raise();
+    if (frames == 2) KitTestCloseWindow();
   }
   EXPECT_EQ(frames, 2) << "the frame under way is the last";
   delete layers;
 }
-
-INSTANTIATE_TEST_SUITE_P(Stops, EffectStop, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<Stop>& info) {
-                           return std::string(info.index == 0 ? "Signal" : "Window");
-                         });
 
 // The whole run. The box of the missing ImGui font is where the test looks into the running game:
 // it loses and regains the graphics device and asks the run to end as SIGTERM does.
