@@ -10,7 +10,8 @@
 // dearest look (next to nothing to fill, every row of the screen they cross walked); items are
 // their rows as the budget counts them, each triangle's height on the screen.
 // BM_EffectFillTriangles: 30,000 turned sprites of half a pixel in mirror wrap, built, handed
-// over and filled; items are their triangles.
+// over and filled; items are their triangles. BM_EffectPlaceVertices: 100 instances of a model
+// of 100,000 vertices and one face; items are the vertices placed.
 // BM_EffectFrame/<case>: one whole frame of effects, the update and the draw of every layer with
 // the recorded draws run: 0 the sample's heaviest moment (the card battle's opening, FeatherBomb,
 // at half speed in the screen's centre, over its ten dearest frames); 1 a track of 8,000
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -257,6 +259,34 @@ void BM_EffectFillTriangles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2 * kSprites);
 }
 BENCHMARK(BM_EffectFillTriangles)->Unit(benchmark::kMillisecond);
+
+// 100 instances of a model of 100,000 vertices and one face: what placing a vertex costs.
+void BM_EffectPlaceVertices(benchmark::State& state) {
+  constexpr int kInstances = 100, kVertices = 100000;
+  FillScene scene;
+  EffectData data = MakeEffect();
+  const int model = AddEffectNode(data, 0, kEffectNodeModel);
+  data.nodes[static_cast<size_t>(model)].model.modelIndex = 0;
+  EffectResources resources;
+  auto mesh = std::make_unique<EffectModelMesh>();
+  mesh->frames.resize(1);
+  for (int i = 0; i < kVertices; ++i) {
+    const float t = static_cast<float>(i) / kVertices;
+    mesh->frames[0].vertices.push_back({{t, 1 - t, t * t}, {t, t}, {}});
+  }
+  mesh->frames[0].indices = {0, 1, 2};
+  resources.models.push_back(std::move(mesh));
+  EffectDrawList list;
+  list.groups.push_back({model, std::vector<EffectDrawInstance>(kInstances)});
+  for (auto _ : state) {
+    SetDrawScreen(scene.screen);
+    DrawEffectList(data, resources, list, nullptr);
+    FindGraphToRead(scene.screen);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kInstances * kVertices);
+}
+BENCHMARK(BM_EffectPlaceVertices)->Unit(benchmark::kMillisecond);
 
 // ---- Whole frames ----
 

@@ -762,6 +762,22 @@ TEST_F(EffectRenderTest, WhatTheFramesBudgetCannotPayForIsLeftOutInDrawOrder) {
   EXPECT_EQ(KitTestReadPixel(screen, 48, 16), white);
   EXPECT_EQ(KitTestReadPixel(screen, 32, 48), under);
   EXPECT_EQ(KitTestReadPixel(screen, 32, 32), under);
+
+  // A model's vertices are all placed before its faces are drawn: a mesh of a thousand vertices
+  // and one face, off the screen, costs the face's set-up and the placing.
+  auto mesh = std::make_unique<EffectModelMesh>();
+  EffectModelMesh::Frame frame;
+  frame.vertices.resize(1000);
+  frame.indices = {0, 1, 2};
+  mesh->frames = {frame};
+  resources.models.push_back(std::move(mesh));
+  Shape(kEffectNodeModel);
+  Node().model.modelIndex = 0;
+  const int64_t placing = kEffectTriangleWork + 1000 * kEffectVertexWork;
+  for (const int64_t left : {placing - 1, placing}) {
+    EffectDrawBudget enough{left};
+    EXPECT_EQ(Draw({At(-100, -100)}, &enough).size(), left == placing ? 1u : 0u) << left;
+  }
 }
 
 }  // namespace

@@ -112,15 +112,17 @@ void EffectRenderContext::Flush() {
   batch.cells.clear();
 }
 
-bool EffectRenderContext::Afford(size_t triangles) {
-  const size_t setUps = SetUpsLeft(budget);
-  if (triangles > trianglesLeft || triangles > setUps) {
-    overFrame = overFrame || triangles > setUps;
+bool EffectRenderContext::Afford(size_t triangles, size_t vertices) {
+  // Both at most a few billion (counts read from files), so the work stays far within range.
+  const int64_t work = static_cast<int64_t>(triangles) * kEffectTriangleWork +
+                       static_cast<int64_t>(vertices) * kEffectVertexWork;
+  if (triangles > trianglesLeft || work > budget.left) {
+    overFrame = overFrame || work > budget.left;
     leftOut += triangles;
     return false;
   }
   trianglesLeft -= triangles;
-  budget.left -= static_cast<int64_t>(triangles) * kEffectTriangleWork;
+  budget.left -= work;
   return true;
 }
 

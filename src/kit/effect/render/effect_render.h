@@ -62,6 +62,10 @@ struct EffectBatch {
 // dozen effects at once fit many times over, and only hostile files are ever cut.
 constexpr int64_t kEffectFrameWork = 50'000'000;
 
+// What placing one vertex of a model mesh costs, in the same units (7 measured,
+// BM_EffectPlaceVertices): a mesh of many vertices and few faces is held to the budget too.
+constexpr int64_t kEffectVertexWork = 8;
+
 // What the draws of one frame have left of kEffectFrameWork; each draw spends it in turn, and the
 // manager renews it with every update.
 struct EffectDrawBudget {
@@ -97,9 +101,10 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
-  // Takes `triangles` from what the draw may still hand over, and their set-up from the frame's
-  // budget; false, the triangles counted as left out, when they do not fit.
-  bool Afford(size_t triangles);
+  // Takes `triangles` from what the draw may still hand over, and their set-up (with the placing
+  // of `vertices` model vertices) from the frame's budget; false, the triangles counted as left
+  // out, when they do not fit.
+  bool Afford(size_t triangles, size_t vertices = 0);
   size_t trianglesLeft = kMaxEffectTriangles;
   size_t handed = 0;       // triangles drawn so far
   size_t leftOut = 0;      // triangles left out for want of room

@@ -43,7 +43,10 @@ bool FaceShown(const EffectMeshVertex (&c)[3], int32_t culling) {
 void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
                 const EffectModelMesh& mesh, const EffectDrawInstance& instance) {
   const EffectModelMesh::Frame& shape = FrameAt(mesh, instance.livingTime);
-  if (!FiniteMatrix(instance.global) || !ctx.Afford(shape.indices.size() / 3)) return;
+  if (!FiniteMatrix(instance.global) ||
+      !ctx.Afford(shape.indices.size() / 3, shape.vertices.size())) {
+    return;
+  }
   const EffectFrame frame = BillboardFrame(instance, node.model.billboard);
   const float scale = ctx.SizeScale();
   const EffectColor color = ctx.WithAllColor(instance.color);
