@@ -52,15 +52,15 @@ struct EffectBatch {
 };
 
 // What every effect drawn between two updates may cost the compositor together, in the work units
-// of draw_effect_mesh.h (nanoseconds of the Release build): 50 ms. The estimate follows the
-// measured fill within a fifth on the dearest frames files can ask for (BM_EffectFrame), so with
-// the update (a few milliseconds for a full pool) and the rest of the game's frame a frame of
-// effects stays under 100 ms whatever the files hold. A real effect needs far less: the sample's
-// heaviest moment, the card battle's opening (FeatherBomb, at half speed) at its brightest, takes
-// 2.7 ms of it, every other effect of the sample under 2, and the heaviest of the effect editor's
-// own files drawn at 1280x720 where the engine places them (Benediction.efk) 1.7; so a battle's
-// dozen effects at once fit many times over, and only hostile files are ever cut.
-constexpr int64_t kEffectFrameWork = 50'000'000;
+// of draw_effect_mesh.h (nanoseconds of the Release build): 40 ms. The estimate follows the
+// measured fill within a fifth on the dearest frames files can ask for (BM_EffectFrame), and the
+// update of a full pool takes 2 to 3 ms besides, so a frame of effects stays under 100 ms whatever
+// the files hold, on a machine half as fast as the one measured too. A real effect needs far
+// less: the sample's heaviest moment, the card battle's opening (FeatherBomb, at half speed) at
+// its brightest, takes 2.7 ms of it, every other effect of the sample under 2, and the heaviest of
+// the effect editor's own files drawn at 1280x720 where the engine places them (Benediction.efk)
+// 1.7; so a battle's dozen effects at once fit many times over, and only hostile files are cut.
+constexpr int64_t kEffectFrameWork = 40'000'000;
 
 // What placing one vertex of a model mesh costs, in the same units (7 measured,
 // BM_EffectPlaceVertices): a mesh of many vertices and few faces is held to the budget too.
