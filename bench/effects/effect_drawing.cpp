@@ -181,7 +181,8 @@ struct EffectScene {
   }
   // The triangles the renderer makes of the list, for the peer.
   std::vector<EffectMeshVertex> Triangles() const {
-    EffectRenderContext ctx{data, resources, list, nullptr, {}, {}};
+    EffectDrawBudget budget;
+    EffectRenderContext ctx{data, resources, list, nullptr, budget, {}, {}};
     const EffectDrawGroup& group = list.groups[0];
     if (data.nodes[1].kind == kEffectNodeSprite) {
       BuildSprites(ctx, data.nodes[1], group);

@@ -1,11 +1,12 @@
 // The effects benchmark: each effect beside its peer on the same 1280x720 pictures (pixman for the
 // rule wipe, the streaks, the glass and the effect renderer's sprites and ribbon; a plain blur
-// written here for the Gauss filter), and the effect file reader, effect loads and the effect
-// pool's worst update beside their limits; one file per effect in this folder, the figures
-// printed at the end.
+// written here for the Gauss filter), and the effect file reader, effect loads, the effect pool's
+// worst update and whole frames of effects, hostile ones among them, beside their limits; one
+// file per effect in this folder, the figures printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 #include "../figure_reporter.h"
 
@@ -49,6 +50,14 @@ void PrintFigures(const FigureReporter& reporter) {
              8);
   PrintLimit(reporter, "the same, each sprite with a child group", "BM_EffectPoolFirstUpdate/1", 8);
   PrintLimit(reporter, "an update of the full pool", "BM_EffectPoolFullUpdate/0", 8);
+  const char* frames[] = {"the sample's heaviest moment", "a wide track in eight layers",
+                          "FeatherBomb's flash 100,000 times", "8,000 mirrored screens",
+                          "8,000 slivers"};
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "BM_EffectFrame/" + std::to_string(i) + "/min_time:1.000";
+    const std::string what = std::string("a frame of effects: ") + frames[i];
+    PrintLimit(reporter, what.c_str(), name.c_str(), 100);
+  }
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ int SetEffectSpeed(EffectManager* manager, int handle, float speed);
 // Advances every playing effect by `step` frames.
 int UpdateEffectManager(EffectManager* manager, float step);
 
-// One effect drawn between the renderer's begin and end, onto the kit's current draw screen.
+// One effect drawn between the renderer's begin and end, onto the kit's current draw screen. The
+// effects drawn between two updates share one budget of the compositor's work, across every effect
+// and layer: what no longer fits is left out, and said once per effect file.
 int BeginEffectRender(EffectManager* manager);
 int DrawEffect(EffectManager* manager, int handle);
 int EndEffectRender(EffectManager* manager);

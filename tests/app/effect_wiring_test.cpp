@@ -7,8 +7,14 @@
 
 #include "app/start_up.h"
 #include "base/files/folders.h"
+#include "base/task.h"
 #include "display/effect_runtime.h"
+#include "display/sprite.h"
+#include "effect_builder.h"
+#include "effect_file_writer.h"
 #include "kit/charset.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/effect/render/effect_render.h"
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "main_fixture.h"
@@ -84,6 +90,60 @@ TEST_F(EffectWiring, EveryFrameStepsTheRuntimeOnce) {
     EXPECT_FALSE(EffectExists(g_effectManager, effect));
     EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
   }
+}
+
+// Effect sprites standing in eight layers at the screen's middle, as a story's layers hold them.
+class EffectLayers : public Task {
+ public:
+  explicit EffectLayers(const std::string& file) {
+    for (CSprite& layer : layers) loaded += layer.Load(false, false, true, false, false, file);
+  }
+  void Update() override {
+    for (CSprite& layer : layers) layer.Update(160, 120, 0, 1.0f, 1.0f, 1.0f, 0.0f);
+  }
+  void Draw() override {
+    for (CSprite& layer : layers) layer.Draw(0, 160, 120, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+  }
+  CSprite layers[8];
+  int loaded = 0;
+};
+
+// The stop is the window closing: SIGTERM closes it the same way (ProcessMessage), and raising a
+// signal here would stay raised for the tests after this one once a run has caught the signals
+// for good.
+TEST_F(EffectWiring, HostileEffectsHoldEachFrameToTheBudgetAndAStopEndsTheRunAfterTheFrame) {
+  // Each layer: 31 sprites covering the screen, each adding 1 to every channel, so a pixel counts
+  // the sprites drawn over it; 248 in all, more than a frame's budget fills this screen with.
+  EffectData data = MakeEffect();
+  const int sprite = AddEffectSprite(data, 0, -1);
+  EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
+  SetEffectSpawning(node, 31, 0, 1000, 1000);
+  SetEffectSize(node, 2000);
+  node.sprite.color = EffectColorFixed(EffectRGB(0x010101));
+  const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
+  std::filesystem::create_directories(folder_ / "fx");
+  std::ofstream(folder_ / "fx" / "hostile.efk", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  folderBefore_ = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  StartUpEffects(kWidth, kHeight);
+  ASSERT_NE(g_effectManager, nullptr);
+  auto* layers = new EffectLayers("fx\\hostile.efk");
+  ASSERT_EQ(layers->loaded, 8);
+  // The run's loop: a frame as long as the window has nothing to say.
+  int frames = 0;
+  while (ProcessMessage() == 0 && frames < 10) {
+    main_->Frame(true);
+    ++frames;
+    EXPECT_LE(EffectDrawWorkSpent(g_effectManager), kEffectFrameWork);
+    const KitPixel middle = KitTestReadPixel(screen_, 160, 120);
+    EXPECT_GT(int{middle.r}, 0) << "frame " << frames;
+    EXPECT_LT(int{middle.r}, 248) << "frame " << frames;
+    if (frames == 2) KitTestCloseWindow();
+  }
+  EXPECT_EQ(frames, 2) << "the frame under way is the last";
+  delete layers;
 }
 
 // The whole run. The box of the missing ImGui font is where the test looks into the running game:

@@ -38,11 +38,12 @@ class EffectRenderPlayed : public KitFixture {
     KitFixture::TearDown();
   }
 
-  // Writes the effect, loads it and starts it in the middle of the screen.
-  int Play(const EffectData& data) {
+  // Writes the effect (as `name`, or a name of its own), loads it and starts it in the middle of
+  // the screen.
+  int Play(const EffectData& data, std::string name = {}) {
     const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
-    const std::string path = folder_.Write("fx" + std::to_string(files_++) + ".efk",
-                                           std::string(bytes.begin(), bytes.end()));
+    if (name.empty()) name = "fx" + std::to_string(files_++) + ".efk";
+    const std::string path = folder_.Write(name, std::string(bytes.begin(), bytes.end()));
     std::u16string wide;
     EXPECT_TRUE(Utf8ToUtf16(path, wide));
     const int handle = LoadEffect(manager_, wide, 1.0f);
@@ -176,6 +177,47 @@ TEST_F(EffectRenderPlayed, OneEffectHandsTheCompositorABoundedFrame) {
     }
     StopEffect(manager_, handle);
   }
+}
+
+TEST_F(EffectRenderPlayed, EveryLayerOfAFrameSharesOneBudgetThatEachUpdateRenews) {
+  // Screen-sized sprites, three hundred an effect: more than a frame may fill.
+  EffectData data = MakeEffect();
+  const int sprite = AddEffectSprite(data, 0, -1);
+  SetEffectSpawning(data.nodes[static_cast<size_t>(sprite)], 300, 0, 100, 100);
+  SetEffectSize(data.nodes[static_cast<size_t>(sprite)], 2000);
+  // Two layers of one file and a layer of another.
+  const int layers[3] = {Play(data, "layer.efk"), Play(data, "layer.efk"), Play(data, "other.efk")};
+  const int screen = MakeScreen(640, 480, false);
+  auto frame = [&](std::initializer_list<int> drawn) {
+    Update(1);
+    SetDrawScreen(screen);
+    // A picture covering the screen first: the effects' draws are recorded, never run.
+    DrawBox(0, 0, 640, 480, GetColor(0, 0, 0), 1);
+    size_t sprites = 0;
+    for (int layer : drawn) {
+      KitTestRecordEffectDraws(manager_, layer, true);
+      BeginEffectRender(manager_);
+      DrawEffect(manager_, layer);
+      EndEffectRender(manager_);
+      sprites += KitTestLastEffectDraw(manager_, layer).size();
+    }
+    EXPECT_LE(EffectDrawWorkSpent(manager_), kEffectFrameWork);
+    return sprites;
+  };
+  const size_t alone = frame({layers[0]});
+  EXPECT_GT(alone, 0u);
+  EXPECT_LT(alone, 300u);
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(frame({layers[0], layers[1], layers[2]}), alone) << "frame " << again + 2;
+  }
+  // Once per file, naming it and what was left out.
+  ASSERT_EQ(CutsLogged(), 2);
+  for (const std::string& line : g_logged) {
+    if (line.find("triangles") == std::string::npos) continue;
+    EXPECT_NE(line.find("left undrawn"), std::string::npos) << line;
+    EXPECT_NE(line.find(folder_.Path().string()), std::string::npos) << line;
+  }
+  DeleteGraph(screen);
 }
 
 }  // namespace

@@ -115,17 +115,19 @@ class EffectRenderTest : public KitFixture {
     return resources.colorTextures[0];
   }
 
-  std::vector<EffectDrawnInstance> Draw(std::vector<EffectDrawInstance> instances) {
+  std::vector<EffectDrawnInstance> Draw(std::vector<EffectDrawInstance> instances,
+                                        EffectDrawBudget* budget = nullptr) {
     list.groups = {{1, std::move(instances)}};
     std::vector<EffectDrawnInstance> drawn;
-    DrawEffectList(data, resources, list, &drawn);
+    DrawEffectList(data, resources, list, &drawn, budget);
     return drawn;
   }
 
   // The batch a builder makes of one group, without drawing it.
   std::vector<EffectMeshVertex> Build(std::vector<EffectDrawInstance> instances) {
     const EffectDrawGroup group{1, std::move(instances)};
-    EffectRenderContext ctx{data, resources, list, nullptr, {}, {}};
+    EffectDrawBudget budget;
+    EffectRenderContext ctx{data, resources, list, nullptr, budget, {}, {}};
     switch (Node().kind) {
       case kEffectNodeRing:
         BuildRings(ctx, Node(), group);
@@ -699,6 +701,82 @@ TEST_F(EffectRenderTest, WhatIsNotDrawnLeavesThePicture) {
     i.alphaCutoff = c.cutoff;
     Draw({i});
     EXPECT_EQ(KitTestReadPixel(screen, 32, 32), c.expect);
+  }
+}
+
+TEST_F(EffectRenderTest, ATrianglesWorkIsTheRowsItSpansAndThePixelsItCoversInTheDrawArea) {
+  const EffectMeshStyle look;  // untextured, in one colour
+  const int64_t pixel = EffectPixelWork(look, 0, 1, 0, 1, false);
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    KitRect area;
+    float x[3], y[3];
+    int64_t rows, pixels;
+  };
+  const KitRect whole{0, 0, 64, 64}, middle{16, 16, 48, 48};
+  const Case cases[] = {
+      {"inside", whole, {8, 40, 8}, {8, 8, 40}, 32, 512},
+      {"half beside the area: every row is walked", whole, {-32, 32, -32}, {0, 0, 64}, 64, 512},
+      {"beside the area", whole, {-40, -8, -40}, {0, 0, 64}, 64, 0},
+      {"above the area", whole, {0, 64, 0}, {-40, -40, -8}, 0, 0},
+      {"a sliver far higher than the area", whole, {10, 10.01f, 10}, {-1000, 2000, 2000}, 64, 1},
+      {"clipped by a smaller draw area", middle, {8, 40, 8}, {8, 8, 40}, 24, 128},
+      {"a corner that is not a number", whole, {8, 40, nan}, {8, 8, 40}, 0, 0},
+      {"a corner out of the rasteriser's range", whole, {8, 40, 8}, {8, 8, 3e7f}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EffectMeshVertex v[3];
+    for (int i = 0; i < 3; ++i) v[i] = {c.x[i], c.y[i], 0.5f, 0.5f, 0xFFFFFFFFu};
+    EXPECT_EQ(EffectTriangleFillWork(look, v[0], v[1], v[2], c.area),
+              c.rows * kEffectRowWork + c.pixels * pixel);
+  }
+  SetDrawArea(16, 16, 48, 48);
+  const KitRect area = EffectMeshArea();
+  EXPECT_EQ(std::vector<int>({area.left, area.top, area.right, area.bottom}),
+            std::vector<int>({16, 16, 48, 48}));
+}
+
+TEST_F(EffectRenderTest, WhatTheFramesBudgetCannotPayForIsLeftOutInDrawOrder) {
+  const KitPixel under{10, 20, 30, 255};
+  SetDrawBlendMode(kBlendNone, 255);
+  DrawBox(0, 0, 64, 64, GetColor(under.r, under.g, under.b), 1);
+  const std::vector<EffectDrawInstance> three = {At(16, 16, 8, 8), At(48, 16, 8, 8),
+                                                 At(32, 48, 8, 8)};
+  // A budget that pays for the first two sprites exactly: their set-up and their fill.
+  const std::vector<EffectMeshVertex> built = Build(three);
+  ASSERT_EQ(built.size(), 18u);
+  EffectMeshStyle look;
+  look.blend = Node().renderer.blend;
+  EffectDrawBudget budget{4 * kEffectTriangleWork};
+  for (size_t t = 0; t < 12; t += 3) {
+    budget.left +=
+        EffectTriangleFillWork(look, built[t], built[t + 1], built[t + 2], EffectMeshArea());
+  }
+  EXPECT_EQ(Draw(three, &budget).size(), 2u);
+  EXPECT_EQ(budget.left, 0);
+  EXPECT_EQ(Draw({At(32, 32, 8, 8)}, &budget).size(), 0u) << "the next draw of the frame";
+  const KitPixel white{255, 255, 255, 255};
+  EXPECT_EQ(KitTestReadPixel(screen, 16, 16), white);
+  EXPECT_EQ(KitTestReadPixel(screen, 48, 16), white);
+  EXPECT_EQ(KitTestReadPixel(screen, 32, 48), under);
+  EXPECT_EQ(KitTestReadPixel(screen, 32, 32), under);
+
+  // A model's vertices are all placed before its faces are drawn: a mesh of a thousand vertices
+  // and one face, off the screen, costs the face's set-up and the placing.
+  auto mesh = std::make_unique<EffectModelMesh>();
+  EffectModelMesh::Frame frame;
+  frame.vertices.resize(1000);
+  frame.indices = {0, 1, 2};
+  mesh->frames = {frame};
+  resources.models.push_back(std::move(mesh));
+  Shape(kEffectNodeModel);
+  Node().model.modelIndex = 0;
+  const int64_t placing = kEffectTriangleWork + 1000 * kEffectVertexWork;
+  for (const int64_t left : {placing - 1, placing}) {
+    EffectDrawBudget enough{left};
+    EXPECT_EQ(Draw({At(-100, -100)}, &enough).size(), left == placing ? 1u : 0u) << left;
   }
 }
 

@@ -282,3 +282,104 @@ int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertice
   if (recorded) return 0;
   return DrawMeshNow(a, vertices, a.style.cellBlend ? cells : nullptr);
 }
+
+namespace {
+
+struct ClipPoint {
+  double x, y;
+};
+
+// The part of a convex polygon where coordinate `axis` (0 x, 1 y) is at least `at` (`above`) or
+// at most `at`.
+int ClipPolygon(const ClipPoint* in, int n, int axis, double at, bool above, ClipPoint* out) {
+  auto along = [axis](const ClipPoint& p) { return axis == 0 ? p.x : p.y; };
+  auto inside = [&](const ClipPoint& p) { return above ? along(p) >= at : along(p) <= at; };
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[(i + 1) % n];
+    if (inside(a)) out[m++] = a;
+    if (inside(a) != inside(b)) {
+      const double t = (at - along(a)) / (along(b) - along(a));
+      out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
+  }
+  return m;
+}
+
+// The area of the triangle inside the rectangle: clipped by each of its four edges in turn.
+double AreaInside(const ClipPoint (&tri)[3], const KitRect& r) {
+  ClipPoint a[8], b[8];
+  int n = ClipPolygon(tri, 3, 0, r.left, true, a);
+  n = ClipPolygon(a, n, 0, r.right, false, b);
+  n = ClipPolygon(b, n, 1, r.top, true, a);
+  n = ClipPolygon(a, n, 1, r.bottom, false, b);
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipPoint& p = b[i];
+    const ClipPoint& q = b[(i + 1) % n];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+}  // namespace
+
+int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float v0, float v1,
+                        bool shaded) {
+  const bool textured = style.graph >= 0;
+  // Sampling: runs inside one copy of the texture are cheap; a mirrored copy is read texel by
+  // texel, and every edge of a copy breaks a run.
+  int64_t sample = 3;  // without a texture, white texels go through the same blend
+  if (textured) {
+    auto copy = [](float t) { return std::floor(t); };
+    const bool inside = u0 >= 0 && u1 <= 1 && v0 >= 0 && v1 <= 1;
+    const bool oneCopy = copy(u0) == copy(u1) && copy(v0) == copy(v1);
+    if (style.wrap == kWrapMirror && !inside) {
+      sample = style.filter == kDrawNearest ? 15 : 25;
+    } else if (!inside && !(style.wrap == kWrapRepeat && oneCopy)) {
+      sample = 4;
+    } else {
+      sample = style.filter == kDrawNearest ? 2 : 3;
+    }
+  }
+  int64_t work = style.cellBlend && textured ? 2 * sample + 5 : sample;
+  if (shaded) work += 3;
+  if (style.blend == kEffectBlendOpaque || style.blend == kEffectBlendMultiply) work += 16;
+  return work;
+}
+
+int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVertex& a,
+                               const EffectMeshVertex& b, const EffectMeshVertex& c,
+                               const KitRect& area) {
+  const ClipPoint tri[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+  for (const ClipPoint& p : tri) {
+    if (!(std::fabs(p.x) <= kRasterCoordLimit) || !(std::fabs(p.y) <= kRasterCoordLimit)) return 0;
+  }
+  if (area.left >= area.right || area.top >= area.bottom) return 0;
+  // Rows are walked across the whole draw area whether the triangle lies beside it or not.
+  const double top = std::min({tri[0].y, tri[1].y, tri[2].y});
+  const double bottom = std::max({tri[0].y, tri[1].y, tri[2].y});
+  const double firstRow = std::max(std::floor(top), double(area.top));
+  const double endRow = std::min(std::ceil(bottom), double(area.bottom));
+  if (endRow <= firstRow) return 0;
+  const int64_t rows = static_cast<int64_t>(endRow - firstRow) * kEffectRowWork;
+  const double pixels = std::ceil(AreaInside(tri, area));
+  if (pixels <= 0) return rows;
+  // Texture coordinates that are not numbers sample as the dearest look would.
+  auto range = [](float p, float q, float r, float* lo, float* hi) {
+    *lo = std::min({p, q, r});
+    *hi = std::max({p, q, r});
+    if (!std::isfinite(*lo) || !std::isfinite(*hi)) *lo = -1;
+  };
+  float u0, u1, v0, v1;
+  range(a.u, b.u, c.u, &u0, &u1);
+  range(a.v, b.v, c.v, &v0, &v1);
+  const bool shaded = a.color != b.color || b.color != c.color;
+  return rows + static_cast<int64_t>(pixels) * EffectPixelWork(style, u0, u1, v0, v1, shaded);
+}
+
+KitRect EffectMeshArea() {
+  if (!CurrentTarget()) return {0, 0, 0, 0};
+  return CurrentDrawState().area;
+}

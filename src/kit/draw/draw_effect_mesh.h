@@ -47,3 +47,28 @@ struct EffectMeshCellBlend {
 // that does not blend). -1 without a target.
 int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertices, int count,
                    const EffectMeshCellBlend* cells = nullptr);
+
+// What filling triangles costs, told before they are drawn, in nanoseconds of the Release build
+// (processor time on the machine the figures were taken on: bench_effects, BM_EffectFillLook,
+// BM_EffectFillRows, BM_EffectFillTriangles). A triangle takes kEffectTriangleWork to build, hand
+// over and set up (311 measured on sprites of half a pixel); then kEffectRowWork for every row of
+// the draw area its height spans, since the fill walks each one, covered or not (22 measured on
+// turned slivers a twentieth of a pixel wide and longer than the screen), so a sliver costs its
+// rows; then each pixel of it inside the draw area as its look costs (EffectPixelWork).
+constexpr int64_t kEffectTriangleWork = 320;
+constexpr int64_t kEffectRowWork = 24;
+// What a pixel of a triangle costs in `style`, its texture coordinates running over [u0, u1] x
+// [v0, v1] and its corners in one colour or not. Measured: 2 nearest upright, 3 bilinear and
+// turned in one colour, 6 with colours shading across, 7 in repeat or clamp over many copies of
+// the texture, 28 in mirror (15 nearest), 11 to 58 blending cells over those, and 16 more in the
+// opaque and multiply blends (69 the dearest: cells, mirror, multiply).
+int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float v0, float v1,
+                        bool shaded);
+// The rows and pixels of one triangle drawn in `style` as above (its set-up not included): a
+// triangle with a corner out of the rasteriser's range, or not a number, fills nothing and costs
+// nothing here.
+int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVertex& a,
+                               const EffectMeshVertex& b, const EffectMeshVertex& c,
+                               const KitRect& area);
+// The draw area effect triangles are filled in now: the current draw screen's; empty without one.
+KitRect EffectMeshArea();

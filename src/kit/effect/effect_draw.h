@@ -85,8 +85,12 @@ struct EffectDrawnInstance {
   float uv[4] = {0, 0, 1, 1};
 };
 
-// Draws the list onto the kit's current draw screen with the current draw area. When `drawn` is
-// not null, every instance drawn is also reported there (a test hook; null costs nothing).
-// Returns the triangles handed to the compositor.
+struct EffectDrawBudget;
+
+// Draws the list onto the kit's current draw screen with the current draw area, spending the
+// frame's `budget` (null: a frame's budget of its own). When `drawn` is not null, every instance
+// drawn is also reported there (a test hook; null costs nothing). Returns the triangles handed
+// to the compositor.
 size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
-                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn);
+                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn,
+                      EffectDrawBudget* budget = nullptr);

@@ -27,6 +27,9 @@ bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* 
 void RecordEffectDraws(EffectManager* manager, int handle, bool record);
 // What the last recorded draw of the effect drew; empty when none was recorded.
 std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle);
+// What the draws since the last update spent of the frame's budget for drawing effects (in the
+// work units of draw_effect_mesh.h).
+int64_t EffectDrawWorkSpent(EffectManager* manager);
 // What the last update spent of the budget every update has: spawn attempts (a full pool's
 // skipped children included) and dynamic-equation operators run.
 struct EffectUpdateWork {

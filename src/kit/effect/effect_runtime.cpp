@@ -18,6 +18,7 @@
 #include "kit/effect/play/effect_spawn.h"
 #include "kit/effect/play/effect_storage.h"
 #include "kit/effect/read/effect_reader.h"
+#include "kit/effect/render/effect_render.h"
 #include "kit/effect/values/effect_math.h"
 #include "kit/file.h"
 #include "kit/system.h"
@@ -42,6 +43,8 @@ struct EffectManager {
   std::vector<std::unique_ptr<PlayingEffect>> runs;
   int width = 0, height = 0;
   bool rendering = false;
+  // What the draws since the last update may still cost, shared by every effect and layer.
+  EffectDrawBudget drawBudget;
 };
 
 namespace {
@@ -332,6 +335,7 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   for (auto& run : manager->runs)
     if (!run->removed) run->pending += frames * run->speed;
   manager->storage.ResetBudget();
+  manager->drawBudget = EffectDrawBudget{};
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
@@ -355,7 +359,7 @@ int DrawEffect(EffectManager* manager, int handle) {
   BuildEffectDrawList(*run, &list);
   if (effect->recording) effect->lastDraw.clear();
   DrawEffectList(run->content->file, run->content->resources, list,
-                 effect->recording ? &effect->lastDraw : nullptr);
+                 effect->recording ? &effect->lastDraw : nullptr, &manager->drawBudget);
   return 0;
 }
 
@@ -406,6 +410,10 @@ void RecordEffectDraws(EffectManager* manager, int handle, bool record) {
 std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int handle) {
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   return effect ? effect->lastDraw : std::vector<EffectDrawnInstance>{};
+}
+
+int64_t EffectDrawWorkSpent(EffectManager* manager) {
+  return manager ? kEffectFrameWork - manager->drawBudget.left : 0;
 }
 
 EffectUpdateWork LastEffectUpdateWork(EffectManager* manager) {

@@ -66,13 +66,27 @@ int32_t CellWeight(float share) {
   return share >= 1 ? 255 : static_cast<int32_t>(std::lround(share * 255.0f));
 }
 
-// Once per effect file: the first draw cut at the budget says so.
-void LogCut(const char* name) {
+// Once per effect file: the first draw that left triangles out says how many, and why.
+void LogCut(const char* name, const EffectRenderContext& ctx) {
   static std::unordered_set<std::string> logged;
   if (logged.size() >= 256 || !logged.insert(name).second) return;
-  KitLog(kKitLogWarning,
-         "effects: %s: more than %zu triangles in one draw; the rest of this frame is left out",
-         name, kMaxEffectTriangles);
+  const size_t all = ctx.handed + ctx.leftOut;
+  if (ctx.overFrame) {
+    KitLog(kKitLogWarning,
+           "effects: %s: %zu of its %zu triangles left undrawn this frame: the frame's effects "
+           "had spent the %lld ms of filling they may take",
+           name, ctx.leftOut, all, static_cast<long long>(kEffectFrameWork / 1'000'000));
+  } else {
+    KitLog(kKitLogWarning,
+           "effects: %s: %zu of its %zu triangles left undrawn this frame: more than %zu "
+           "triangles in one draw",
+           name, ctx.leftOut, all, kMaxEffectTriangles);
+  }
+}
+
+// The triangles whose set-up the frame's budget still has.
+size_t SetUpsLeft(const EffectDrawBudget& budget) {
+  return budget.left > 0 ? static_cast<size_t>(budget.left / kEffectTriangleWork) : 0;
 }
 
 }  // namespace
@@ -98,12 +112,17 @@ void EffectRenderContext::Flush() {
   batch.cells.clear();
 }
 
-bool EffectRenderContext::Afford(size_t triangles) {
-  if (triangles > trianglesLeft) {
-    cut = true;
+bool EffectRenderContext::Afford(size_t triangles, size_t vertices) {
+  // Both at most a few billion (counts read from files), so the work stays far within range.
+  const int64_t work = static_cast<int64_t>(triangles) * kEffectTriangleWork +
+                       static_cast<int64_t>(vertices) * kEffectVertexWork;
+  if (triangles > trianglesLeft || work > budget.left) {
+    overFrame = overFrame || work > budget.left;
+    leftOut += triangles;
     return false;
   }
   trianglesLeft -= triangles;
+  budget.left -= work;
   return true;
 }
 
@@ -111,14 +130,43 @@ int EffectRenderContext::AffordStrip(int asked, size_t instances) {
   int division = StripDivision(asked, instances);
   if (instances < 2) return division;
   const size_t each = 4 * (instances - 1);  // triangles per step of the division
-  const size_t most = trianglesLeft / each;
+  const size_t setUps = SetUpsLeft(budget);
+  const size_t most = std::min(trianglesLeft, setUps) / each;
   if (most < static_cast<size_t>(division)) {
-    cut = true;
+    overFrame = overFrame || setUps < trianglesLeft;
+    leftOut += each * (static_cast<size_t>(division) - most);
     if (most == 0) return 0;
     division = static_cast<int>(most);
   }
   trianglesLeft -= each * static_cast<size_t>(division);
+  budget.left -= static_cast<int64_t>(each * static_cast<size_t>(division)) * kEffectTriangleWork;
   return division;
+}
+
+bool EffectRenderContext::AddQuad(const EffectMeshVertex (&q)[4]) {
+  const int64_t work = EffectTriangleFillWork(batch.style, q[3], q[1], q[0], area) +
+                       EffectTriangleFillWork(batch.style, q[3], q[0], q[2], area);
+  if (work > budget.left) {
+    overFrame = true;
+    leftOut += 2;
+    return false;
+  }
+  budget.left -= work;
+  batch.AddQuad(q);
+  return true;
+}
+
+bool EffectRenderContext::AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b,
+                                      const EffectMeshVertex& c) {
+  const int64_t work = EffectTriangleFillWork(batch.style, a, b, c, area);
+  if (work > budget.left) {
+    overFrame = true;
+    ++leftOut;
+    return false;
+  }
+  budget.left -= work;
+  batch.AddTriangle(a, b, c);
+  return true;
 }
 
 void EffectRenderContext::Report(const EffectNode& node, int32_t nodeIndex,
@@ -136,11 +184,13 @@ void EffectRenderContext::Report(const EffectNode& node, int32_t nodeIndex,
 }
 
 size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
-                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn) {
+                      const EffectDrawList& list, std::vector<EffectDrawnInstance>* drawn,
+                      EffectDrawBudget* budget) {
   // Kept between draws, so a steady effect gathers its triangles without allocating.
   static thread_local std::vector<EffectMeshVertex> vertices;
   static thread_local std::vector<EffectMeshCellBlend> cells;
-  EffectRenderContext ctx{data, resources, list, drawn, {}, {}};
+  EffectDrawBudget own;
+  EffectRenderContext ctx{data, resources, list, drawn, budget ? *budget : own, {}, {}};
   ctx.batch.vertices.swap(vertices);
   ctx.batch.vertices.clear();
   ctx.batch.cells.swap(cells);
@@ -173,6 +223,6 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
   ctx.batch.cells.swap(cells);
-  if (ctx.cut) LogCut(list.name ? list.name : "");
+  if (ctx.leftOut > 0) LogCut(list.name ? list.name : "", ctx);
   return ctx.handed;
 }

@@ -51,6 +51,27 @@ struct EffectBatch {
   void AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c);
 };
 
+// What every effect drawn between two updates may cost the compositor together, in the work units
+// of draw_effect_mesh.h (nanoseconds of the Release build): 40 ms. The estimate follows the
+// measured fill within a fifth on the dearest frames files can ask for (BM_EffectFrame), and the
+// update of a full pool takes 2 to 3 ms besides, so a frame of effects stays under 100 ms whatever
+// the files hold, on a machine half as fast as the one measured too. A real effect needs far
+// less: the sample's heaviest moment, the card battle's opening (FeatherBomb, at half speed) at
+// its brightest, takes 2.7 ms of it, every other effect of the sample under 2, and the heaviest of
+// the effect editor's own files drawn at 1280x720 where the engine places them (Benediction.efk)
+// 1.7; so a battle's dozen effects at once fit many times over, and only hostile files are cut.
+constexpr int64_t kEffectFrameWork = 40'000'000;
+
+// What placing one vertex of a model mesh costs, in the same units (7 measured,
+// BM_EffectPlaceVertices): a mesh of many vertices and few faces is held to the budget too.
+constexpr int64_t kEffectVertexWork = 8;
+
+// What the draws of one frame have left of kEffectFrameWork; each draw spends it in turn, and the
+// manager renews it with every update.
+struct EffectDrawBudget {
+  int64_t left = kEffectFrameWork;
+};
+
 // What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip
 // section make four each, so this bounds them too. The instance pool (8,000) drawn as sprites
 // makes 16,000; a real effect stays far below four times that, while a hostile one (a thousand
@@ -64,6 +85,7 @@ struct EffectRenderContext {
   const EffectResources& resources;
   const EffectDrawList& list;
   std::vector<EffectDrawnInstance>* drawn;  // null: nothing reported
+  EffectDrawBudget& budget;
   EffectBatch batch;
 
   // The caller's colour multiplied in, when it has been set.
@@ -79,15 +101,23 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
-  // Takes `triangles` from what the draw may still hand over; false, the draw marked as cut, when
-  // they do not fit.
-  bool Afford(size_t triangles);
+  // Takes `triangles` from what the draw may still hand over, and their set-up (with the placing
+  // of `vertices` model vertices) from the frame's budget; false, the triangles counted as left
+  // out, when they do not fit.
+  bool Afford(size_t triangles, size_t vertices = 0);
   size_t trianglesLeft = kMaxEffectTriangles;
-  bool cut = false;
-  size_t handed = 0;  // triangles drawn so far
+  size_t handed = 0;       // triangles drawn so far
+  size_t leftOut = 0;      // triangles left out for want of room
+  bool overFrame = false;  // some of them for want of the frame's budget
   // The division a strip of `instances` sections is drawn with: the asked one, lowered to what
-  // the draw can still afford (the triangles taken); 0 when not even an unsplit strip fits.
+  // the draw can still afford (the triangles and their set-up taken); 0 when not even an unsplit
+  // strip fits.
   int AffordStrip(int asked, size_t instances);
+  // Afforded triangles into the batch, when the frame's budget still has their rows and pixels;
+  // false, and they are left out, when it has not.
+  bool AddQuad(const EffectMeshVertex (&q)[4]);
+  bool AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c);
+  KitRect area = EffectMeshArea();  // where the triangles are filled
   // Reports a drawn instance placed by a frame: `extent` local units across along each axis.
   void Report(const EffectNode& node, int32_t nodeIndex, const EffectDrawInstance& instance,
               const EffectFrame& frame, EffectVec2 extent, EffectColor color);

@@ -43,7 +43,10 @@ bool FaceShown(const EffectMeshVertex (&c)[3], int32_t culling) {
 void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIndex,
                 const EffectModelMesh& mesh, const EffectDrawInstance& instance) {
   const EffectModelMesh::Frame& shape = FrameAt(mesh, instance.livingTime);
-  if (!FiniteMatrix(instance.global) || !ctx.Afford(shape.indices.size() / 3)) return;
+  if (!FiniteMatrix(instance.global) ||
+      !ctx.Afford(shape.indices.size() / 3, shape.vertices.size())) {
+    return;
+  }
   const EffectFrame frame = BillboardFrame(instance, node.model.billboard);
   const float scale = ctx.SizeScale();
   const EffectColor color = ctx.WithAllColor(instance.color);
@@ -77,7 +80,7 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
                    [](const Face& x, const Face& y) { return x.depth > y.depth; });
   ctx.UseLookOf(instance);
   for (const Face& face : faces) {
-    ctx.batch.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);
+    ctx.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);
   }
   ctx.Report(node, nodeIndex, instance, frame, {1, 1}, color);
 }

@@ -67,10 +67,12 @@ void BuildRing(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeInd
     for (int k = 0; k <= n; ++k) at(r, k) = vertex(r, k);
   }
   ctx.UseLookOf(instance);
+  bool shown = false;
   for (int k = 0; k < n; ++k) {
-    ctx.batch.AddQuad({at(kOuter, k), at(kCentre, k), at(kOuter, k + 1), at(kCentre, k + 1)});
-    ctx.batch.AddQuad({at(kCentre, k), at(kInner, k), at(kCentre, k + 1), at(kInner, k + 1)});
+    shown |= ctx.AddQuad({at(kOuter, k), at(kCentre, k), at(kOuter, k + 1), at(kCentre, k + 1)});
+    shown |= ctx.AddQuad({at(kCentre, k), at(kInner, k), at(kCentre, k + 1), at(kInner, k + 1)});
   }
+  if (!shown) return;
   const float across = 2 * std::fabs(outer.x);
   ctx.Report(node, nodeIndex, instance, frame, {across, across},
              ctx.WithAllColor(instance.ringColor[kCentre]));

@@ -41,7 +41,7 @@ void BuildSprites(EffectRenderContext& ctx, const EffectNode& node, const Effect
       if (sprite.cornerColors) c = EffectMulColor(c, sprite.cornerColor[i]);
       q[i] = {p.x, p.y, uv[i].x, uv[i].y, PackColor(ctx.WithAllColor(c))};
     }
-    ctx.batch.AddQuad(q);
+    if (!ctx.AddQuad(q)) continue;
     if (ctx.drawn) {
       const float spanX = 0.5f * ((corner[kLowerRight].x + corner[kUpperRight].x) -
                                   (corner[kLowerLeft].x + corner[kUpperLeft].x));

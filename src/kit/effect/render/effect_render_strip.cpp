@@ -133,13 +133,13 @@ void AddStrip(EffectRenderContext& ctx, const std::vector<EffectStripSection>& s
     const EffectStripSection& a = sections[j];
     const EffectStripSection& b = sections[j + 1];
     const float v0 = from[j], v1 = to[j];
-    ctx.batch.AddQuad({StripVertex(a.left, uLeft, v0, a.leftColor),
-                       StripVertex(a.centre, uCentre, v0, a.centreColor),
-                       StripVertex(b.left, uLeft, v1, b.leftColor),
-                       StripVertex(b.centre, uCentre, v1, b.centreColor)});
-    ctx.batch.AddQuad({StripVertex(a.centre, uCentre, v0, a.centreColor),
-                       StripVertex(a.right, uRight, v0, a.rightColor),
-                       StripVertex(b.centre, uCentre, v1, b.centreColor),
-                       StripVertex(b.right, uRight, v1, b.rightColor)});
+    ctx.AddQuad({StripVertex(a.left, uLeft, v0, a.leftColor),
+                 StripVertex(a.centre, uCentre, v0, a.centreColor),
+                 StripVertex(b.left, uLeft, v1, b.leftColor),
+                 StripVertex(b.centre, uCentre, v1, b.centreColor)});
+    ctx.AddQuad({StripVertex(a.centre, uCentre, v0, a.centreColor),
+                 StripVertex(a.right, uRight, v0, a.rightColor),
+                 StripVertex(b.centre, uCentre, v1, b.centreColor),
+                 StripVertex(b.right, uRight, v1, b.rightColor)});
   }
 }

@@ -1,0 +1,461 @@
+// What effects cost a frame, on a 1280x720 screen without alpha, the recorded draws run; the
+// figures behind the frame's budget for drawing effects (kEffectFrameWork, EffectPixelWork).
+//
+// BM_EffectFillLook/<look>: the compositor filling effect quads that cover the screen 8 times
+// over, in the look its label names (untextured; nearest or bilinear; upright or turned; in one
+// colour or shaded across; sampled inside one copy of a 64x64 texture or over 8 x 8 copies in
+// repeat, clamp or mirror wrap; blending flipbook cells; cut off; and each blend). Items are the
+// pixels filled: a pixel's nanoseconds are 1e9 / items_per_second.
+// BM_EffectFillRows: 4,000 turned quads a twentieth of a pixel wide and 4,000 long, in the
+// dearest look (next to nothing to fill, every row of the screen they cross walked); items are
+// their rows as the budget counts them, each triangle's height on the screen.
+// BM_EffectFillTriangles: 30,000 turned sprites of half a pixel in mirror wrap, built, handed
+// over and filled; items are their triangles. BM_EffectPlaceVertices: 100 instances of a model
+// of 100,000 vertices and one face; items are the vertices placed.
+// BM_EffectFrame/<case>: one whole frame of effects, the update and the draw of every layer with
+// the recorded draws run: 0 the sample's heaviest moment (the card battle's opening, FeatherBomb,
+// at half speed in the screen's centre, over its ten dearest frames); 1 a track of 8,000
+// instances 1,000 pixels wide loaded in eight layers; 2 FeatherBomb with its flash's count raised
+// to 100,000; 3 8,000 sprites covering the screen, turned, in mirror wrap and multiplied; 4 8,000
+// such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles. Goal: every case
+// under 100 ms; the "work" counter is what the last frame's draws spent of the budget, and
+// "update_ms" the update's share of a frame (untimed frames included).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "../../tools/card_effects.h"
+#include "../../tools/effect_parts.h"
+#include "../../tools/effect_textures.h"
+#include "kit/draw.h"
+#include "kit/draw/draw_effect_mesh.h"
+#include "kit/draw/draw_record.h"
+#include "kit/draw/graph_store.h"
+#include "kit/effect.h"
+#include "kit/effect/effect_draw.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/graph.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kPi = 3.14159265358979f;
+
+// ---- The compositor's cost per pixel, row and triangle ----
+
+// A 64x64 dot fading from its centre, premultiplied.
+int SoftDotGraph() {
+  const int graph = MakeGraph(64, 64);
+  Graph* g = FindGraphToWrite(graph);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const double r = std::hypot(x + 0.5 - 32, y + 0.5 - 32) / 32;
+      const auto a = static_cast<uint32_t>(std::lround(255 * std::max(0.0, 1 - r)));
+      g->Row(y)[x] = a << 24 | a << 16 | a << 8 | a;
+    }
+  }
+  return graph;
+}
+
+struct Look {
+  const char* name;
+  EffectMeshStyle style;
+  bool turned, shaded;
+  float repeats;
+  bool textured = true;
+};
+
+// The looks a pixel is filled in, cheapest first.
+std::vector<Look> Looks() {
+  auto style = [](int filter, int wrap, int cell, int blend, int cutoff) {
+    EffectMeshStyle s;
+    s.filter = filter;
+    s.wrap = wrap;
+    s.cellBlend = cell;
+    s.blend = blend;
+    s.cutoff = cutoff;
+    return s;
+  };
+  const int a = kEffectBlendAlpha;
+  const EffectMeshStyle plain = style(kDrawBilinear, kWrapRepeat, 0, a, 0);
+  return {
+      {"untextured upright", plain, false, false, 1, false},
+      {"untextured turned shaded", plain, true, true, 1, false},
+      {"nearest upright", style(kDrawNearest, kWrapRepeat, 0, a, 0), false, false, 1},
+      {"bilinear turned", style(kDrawBilinear, kWrapRepeat, 0, a, 0), true, false, 1},
+      {"bilinear turned shaded", style(kDrawBilinear, kWrapRepeat, 0, a, 0), true, true, 1},
+      {"nearest turned shaded", style(kDrawNearest, kWrapRepeat, 0, a, 0), true, true, 1},
+      {"repeat x8", style(kDrawBilinear, kWrapRepeat, 0, a, 0), true, true, 8},
+      {"clamp x8", style(kDrawBilinear, kWrapClamp, 0, a, 0), true, true, 8},
+      {"mirror x8", style(kDrawBilinear, kWrapMirror, 0, a, 0), true, true, 8},
+      {"mirror x8 nearest", style(kDrawNearest, kWrapMirror, 0, a, 0), true, true, 8},
+      {"cells", style(kDrawBilinear, kWrapRepeat, 1, a, 0), true, true, 1},
+      {"cells repeat x8", style(kDrawBilinear, kWrapRepeat, 1, a, 0), true, true, 8},
+      {"cells mirror x8", style(kDrawBilinear, kWrapMirror, 1, a, 0), true, true, 8},
+      {"cells mirror x8 cutoff", style(kDrawBilinear, kWrapMirror, 1, a, 16), true, true, 8},
+      {"cells mirror x8 add", style(kDrawBilinear, kWrapMirror, 1, kEffectBlendAdd, 0), true, true,
+       8},
+      {"cells mirror x8 subtract", style(kDrawBilinear, kWrapMirror, 1, kEffectBlendSubtract, 0),
+       true, true, 8},
+      {"cells mirror x8 multiply", style(kDrawBilinear, kWrapMirror, 1, kEffectBlendMultiply, 0),
+       true, true, 8},
+      {"cells mirror x8 opaque", style(kDrawBilinear, kWrapMirror, 1, kEffectBlendOpaque, 0), true,
+       true, 8},
+      {"mirror x8 opaque", style(kDrawBilinear, kWrapMirror, 0, kEffectBlendOpaque, 0), true, true,
+       8},
+      {"bilinear turned shaded opaque", style(kDrawBilinear, kWrapRepeat, 0, kEffectBlendOpaque, 0),
+       true, true, 1},
+  };
+}
+
+// A quad centred on (cx, cy), w x h, turned by `turn`, as two triangles.
+void AddQuad(std::vector<EffectMeshVertex>* out, float cx, float cy, float w, float h, float turn,
+             const Look& look) {
+  const float c = std::cos(turn), s = std::sin(turn);
+  const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const uint32_t colours[4] = {0xFFFFFFFFu, 0xC0FF8040u, 0x80A0FFFFu, 0xFF40FF80u};
+  EffectMeshVertex v[4];
+  for (int k = 0; k < 4; ++k) {
+    const float x = corners[k][0] * w, y = corners[k][1] * h;
+    v[k] = {cx + x * c - y * s, cy + x * s + y * c, (corners[k][0] + 0.5f) * look.repeats,
+            (corners[k][1] + 0.5f) * look.repeats, look.shaded ? colours[k] : 0xFFFFFFFFu};
+  }
+  out->insert(out->end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+// The screen, black again, and the triangles drawn onto it and run.
+struct FillScene {
+  int screen = MakeScreen(kWidth, kHeight, false);
+  int graph = SoftDotGraph();
+  ~FillScene() {
+    DeleteGraph(graph);
+    DeleteGraph(screen);
+  }
+  void Clear() {
+    Graph* g = FindGraphToWrite(screen);
+    std::fill(g->store->pixels.begin(), g->store->pixels.end(), 0xFF000000u);
+  }
+  void Fill(const EffectMeshStyle& style, const std::vector<EffectMeshVertex>& vertices) {
+    SetDrawScreen(screen);
+    std::vector<EffectMeshCellBlend> cells(vertices.size() / 3, {0.25f, 0, 100});
+    for (size_t at = 0; at < vertices.size(); at += 3 * 20000) {
+      const size_t n = std::min(vertices.size() - at, size_t{3 * 20000});
+      DrawEffectMesh(style, vertices.data() + at, static_cast<int>(n), cells.data() + at / 3);
+    }
+    FindGraphToRead(screen);
+  }
+};
+
+// The look of that name.
+Look LookNamed(const char* name) {
+  for (const Look& look : Looks())
+    if (std::string(look.name) == name) return look;
+  return Looks().front();
+}
+
+void RunFill(benchmark::State& state, const Look& look,
+             const std::vector<EffectMeshVertex>& vertices, double units) {
+  FillScene scene;
+  EffectMeshStyle s = look.style;
+  s.graph = look.textured ? scene.graph : -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Clear();
+    state.ResumeTiming();
+    scene.Fill(s, vertices);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units));
+}
+
+void BM_EffectFillLook(benchmark::State& state) {
+  const Look look = Looks()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(look.name);
+  std::vector<EffectMeshVertex> vertices;
+  // Eight turned quads, each the screen's size; upright they cover it exactly.
+  for (int i = 0; i < 8; ++i) {
+    const float turn = look.turned ? 0.3f + 0.2f * i : 0;
+    // Turned any way, a quad 2.5 times the screen's size still covers it whole.
+    const float grow = look.turned ? 2.5f : 1;
+    AddQuad(&vertices, kWidth / 2.0f, kHeight / 2.0f, kWidth * grow, kHeight * grow, turn, look);
+  }
+  // What the quads cover of the screen, counted as the rasteriser covers it.
+  RunFill(state, look, vertices, 8.0 * kWidth * kHeight);
+}
+BENCHMARK(BM_EffectFillLook)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
+
+// The rows the budget counts for a triangle list: each triangle's height within the screen.
+double RowsOf(const std::vector<EffectMeshVertex>& v) {
+  double rows = 0;
+  for (size_t t = 0; t + 3 <= v.size(); t += 3) {
+    const float top = std::min({v[t].y, v[t + 1].y, v[t + 2].y});
+    const float bottom = std::max({v[t].y, v[t + 1].y, v[t + 2].y});
+    rows += std::max(
+        0.0, std::min<double>(kHeight, std::ceil(bottom)) - std::max<double>(0, std::floor(top)));
+  }
+  return rows;
+}
+
+void BM_EffectFillRows(benchmark::State& state) {
+  const Look look = LookNamed("cells mirror x8 multiply");
+  std::vector<EffectMeshVertex> vertices;
+  for (int i = 0; i < 4000; ++i) {
+    const float turn = 0.2f + 1.2f * static_cast<float>(i % 97) / 97;
+    AddQuad(&vertices, static_cast<float>((i * 37) % kWidth),
+            static_cast<float>((i * 53) % kHeight), 0.05f, 4000, turn, look);
+  }
+  RunFill(state, look, vertices, RowsOf(vertices));
+}
+BENCHMARK(BM_EffectFillRows)->Unit(benchmark::kMillisecond);
+
+// Sprites of half a pixel all over the screen, turned, in mirror wrap: what a triangle costs to
+// build, hand over and fill beyond its pixels.
+void BM_EffectFillTriangles(benchmark::State& state) {
+  constexpr int kSprites = 30000;
+  FillScene scene;
+  EffectData data = MakeEffect();
+  const int sprite = AddEffectSprite(data, 0, 0);
+  EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
+  node.renderer.wrap[kEffectSlotColor] = 2;
+  node.renderer.filter[kEffectSlotColor] = 1;
+  EffectResources resources;
+  resources.colorTextures = {scene.graph};
+  EffectDrawList list;
+  list.groups.push_back({sprite, {}});
+  for (int i = 0; i < kSprites; ++i) {
+    EffectDrawInstance instance;
+    const float turn = 0.001f * static_cast<float>(i), c = 0.5f * std::cos(turn),
+                sn = 0.5f * std::sin(turn);
+    instance.global.m[0][0] = c;
+    instance.global.m[0][1] = -sn;
+    instance.global.m[1][0] = sn;
+    instance.global.m[1][1] = c;
+    instance.global.m[0][3] = static_cast<float>((i * 37) % kWidth) + 0.3f;
+    instance.global.m[1][3] = -static_cast<float>((i * 53) % kHeight) - 0.3f;
+    instance.color = {200, 180, 255, 200};
+    instance.uv[2] = instance.uv[3] = 4;
+    list.groups[0].instances.push_back(instance);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Clear();
+    state.ResumeTiming();
+    SetDrawScreen(scene.screen);
+    DrawEffectList(data, resources, list, nullptr);
+    FindGraphToRead(scene.screen);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kSprites);
+}
+BENCHMARK(BM_EffectFillTriangles)->Unit(benchmark::kMillisecond);
+
+// 100 instances of a model of 100,000 vertices and one face: what placing a vertex costs.
+void BM_EffectPlaceVertices(benchmark::State& state) {
+  constexpr int kInstances = 100, kVertices = 100000;
+  FillScene scene;
+  EffectData data = MakeEffect();
+  const int model = AddEffectNode(data, 0, kEffectNodeModel);
+  data.nodes[static_cast<size_t>(model)].model.modelIndex = 0;
+  EffectResources resources;
+  auto mesh = std::make_unique<EffectModelMesh>();
+  mesh->frames.resize(1);
+  for (int i = 0; i < kVertices; ++i) {
+    const float t = static_cast<float>(i) / kVertices;
+    mesh->frames[0].vertices.push_back({{t, 1 - t, t * t}, {t, t}, {}});
+  }
+  mesh->frames[0].indices = {0, 1, 2};
+  resources.models.push_back(std::move(mesh));
+  EffectDrawList list;
+  list.groups.push_back({model, std::vector<EffectDrawInstance>(kInstances)});
+  for (auto _ : state) {
+    SetDrawScreen(scene.screen);
+    DrawEffectList(data, resources, list, nullptr);
+    FindGraphToRead(scene.screen);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kInstances * kVertices);
+}
+BENCHMARK(BM_EffectPlaceVertices)->Unit(benchmark::kMillisecond);
+
+// ---- Whole frames ----
+
+// Effects the player runs on the 1280x720 screen, their pictures written to a folder of their
+// own, each handle drawn as a layer of its own.
+struct FrameScene {
+  std::filesystem::path folder;
+  EffectManager* manager = nullptr;
+  int screen = -1;
+  std::vector<int> layers;
+  EffectData data;
+  float x = kWidth / 2.0f, y = kHeight / 2.0f, speed = 1;
+  int frame = 0;
+  // The time the updates took, and the frames they were in.
+  std::chrono::steady_clock::duration updateTime{};
+  int frames = 0;
+
+  FrameScene() {
+    folder = std::filesystem::temp_directory_path() /
+             ("kuv_bench_effect_budget_" + std::to_string(getpid()));
+    std::string error;
+    effect_textures::WriteEffectTextures(folder, error);
+    screen = MakeScreen(kWidth, kHeight, false);
+    SetUsePremulAlphaConvertLoad(true);
+    manager = CreateEffectManager(8000);
+    SetEffectProjection2D(manager, kWidth, kHeight);
+  }
+  ~FrameScene() {
+    DestroyEffectManager(manager);
+    DeleteGraph(screen);
+    std::filesystem::remove_all(folder);
+  }
+  void Load(int count) {
+    for (int i = 0; i < count; ++i)
+      layers.push_back(LoadEffectData(manager, data, (folder / "bench.efk").string(), 1.0f));
+  }
+  void Play() {
+    for (int h : layers) {
+      PlayEffect(manager, h, x, -y, 0);
+      SetEffectSpeed(manager, h, speed);
+    }
+  }
+  void Frame() {
+    const auto start = std::chrono::steady_clock::now();
+    UpdateEffectManager(manager, 1.0f);
+    updateTime += std::chrono::steady_clock::now() - start;
+    ++frames;
+    SetDrawScreen(screen);
+    // The game's picture under the effects covers the screen, so their draws are recorded and
+    // run when the frame is shown, as in the game; its colour changes every frame, so that a
+    // still effect is drawn again as well.
+    DrawBox(0, 0, kWidth, kHeight, GetColor(20, 20, 40 + (++frame & 1)), 1);
+    for (int h : layers) {
+      BeginEffectRender(manager);
+      DrawEffect(manager, h);
+      EndEffectRender(manager);
+    }
+    FindGraphToRead(screen);
+  }
+};
+
+EffectData Opening() {
+  const std::vector<card_effects::CardEffect> all = card_effects::CardEffects();
+  for (const auto& e : all)
+    if (std::string(e.name) == "FeatherBomb.efk") return e.make();
+  return {};
+}
+
+EffectData WideTrack() {
+  EffectData d = MakeEffect();
+  const int i = AddEffectTrack(d, 0, -1, 1000);
+  EffectNode& n = d.nodes[static_cast<size_t>(i)];
+  SetEffectSpawning(n, 8000, 0, 100000, 100000);
+  SetEffectMotion(n, EffectRange3({-640, -360, 0}, {640, 360, 0}), {});
+  return d;
+}
+
+// 8,000 sprites `w` x `h` pixels, turned every way, in mirror wrap over 4 x 4 copies of the
+// texture, multiplied: the dearest look but for blended cells.
+EffectData Sprites(float w, float h) {
+  EffectData d = MakeEffect();
+  const effect_parts::Textures tex = effect_parts::AddTextures(d);
+  const int i = AddEffectSprite(d, 0, tex.soft);
+  EffectNode& n = d.nodes[static_cast<size_t>(i)];
+  SetEffectSpawning(n, 8000, 0, 100000, 100000);
+  SetEffectMotion(n, EffectRange3({-640, -360, 0}, {640, 360, 0}), {});
+  n.scaling.fixed = {w, h, 1};
+  SetEffectSpin(n, 0, 2 * kPi, -0.01f, 0.01f);
+  n.renderer.wrap[kEffectSlotColor] = 2;
+  n.renderer.filter[kEffectSlotColor] = 1;
+  n.renderer.blend = kEffectBlendMultiply;
+  n.renderer.uv[kEffectSlotColor].kind = 1;
+  n.renderer.uv[kEffectSlotColor].rect[2] = n.renderer.uv[kEffectSlotColor].rect[3] = 4;
+  return d;
+}
+
+void SetUpCase(FrameScene& scene, int which) {
+  switch (which) {
+    case 0:
+      scene.data = Opening();
+      scene.speed = 0.5f;
+      scene.Load(1);
+      break;
+    case 1:
+      scene.data = WideTrack();
+      scene.Load(8);
+      break;
+    case 2: {
+      scene.data = Opening();
+      scene.data.nodes[1].common.maxGeneration = 100000;
+      scene.speed = 0.5f;
+      scene.Load(1);
+      break;
+    }
+    case 3:
+      scene.data = Sprites(kWidth, kWidth);
+      scene.Load(1);
+      break;
+    default:
+      scene.data = Sprites(0.05f, 4000);
+      scene.Load(1);
+      break;
+  }
+}
+
+void BM_EffectFrame(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  FrameScene scene;
+  SetUpCase(scene, which);
+  scene.Play();
+  // The sample's opening is timed over its ten dearest frames (played through once to find
+  // them), played again from the start, untimed, each time they are through; the hostile ones
+  // are steady from their second frame.
+  int first = 1, frames = 1 << 30;
+  if (which == 0) {
+    frames = 10;
+    std::vector<int64_t> work;
+    while (work.size() < 2 || EffectExists(scene.manager, scene.layers[0])) {
+      scene.Frame();
+      work.push_back(EffectDrawWorkSpent(scene.manager));
+    }
+    int64_t most = -1;
+    for (size_t i = 0; i + frames <= work.size(); ++i) {
+      const int64_t sum = std::accumulate(work.begin() + i, work.begin() + i + frames, int64_t{0});
+      if (sum > most) {
+        most = sum;
+        first = static_cast<int>(i) + 1;
+      }
+    }
+    scene.Play();
+  }
+  for (int i = 1; i < first; ++i) scene.Frame();
+  int played = 0;
+  for (auto _ : state) {
+    if (played == frames) {
+      state.PauseTiming();
+      scene.Play();
+      for (int i = 1; i < first; ++i) scene.Frame();
+      played = 0;
+      state.ResumeTiming();
+    }
+    scene.Frame();
+    ++played;
+    benchmark::ClobberMemory();
+  }
+  state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
+  state.counters["update_ms"] =
+      std::chrono::duration<double, std::milli>(scene.updateTime).count() / scene.frames;
+}
+BENCHMARK(BM_EffectFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
