@@ -2,17 +2,29 @@
 // an interval fills the whole pool of 8000 instances in its first update.
 //
 // BM_EffectPoolFirstUpdate: that first update, on a runtime started afresh for each iteration
-// (starting it, loading and playing are not timed).
+// (starting it, loading and playing are not timed). The pool makes its instances as they are first
+// needed, so this update makes them all; its figure "runtime_kb" is the runtime's memory after it.
+// BM_EffectPoolFirstUpdateNewProcess: the same update in a process forked for each iteration and
+// set up as the program sets itself up, where the memory the pool takes is new to the process:
+// the figure is that update's CPU time in the child ("start_cpu_ms": starting the runtime there;
+// "faults": the update's page faults).
 // BM_EffectPoolFullUpdate: an update of the same effect once the pool is full, its instances
 // living 60 frames, so every update ages 8000 of them and refills what died.
-// BM_EffectPoolStart: starting the runtime with room for 8000 instances, and shutting it down.
+// BM_EffectPoolStart: starting the runtime with room for 8000 instances, and shutting it down;
+// "start_kb" is the runtime's memory once started, "small_effect_kb" once a small effect (a sprite
+// node holding 60 instances) has played a second.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "../../tools/effect_builder.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/process_memory.h"
 
 namespace {
 
@@ -34,6 +46,32 @@ EffectData Greedy(int children) {
   return data;
 }
 
+// A sprite node making one instance a frame, each living 60 frames.
+EffectData Small() {
+  EffectData data = MakeEffect();
+  const int node = AddEffectSprite(data, 0, -1);
+  EffectNode& n = data.nodes[static_cast<size_t>(node)];
+  SetEffectSpawning(n, 2147483647, 1, 60, 60);
+  SetEffectMotion(n, EffectAt(-5, 0), EffectAt(1, 2), EffectAt(0, -0.1f));
+  return data;
+}
+
+double KiB(size_t bytes) {
+  return static_cast<double>(bytes) / 1024.0;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 struct PoolRun {
   EffectManager* manager = nullptr;
   int handle = -1;
@@ -51,6 +89,7 @@ struct PoolRun {
 void BM_EffectPoolFirstUpdate(benchmark::State& state) {
   const EffectData data = Greedy(static_cast<int>(state.range(0)));
   int used = 0;
+  size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto* run = new PoolRun(data);
@@ -58,12 +97,80 @@ void BM_EffectPoolFirstUpdate(benchmark::State& state) {
     UpdateEffectManager(run->manager, 1.0f);
     state.PauseTiming();
     used = EffectPoolUsed(run->manager);
+    bytes = EffectRuntimeBytes(run->manager);
     delete run;
     state.ResumeTiming();
   }
   state.counters["pool_used"] = used;
+  state.counters["runtime_kb"] = KiB(bytes);
 }
 BENCHMARK(BM_EffectPoolFirstUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a child reports of its run.
+struct ChildRun {
+  double startCpu = 0, updateCpu = 0;
+  long faults = 0;
+  int used = 0;
+};
+
+ChildRun RunInChild(const EffectData& data) {
+  SetUpProcessMemory();
+  ChildRun out;
+  const double start = ThreadCpuSeconds();
+  EffectManager* manager = CreateEffectManager(kPool);
+  out.startCpu = ThreadCpuSeconds() - start;
+  SetEffectProjection2D(manager, 1280, 720);
+  const int handle = LoadEffectData(manager, data, "greedy.efk", 1.0f);
+  PlayEffect(manager, handle, 640, -360, 0);
+  const long faults = MinorFaults();
+  const double update = ThreadCpuSeconds();
+  UpdateEffectManager(manager, 1.0f);
+  out.updateCpu = ThreadCpuSeconds() - update;
+  out.faults = MinorFaults() - faults;
+  out.used = EffectPoolUsed(manager);
+  return out;
+}
+
+void BM_EffectPoolFirstUpdateNewProcess(benchmark::State& state) {
+  const EffectData data = Greedy(static_cast<int>(state.range(0)));
+  ChildRun last;
+  double startCpu = 0;
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      const ChildRun run = RunInChild(data);
+      const bool sent = write(pipeEnds[1], &run, sizeof run) == sizeof run;
+      _exit(sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    ChildRun run;
+    const bool received = child > 0 && read(pipeEnds[0], &run, sizeof run) == sizeof run;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!received) {
+      state.SkipWithError("the child process did not report");
+      break;
+    }
+    state.SetIterationTime(run.updateCpu);
+    startCpu += run.startCpu;
+    last = run;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["start_cpu_ms"] = runs > 0 ? startCpu / runs * 1e3 : 0;
+  state.counters["faults"] = static_cast<double>(last.faults);
+  state.counters["pool_used"] = last.used;
+}
+BENCHMARK(BM_EffectPoolFirstUpdateNewProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EffectPoolFullUpdate(benchmark::State& state) {
   PoolRun run(Greedy(static_cast<int>(state.range(0))));
@@ -85,6 +192,16 @@ void BM_EffectPoolStart(benchmark::State& state) {
     }
     DestroyEffectManager(manager);
   }
+  EffectManager* manager = CreateEffectManager(kPool);
+  if (!manager) return;
+  SetEffectProjection2D(manager, 1280, 720);
+  state.counters["start_kb"] = KiB(EffectRuntimeBytes(manager));
+  const int handle = LoadEffectData(manager, Small(), "small.efk", 1.0f);
+  PlayEffect(manager, handle, 640, -360, 0);
+  for (int i = 0; i < 60; ++i) UpdateEffectManager(manager, 1.0f);
+  state.counters["small_effect_kb"] = KiB(EffectRuntimeBytes(manager));
+  state.counters["small_effect_used"] = EffectPoolUsed(manager);
+  DestroyEffectManager(manager);
 }
 BENCHMARK(BM_EffectPoolStart)->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,10 @@ void PrintFigures(const FigureReporter& reporter) {
   PrintLimit(reporter, "the update that fills an effect pool of 8000", "BM_EffectPoolFirstUpdate/0",
              8);
   PrintLimit(reporter, "the same, each sprite with a child group", "BM_EffectPoolFirstUpdate/1", 8);
+  PrintLimit(reporter, "the update that fills the pool in a new process",
+             "BM_EffectPoolFirstUpdateNewProcess/0", 8);
+  PrintLimit(reporter, "the same, each sprite with a child group",
+             "BM_EffectPoolFirstUpdateNewProcess/1", 8);
   PrintLimit(reporter, "an update of the full pool", "BM_EffectPoolFullUpdate/0", 8);
   const char* frames[] = {"the sample's heaviest moment", "a wide track in eight layers",
                           "FeatherBomb's flash 100,000 times", "8,000 mirrored screens",

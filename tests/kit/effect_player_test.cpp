@@ -757,19 +757,52 @@ TEST_F(EffectPlayer, EndlessChildrenWithoutAnIntervalFillThePoolAndTheUpdateStil
   EXPECT_TRUE(EffectExists(manager_, h));
 }
 
-TEST(EffectStorage, AFullPoolUsesOnlyWhatWasMadeWhenItStarted) {
+TEST_F(EffectPlayer, TheRuntimeHoldsMemoryOnlyForWhatHasPlayedAndKeepsItForReuse) {
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  EXPECT_LT(EffectRuntimeBytes(manager_), kMegabyte);
+  // A small effect: at most 72 sprites at once.
+  const int small = Play(SpriteFountain());
+  RunTo(100);
+  EXPECT_EQ(Count(small), 72);
+  EXPECT_LT(EffectRuntimeBytes(manager_), kMegabyte);
+  StopEffect(manager_, small);
+  RunTo(frame_ + 3);
+  EXPECT_EQ(EffectPoolUsed(manager_), 0);
+  // Twice a full pool, the first stopped and gone before the second: the second makes nothing.
+  EffectData greedy = Root(7);
+  EffectNode n = Node(kEffectNodeSprite, 2147483647, 2);
+  n.common.interval = {0, 0};
+  Add(greedy, 0, n);
+  size_t full = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int h = Play(greedy);
+    RunTo(frame_ + 1);
+    EXPECT_EQ(EffectPoolUsed(manager_), 8000);
+    if (round == 0) full = EffectRuntimeBytes(manager_);
+    EXPECT_EQ(EffectRuntimeBytes(manager_), full);
+    StopEffect(manager_, h);
+    RunTo(frame_ + 3);
+    EXPECT_EQ(EffectPoolUsed(manager_), 0);
+  }
+  EXPECT_GT(full, 8000 * sizeof(EffectInstance));
+}
+
+TEST(EffectStorage, AFullPoolIsMadeAsItFillsAndMadeOnlyOnce) {
   EffectStorage storage(8000);
-  const size_t chunks = storage.ChunksMade(), groups = storage.GroupsMade();
-  EXPECT_EQ(chunks, 500u);
-  EXPECT_EQ(groups, 8000u);
-  // Filled at one depth, emptied, and filled at another, each instance with a group and children.
+  EXPECT_EQ(storage.ChunksMade(), 0u);
+  EXPECT_EQ(storage.GroupsMade(), 0u);
+  // Filled at one depth, emptied, and filled at another, each instance with a group and children
+  // (more than an instance holds in itself).
+  size_t chunks = 0, groups = 0;
   for (const int32_t depth : {1, 3}) {
     SCOPED_TRACE(depth);
     std::vector<EffectInstance*> made;
     for (int i = 0; i < 8000; ++i) {
       EffectInstance* inst = storage.Allocate(depth);
       ASSERT_NE(inst, nullptr);
-      for (int k = 0; k < 3; ++k) inst->children.push_back(nullptr);
+      EXPECT_TRUE(inst->children.empty());
+      for (int k = 0; k < 6; ++k) inst->children.push_back(nullptr);
       made.push_back(inst);
     }
     EXPECT_EQ(storage.Allocate(depth), nullptr);
@@ -779,7 +812,13 @@ TEST(EffectStorage, AFullPoolUsesOnlyWhatWasMadeWhenItStarted) {
     for (EffectInstance* inst : made) storage.Free(inst);
     storage.RemoveEmptyChunks();
     EXPECT_EQ(storage.Used(), 0);
+    if (chunks == 0) {
+      chunks = storage.ChunksMade();
+      groups = storage.GroupsMade();
+    }
   }
+  EXPECT_EQ(chunks, 500u);
+  EXPECT_EQ(groups, 8000u);
   EXPECT_EQ(storage.ChunksMade(), chunks);
   EXPECT_EQ(storage.GroupsMade(), groups);
   // One slot at each of three depths holds more chunks than a pool of 16 packs into.

@@ -1,6 +1,7 @@
 // Inside the kit: what tests and tools may ask of the effect runtime beyond the engine's calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ bool SetEffectRandomSeed(EffectManager* manager, int handle, int32_t seed);
 int EffectLiveInstanceCount(EffectManager* manager, int handle);
 // Instances held in the manager's pool, the dying included.
 int EffectPoolUsed(EffectManager* manager);
+// Memory the runtime holds of its own: the manager and what its pool has made so far (instance
+// chunks, groups and the lists of them).
+size_t EffectRuntimeBytes(EffectManager* manager);
 // What a draw of the effect would hand the renderer now; false for an unknown handle.
 bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* list);
 // While on, each draw of the effect keeps what the renderer reports of it (off costs nothing).

@@ -392,6 +392,10 @@ int EffectPoolUsed(EffectManager* manager) {
   return manager ? manager->storage.Used() : 0;
 }
 
+size_t EffectRuntimeBytes(EffectManager* manager) {
+  return manager ? sizeof(EffectManager) + manager->storage.BytesMade() : 0;
+}
+
 bool BuildEffectDrawListFor(EffectManager* manager, int handle, EffectDrawList* list) {
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   if (!effect) return false;

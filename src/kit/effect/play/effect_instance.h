@@ -2,7 +2,11 @@
 // parent made for one node, with the instance's update step by step.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "kit/effect/effect_data.h"
@@ -57,6 +61,52 @@ struct EffectRingDraw {
   EffectColorDraw colors[3];
 };
 
+// An instance's child groups, one per child node, in child order. The first few lie in the
+// instance itself, so that making an instance of a node with few children never asks the
+// allocator; a node with more has them in memory of their own, which cleared lists keep.
+class EffectChildGroups {
+ public:
+  EffectChildGroups() = default;
+  ~EffectChildGroups() = default;
+  EffectChildGroups(EffectChildGroups&& other) noexcept { *this = std::move(other); }
+  EffectChildGroups& operator=(EffectChildGroups&& other) noexcept {
+    if (this == &other) return *this;
+    spilled_ = std::move(other.spilled_);
+    capacity_ = std::exchange(other.capacity_, kInPlace);
+    size_ = std::exchange(other.size_, 0);
+    if (!spilled_) std::copy_n(other.inPlace_, size_, inPlace_);
+    return *this;
+  }
+  EffectChildGroups(const EffectChildGroups&) = delete;
+  EffectChildGroups& operator=(const EffectChildGroups&) = delete;
+
+  EffectGroup* const* begin() const { return Data(); }
+  EffectGroup* const* end() const { return Data() + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  void reserve(size_t count) {
+    if (count <= capacity_) return;
+    auto grown = std::make_unique<EffectGroup*[]>(count);
+    std::copy_n(Data(), size_, grown.get());
+    spilled_ = std::move(grown);
+    capacity_ = static_cast<uint32_t>(count);
+  }
+  void push_back(EffectGroup* group) {
+    if (size_ == capacity_) reserve(size_t{2} * capacity_);
+    Data()[size_++] = group;
+  }
+
+ private:
+  static constexpr uint32_t kInPlace = 4;
+  EffectGroup* const* Data() const { return spilled_ ? spilled_.get() : inPlace_; }
+  EffectGroup** Data() { return spilled_ ? spilled_.get() : inPlace_; }
+
+  std::unique_ptr<EffectGroup*[]> spilled_;
+  uint32_t capacity_ = kInPlace, size_ = 0;
+  EffectGroup* inPlace_[kInPlace] = {};
+};
+
 struct EffectInstance {
   PlayingEffect* effect = nullptr;
   const EffectNode* node = nullptr;
@@ -65,8 +115,8 @@ struct EffectInstance {
   // Null for the root and once the parent is no longer active.
   EffectInstance* parent = nullptr;
   EffectGroup* group = nullptr;
-  std::vector<EffectGroup*> children;  // one per child node, in child order
-  int32_t sequence = 0;                // how many siblings the group made before it
+  EffectChildGroups children;
+  int32_t sequence = 0;  // how many siblings the group made before it
   EffectInstanceState state = EffectInstanceState::kActive;
   bool firstUpdated = false;  // the creation update's draws are made
   bool stepping = false;      // time runs from the update after the creation update on

@@ -3,8 +3,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -13,70 +16,86 @@ constexpr uint16_t kFull = 0xFFFF;
 
 // Clears an instance for reuse, keeping the memory of its child list.
 void Reset(EffectInstance& inst) {
-  std::vector<EffectGroup*> children = std::move(inst.children);
+  EffectChildGroups children = std::move(inst.children);
   children.clear();
   inst = EffectInstance{};
   inst.children = std::move(children);
 }
 
-// Memory for what the start makes, rounded to whole huge pages and asked to be backed by them;
-// null when none is had.
-void* TakeBlock(size_t bytes) {
-  constexpr size_t kHugePage = size_t{2} << 20;
-  if (bytes == 0) return nullptr;
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* block = std::aligned_alloc(kHugePage, rounded);
-  // Only a hint: refused, the pages come one at a time as before.
-  if (block) madvise(block, rounded, MADV_HUGEPAGE);
+// Memory for a block: a small one from the allocator, a huge page mapped on its own boundary and
+// asked to be backed by one (only a hint: refused, its pages come one at a time as they are
+// first touched); null when none is had.
+void* TakeBlock(size_t bytes, size_t hugePage) {
+  if (bytes < hugePage) return std::malloc(bytes);
+  const size_t mapped = bytes + hugePage;
+  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  char* block = static_cast<char*>(memory);
+  const size_t head = (hugePage - reinterpret_cast<uintptr_t>(block) % hugePage) % hugePage;
+  if (head > 0) munmap(block, head);
+  munmap(block + head + bytes, mapped - head - bytes);
+  block += head;
+  madvise(block, bytes, MADV_HUGEPAGE);
   return block;
+}
+
+void GiveBlock(void* block, size_t bytes, size_t hugePage) {
+  if (bytes < hugePage)
+    std::free(block);
+  else
+    munmap(block, bytes);
 }
 
 }  // namespace
 
-EffectStorage::EffectStorage(int32_t capacity) : capacity_(capacity) {
-  const size_t slots = static_cast<size_t>(std::clamp(capacity, 0, kPreparedSlots));
-  const size_t chunks = (slots + 15) / 16;
-  chunkBlock_.reset(TakeBlock(chunks * sizeof(EffectStorageChunk)));
-  groupBlock_.reset(TakeBlock(slots * sizeof(EffectGroup)));
-  if (chunkBlock_) {
-    preparedChunk_ = static_cast<EffectStorageChunk*>(chunkBlock_.get());
-    std::uninitialized_value_construct_n(preparedChunk_, chunks);
-    preparedChunks_ = chunks;
+template <typename T>
+EffectBlocks<T>::~EffectBlocks() {
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    const bool last = b + 1 == blocks_.size();
+    std::destroy_n(blocks_[b].items, last ? madeInLast_ : blocks_[b].count);
+    GiveBlock(blocks_[b].items, blocks_[b].bytes, kHugePageBytes);
   }
-  if (groupBlock_) {
-    preparedGroup_ = static_cast<EffectGroup*>(groupBlock_.get());
-    std::uninitialized_value_construct_n(preparedGroup_, slots);
-    preparedGroups_ = slots;
+}
+
+template <typename T>
+T* EffectBlocks<T>::Make() {
+  static_assert(sizeof(T) <= kFirstBlockBytes && alignof(T) <= alignof(std::max_align_t));
+  if (blocks_.empty() || madeInLast_ == blocks_.back().count) {
+    const size_t bytes = blocks_.empty() ? kFirstBlockBytes : kHugePageBytes;
+    blocks_.reserve(blocks_.size() + 1);
+    void* memory = TakeBlock(bytes, kHugePageBytes);
+    if (!memory) return nullptr;
+    blocks_.push_back({static_cast<T*>(memory), bytes / sizeof(T), bytes});
+    madeInLast_ = 0;
+    room_ += bytes / sizeof(T);
+    bytes_ += bytes;
   }
-  spare_.reserve(preparedChunks_);
-  // Taken from the back: the first made first.
-  for (size_t i = preparedChunks_; i-- > 0;) spare_.push_back(&preparedChunk_[i]);
-  for (size_t i = 0; i < preparedChunks_; ++i)
-    for (EffectInstance& inst : preparedChunk_[i].slots) inst.children.reserve(kPreparedChildren);
-  AddFreeGroups(preparedGroup_, preparedGroups_);
+  T* made = new (&blocks_.back().items[madeInLast_]) T();
+  ++madeInLast_;
+  ++made_;
+  return made;
 }
 
-EffectStorage::~EffectStorage() {
-  std::destroy_n(preparedChunk_, preparedChunks_);
-  std::destroy_n(preparedGroup_, preparedGroups_);
-}
+template class EffectBlocks<EffectStorageChunk>;
+template class EffectBlocks<EffectGroup>;
 
-void EffectStorage::BlockFree::operator()(void* block) const {
-  std::free(block);
-}
-
-void EffectStorage::AddFreeGroups(EffectGroup* groups, size_t count) {
-  groupsMade_ += count;
-  freeGroups_.reserve(groupsMade_);
-  for (size_t i = count; i-- > 0;) freeGroups_.push_back(&groups[i]);
+size_t EffectStorage::BytesMade() const {
+  size_t lists = spare_.capacity() * sizeof(EffectStorageChunk*) +
+                 freeGroups_.capacity() * sizeof(EffectGroup*) + levels_.capacity() * sizeof(Level);
+  for (const Level& level : levels_) lists += level.chunks.capacity() * sizeof(EffectStorageChunk*);
+  return chunks_.Bytes() + groups_.Bytes() + lists;
 }
 
 EffectGroup* EffectStorage::TakeGroup() {
+  EffectGroup* group = nullptr;
   if (freeGroups_.empty()) {
-    laterGroups_.push_back(std::make_unique<EffectGroup[]>(kGroupBlock));
-    AddFreeGroups(laterGroups_.back().get(), kGroupBlock);
+    group = groups_.Make();
+    if (!group) throw std::bad_alloc();
+    // Room to take back every group the blocks hold, so that returning one never allocates.
+    freeGroups_.reserve(groups_.Room());
+    return group;
   }
-  EffectGroup* group = freeGroups_.back();
+  group = freeGroups_.back();
   freeGroups_.pop_back();
   // Its list keeps its memory.
   std::vector<EffectInstance*> instances = std::move(group->instances);
@@ -93,11 +112,13 @@ void EffectStorage::ReturnGroup(EffectGroup* group) {
   freeGroups_.push_back(group);
 }
 
+// A chunk no depth holds, made if none is left (scattered slots may hold more chunks than a full
+// pool packs into); null when none can be made.
 EffectStorageChunk* EffectStorage::TakeChunk() {
   if (spare_.empty()) {
-    laterChunks_.push_back(std::make_unique<EffectStorageChunk>());
-    spare_.reserve(ChunksMade());
-    return laterChunks_.back().get();
+    EffectStorageChunk* chunk = chunks_.Make();
+    if (chunk) spare_.reserve(chunks_.Room());
+    return chunk;
   }
   EffectStorageChunk* chunk = spare_.back();
   spare_.pop_back();
@@ -110,15 +131,19 @@ EffectInstance* EffectStorage::Allocate(int32_t depth) {
   Level& level = levels_[static_cast<size_t>(depth)];
   size_t index = level.firstWithRoom;
   while (index < level.chunks.size() && level.chunks[index]->used == kFull) ++index;
-  if (index == level.chunks.size()) level.chunks.push_back(TakeChunk());
+  if (index == level.chunks.size()) {
+    EffectStorageChunk* chunk = TakeChunk();
+    if (!chunk) return nullptr;
+    level.chunks.push_back(chunk);
+  }
   level.firstWithRoom = index;
   EffectStorageChunk& chunk = *level.chunks[index];
   int slot = 0;
   while (chunk.used & (1u << slot)) ++slot;
   chunk.used = static_cast<uint16_t>(chunk.used | (1u << slot));
   ++used_;
+  // Cleared when made or freed.
   EffectInstance& inst = chunk.slots[static_cast<size_t>(slot)];
-  Reset(inst);
   inst.chunk = &chunk;
   inst.slot = slot;
   inst.depth = depth;
@@ -146,8 +171,8 @@ bool EffectStorage::TakeEquationWork(size_t operators) {
 }
 
 bool EffectStorage::ReserveGroups(size_t count) {
-  if (groups_ + count > static_cast<size_t>(capacity_) * kGroupsPerSlot) return false;
-  groups_ += count;
+  if (groupsHeld_ + count > static_cast<size_t>(capacity_) * kGroupsPerSlot) return false;
+  groupsHeld_ += count;
   return true;
 }
 

@@ -1,13 +1,14 @@
 // Inside the kit: where instances live. Every playing effect of a manager shares one pool; each
-// tree depth keeps chunks of 16 slots, taken from chunks made when the pool is. A new instance
-// takes the first free slot of the first chunk with room, scanning from the lowest chunk found with
-// room in this update, and each depth is updated in slot order, so the order in which seeds are
-// drawn is the slots' order.
+// tree depth keeps chunks of 16 slots, made as the pool first needs them and kept for reuse (the
+// pool holds no memory until an effect plays, and never gives any back before it goes). A new
+// instance takes the first free slot of the first chunk with room, scanning from the lowest chunk
+// found with room in this update, and each depth is updated in slot order, so the order in which
+// seeds are drawn is the slots' order (where a chunk lies in memory plays no part in it).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kit/effect/play/effect_instance.h"
@@ -17,13 +18,44 @@ struct EffectStorageChunk {
   uint16_t used = 0;  // bit k: slot k holds an instance
 };
 
+// Objects made one at a time as they are first asked for, in blocks kept until the owner goes. The
+// first block is small, for the few objects most effects need, and its pages come as they are
+// first touched; every later block is a huge page and asked to be backed by one, so that filling
+// a large pool in one update takes a fault for each 2 MB rather than for each 4 KB (a fault costs
+// microseconds, tens of them in a virtual machine).
+template <typename T>
+class EffectBlocks {
+ public:
+  static constexpr size_t kFirstBlockBytes = size_t{128} << 10;
+  static constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+  EffectBlocks() = default;
+  ~EffectBlocks();
+  EffectBlocks(const EffectBlocks&) = delete;
+  EffectBlocks& operator=(const EffectBlocks&) = delete;
+
+  // A value-initialised T; null when the system has no memory left for a block.
+  T* Make();
+  size_t Made() const { return made_; }
+  // Objects the blocks made so far have room for.
+  size_t Room() const { return room_; }
+  // Memory asked for so far: the blocks and the list of them.
+  size_t Bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
+
+ private:
+  struct Block {
+    T* items;
+    size_t count, bytes;
+  };
+  std::vector<Block> blocks_;
+  size_t madeInLast_ = 0;  // the last block's objects made so far
+  size_t made_ = 0, room_ = 0, bytes_ = 0;
+};
+
 class EffectStorage {
  public:
-  // Makes the chunks a full pool fills (up to kPreparedSlots slots), a group for each slot and
-  // room in each slot for a few child groups, so that spawning never waits on the allocator or on
-  // fresh pages.
-  explicit EffectStorage(int32_t capacity);
-  ~EffectStorage();
+  // Makes nothing yet: chunks and groups are made as instances first need them.
+  explicit EffectStorage(int32_t capacity) : capacity_(capacity) {}
   EffectStorage(const EffectStorage&) = delete;
   EffectStorage& operator=(const EffectStorage&) = delete;
 
@@ -55,14 +87,17 @@ class EffectStorage {
   int64_t EquationWork() const { return equationWork_; }
   // Child groups held at once: a bound on what effects may make whatever their files ask.
   bool ReserveGroups(size_t count);
-  void ReleaseGroups(size_t count) { groups_ -= count; }
-  // A cleared group, and its return once no effect holds it.
+  void ReleaseGroups(size_t count) { groupsHeld_ -= count; }
+  // A cleared group (std::bad_alloc when none can be made), and its return once no effect
+  // holds it.
   EffectGroup* TakeGroup();
   void ReturnGroup(EffectGroup* group);
 
-  // Chunks and groups made so far, at the start and since.
-  size_t ChunksMade() const { return preparedChunks_ + laterChunks_.size(); }
-  size_t GroupsMade() const { return groupsMade_; }
+  // Chunks and groups made so far, and the memory the storage holds for them and its lists of
+  // them (child and sibling lists aside).
+  size_t ChunksMade() const { return chunks_.Made(); }
+  size_t GroupsMade() const { return groups_.Made(); }
+  size_t BytesMade() const;
 
   int32_t Depths() const { return static_cast<int32_t>(levels_.size()); }
   int32_t Used() const { return used_; }
@@ -81,40 +116,18 @@ class EffectStorage {
     size_t firstWithRoom = 0;
   };
   static constexpr size_t kGroupsPerSlot = 16;
-  // A larger pool makes the rest of its chunks when they are first needed.
-  static constexpr int32_t kPreparedSlots = 16384;
-  // Child groups a prepared slot has room for; an instance of a node with more children makes
-  // room for them when it is made.
-  static constexpr size_t kPreparedChildren = 4;
+  static constexpr size_t kKeptGroupList = 64;
 
-  // A chunk no depth holds, made if none is left (scattered slots may hold more chunks than a
-  // full pool packs into).
   EffectStorageChunk* TakeChunk();
 
-  // Once the start's groups are all taken, they come kGroupBlock at a time.
-  static constexpr size_t kGroupBlock = 256;
-  static constexpr size_t kKeptGroupList = 64;
-  void AddFreeGroups(EffectGroup* groups, size_t count);
-
-  struct BlockFree {
-    void operator()(void* block) const;
-  };
-  // What the start makes lies in two blocks, each taken in huge pages where the system grants
-  // them: a full pool then costs a few page faults instead of thousands.
-  std::unique_ptr<void, BlockFree> chunkBlock_, groupBlock_;
-  EffectStorageChunk* preparedChunk_ = nullptr;
-  size_t preparedChunks_ = 0;
-  EffectGroup* preparedGroup_ = nullptr;
-  size_t preparedGroups_ = 0;
-  std::vector<std::unique_ptr<EffectStorageChunk>> laterChunks_;
-  std::vector<std::unique_ptr<EffectGroup[]>> laterGroups_;
-  std::vector<EffectStorageChunk*> spare_;  // chunks no depth holds
-  size_t groupsMade_ = 0;
+  EffectBlocks<EffectStorageChunk> chunks_;
+  EffectBlocks<EffectGroup> groups_;
+  std::vector<EffectStorageChunk*> spare_;  // chunks made that no depth holds
   std::vector<EffectGroup*> freeGroups_;
   std::vector<Level> levels_;
   int32_t capacity_;
   int32_t used_ = 0;
   int32_t spawnSteps_ = 0;
   int64_t equationWork_ = 0;
-  size_t groups_ = 0;
+  size_t groupsHeld_ = 0;
 };
