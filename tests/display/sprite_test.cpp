@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "display/blend_mode.h"
 #include "display/effect_runtime.h"
 #include "display/motion_writer.h"
 #include "display/sprite_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 #include "support/effect_files.h"
 #include "support/game_globals.h"
@@ -406,6 +408,7 @@ TEST_F(SpriteTest, AnUpdatedEffectFindsItsNamesFromItsNameInTheGame) {
   std::filesystem::create_directories(folder_.Path() / "effect/texture");
   WritePng(folder_ / "effect/texture/dot.png", 4, 4, kRed);
   WriteSmallEffect(folder_.Path() / "update/effect/fx.efk", 10, 8, u"Texture/dot.png");
+  InstallKitLogSink();
   ASSERT_TRUE(StartEffectRuntime(640, 480));
   {
     CSprite sprite;
@@ -420,6 +423,7 @@ TEST_F(SpriteTest, AnUpdatedEffectFindsItsNamesFromItsNameInTheGame) {
     EXPECT_EQ(At(50, 40), kRed);
   }
   ShutDownEffectRuntime();
+  SetKitLogSink(nullptr);
 }
 
 TEST_F(SpriteTest, CameraDrawsProjectTheWorldPosition) {
