@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "base/log_format.h"
+#include "kit/log_text.h"
 #include "kit/system.h"
 
 std::string g_pendingLogText;
@@ -72,8 +72,8 @@ const char* LevelPrefix(KitLogLevel level) {
 }
 
 std::string FormatLine(KitLogLevel level, const char* format, va_list args) {
-  std::string message = FormatLogMessage(format, args);
-  if (message.size() >= kLogMessageCapacity) message.resize(kLogMessageCapacity - 1);
+  char message[kLogMessageCapacity];
+  FormatLogText(message, sizeof message, format, args);
   std::string line = LevelPrefix(level);
   line += message;
   line += '\n';
@@ -159,7 +159,7 @@ void ShowErrorBox(const char* format, ...) {
   char message[kLogMessageCapacity];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  FormatLogText(message, sizeof message, format, args);
   va_end(args);
   ShowKitMessageBox(message, kErrorBoxCaption, kMessageBoxError);
 }

@@ -23,6 +23,8 @@ extern LogSink* g_logSink;
 
 // Records `text` as it is; it is never taken as a format.
 void WriteLog(const char* text);
+// A line of the level; what the conversions bring in (names and text from files) is escaped as
+// FormatLogText does (kit/log_text.h), and a message is cut at 1023 bytes.
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));

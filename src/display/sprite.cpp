@@ -193,17 +193,19 @@ bool CSprite::LoadEffect(const std::string& given) {
   kind = kSpriteEffect;
   // A name that climbs out of the game folder, or an absolute one outside its data folder, is
   // neither looked up nor handed on. What the lookup returns (the cache folder included) is the
-  // engine's own.
+  // engine's own, and its answer is final: a name it finds nowhere, or only behind a link out of
+  // the game folder, is not opened as it is.
   const bool refused = LeadsOutOfGameFolder(given);
-  const std::string resolved = refused ? std::string() : GetImageCache(given);
-  const std::string& fileName = resolved.empty() ? given : resolved;
-  name = fileName;
-  // Paths reach the kit as UTF-8 everywhere; the runtime takes UTF-16.
+  const std::string fileName = refused ? std::string() : GetImageCache(given);
+  name = fileName.empty() ? given : fileName;
+  // Paths reach the kit as UTF-8 everywhere; the runtime takes UTF-16. The names inside the
+  // effect are found from its name in the game, wherever the lookup found the file.
   std::u16string wide;
-  const int handle =
-      !refused && Utf8ToUtf16(fileName, wide) ? ::LoadEffect(g_effectManager, wide, 1.0f) : -1;
+  const int handle = !fileName.empty() && Utf8ToUtf16(fileName, wide)
+                         ? ::LoadEffect(g_effectManager, wide, 1.0f, given)
+                         : -1;
   if (handle == -1) {
-    LogError("\"%s\"の読み込みに失敗しました ", fileName.c_str());
+    LogError("\"%s\"の読み込みに失敗しました ", name.c_str());
     return false;
   }
   effect = handle;

@@ -12,8 +12,8 @@
 
 struct EffectManager;
 
-// Turns the path of a file an effect names (joined to the effect file's folder, '\\'
-// separators) into the path to open; empty when it may not be read.
+// Turns the path of a file an effect names (joined to the folder of the effect's name in the
+// game, '\\' separators) into the path to open; empty when it may not be read.
 using EffectNameResolver = std::function<std::string(const std::string& path)>;
 
 // A runtime with room for `maxSprites` particles, shared by all its effects; null when it cannot
@@ -27,9 +27,14 @@ int SetEffectProjection2D(EffectManager* manager, int width, int height);
 void SetEffectNameResolver(EffectManager* manager, EffectNameResolver resolver);
 
 // The file at `path` (UTF-16, read through the kit's file source), its lengths scaled by
-// `magnification`; -1, with the cause logged, when it cannot be read or is damaged. Features a
-// flat player leaves out (distortion, material shaders, GPU particles, ...) are logged once.
-int LoadEffect(EffectManager* manager, const std::u16string& path, float magnification);
+// `magnification`; -1, with the cause logged, when it cannot be read, is larger than any effect
+// (16 MiB; refused before it is read) or is damaged. The textures, models and curves it names
+// are found from the folder of `name`, the effect's name in the game (UTF-8), which also names it
+// in log lines: an effect found in an update or cache folder still finds the game's files through
+// the resolver. An empty `name` stands for `path`. Features a flat player leaves out (distortion,
+// material shaders, GPU particles, ...) are logged once.
+int LoadEffect(EffectManager* manager, const std::u16string& path, float magnification,
+               const std::string& name = {});
 // Stops the effect and forgets the handle.
 int ReleaseEffect(EffectManager* manager, int handle);
 // Starts the effect (stopping a run still going) at world (x, y, z), unscaled, unturned, at

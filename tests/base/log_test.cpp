@@ -71,6 +71,32 @@ TEST_F(Log, ControlBytesFromArgumentsAreEscapedAndTheFormatsOwnLineBreaksKept) {
             "Warning:a\\x1b\n");
 }
 
+std::string g_kitLine;
+
+// A texture name from a damaged effect shows the same in the kit's own lines, whatever sink takes
+// them, and in the engine's.
+TEST_F(Log, NamesFromFilesShowTheirControlCharactersEscapedInKitAndEngineLines) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},  // retitles, clears
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // U+009B, a command on some terminals
+      {"\x9b" "2J\xe3\x81", "\\x9b2J\\xe3\\x81"},  // bytes of no character
+      {"a\tb\xe3\x81\x82\xc2\xa0", "a\tb\xe3\x81\x82\xc2\xa0"},  // a tab and text as they are
+  };
+  SetKitLogSink([](KitLogLevel, const char* message) { g_kitLine = message; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    KitLog(kKitLogError, "texture %s: missing", c.name);
+    EXPECT_EQ(g_kitLine, std::string("texture ") + c.shown + ": missing");
+    g_pendingLogText.clear();
+    LogError("texture %s: missing", c.name);
+    EXPECT_EQ(g_pendingLogText, std::string("Error:texture ") + c.shown + ": missing\n");
+  }
+}
+
 TEST_F(Log, ConversionsFormatAsPrintfDoes) {
   const long long big = 1LL << 40;
   const size_t size = 9;
@@ -85,6 +111,16 @@ TEST_F(Log, ConversionsFormatAsPrintfDoes) {
 TEST_F(Log, MessagesAreCutAt1023Bytes) {
   LogWarning("%s", std::string(2000, 'x').c_str());
   EXPECT_EQ(g_pendingLogText, "Warning:" + std::string(1023, 'x') + "\n");
+  // A character or an escape that does not fit whole is left out whole.
+  struct Case {
+    size_t before;
+    const char* last;
+  };
+  for (const Case& c : {Case{1021, "\xe3\x81\x82"}, Case{1020, "\x1b"}}) {
+    g_pendingLogText.clear();
+    LogWarning("%s", (std::string(c.before, 'x') + c.last).c_str());
+    EXPECT_EQ(g_pendingLogText, "Warning:" + std::string(c.before, 'x') + "\n");
+  }
 }
 
 TEST_F(Log, KitFailuresReachTheEngineLog) {

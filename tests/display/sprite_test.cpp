@@ -3,18 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "display/blend_mode.h"
 #include "display/effect_runtime.h"
 #include "display/motion_writer.h"
 #include "display/sprite_host.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/system.h"
 #include "kit/testing.h"
 #include "support/effect_files.h"
 #include "support/game_globals.h"
@@ -359,28 +363,67 @@ TEST_F(SpriteTest, AnEffectSpritePlaysWhereItStandsUntilItsEffectHasEnded) {
   EXPECT_EQ(g_effectManager, nullptr);
 }
 
-TEST_F(SpriteTest, AnEffectNamedOutsideTheGameFolderIsNeverHandedToTheRuntime) {
-  // A real effect, outside the game's folders.
+// The lookup's answer is final: a name it refuses or finds nowhere is not opened as it is.
+TEST_F(SpriteTest, AnEffectTheLookupRefusesOrFindsNowhereIsNeverHandedToTheRuntime) {
+  namespace fs = std::filesystem;
+  // A real effect outside the game's folders, and links to it and to its folder inside them.
   TempFolder elsewhere{"sprite_elsewhere"};
   WriteFile(elsewhere.Path() / "fx.efk", SmallEffectText(10));
   const std::string outside = (elsewhere.Path() / "fx.efk").string();
+  fs::create_symlink(outside, folder_.Path() / "link.efk");
+  fs::create_directory_symlink(elsewhere.Path(), folder_.Path() / "linked");
   ASSERT_TRUE(StartEffectRuntime(640, 480));
   struct Case {
     bool inDataFolder;
     std::string name;
+    bool link;  // the lookup logs the link before the failure line; else that line is alone
   } cases[] = {
-      {false, "..\\fx.efk"},         {false, outside}, {false, "c:\\fx.efk"}, {true, "..\\fx.efk"},
-      {true, "sub\\..\\..\\fx.efk"},
+      {false, "..\\fx.efk", false},
+      {false, outside, false},
+      {false, "c:\\fx.efk", false},
+      {true, "..\\fx.efk", false},
+      {true, "sub\\..\\..\\fx.efk", false},
+      {true, "link.efk", true},
+      {true, "linked\\fx.efk", true},
+      {true, "missing.efk", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KitTestResetCallLog();
+    g_pendingLogText.clear();
     CSprite sprite;
     EXPECT_FALSE(sprite.Load(false, false, true, false, c.inDataFolder, c.name));
     EXPECT_FALSE(sprite.loaded);
     EXPECT_EQ(KitTestCallCount(KitCall::LoadEffect), 0);
+    EXPECT_EQ(std::count(g_pendingLogText.begin(), g_pendingLogText.end(), '\n'), c.link ? 2 : 1)
+        << g_pendingLogText;
+    EXPECT_TRUE(log_.Has("の読み込みに失敗しました")) << g_pendingLogText;
+    EXPECT_EQ(log_.Has("a link leads out of the game folder"), c.link) << g_pendingLogText;
   }
   ShutDownEffectRuntime();
+}
+
+// An effect shipped in the update folder without its textures draws with the game's own.
+TEST_F(SpriteTest, AnUpdatedEffectFindsItsNamesFromItsNameInTheGame) {
+  std::filesystem::create_directories(folder_.Path() / "effect/texture");
+  WritePng(folder_ / "effect/texture/dot.png", 4, 4, kRed);
+  WriteSmallEffect(folder_.Path() / "update/effect/fx.efk", 10, 8, u"Texture/dot.png");
+  InstallKitLogSink();
+  ASSERT_TRUE(StartEffectRuntime(640, 480));
+  {
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Load(false, false, true, false, true, "effect\\fx.efk")) << g_pendingLogText;
+    EXPECT_NE(sprite.name.find("update"), std::string::npos) << sprite.name;
+    EXPECT_FALSE(log_.Has("texture")) << g_pendingLogText;
+    for (int i = 0; i < 5; ++i) {
+      sprite.Update(50.0f, 40.0f, 0, 1.0f, 1.0f, 1.0f, 0.0f);
+      UpdateEffectManager(g_effectManager, 1.0f);
+    }
+    sprite.Draw(0, 50, 40, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+    EXPECT_EQ(At(50, 40), kRed);
+  }
+  ShutDownEffectRuntime();
+  SetKitLogSink(nullptr);
 }
 
 TEST_F(SpriteTest, CameraDrawsProjectTheWorldPosition) {

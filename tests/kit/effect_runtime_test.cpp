@@ -23,6 +23,7 @@ class MemoryFileSource : public KitFileSource {
  public:
   std::map<std::string, std::string> files;
   std::vector<std::string> opened;  // every path asked for
+  int64_t bytesRead = 0;
 
   int64_t Open(const char* path) override {
     opened.push_back(path);
@@ -36,6 +37,7 @@ class MemoryFileSource : public KitFileSource {
     OpenFile& f = At(handle);
     const int64_t left = static_cast<int64_t>(f.file->size()) - f.position;
     const int64_t n = std::min(size, left);
+    bytesRead += n;
     std::memcpy(buffer, f.file->data() + f.position, static_cast<size_t>(n));
     f.position += n;
     return n;
@@ -109,6 +111,21 @@ TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
     EXPECT_EQ(g_logged.size(), 1u) << c.what;
   }
   EXPECT_NE(g_logged.at(0).find("effects"), std::string::npos);
+
+  // A file larger than any effect is refused before a byte of it is read; one at the bound is
+  // read (and refused by the reader).
+  constexpr size_t kBound = size_t{16} << 20;
+  source_.files["effects\\huge.efk"] = std::string(kBound + 1, 'x');
+  source_.files["effects\\bound.efk"] = std::string(kBound, 'x');
+  for (const bool over : {true, false}) {
+    g_logged.clear();
+    source_.bytesRead = 0;
+    EXPECT_EQ(Load(over ? u"effects\\huge.efk" : u"effects\\bound.efk"), -1);
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0].find("more than an effect may have") != std::string::npos, over)
+        << g_logged[0];
+    EXPECT_EQ(source_.bytesRead, over ? 0 : static_cast<int64_t>(kBound));
+  }
   g_logged.clear();
   EXPECT_GE(Spark(), 0);
   EXPECT_TRUE(g_logged.empty());
@@ -298,11 +315,12 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsPathAreRefusedWhateverTheResolv
     g_logged.clear();
     ASSERT_GE(Load(u"effects\\hostile.efk"), 0);
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(source_.opened, std::vector<std::string>{"effects\\hostile.efk"});
+    // The effect itself, for its size and then its bytes.
+    EXPECT_EQ(source_.opened, std::vector<std::string>(2, "effects\\hostile.efk"));
     ASSERT_EQ(g_logged.size(), 8u);
     EXPECT_NE(g_logged[0].find("\"..\" leads out of the effect's folder"), std::string::npos);
     EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
-    EXPECT_NE(g_logged[5].find("a\\0b.png: the name holds a 0"), std::string::npos);
+    EXPECT_NE(g_logged[5].find("a\\x00b.png: the name holds a 0"), std::string::npos);
   }
 }
 
@@ -316,7 +334,12 @@ TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
                {u"Texture/", "texture Texture/: the name names no file"},
                {u"", "texture \"\": the name is empty"},
                {std::u16string(1, char16_t{0xD800}) + u"x.png",
-                "texture \\uD800x.png: the name is not readable text"}};
+                "texture \\uD800x.png: the name is not readable text"},
+               // Control characters never reach a log line as they are: the escape that clears
+               // a terminal, a C1 command, a line break.
+               {u"\x1b[2J\u009b1m\n/", "texture \\x1b[2J\\xc2\\x9b1m\\x0a/: the name names no file"},
+               {u"\x1b" + std::u16string(1, char16_t{0xDC00}) + u"\u00e9.png",
+                "texture \\x1b\\uDC00\u00e9.png: the name is not readable text"}};
   // At the top of the game's folder as well as in a folder of its own.
   for (const char* path : {"bare.efk", "effects\\named.efk"}) {
     for (const Case& c : cases) {
@@ -330,7 +353,7 @@ TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
       source_.opened.clear();
       g_logged.clear();
       ASSERT_GE(Load(wide), 0);
-      EXPECT_EQ(source_.opened, std::vector<std::string>{path});
+      EXPECT_EQ(source_.opened, std::vector<std::string>(2, path));
       ASSERT_EQ(g_logged.size(), 1u);
       EXPECT_NE(g_logged[0].find(std::string("effect ") + path + ": " + c.line), std::string::npos)
           << g_logged[0];

@@ -27,6 +27,14 @@ TEST(HeadlessMessageBox, AnswersQuestionsFromTheEnvironmentAndOkBoxesWithYes) {
   EXPECT_TRUE(ShowKitMessageBox(nullptr, nullptr, kMessageBoxError));
 }
 
+TEST(HeadlessMessageBox, TextFromAGamesFilesReachesStandardErrorEscaped) {
+  // A game's title quoted in the box's own lines.
+  testing::internal::CaptureStderr();
+  ShowKitMessageBox("\xe3\x80\x8cT\x1b[2J\xe3\x80\x8d\nOK?", "t\x1b]0;x\x07", kMessageBoxInfo);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "kuv: message box (info): t\\x1b]0;x\\x07: \xe3\x80\x8cT\\x1b[2J\xe3\x80\x8d\nOK?\n");
+}
+
 int g_faceCalls = 0;
 int g_faceFailures = 0;  // calls that fail before the face shows its box
 

@@ -12,10 +12,12 @@
 #include "effect_file_writer.h"
 
 // One white square of `size` pixels born at the effect's place in the first update and living
-// `lifeFrames` frames; the effect exists until the update after the one in which it died.
-inline std::vector<uint8_t> SmallEffectBytes(int32_t lifeFrames, float size = 8) {
+// `lifeFrames` frames; the effect exists until the update after the one in which it died. A
+// `texture` (named as the effect editor stores it) is drawn on the square.
+inline std::vector<uint8_t> SmallEffectBytes(int32_t lifeFrames, float size = 8,
+                                             const std::u16string& texture = {}) {
   EffectData data = MakeEffect();
-  const int sprite = AddEffectSprite(data, 0, -1);
+  const int sprite = AddEffectSprite(data, 0, texture.empty() ? -1 : AddEffectTexture(data, texture));
   EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
   SetEffectSpawning(node, 1, 1, static_cast<float>(lifeFrames), static_cast<float>(lifeFrames));
   SetEffectSize(node, size);
@@ -24,13 +26,14 @@ inline std::vector<uint8_t> SmallEffectBytes(int32_t lifeFrames, float size = 8)
   return WriteEffectFile(data, 1610);
 }
 
-inline std::string SmallEffectText(int32_t lifeFrames, float size = 8) {
-  const std::vector<uint8_t> bytes = SmallEffectBytes(lifeFrames, size);
+inline std::string SmallEffectText(int32_t lifeFrames, float size = 8,
+                                   const std::u16string& texture = {}) {
+  const std::vector<uint8_t> bytes = SmallEffectBytes(lifeFrames, size, texture);
   return std::string(bytes.begin(), bytes.end());
 }
 
 inline void WriteSmallEffect(const std::filesystem::path& path, int32_t lifeFrames,
-                             float size = 8) {
+                             float size = 8, const std::u16string& texture = {}) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << SmallEffectText(lifeFrames, size);
+  std::ofstream(path, std::ios::binary) << SmallEffectText(lifeFrames, size, texture);
 }

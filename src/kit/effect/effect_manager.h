@@ -10,9 +10,9 @@
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
 
-// An effect already decoded, as LoadEffect makes one from a file (`path` names it in log lines
-// and is the folder its files are found from).
-int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& path,
+// An effect already decoded, as LoadEffect makes one from a file (`name` is its name in the game:
+// it names it in log lines and its folder is where the files it names are found from).
+int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& name,
                    float magnification);
 // The decoded file of a loaded effect; null for an unknown handle.
 const EffectData* GetLoadedEffectData(EffectManager* manager, int handle);

@@ -8,9 +8,10 @@
 
 #include "kit/effect/effect_data.h"
 
-// Turns the path of a file an effect names (its name joined to the effect file's folder, '\\'
-// separators) into the path the kit's file source opens; empty when it may not be read (it leads
-// out of the game folder) or is found nowhere. Without a resolver the joined path is used as is.
+// Turns the path of a file an effect names (its name joined to the folder of the effect's name in
+// the game, '\\' separators) into the path the kit's file source opens; empty when it may not be
+// read (it leads out of the game folder) or is found nowhere. Without a resolver the joined path
+// is used as is.
 using EffectNameResolver = std::function<std::string(const std::string& path)>;
 
 struct EffectResources {
@@ -27,7 +28,8 @@ struct EffectResources {
   std::vector<std::unique_ptr<EffectCurveFile>> curves;
 };
 
-// Loads what `data` names, relative to the folder of `effectPath`. A file that is missing or
-// damaged is logged once and left empty; the effect still plays.
-void LoadEffectResources(const std::string& effectPath, const EffectData& data,
+// Loads what `data` names, relative to the folder of `effectName` (the effect's name in the game,
+// which also names it in log lines). A file that is missing or damaged is logged once and left
+// empty; the effect still plays.
+void LoadEffectResources(const std::string& effectName, const EffectData& data,
                          const EffectNameResolver& resolver, EffectResources* out);

@@ -49,6 +49,10 @@ struct EffectManager {
 
 namespace {
 
+// The editor's largest effects are tens of kilobytes, and one at the reader's bound of 16,384
+// nodes is about 10 MB; a larger file is no effect, and reading it would hold the frame.
+constexpr int64_t kMaxEffectFileBytes = int64_t{16} << 20;
+
 // Handles are numbered in turn across every runtime and never reused, so a handle kept from a
 // released effect, or from a runtime that was shut down and started again, stays unknown.
 int g_nextHandle = 0;
@@ -200,22 +204,23 @@ void SetEffectNameResolver(EffectManager* manager, EffectNameResolver resolver) 
   if (manager) manager->resolver = std::move(resolver);
 }
 
-int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& path,
+int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& name,
                    float magnification) {
   if (!manager) return -1;
   auto content = std::make_unique<EffectContent>();
-  content->path = path;
+  content->path = name;
   std::string why;
   if (!PrepareEffect(data, magnification, &content->prepared, &why)) {
-    KitLog(kKitLogError, "effects: %s: %s", path.c_str(), why.c_str());
+    KitLog(kKitLogError, "effects: %s: %s", name.c_str(), why.c_str());
     return -1;
   }
   content->file = data;
-  LoadEffectResources(path, data, manager->resolver, &content->resources);
+  LoadEffectResources(name, data, manager->resolver, &content->resources);
   return AddEffect(manager, std::move(content));
 }
 
-int LoadEffect(EffectManager* manager, const std::u16string& path, float magnification) {
+int LoadEffect(EffectManager* manager, const std::u16string& path, float magnification,
+               const std::string& name) {
   KitLogCall(KitCall::LoadEffect, {static_cast<double>(magnification)});
   if (!manager) return -1;
   std::string utf8;
@@ -223,8 +228,15 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: the path of an effect is empty or not valid UTF-16");
     return -1;
   }
+  // The size is known before a byte is read, so a huge file costs nothing.
+  const int64_t size = GetKitFileSource().SizeOf(utf8.c_str());
+  if (size > kMaxEffectFileBytes) {
+    KitLog(kKitLogError, "effects: %s: %lld bytes is more than an effect may have (%lld)",
+           utf8.c_str(), static_cast<long long>(size), static_cast<long long>(kMaxEffectFileBytes));
+    return -1;
+  }
   std::vector<uint8_t> bytes;
-  if (!KitReadWholeFile(utf8.c_str(), bytes) || bytes.empty()) {
+  if (size <= 0 || !KitReadWholeFile(utf8.c_str(), bytes) || bytes.empty()) {
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
   }
@@ -234,7 +246,7 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: %s: %s", utf8.c_str(), why.c_str());
     return -1;
   }
-  return LoadEffectData(manager, data, utf8, magnification);
+  return LoadEffectData(manager, data, name.empty() ? utf8 : name, magnification);
 }
 
 int ReleaseEffect(EffectManager* manager, int handle) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/log_text.h"
 #include "kit/system.h"
 
 namespace {
@@ -110,12 +111,12 @@ void SetKitLogSink(KitLogSink sink) {
 }
 
 void KitLog(KitLogLevel level, const char* format, ...) {
-  // Longer messages are cut; a log line never allocates.
+  // Longer messages are cut; a log line never allocates. Every sink gets what the conversions
+  // bring in from files escaped.
   char message[1024];
   va_list args;
   va_start(args, format);
-  int written = std::vsnprintf(message, sizeof message, format ? format : "", args);
+  FormatLogText(message, sizeof message, format, args);
   va_end(args);
-  if (written < 0) message[0] = '\0';
   g_sink.load()(level, message);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/log_text.h"
 #include "kit/system.h"
 
 namespace {
@@ -48,7 +49,9 @@ bool ShowKitMessageBox(const char* text, const char* caption, KitMessageBoxIcon 
       return yesNo ? answeredYes : true;
     }
   }
-  std::fprintf(stderr, "kuv: message box (%s): %s: %s\n", IconName(icon), caption, text);
+  // A box's text may quote a game's files (its title, a script's name); its line breaks are its own.
+  std::fprintf(stderr, "kuv: message box (%s): %s: %s\n", IconName(icon),
+               EscapeLogText(caption).c_str(), EscapeLogText(text, true).c_str());
   if (!yesNo) return true;
   bool yes = HeadlessAnswer();
   std::fprintf(stderr, "kuv: message box answered %s\n", yes ? "yes" : "no");

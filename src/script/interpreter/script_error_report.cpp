@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/log.h"
-#include "base/log_format.h"
+#include "kit/log_text.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
 

@@ -1,7 +1,6 @@
 // Loading what an effect names: its textures as graphs, its model and curve files decoded.
 #include "kit/effect/effect_resources.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <set>
@@ -14,6 +13,7 @@
 #include "kit/effect/read/effect_reader.h"
 #include "kit/file.h"
 #include "kit/graph.h"
+#include "kit/log_text.h"
 #include "kit/system.h"
 
 namespace {
@@ -59,32 +59,17 @@ bool JoinWithin(const std::string& folder, const std::string& name, std::string*
   return true;
 }
 
-// A name that is no text, for a log line: printable ASCII as it is, every other unit as \uXXXX.
-std::string Shown(const std::u16string& stored) {
-  std::string shown;
-  for (const char16_t unit : stored) {
-    if (unit >= 0x20 && unit < 0x7F) {
-      shown += static_cast<char>(unit);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(unit));
-      shown += code;
-    }
-  }
-  return shown;
-}
-
 // One effect's load: where its names are found, and the files that failed already, so that a
 // name listed twice is tried and reported once.
 struct ResourceLoad {
-  const std::string& effectPath;
+  const std::string& effectName;
   std::string folder;
   const EffectNameResolver& resolver;
   std::set<std::string> failed;
 
   void Report(const std::string& name, const char* what, const std::string& reason) {
     if (!failed.insert(name).second) return;
-    KitLog(kKitLogError, "effect %s: %s %s: %s", effectPath.c_str(), what, name.c_str(),
+    KitLog(kKitLogError, "effect %s: %s %s: %s", effectName.c_str(), what, name.c_str(),
            reason.c_str());
   }
 
@@ -97,7 +82,7 @@ struct ResourceLoad {
     }
     std::string name;
     if (!Utf16ToUtf8(stored, name)) {
-      Report(Shown(stored), what, "the name is not readable text");
+      Report(ShowUtf16InLog(stored), what, "the name is not readable text");
       return {};
     }
     const std::string held = name;
@@ -105,10 +90,8 @@ struct ResourceLoad {
       if (ch == '/') ch = '\\';
     }
     if (const char* why = NameRefused(name)) {
-      // The whole name, a 0 as "\0".
-      std::string shown;
-      for (const char ch : held) shown += ch ? std::string(1, ch) : std::string("\\0");
-      Report(shown, what, why);
+      // The whole name, a 0 escaped with the rest.
+      Report(EscapeLogText(held), what, why);
       return {};
     }
     // Without a resolver to say where the game's folders end, a name may not climb at all; with
@@ -130,10 +113,10 @@ struct ResourceLoad {
   }
 };
 
-// The effect file's folder with its final separator; empty for a bare file name.
-std::string FolderOf(const std::string& path) {
-  const size_t end = path.find_last_of("/\\");
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+// The effect's folder with its final separator; empty for a bare file name.
+std::string FolderOf(const std::string& name) {
+  const size_t end = name.find_last_of("/\\");
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
 int LoadTexture(ResourceLoad& load, const std::u16string& stored) {
@@ -189,9 +172,9 @@ EffectResources::~EffectResources() {
   DeleteGraphs(&distortionTextures);
 }
 
-void LoadEffectResources(const std::string& effectPath, const EffectData& data,
+void LoadEffectResources(const std::string& effectName, const EffectData& data,
                          const EffectNameResolver& resolver, EffectResources* out) {
-  ResourceLoad load{effectPath, FolderOf(effectPath), resolver, {}};
+  ResourceLoad load{effectName, FolderOf(effectName), resolver, {}};
   LoadTextures(load, data.colorTextures, &out->colorTextures);
   LoadTextures(load, data.normalTextures, &out->normalTextures);
   LoadTextures(load, data.distortionTextures, &out->distortionTextures);
