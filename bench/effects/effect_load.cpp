@@ -7,7 +7,8 @@
 // preparing it; it names no textures), then, when it loaded, `updates` updates of it playing. A
 // runtime is started afresh for each iteration and shut down after it, neither timed. 100 nodes
 // is the 100-node effect; more are sprites spawning without end, which fill the pool of 8000
-// within the updates. The counter `loaded` is 1 when the file loaded, 0 when it was refused.
+// within the updates; 0 is a file as large as an effect may be (a sprite on a long curve). The
+// counter `loaded` is 1 when the file loaded, 0 when it was refused.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,6 +78,24 @@ EffectData EndlessSprites(int count) {
   return data;
 }
 
+// As large a file as an effect may be (just under 4 MiB): one sprite moving along a curve of
+// some 350,000 keys a channel.
+EffectData LongestCurve() {
+  EffectData data = MakeEffect();
+  EffectNode& n = data.nodes[static_cast<size_t>(AddEffectSprite(data, 0, -1))];
+  SetEffectSpawning(n, 2147483647, 1, 30, 60);
+  n.translation.kind = 3;
+  constexpr int32_t kKeys = ((4 << 20) - 8192) / 12;
+  n.translation.curve.channels.resize(3);
+  for (EffectCurveChannel& channel : n.translation.curve.channels) {
+    channel.length = kKeys - 1;
+    channel.step = 1;
+    channel.keys.resize(kKeys);
+    for (int32_t k = 0; k < kKeys; ++k) channel.keys[static_cast<size_t>(k)] = k % 100 * 0.5f;
+  }
+  return data;
+}
+
 void BM_EffectLoad(benchmark::State& state) {
   const std::vector<uint8_t> file = WriteEffectFile(HundredNodeEffect(true), 1810);
   for (auto _ : state) {
@@ -96,8 +115,10 @@ BENCHMARK(BM_EffectLoad)->Unit(benchmark::kMicrosecond);
 void BM_EffectWholeLoad(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
   const int updates = static_cast<int>(state.range(1));
-  const std::vector<uint8_t> file =
-      WriteEffectFile(nodes == kHundred ? HundredNodeEffect(false) : EndlessSprites(nodes), 1810);
+  const std::vector<uint8_t> file = WriteEffectFile(nodes == 0          ? LongestCurve()
+                                                    : nodes == kHundred ? HundredNodeEffect(false)
+                                                                        : EndlessSprites(nodes),
+                                                    1810);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("kuv_bench_effect_load_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -136,6 +157,8 @@ BENCHMARK(BM_EffectWholeLoad)
     ->Args({1024, 10})
     ->Args({16000, 0})
     ->Args({16000, 10})
+    ->Args({0, 0})
+    ->Args({0, 10})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,6 +46,9 @@ void PrintFigures(const FigureReporter& reporter) {
   PrintLimit(reporter, "the same and its first 10 updates", "BM_EffectWholeLoad/1024/10", 100);
   PrintLimit(reporter, "whole load of 16,000 endless sprites (refused)",
              "BM_EffectWholeLoad/16000/0", 100);
+  PrintLimit(reporter, "whole load of an effect file as large as one may be",
+             "BM_EffectWholeLoad/0/0", 100);
+  PrintLimit(reporter, "the same and its first 10 updates", "BM_EffectWholeLoad/0/10", 100);
   PrintLimit(reporter, "the update that fills an effect pool of 8000", "BM_EffectPoolFirstUpdate/0",
              8);
   PrintLimit(reporter, "the same, each sprite with a child group", "BM_EffectPoolFirstUpdate/1", 8);

@@ -28,7 +28,7 @@ void SetEffectNameResolver(EffectManager* manager, EffectNameResolver resolver);
 
 // The file at `path` (UTF-16, read through the kit's file source), its lengths scaled by
 // `magnification`; -1, with the cause logged, when it cannot be read, is larger than any effect
-// (16 MiB; refused before it is read) or is damaged. The textures, models and curves it names
+// (4 MiB; refused before it is read) or is damaged. The textures, models and curves it names
 // are found from the folder of `name`, the effect's name in the game (UTF-8), which also names it
 // in log lines: an effect found in an update or cache folder still finds the game's files through
 // the resolver. An empty `name` stands for `path`. Features a flat player leaves out (distortion,

@@ -46,10 +46,15 @@ std::FILE* KitOpenRegularFile(const char* path, int64_t* size = nullptr);
 void SetKitFileSource(KitFileSource* source);
 KitFileSource& GetKitFileSource();
 
-// Reads a whole file through the current source; false (and `out` empty) when it cannot be read.
+// Files this large are not game data; refusing them keeps a bad size from taking all memory.
+constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
+
+// Reads a whole file through the current source; false (and `out` empty) when it cannot be read
+// or is larger than `limit` (held to kMaxWholeFileBytes), which is then logged and nothing read.
 // The ByteBuffer form does not clear the memory before reading into it.
-bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out);
-bool KitReadWholeFile(const char* path, ByteBuffer& out);
+bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out,
+                      int64_t limit = kMaxWholeFileBytes);
+bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit = kMaxWholeFileBytes);
 // Replaces the file on disk at `path` (no lookup) with the bytes: they go to "<path>.tmp", created
 // new (never through a link found at that name), flushed to disk and renamed over the file. False
 // when that fails; the old file is then as it was.

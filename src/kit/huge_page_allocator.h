@@ -1,19 +1,25 @@
 // Arrays of a few megabytes and more in huge pages where the system grants them: made at once and
-// written whole (an effect's nodes), they then cost a page fault every 2 MB instead of every 4 KB,
-// which on a virtual machine is most of the time it takes to fill them.
+// written whole (an effect's nodes, the effect pool's blocks), they then cost a page fault every
+// 2 MB instead of every 4 KB, which on a virtual machine is most of the time it takes to fill them.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
-#include <cstdlib>
 #include <new>
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+// `bytes` of memory; from a huge page on, mapped on a huge page's boundary of its own and asked to
+// be backed by huge pages (only a hint: refused, pages come one at a time as they are first
+// touched), smaller from the allocator. Null when none is had. A leak check looks into it either
+// way, so what it points to is not taken for lost.
+void* AllocateHugePageHinted(size_t bytes);
+// Gives back what AllocateHugePageHinted made of `bytes`.
+void FreeHugePageHinted(void* block, size_t bytes);
 
 template <class T>
 class HugePageAllocator {
  public:
   using value_type = T;
-  static constexpr size_t kHugePage = size_t{2} << 20;
 
   HugePageAllocator() = default;
   template <class U>
@@ -21,21 +27,11 @@ class HugePageAllocator {
 
   T* allocate(size_t count) {
     if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    const size_t bytes = count * sizeof(T);
-    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    void* block = nullptr;
-    if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
-    // Only a hint, for the whole huge pages the block holds: refused, pages come as usual.
-    madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    void* block = AllocateHugePageHinted(count * sizeof(T));
+    if (!block) throw std::bad_alloc();
     return static_cast<T*>(block);
   }
-  void deallocate(T* block, size_t count) noexcept {
-    if (count * sizeof(T) < kHugePage) {
-      ::operator delete(block);
-    } else {
-      std::free(block);
-    }
-  }
+  void deallocate(T* block, size_t count) noexcept { FreeHugePageHinted(block, count * sizeof(T)); }
 
   template <class U>
   bool operator==(const HugePageAllocator<U>&) const noexcept {

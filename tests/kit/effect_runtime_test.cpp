@@ -114,7 +114,7 @@ TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
 
   // A file larger than any effect is refused before a byte of it is read; one at the bound is
   // read (and refused by the reader).
-  constexpr size_t kBound = size_t{16} << 20;
+  constexpr size_t kBound = size_t{4} << 20;
   source_.files["effects\\huge.efk"] = std::string(kBound + 1, 'x');
   source_.files["effects\\bound.efk"] = std::string(kBound, 'x');
   for (const bool over : {true, false}) {

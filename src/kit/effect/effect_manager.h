@@ -14,6 +14,9 @@
 // it names it in log lines and its folder is where the files it names are found from).
 int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& name,
                    float magnification);
+// The same, taking the decoded file over instead of copying it.
+int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string& name,
+                   float magnification);
 // The decoded file of a loaded effect; null for an unknown handle.
 const EffectData* GetLoadedEffectData(EffectManager* manager, int handle);
 // The seed of the effect's generator, before its first update; false otherwise.

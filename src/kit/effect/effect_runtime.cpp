@@ -49,9 +49,11 @@ struct EffectManager {
 
 namespace {
 
-// The editor's largest effects are tens of kilobytes, and one at the reader's bound of 16,384
-// nodes is about 10 MB; a larger file is no effect, and reading it would hold the frame.
-constexpr int64_t kMaxEffectFileBytes = int64_t{16} << 20;
+// The editor's largest effects are tens of kilobytes, and a tree at the reader's bound of 1,024
+// nodes of the usual kinds well under a megabyte; 4 MiB leaves room for long curves and still
+// reads and decodes in a few tens of milliseconds. A larger file is no effect, and reading it
+// would hold the frame.
+constexpr int64_t kMaxEffectFileBytes = int64_t{4} << 20;
 
 // Handles are numbered in turn across every runtime and never reused, so a handle kept from a
 // released effect, or from a runtime that was shut down and started again, stays unknown.
@@ -206,6 +208,11 @@ void SetEffectNameResolver(EffectManager* manager, EffectNameResolver resolver) 
 
 int LoadEffectData(EffectManager* manager, const EffectData& data, const std::string& name,
                    float magnification) {
+  return LoadEffectData(manager, EffectData(data), name, magnification);
+}
+
+int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string& name,
+                   float magnification) {
   if (!manager) return -1;
   auto content = std::make_unique<EffectContent>();
   content->path = name;
@@ -214,8 +221,9 @@ int LoadEffectData(EffectManager* manager, const EffectData& data, const std::st
     KitLog(kKitLogError, "effects: %s: %s", name.c_str(), why.c_str());
     return -1;
   }
-  content->file = data;
-  LoadEffectResources(name, data, manager->resolver, &content->resources);
+  // A decoded node is some 6 KB: the file's copy is taken over, not made again.
+  content->file = std::move(data);
+  LoadEffectResources(name, content->file, manager->resolver, &content->resources);
   return AddEffect(manager, std::move(content));
 }
 
@@ -235,8 +243,9 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
            utf8.c_str(), static_cast<long long>(size), static_cast<long long>(kMaxEffectFileBytes));
     return -1;
   }
+  // The read holds to the bound too, should the file have grown since its size was asked.
   std::vector<uint8_t> bytes;
-  if (size <= 0 || !KitReadWholeFile(utf8.c_str(), bytes) || bytes.empty()) {
+  if (size <= 0 || !KitReadWholeFile(utf8.c_str(), bytes, kMaxEffectFileBytes) || bytes.empty()) {
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
   }
@@ -246,7 +255,7 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: %s: %s", utf8.c_str(), why.c_str());
     return -1;
   }
-  return LoadEffectData(manager, data, name.empty() ? utf8 : name, magnification);
+  return LoadEffectData(manager, std::move(data), name.empty() ? utf8 : name, magnification);
 }
 
 int ReleaseEffect(EffectManager* manager, int handle) {

@@ -189,9 +189,6 @@ class PlainFileSource final : public KitFileSource {
 
 std::atomic<KitFileSource*> g_source{nullptr};
 
-// Files this large are not game data; refusing them keeps a bad size from taking all memory.
-constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
-
 }  // namespace
 
 std::string ResolveDiskPath(const char* path) {
@@ -269,7 +266,7 @@ namespace {
 
 // Every byte of `out` is read before it is used: a short read empties it.
 template <class Bytes>
-bool ReadWholeFileInto(const char* path, Bytes& out) {
+bool ReadWholeFileInto(const char* path, Bytes& out, int64_t limit) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
@@ -278,7 +275,7 @@ bool ReadWholeFileInto(const char* path, Bytes& out) {
   bool ok = false;
   if (size < 0) {
     KitLog(kKitLogError, "%s: bad file size", path);
-  } else if (size > kMaxWholeFileBytes) {
+  } else if (size > std::min(limit, kMaxWholeFileBytes)) {
     KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
            static_cast<long long>(size));
   } else {
@@ -302,10 +299,10 @@ bool ReadWholeFileInto(const char* path, Bytes& out) {
 
 }  // namespace
 
-bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out) {
-  return ReadWholeFileInto(path, out);
+bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out, int64_t limit) {
+  return ReadWholeFileInto(path, out, limit);
 }
 
-bool KitReadWholeFile(const char* path, ByteBuffer& out) {
-  return ReadWholeFileInto(path, out);
+bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit) {
+  return ReadWholeFileInto(path, out, limit);
 }

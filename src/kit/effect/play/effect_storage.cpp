@@ -1,7 +1,5 @@
 #include "kit/effect/play/effect_storage.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,30 +20,6 @@ void Reset(EffectInstance& inst) {
   inst.children = std::move(children);
 }
 
-// Memory for a block: a small one from the allocator, a huge page mapped on its own boundary and
-// asked to be backed by one (only a hint: refused, its pages come one at a time as they are
-// first touched); null when none is had.
-void* TakeBlock(size_t bytes, size_t hugePage) {
-  if (bytes < hugePage) return std::malloc(bytes);
-  const size_t mapped = bytes + hugePage;
-  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  char* block = static_cast<char*>(memory);
-  const size_t head = (hugePage - reinterpret_cast<uintptr_t>(block) % hugePage) % hugePage;
-  if (head > 0) munmap(block, head);
-  munmap(block + head + bytes, mapped - head - bytes);
-  block += head;
-  madvise(block, bytes, MADV_HUGEPAGE);
-  return block;
-}
-
-void GiveBlock(void* block, size_t bytes, size_t hugePage) {
-  if (bytes < hugePage)
-    std::free(block);
-  else
-    munmap(block, bytes);
-}
-
 }  // namespace
 
 template <typename T>
@@ -53,7 +27,7 @@ EffectBlocks<T>::~EffectBlocks() {
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const bool last = b + 1 == blocks_.size();
     std::destroy_n(blocks_[b].items, last ? madeInLast_ : blocks_[b].count);
-    GiveBlock(blocks_[b].items, blocks_[b].bytes, kHugePageBytes);
+    FreeHugePageHinted(blocks_[b].items, blocks_[b].bytes);
   }
 }
 
@@ -63,7 +37,7 @@ T* EffectBlocks<T>::Make() {
   if (blocks_.empty() || madeInLast_ == blocks_.back().count) {
     const size_t bytes = blocks_.empty() ? kFirstBlockBytes : kHugePageBytes;
     blocks_.reserve(blocks_.size() + 1);
-    void* memory = TakeBlock(bytes, kHugePageBytes);
+    void* memory = AllocateHugePageHinted(bytes);
     if (!memory) return nullptr;
     blocks_.push_back({static_cast<T*>(memory), bytes / sizeof(T), bytes});
     madeInLast_ = 0;

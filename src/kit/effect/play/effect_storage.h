@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/effect/play/effect_instance.h"
+#include "kit/huge_page_allocator.h"
 
 struct EffectStorageChunk {
   std::array<EffectInstance, 16> slots;
@@ -27,7 +28,6 @@ template <typename T>
 class EffectBlocks {
  public:
   static constexpr size_t kFirstBlockBytes = size_t{128} << 10;
-  static constexpr size_t kHugePageBytes = size_t{2} << 20;
 
   EffectBlocks() = default;
   ~EffectBlocks();
