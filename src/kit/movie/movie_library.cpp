@@ -20,10 +20,7 @@ extern "C" {
 }
 
 #include "kit/system.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "kit/system/leak_check.h"
 
 namespace {
 
@@ -60,7 +57,7 @@ bool FindCall(void* const* handles, Load& load, MovieLibraryFile file, const cha
 
 // Runs on the loader thread: it never logs.
 void OpenLibraries(Load& load) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KUV_LEAK_CHECKED
   // What the libraries' start-up code keeps for the thread that opens them (libsrt's error
   // record, in a thread-specific slot) is theirs to free when that thread ends, not a leak here.
   __lsan::ScopedDisabler startUpKeepsItsOwn;

@@ -7,11 +7,7 @@
 
 #include "kit/heap.h"
 #include "kit/system.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define KUV_LEAK_CHECKED_REGIONS 1
-#endif
+#include "kit/system/leak_check.h"
 
 namespace {
 
@@ -128,7 +124,7 @@ KitBlockHeap* CreateBlockHeap(std::size_t capacity) {
     munmap(region, capacity);
     return nullptr;
   }
-#ifdef KUV_LEAK_CHECKED_REGIONS
+#ifdef KUV_LEAK_CHECKED
   // Blocks hold the only pointers to what their tasks own; the leak checker looks in the region.
   __lsan_register_root_region(region, capacity);
 #endif
@@ -188,7 +184,7 @@ void BlockHeapFree(KitBlockHeap* heap, void* data) {
 
 void DestroyBlockHeap(KitBlockHeap* heap) {
   if (!heap) return;
-#ifdef KUV_LEAK_CHECKED_REGIONS
+#ifdef KUV_LEAK_CHECKED
   __lsan_unregister_root_region(heap->base, heap->capacity);
 #endif
   munmap(heap->base, heap->capacity);

@@ -5,11 +5,7 @@
 #include <cstdlib>
 
 #include "kit/huge_page_allocator.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define KUV_LEAK_CHECKED_REGIONS 1
-#endif
+#include "kit/system/leak_check.h"
 
 namespace {
 
@@ -34,7 +30,7 @@ void* AllocateHugePageHinted(size_t bytes) {
   munmap(block + head + size, mapped - head - size);
   block += head;
   madvise(block, size, MADV_HUGEPAGE);
-#ifdef KUV_LEAK_CHECKED_REGIONS
+#ifdef KUV_LEAK_CHECKED
   __lsan_register_root_region(block, size);
 #endif
   return block;
@@ -46,7 +42,7 @@ void FreeHugePageHinted(void* block, size_t bytes) {
     std::free(block);
     return;
   }
-#ifdef KUV_LEAK_CHECKED_REGIONS
+#ifdef KUV_LEAK_CHECKED
   __lsan_unregister_root_region(block, MappedBytes(bytes));
 #endif
   munmap(block, MappedBytes(bytes));
