@@ -66,8 +66,10 @@ inline constexpr char kTrialCards[] = R"(
 inline constexpr char kCards[] = R"(
 <card id="0001" power="1" toughness="2" cost="1"><name>のらねこ</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
-  <profession>initium</profession><profession>rose</profession>
-  <story>雨の日は、</story><story>給水塔の陰で丸くなっている。</story></card>
+  <profession>initium</profession><activate>【サモンチャージ】</activate>
+  <desc>場に出たとき、</desc><desc>カードを1枚引く。</desc>
+  <story>雨の日は、</story><story>給水塔の陰で丸くなっている。</story>
+  <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0002" power="2" toughness="2" cost="2"><name>屋上のカラス</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
@@ -75,16 +77,19 @@ inline constexpr char kCards[] = R"(
   <abilities target="このカード">【先制】</abilities></card>
 <card id="0003" power="1" toughness="5" cost="3"><name>給水塔の番人</name><rarity>basic</rarity>
   <type>neuro</type><subtype>defender</subtype>
-  <profession>initium</profession><profession>rose</profession>
-  <story>誰も登らせない、と言いながら、</story><story>いつも眠そうだ。</story></card>
+  <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
+  <desc>場に出たとき、</desc><desc>カードを1枚引く。</desc>
+  <story>誰も登らせない、と言いながら、</story><story>いつも眠そうだ。</story>
+  <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0004" power="3" toughness="3" cost="3"><name>雨合羽の少年</name><rarity>basic</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><profession>rose</profession><story>水たまりは、全部踏んで帰る。</story></card>
 <card id="0005" power="2" toughness="1" cost="2"><name>風車の精</name><rarity>rare</rarity>
   <type>neuro</type><subtype>attacker</subtype>
   <profession>initium</profession><activate>【サモンチャージ】</activate>
-  <desc>場に出たとき、10秒【軽快】。</desc>
-  <abilities target="このカード" count="10秒">【軽快】</abilities></card>
+  <desc>場に出たとき、10秒【軽快】。</desc><desc>カードを1枚引く。</desc>
+  <abilities target="このカード" count="10秒">【軽快】</abilities>
+  <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0006" power="2" toughness="6" cost="4"><name>夜行バス</name><rarity>basic</rarity>
   <type>neuro</type><subtype>defender</subtype>
   <profession>initium</profession><profession>rose</profession><story>終点まで、灯りを消さずに走る。</story></card>
@@ -103,16 +108,18 @@ inline constexpr char kCards[] = R"(
   <abilities target="相手プレイヤー">3ダメージ</abilities></card>
 <card id="0010" cost="1"><name>あったかいココア</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
-  <desc>自分フェイスのタフネスを</desc><desc>3回復。</desc>
-  <abilities target="使用者プレイヤー">3回復</abilities></card>
+  <desc>自分フェイスのタフネスを</desc><desc>3回復し、カードを1枚引く。</desc>
+  <abilities target="使用者プレイヤー">3回復</abilities>
+  <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0011" cost="2"><name>踏切の音</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><profession>rose</profession><activate>【サモンチャージ】</activate>
   <desc>相手ネウロ全体を3秒【停止】。</desc>
   <abilities target="相手ネウロ全体" count="3秒">【停止】</abilities></card>
 <card id="0012" cost="2"><name>流れ星</name><rarity>basic</rarity><type>magia</type>
   <profession>initium</profession><activate>【サモンチャージ】</activate>
-  <desc>「小さな奇跡」を1枚</desc><desc>手札に加える。</desc>
-  <abilities target="使用者プレイヤー" id="96">カードを取得</abilities></card>
+  <desc>「小さな奇跡」を1枚</desc><desc>手札に加え、カードを1枚引く。</desc>
+  <abilities target="使用者プレイヤー" id="96">カードを取得</abilities>
+  <abilities target="使用者プレイヤー">カードを1枚引く</abilities></card>
 <card id="0013" toughness="2" cost="2"><name>折りたたみ傘</name><rarity>rare</rarity>
   <type>alma</type><profession>initium</profession><activate>【カウンター】</activate>
   <desc>自分フェイスが攻撃されたとき、</desc><desc>攻撃してきた相手ネウロ1体に</desc><desc>2ダメージ。</desc>
@@ -134,7 +141,7 @@ inline constexpr char kCollectCards[] = R"(
 )";
 
 inline constexpr char kFaceCards[] = R"(
-<card id="1001" toughness="20"><name>ミナ</name><rarity>specialrare</rarity><type>face</type>
+<card id="1001" toughness="20" point="5"><name>ミナ</name><rarity>specialrare</rarity><type>face</type>
   <profession>initium</profession><deck>mina.json</deck>
   <story>毎晩、屋上で</story><story>風車が回るのを待っている。</story></card>
 <card id="1002" toughness="20"><name>ソウタ</name><rarity>specialrare</rarity><type>face</type>
@@ -152,11 +159,17 @@ inline constexpr CardFile kCardFiles[] = {
 };
 
 // Ids with their number of copies.
+//
+// The battle is the sample's first lesson, so it is won by playing the hand as the stones allow:
+// most of Mina's cards bring the next card when they are played (the cat, the guard, the spirit,
+// the cocoa, the shooting star), so her hand does not run dry before Sota's face falls, and her
+// face gives her five stones, so her five-stone north wind can be paid for. Sota's three stones
+// pay for every card of his deck; a player who plays nothing still falls to his units.
 using DeckList = std::initializer_list<std::pair<int, int>>;
-inline constexpr DeckList kMinaDeck = {{1, 4}, {2, 3}, {3, 3},  {4, 3},  {5, 3},  {6, 2},
-                                       {7, 1}, {8, 2}, {10, 3}, {12, 3}, {13, 2}, {11, 1}};
-inline constexpr DeckList kSotaDeck = {{1, 3}, {2, 3}, {3, 2},  {4, 4},  {6, 3}, {7, 2},
-                                       {8, 2}, {9, 3}, {11, 3}, {14, 3}, {10, 2}};
+inline constexpr DeckList kMinaDeck = {{1, 4}, {5, 4}, {12, 4}, {2, 3}, {3, 4}, {4, 3},
+                                       {10, 2}, {8, 2}, {13, 2}, {6, 1}, {7, 1}};
+inline constexpr DeckList kSotaDeck = {{2, 4}, {3, 4},  {4, 4},  {8, 3},
+                                       {9, 3}, {11, 4}, {14, 4}, {10, 4}};
 inline constexpr DeckList kCollection = {{1, 4},  {2, 4},  {3, 4},  {4, 4}, {5, 4},
                                          {6, 4},  {7, 4},  {8, 4},  {9, 4}, {10, 4},
                                          {11, 4}, {12, 4}, {13, 4}, {96, 2}};

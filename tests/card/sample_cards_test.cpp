@@ -1,7 +1,7 @@
 // The sample game's card data as make_sample_assets writes it, read back through the game's own
 // card table and deck reader: every file loads, every deck holds thirty playable cards, every
 // trigger and ability phrase is one the battle knows, and the story's battle between Mina and
-// Sota comes to an end.
+// Sota is won by playing the hand and lost by playing nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,37 +156,75 @@ TEST_F(SampleCards, DescriptionsNameOnlyTheFormsOfTheSamplesFaces) {
   }
 }
 
-// The story's battle, both boards automatic, over a sweep of seeds: a side always falls.
-TEST_F(SampleCards, TheStorysBattleEndsWithOneSideFallen) {
-  database_.LoadAll();
+// How the player's side is played in a story battle: not at all, by the automatic player, or by a
+// newcomer who looks at the hand every `pace` frames and plays its first card the stones pay for.
+struct StoryPlayer {
+  const char* name;
+  bool automatic;
+  int pace;  // 0: plays nothing
+};
+
+// One story battle (Mina at 20 against Sota at 15, as the chapter sets it) with the given seed;
+// returns the side that fell, 0 when none did within a quarter of an hour.
+int PlayStoryBattle(CardDatabase& database, uint32_t seed, const StoryPlayer& player) {
+  CRand main;
+  main.Seed(seed);
+  CRand shuffle;
+  shuffle.Seed(seed * 7919u);
+  CardRandFromCRand mainSource(main);
+  CardRandFromCRand shuffleSource(shuffle);
+  RecordingSink sink;
+  CardBattle battle(&database, sink, mainSource, shuffleSource);
+  CardBattleSetup setup;
+  setup.playerFaceId = card_assets::kMinaFace;
+  setup.enemyFaceId = card_assets::kSotaFace;
+  setup.playerFaceHp = 20;
+  setup.enemyFaceHp = 15;
+  battle.BuildBoards(setup);
+  EXPECT_EQ(battle.Player().DeckCount(), 27) << "thirty less the opening hand";
+  EXPECT_NE(battle.Enemy().FaceCard(), nullptr);
+  CardBoard& mina = battle.Player();
+  mina.isAutomatic = player.automatic ? 1 : 0;
   constexpr int kFrameCap = 60 * 60 * 15;
-  int playerLost = 0;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
-    SCOPED_TRACE(seed);
-    CRand main;
-    main.Seed(seed);
-    CRand shuffle;
-    shuffle.Seed(seed * 7919u);
-    CardRandFromCRand mainSource(main);
-    CardRandFromCRand shuffleSource(shuffle);
-    RecordingSink sink;
-    CardBattle battle(&database_, sink, mainSource, shuffleSource);
-    CardBattleSetup setup;
-    setup.playerFaceId = card_assets::kMinaFace;
-    setup.enemyFaceId = card_assets::kSotaFace;
-    setup.playerFaceHp = 20;
-    setup.enemyFaceHp = 15;
-    battle.BuildBoards(setup);
-    battle.Player().isAutomatic = 1;
-    ASSERT_EQ(battle.Player().DeckCount(), 27) << "thirty less the opening hand";
-    ASSERT_NE(battle.Enemy().FaceCard(), nullptr);
-    while (battle.Loser() == 0 && battle.Frame() < kFrameCap) battle.Step();
-    ASSERT_NE(battle.Loser(), 0) << "no side fell in " << kFrameCap << " frames";
-    playerLost += battle.Loser() == 1 ? 1 : 0;
+  while (battle.Loser() == 0 && battle.Frame() < kFrameCap) {
+    if (player.pace > 0 && battle.Frame() % player.pace == 0) {
+      for (size_t i = 0; i < mina.hand.size(); ++i) {
+        if (mina.hand[i]->cost > mina.ReadyStones()) continue;
+        mina.PlayFromHand(static_cast<int32_t>(i), false);
+        break;
+      }
+    }
+    battle.Step();
+    sink.lines.clear();
   }
-  // Either side can win.
-  EXPECT_GT(playerLost, 0);
-  EXPECT_LT(playerLost, 12);
+  return battle.Loser();
+}
+
+// The story's battles are the sample's lesson in cards, won by playing the hand as the stones
+// allow: a newcomer who does so, quickly or slowly, wins at least seven in ten over a sweep of
+// seeds (the deck editor leaves Mina's deck as it is, so the second battle is the first again
+// with its own seed), and so does the automatic player; every battle ends, and a player who plays
+// nothing falls to Sota's units every time.
+TEST_F(SampleCards, TheStorysBattleIsWonByPlayingTheHandAndLostByPlayingNothing) {
+  database_.LoadAll();
+  constexpr uint32_t kSeeds = 30;
+  const StoryPlayer players[] = {{"every frame", false, 1},
+                                 {"every half second", false, 30},
+                                 {"every two seconds", false, 120},
+                                 {"automatic", true, 0}};
+  for (const StoryPlayer& player : players) {
+    SCOPED_TRACE(player.name);
+    uint32_t won = 0;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      const int loser = PlayStoryBattle(database_, seed, player);
+      EXPECT_NE(loser, 0) << "seed " << seed << ": no side fell";
+      won += loser == 2 ? 1 : 0;
+    }
+    EXPECT_GE(won * 10, kSeeds * 7) << "won " << won << " of " << kSeeds;
+  }
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    EXPECT_EQ(PlayStoryBattle(database_, seed, {"nothing", false, 0}), 1) << "seed " << seed;
+  }
 }
 
 // The relative luminance of a colour 0xRRGGBB, by which the contrast of text on its ground is
