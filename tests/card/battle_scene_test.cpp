@@ -16,7 +16,9 @@
 #include "debug/imgui_frame.h"
 #include "display/sprite.h"
 #include "display/sprite_host.h"
+#include "display/text/text.h"
 #include "display/transition/transition.h"
+#include "kit/draw.h"
 
 namespace {
 
@@ -124,13 +126,67 @@ TEST_F(BattleScene, BuildsBothBoardsAtUpdate120) {
   EXPECT_EQ(battle.Player().deckX, 1130 - 640);
   EXPECT_EQ(battle.Enemy().deckX, 150 - 640);
   EXPECT_EQ(battle.Player().DeckCount(), 7);
-  // Each board's deck count is written small and black on its deck button.
-  WalkTasks([](Task* task) {
-    if (const auto* player = dynamic_cast<CCardPlayer*>(task)) {
-      EXPECT_EQ(player->DeckCountText().size, 24);
-      EXPECT_EQ(player->DeckCountText().color, 0x000000u);
+}
+
+// A white ground under the boards (the sample's table has a light spot under each deck count).
+class WhiteGround : public Task {
+ public:
+  WhiteGround() : Task(CCardPlayer::kPriority - 10.0f) {}
+  void Update() override {}
+  void Draw() override { DrawBox(0, 0, 1280, 720, GetColor(255, 255, 255), 1); }
+};
+
+// Each board writes the number of cards left in its deck small and black where its deck button
+// stands, 32 dots in from the button's corner: the screen there is that number as a 24-dot black
+// text drawn by itself.
+TEST_F(BattleScene, EachBoardWritesItsDeckCountSmallAndBlackAtItsDeckButton) {
+  new WhiteGround();
+  CCardGame* game = Built(15, 901);
+  // The opening hands leave the decks for their rows.
+  Frames(60);
+  CardBattle& battle = *game->Battle();
+  // The area around the number, inside the deck button.
+  constexpr int kAreaX = 24, kAreaY = 26, kAreaW = 42, kAreaH = 36;
+  const struct {
+    const char* side;
+    int x, y, count;
+  } buttons[] = {{"player", 1130, 360, battle.Player().DeckCount()},
+                 {"opponent", 150, 360, battle.Enemy().DeckCount()}};
+  EXPECT_EQ(buttons[0].count, 7);
+  // A board takes up its count in its own update, before the scene steps the battle: the frame
+  // after shows the counts read here.
+  Frames(1);
+  ASSERT_EQ(battle.Player().DeckCount(), buttons[0].count);
+  ASSERT_EQ(battle.Enemy().DeckCount(), buttons[1].count);
+
+  const int expected = MakeScreen(width_, height_, false);
+  SetDrawScreen(expected);
+  DrawBox(0, 0, width_, height_, GetColor(255, 255, 255), 1);
+  for (const auto& button : buttons) {
+    CText count;
+    count.fontName = g_defaultSettings->GetFontName();
+    count.SetFontSize(24);
+    count.SetColor(0x000000u);
+    count.SetupFont();
+    count.SetText(std::to_string(button.count));
+    count.Draw(static_cast<float>(button.x + 32), static_cast<float>(button.y + 32), 999, 1.0f);
+  }
+  SetDrawScreen(screen_);
+
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.side);
+    int differing = 0, ink = 0;
+    for (int y = button.y + kAreaY; y < button.y + kAreaY + kAreaH; ++y) {
+      for (int x = button.x + kAreaX; x < button.x + kAreaX + kAreaW; ++x) {
+        const KitPixel want = KitTestReadPixel(expected, x, y);
+        differing += Pixel(x, y) == want ? 0 : 1;
+        ink += want.r < 128 ? 1 : 0;
+      }
     }
-  });
+    EXPECT_GT(ink, 20) << "the number leaves no ink";
+    EXPECT_EQ(differing, 0);
+  }
+  DeleteGraph(expected);
 }
 
 TEST_F(BattleScene, ATimeLimitOfOneEndsAtTheFirstUpdateWithoutBoardOrResults) {
