@@ -48,8 +48,6 @@ class CCardPlayer : public Task {
 
   CardBoard& Board() const { return board; }
   CSpriteButtonCtrl* Buttons() const;
-  // The deck count as it is drawn beside the deck button.
-  const CText& DeckCountText() const { return deckCountText; }
 
   float stoneX = 0.0f;
   float stoneY = 0.0f;
