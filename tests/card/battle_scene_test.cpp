@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "card/card_master.h"
 #include "card/cards/card.h"
+#include "card/cards/card_desc.h"
 #include "card/rules/card_battle.h"
 #include "card/rules/card_battle_state.h"
 #include "card/rules/card_board.h"
@@ -187,6 +189,36 @@ TEST_F(BattleScene, EachBoardWritesItsDeckCountSmallAndBlackAtItsDeckButton) {
     EXPECT_EQ(differing, 0);
   }
   DeleteGraph(expected);
+}
+
+// The scene draws above the cards and their description windows: the opening and result banners
+// cover a card and a description under them when they first show, nearly whole.
+TEST_F(BattleScene, TheBannersCoverTheCardsAndDescriptionsUnderThem) {
+  constexpr KitPixel kBand{0, 255, 0, 255};
+  WritePicture("card/battlestart.png", 200, 60, kBand);
+  WritePicture("card/battlewin.png", 200, 60, kBand);
+  WritePicture("card/cardDescWindow.png", 60, 40, kBack);
+  const int cx = width_ / 2, cy = height_ / 2;
+  auto covered = [&] {
+    const KitPixel shown = Pixel(cx, cy);
+    return shown.r < 8 && shown.g > 247 && shown.b < 8;
+  };
+  CCardGame* game = new CCardGame(15, 900, 0, 901, 0);
+  // From the first update a card in the middle of the screen, and beside it a description
+  // window reaching over the middle, as units and a description stand under a banner.
+  new CCard(0.0f, 0.0f, 1.0f, 1.0f, "card\\cardimg\\0001.png", "card\\card_back1.png");
+  new CCardDesc(static_cast<float>(cx - 16), static_cast<float>(cy),
+                *GetCardDatabase()->FindCard(1));
+  Frames(60);
+  ASSERT_EQ(Pixel(cx, cy), kBack) << "the description over the card before the banner";
+  // The opening banner shows from the 61st update, the result one at the update after the fall.
+  Frames(1);
+  EXPECT_TRUE(covered()) << "the opening banner";
+  Frames(CCardGame::kBuildFrame - 61);
+  ASSERT_NE(game->Battle(), nullptr);
+  game->Battle()->Enemy().defeated = true;
+  Frames(2);
+  EXPECT_TRUE(covered()) << "the result banner";
 }
 
 TEST_F(BattleScene, ATimeLimitOfOneEndsAtTheFirstUpdateWithoutBoardOrResults) {
