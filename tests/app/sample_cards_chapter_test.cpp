@@ -289,7 +289,7 @@ TEST_F(SampleCardTexts, EveryDescriptionWindowKeepsItsLinesInsideItsTextArea) {
     delete window;
     ++windows;
   }
-  EXPECT_EQ(windows, 12);
+  EXPECT_EQ(windows, 14);
 }
 
 }  // namespace
