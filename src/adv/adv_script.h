@@ -323,6 +323,9 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   bool IsAdvanceRequested() override;
   // Lines are skipped: scene skip, the skip button, skip mode, or decide held for over 180
   // frames. Skip mode ends on a press.
+  // The debug menus' automatic choice is on: every line is skipped and every choice takes its
+  // first answer that can be chosen.
+  static bool ChoicesAreAutomatic();
   bool IsSkipping() override;
   // The window's skip test: as IsSkipping without the long press.
   bool IsSkippingIgnoringRead();
@@ -415,6 +418,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void ShowSelect() override;
   CSpriteButtonCtrl* ChoiceButtons() const override { return choiceButtons; }
   void CloseSpriteButtonCtrl() override;
+  // The choice has been shown (its buttons take clicks) before the answer is taken.
+  void MakeAutomaticChoice() override;
   // The set and its buttons deleted at once, and forgotten.
   void DestroyChoiceButtons();
   // No choice open, and the choice position at the layout's top (a new game).

@@ -30,11 +30,6 @@ constexpr char kEmptyMarker[] = "empty";
 // Decide held longer than this starts skipping.
 constexpr int32_t kLongPressFrames = 180;
 
-// The debug menus' automatic choice; above 0 every line is skipped.
-int32_t DebugAutomaticChoice() {
-  return g_globalConfig ? g_globalConfig->debugAutoChoice : 0;
-}
-
 bool SystemScreenOpen() {
   return g_scriptMain.systemScreenOpen && *g_scriptMain.systemScreenOpen != 0;
 }
@@ -231,9 +226,13 @@ bool SkipModeEnds(CAdvScript& host) {
 
 }  // namespace
 
+bool CAdvScript::ChoicesAreAutomatic() {
+  return g_globalConfig && g_globalConfig->debugAutoChoice > 0;
+}
+
 bool CAdvScript::IsSkipping() {
   if (endRequested) return true;
-  if (DebugAutomaticChoice() > 0) return true;
+  if (ChoicesAreAutomatic()) return true;
   if (SystemScreenOpen()) return false;
 
   const bool decideHeld = InputHeld(InputDecide);

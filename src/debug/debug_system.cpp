@@ -51,6 +51,10 @@ CDebugSystem::CDebugSystem()
       cpuHistory(kHistoryLength, 0.0),
       memoryHistory(kHistoryLength, 0) {
   SetKitFileDialogIconProviders(DebugFileIcon, DebugFolderIcon);
+  for (DebugLogPanel* panel :
+       {&logPanel, &galleryInfoPanel, &sceneInfoPanel, &fileCheckInfoPanel, &fileCopyPanel}) {
+    panel->placer = &windowPlacer;
+  }
   galleryInfoPanel.place = DebugWindowSlot::kGalleryInfo;
   sceneInfoPanel.place = DebugWindowSlot::kSceneInfo;
   fileCheckInfoPanel.place = DebugWindowSlot::kFileCheckInfo;
@@ -104,6 +108,7 @@ void CDebugSystem::Draw() {
   DrawSystemSettingsMenu();
   ImGui::EndMainMenuBar();
 
+  windowPlacer.BeginDraw();
   if (logWindowOpen) logPanel.Draw("LOG WINDOW", &logWindowOpen);
   DrawFileTools();
   DrawLayerInfo();

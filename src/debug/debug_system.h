@@ -79,6 +79,9 @@ class CDebugSystem : public LogSink {
   DebugLogPanel fileCheckInfoPanel;
   DebugLogPanel fileCopyPanel;
 
+  // Places each window in the frame it opens.
+  DebugWindowPlacer windowPlacer;
+
   // Window open flags.
   bool logWindowOpen = false;
   bool galleryInfoWindowOpen = false;

@@ -39,6 +39,14 @@ class CSpriteButtonCtrl : public Task, public ButtonOwner {
   // Every button and the set are deleted at once.
   void Destroy();
   int32_t GetResult() const { return result; }
+  // The set takes a decision as it would take a click: it has run long enough, and is not
+  // closing, suspended or locked.
+  bool TakesDecisions() const {
+    return frameCounter > kInputIgnoreFrames && closeState == 0 && !suspended && !locked;
+  }
+  // The slot's button is decided as a click on it decides it; false (and nothing done) for an
+  // empty slot, a button that cannot be clicked and a slider.
+  bool Decide(int32_t index);
 
   // Each takes a slot 0-499 (another index is logged and ignored) and replaces what is there.
   CButton* AddSimpleButton(int32_t index, const std::string& image, float x, float y,

@@ -107,14 +107,21 @@ void CSpriteButtonCtrl::HandleDecision(CInput& input, int32_t mx, int32_t my) {
   input.blockFrames = 15;
   input.padBits = 0;
   input.buttons = 0;
+  Decide(current);
+}
+
+bool CSpriteButtonCtrl::Decide(int32_t index) {
+  CButton* button = GetButton(index);
+  if (button == nullptr || !button->clickable || button->isSlider) return false;
   decidedX = button->GetX();
   decidedY = button->GetY();
   decidedWidth = button->GetWidth();
   decidedHeight = button->GetHeight();
   button->Press();
   PlayClickSounds();
-  result = current;
+  result = index;
   if (closeOnSelect && !resetResultEachFrame) StartClosing();
+  return true;
 }
 
 void CSpriteButtonCtrl::HandleBackgroundDrag(const CInput& input) {

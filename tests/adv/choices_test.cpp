@@ -1,5 +1,6 @@
 // The choice buttons the host builds from the choice table, on a 1280 x 720 main screen with a
-// 200 x 40 bar picture written into the data folder.
+// 200 x 40 bar picture written into the data folder; and the debug menus' automatic choice, in
+// a running story.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,8 +12,10 @@
 #include "app/main_fixture.h"
 #include "base/task.h"
 #include "io/button_set.h"
+#include "settings/global_config.h"
 #include "settings/save/choice_table.h"
 #include "settings/save/game_data.h"
+#include "state_fixture.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
@@ -168,6 +171,43 @@ TEST_F(Choices, ANewGameForgetsTheOpenChoice) {
   EXPECT_EQ(host_->choiceButtons, nullptr);
   EXPECT_LT(CountTasksOfKind(CSpriteButtonCtrl::kKind), sets);
   EXPECT_EQ(int32_t{Record().choiceX}, 11);
+}
+
+class AutomaticChoice : public StateFixture {};
+
+TEST_F(AutomaticChoice, TakesTheFirstAnswerThatCanBeChosenOnceTheChoiceHasShown) {
+  struct Case {
+    const char* what;
+    const char* choice;  // leaves the pick in R
+    double pick;
+  };
+  const Case cases[] = {
+      {"text choice",
+       "SELECT.TEXT(0, \"Stay\", \"\")\nSELECT.TEXT(1, \"Leave\", \"\")\n"
+       "R = SELECT.WAIT()\n",
+       0.0},
+      {"an answer shown but not to be chosen is passed over",
+       "ADDDISABLEBUTTON 0, 10, 20, \"select\\bar.png\"\nADDTEXTSELECT 2, \"Go\"\n"
+       "ADDTEXTSELECT 3, \"Stay\"\nGETSELECT R\n",
+       2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options_->debugAutoChoice = 0;
+    MakeHost({{"a.txt", std::string("\n＠\nA line.\n\n") + c.choice + "DONE = 1\nEND\n"}});
+    g_gameData->scriptSaveData.script.Variable.SetNumber("DONE", 0.0);
+    options_->debugAutoChoice = 1;
+    // The line skips by itself; the choice opens and stays in sight while the player could not
+    // click it yet.
+    Frames(3);
+    ASSERT_NE(host_->choiceButtons, nullptr);
+    Frames(CSpriteButtonCtrl::kInputIgnoreFrames - 2);
+    EXPECT_NE(host_->choiceButtons, nullptr);
+    EXPECT_NE(Var("DONE"), 1.0);
+    Frames(5);
+    EXPECT_EQ(Var("R"), c.pick);
+    EXPECT_EQ(Var("DONE"), 1.0);
+  }
 }
 
 }  // namespace

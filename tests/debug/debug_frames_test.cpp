@@ -1,6 +1,8 @@
 // The debug windows over running frames: what the debug flag and Home show, the LOG window's
-// log, filter and CLEAR, the game's keys while a debug text field is typed into, the menus, and
-// every window drawn without an ImGui assertion.
+// log, filter and CLEAR, the game's keys while a debug text field is typed into, the menus,
+// where windows opened from them go, and every window drawn without an ImGui assertion.
+
+#include <imgui_internal.h>
 
 #include <filesystem>
 
@@ -216,6 +218,37 @@ TEST_F(DebugFrames, MenusToggleWindowsAndSetThePlayAids) {
   EXPECT_TRUE(Debug().filePackWindowOpen);
   ChooseMenuItem(" システム設定", "ゲーム初期値設定");
   EXPECT_TRUE(Drawn("初期値設定"));
+}
+
+TEST_F(DebugFrames, WindowsOpenedOneAfterTheOtherFromTheMenuHideNoTitleBar) {
+  // Two that fit side by side open apart in either order; a third goes where it hides the title
+  // bar of neither.
+  using Titles = std::vector<std::pair<const char*, const char*>>;
+  Frames(2);
+  const Titles orders[] = {
+      {{" システム情報", "SYSTEM INFORMAION"}, {" 変数", "VARIABLE INFORMAION"}},
+      {{" 変数", "VARIABLE INFORMAION"},
+       {" システム情報", "SYSTEM INFORMAION"},
+       {" レイヤ", "LAYER INFORMAION"}},
+  };
+  for (const Titles& order : orders) {
+    std::vector<const ImGuiWindow*> opened;
+    for (const auto& [item, title] : order) {
+      SCOPED_TRACE(title);
+      ChooseMenuItem(" ウィンドウ", item);
+      const ImGuiWindow* window = ImGui::FindWindowByName(title);
+      ASSERT_TRUE(window && window->Active);
+      for (const ImGuiWindow* before : opened) {
+        if (opened.size() == 1) {
+          EXPECT_FALSE(window->Rect().Overlaps(before->Rect()));
+        }
+        EXPECT_FALSE(window->Rect().Overlaps(before->TitleBarRect())) << before->Name;
+      }
+      opened.push_back(window);
+    }
+    for (const auto& [item, title] : order) ChooseMenuItem(" ウィンドウ", item);
+    for (const auto& [item, title] : order) EXPECT_FALSE(Drawn(title)) << title;
+  }
 }
 
 TEST_F(DebugFrames, EveryWindowDrawsWithoutAnImGuiAssertion) {

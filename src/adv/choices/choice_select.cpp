@@ -230,6 +230,15 @@ void CAdvScript::CloseSpriteButtonCtrl() {
   choiceButtons = nullptr;
 }
 
+void CAdvScript::MakeAutomaticChoice() {
+  if (!choiceButtons || !ChoicesAreAutomatic()) return;
+  CSpriteButtonCtrl& set = *choiceButtons;
+  if (set.GetResult() != -1 || !set.TakesDecisions()) return;
+  for (int32_t p = 0; p < kScriptButtonEntries; ++p) {
+    if (set.Decide(p)) return;
+  }
+}
+
 void CAdvScript::DestroyChoiceButtons() {
   if (choiceButtons) choiceButtons->Destroy();
   choiceButtons = nullptr;

@@ -54,8 +54,9 @@ void SoundEffectRows(SoundEffectSettings* sounds, bool withDelete) {
 
 void CDebugSystem::DrawEngineEditor() {
   if (!engineEditorOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kEngineEditor);
-  if (ImGui::Begin("基本設定", &engineEditorOpen, ImGuiWindowFlags_NoScrollbar)) {
+  constexpr char kTitle[] = "基本設定";
+  windowPlacer.PlaceNext(DebugWindowSlot::kEngineEditor, kTitle);
+  if (ImGui::Begin(kTitle, &engineEditorOpen, ImGuiWindowFlags_NoScrollbar)) {
     if (!engineTabs) {
       engineTabs = std::make_unique<KitTabWindow>();
       engineTabs->SetContent([this](const KitTab& tab) { DrawEngineSettingsEditor(tab); });

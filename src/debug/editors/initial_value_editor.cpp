@@ -98,8 +98,9 @@ void Node(const char* title, void (*rows)(CGlobalConfig&), CGlobalConfig& option
 
 void CDebugSystem::DrawInitialValueEditor() {
   if (!initialValueEditorOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kInitialValues);
-  const bool shown = ImGui::Begin("初期値設定", &initialValueEditorOpen);
+  constexpr char kTitle[] = "初期値設定";
+  windowPlacer.PlaceNext(DebugWindowSlot::kInitialValues, kTitle);
+  const bool shown = ImGui::Begin(kTitle, &initialValueEditorOpen);
   if (shown && g_globalConfig) {
     CGlobalConfig& options = *g_globalConfig;
     ImGui::TextUnformatted("システムの初期値を設定します");

@@ -70,8 +70,9 @@ void CDebugSystem::DrawSystemInfo() {
     lastSampleTime = now;
   }
 
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kSystem);
-  if (ImGui::Begin("SYSTEM INFORMAION", &systemWindowOpen)) {
+  constexpr char kTitle[] = "SYSTEM INFORMAION";
+  windowPlacer.PlaceNext(DebugWindowSlot::kSystem, kTitle);
+  if (ImGui::Begin(kTitle, &systemWindowOpen)) {
     ImGui::PushItemWidth(-1.0f);
     char overlay[64];
     const std::vector<float> cpu = Oldest(cpuHistory);

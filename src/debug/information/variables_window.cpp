@@ -9,8 +9,9 @@
 
 void CDebugSystem::DrawVariables() {
   if (!variableWindowOpen) return;
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kVariables);
-  if (ImGui::Begin("VARIABLE INFORMAION", &variableWindowOpen)) {
+  constexpr char kTitle[] = "VARIABLE INFORMAION";
+  windowPlacer.PlaceNext(DebugWindowSlot::kVariables, kTitle);
+  if (ImGui::Begin(kTitle, &variableWindowOpen)) {
     if (!variableRows) variableRows = std::make_unique<DebugVariableRows>();
     // Read through a const table: walking it for writing would stop its note of changed entries.
     const ScriptSymbolTable* table =

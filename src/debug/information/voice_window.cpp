@@ -30,11 +30,12 @@ void CDebugSystem::DrawVoiceInfo() {
       voiceName = channel->fileName;
     }
   }
-  SetNextVoiceWindowFirstUse();
+  constexpr char kTitle[] = "VOICE INFORMAION";
+  windowPlacer.PlaceNext(DebugWindowSlot::kVoice, kTitle);
   ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-  if (ImGui::Begin("VOICE INFORMAION", &voiceWindowOpen, flags)) {
+  if (ImGui::Begin(kTitle, &voiceWindowOpen, flags)) {
     ImGui::TextUnformatted(channel ? channel->label.c_str() : "");
     ImGui::Separator();
     ImGui::ProgressBar(VoiceFraction(), ImVec2(-1.0f, 0.0f), voiceName.c_str());

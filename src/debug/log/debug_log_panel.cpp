@@ -95,7 +95,7 @@ const std::vector<size_t>& DebugLogPanel::ShownLines() {
 }
 
 void DebugLogPanel::Draw(const char* title, bool* open) {
-  SetNextDebugWindowFirstUse(place);
+  if (placer) placer->PlaceNext(place, title);
   if (!ImGui::Begin(title, open)) {
     ImGui::End();
     return;

@@ -24,8 +24,10 @@ class DebugLogPanel {
   void Clear();
   // Draws the panel as a window titled `title`, whose close box clears *open.
   void Draw(const char* title, bool* open);
-  // Where the window opens the first time.
+  // The window's slot among the debug windows, and what places it when it opens (nothing when
+  // null: ImGui's own first place).
   DebugWindowSlot place = DebugWindowSlot::kLog;
+  DebugWindowPlacer* placer = nullptr;
 
   std::string_view Text() const { return text_; }
   // Byte offset of every "\n" of the text, in order.

@@ -141,8 +141,9 @@ void CDebugSystem::DrawScriptView() {
   FollowRunningScript(view);
   const KitTextPosition cursor = editor.GetCursorPosition();
 
-  SetNextDebugWindowFirstUse(DebugWindowSlot::kScriptView);
-  if (ImGui::Begin("Script View", nullptr,
+  constexpr char kTitle[] = "Script View";
+  windowPlacer.PlaceNext(DebugWindowSlot::kScriptView, kTitle);
+  if (ImGui::Begin(kTitle, nullptr,
                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_MenuBar)) {
     if (ImGui::BeginMenuBar()) {
       FileMenu(view);

@@ -13,6 +13,10 @@ class CChoiceHost {
   // The button set of the open choice; null while none is open. Its result is the chosen entry,
   // -1 until the player picks.
   virtual CSpriteButtonCtrl* ChoiceButtons() const = 0;
+  // While choices are made automatically (a debug setting), the open choice's first answer that
+  // can be chosen is chosen once the choice takes picks; otherwise nothing happens. The waits
+  // call it before they read the pick.
+  virtual void MakeAutomaticChoice() = 0;
   // The open set fades out and deletes itself; it is forgotten at once.
   virtual void CloseSpriteButtonCtrl() = 0;
   // Skip and auto mode are remembered and switched off while a choice is open, and come back
