@@ -673,6 +673,16 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
     EXPECT_EQ(static_cast<CNetworkNews*>(task)->size, 24) << "a band as high as its text";
   });
   EXPECT_FALSE(Config().enableNetwork) << "the sample makes no network access";
+  // A save keeps no ticker and a load starts from an empty screen; the load resumes at the
+  // choice's line, and the ticker is drawn over the choice again, once.
+  const Area band{0, 0, sw::kScreenWidth, 24 + 8};
+  ASSERT_GT(BrightDots(band), 0) << "the ticker's text";
+  ASSERT_TRUE(Main()->script->SaveGame(0));
+  ASSERT_TRUE(Main()->script->LoadGame(0));
+  Frames(60);
+  ASSERT_TRUE(ChoiceOpen());
+  EXPECT_EQ(CountTasksOfKind(CNetworkNews::kKind), 1);
+  EXPECT_GT(BrightDots(band), 0) << "the ticker's text";
 
   // The gallery, left by its own bar; the ticker is gone while it is open.
   ChooseOf(0, kExtrasBars);

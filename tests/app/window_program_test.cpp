@@ -1,7 +1,10 @@
 // Runs the built program on a copy of the sample game: in a virtual X display, headless, or
 // with no display at all.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,30 +192,55 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
-// True once the process catches SIGTERM (its handler is in place), read from /proc.
-bool CatchesSigterm(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) == 0) {
-      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    }
-  }
-  return false;
+// True while `process`, running `program`, waits in a write to its standard error, as
+// /proc/<pid>/syscall shows a call under way: its number and first argument.
+bool WaitsToWriteItsErrors(pid_t process, const fs::path& program) {
+  const std::string proc = "/proc/" + std::to_string(process);
+  std::error_code error;
+  if (fs::read_symlink(proc + "/exe", error) != program) return false;
+  std::ifstream call(proc + "/syscall");
+  long number = -1;
+  std::string descriptor;
+  return call >> number >> descriptor && number == SYS_write && descriptor == "0x2";
 }
 
 TEST_F(ProgramRun, ASignalWhileStillStartingEndsTheRunInOrder) {
+  // Standard error is a pipe filled to the brim, so the program stops at its first line, the
+  // start-up's first step, long before the window opens: the signal comes then, on any machine.
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall here";
   const fs::path pidFile = root_ / "pid";
-  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
-                            "KUV_HEADLESS=1 KUV_LOG_FILE=1");
-  // As soon as the program has taken the signal over, long before its first frame.
+  const fs::path pipe = root_ / "errors.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int drain = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(drain, 0);
+  const int fill = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fill, 0);
+  const std::string filler(4096, 'x');
+  while (write(fill, filler.data(), filler.size()) > 0) {
+  }
+  while (write(fill, "x", 1) > 0) {
+  }
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV 2> " + pipe.string(),
+                            false, "", "KUV_HEADLESS=1 KUV_LOG_FILE=1");
   pid_t program = 0;
   ASSERT_TRUE(WaitForSign([&] {
     program = ProgramId(pidFile);
-    return program > 0 && CatchesSigterm(program);
+    return program > 0 && WaitsToWriteItsErrors(program, program_);
   }));
   ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(child), 0);
+  // The pipe is kept empty from now on, and the run goes on to its end.
+  int status = 0;
+  const bool ended = WaitForSign([&] {
+    char bytes[65536];
+    while (read(drain, bytes, sizeof bytes) > 0) {
+    }
+    return waitpid(child, &status, WNOHANG) == child;
+  });
+  close(fill);
+  close(drain);
+  ASSERT_TRUE(ended) << "still running";
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(fs::exists(game_ / "log.txt")) << "the run's own log goes with it";
 }
 
