@@ -332,8 +332,8 @@ inline const char kStyle[] = R"(<style>
 // from event\, their thumbnails from thumbnail\.
 inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <cgmode x="190" y="110" stepx="310" stepy="210" column="3" row="1" cgfolder="">
-  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="152" file="next.png" over="next_over.png"/>
+  <prev x="60" y="154" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="154" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
   <event folder="event\"/>
 </cgmode>
@@ -342,8 +342,8 @@ inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // The scene list: the same cells, for the scenes' thumbnails.
 inline const char kSceneXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <scenemode x="190" y="110" stepx="310" stepy="210" column="3" row="1">
-  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="152" file="next.png" over="next_over.png"/>
+  <prev x="60" y="154" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="154" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
 </scenemode>
 )";
