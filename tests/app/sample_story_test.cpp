@@ -222,6 +222,14 @@ class SampleStory : public SampleGameTest {
     ReadTheLastLine();
     PlayToTheChoiceOfTheExtras();
   }
+  // From the night's end's first line through its scene to the line of `line`.
+  void PlayToTheNightsEndLine(int line) {
+    ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+    for (int next = 1; next <= line; ++next) {
+      NextLine();
+      ASSERT_TRUE(Shows(kNightEndLines[next])) << Text();
+    }
+  }
   // A bar of an open choice of `count` bars: select.xml stacks them around its middle.
   void ChooseOf(int bar, int count) {
     Frames(20);
@@ -241,11 +249,7 @@ class SampleStory : public SampleGameTest {
     GoOnFromTheExtras();
   }
   void PlayToTheChoiceOfTheExtras() {
-    ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
-    for (int line = 1; line < static_cast<int>(std::size(kNightEndLines)); ++line) {
-      NextLine();
-      ASSERT_TRUE(Shows(kNightEndLines[line])) << Text();
-    }
+    PlayToTheNightsEndLine(static_cast<int>(std::size(kNightEndLines)) - 1);
     Whole();
     Click();
     WaitForTheExtras();
@@ -737,6 +741,31 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ASSERT_TRUE(ShowsLine(0)) << Text();
 }
 
+// As Mina remembers the pinwheel turning under the moon, its blades turn on their layer about
+// their hub, a full turn every four seconds.
+TEST_F(SampleStory, TheNightsPinwheelTurnsAsTheStoryRemembersIt) {
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  EnterChapter();
+  NextLine();
+  Whole();
+  Click();
+  Choose(0);
+  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
+  NextLine();
+  ReadTheLastLine();
+  PlayToTheNightsEndLine(2);
+  constexpr int kBladesLayer = 3;
+  CAdvLayer* blades = Layer(kBladesLayer);
+  ASSERT_NE(blades, nullptr);
+  EXPECT_EQ(blades->GetFileName(), "event\\ev_pinwheel_blades.png");
+  const float before = blades->GetWorldRotation();
+  Frames(60);
+  const float after = blades->GetWorldRotation();
+  EXPECT_NEAR(std::fmod(after - before + 360.0f, 360.0f), 90.0f, 3.0f)
+      << before << " then " << after;
+}
+
 // The music room's player leaves the last track chosen playing, or nothing when it was stopped
 // or its track played once to the end; back at the extras' choice the theme comes back only
 // when nothing plays.
@@ -865,6 +894,9 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(advance("じゃあ来週")) << Text();
   leaveLine(60);
   ASSERT_TRUE(story.HasSchedule());
+  // The planner covers the life bar's place: the bar steps aside while it is open.
+  const LifeBarState& bar = g_gameData->gameSaveRecord->lifeBars[0];
+  EXPECT_EQ(bar.opened, 0);
   for (int pick = 0; pick < 5; ++pick) {
     ClickAt(290, 541);
     Frames(10);
@@ -872,6 +904,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ClickAt(510, 424);
   ASSERT_TRUE(waitFor("決まり")) << Text();
   for (int day = 0; day < 5; ++day) EXPECT_EQ(g_gameData->GetScheduleCommand(day), 10) << day;
+  EXPECT_EQ(bar.opened, 1);
 
   // The three chat lines and the stamp go to the phone's chat alone.
   ASSERT_TRUE(advance("ソウタが飲み物を")) << Text();
