@@ -222,14 +222,6 @@ class SampleStory : public SampleGameTest {
     ReadTheLastLine();
     PlayToTheChoiceOfTheExtras();
   }
-  // From the night's end's first line through its scene to the line of `line`.
-  void PlayToTheNightsEndLine(int line) {
-    ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
-    for (int next = 1; next <= line; ++next) {
-      NextLine();
-      ASSERT_TRUE(Shows(kNightEndLines[next])) << Text();
-    }
-  }
   // A bar of an open choice of `count` bars: select.xml stacks them around its middle.
   void ChooseOf(int bar, int count) {
     Frames(20);
@@ -249,7 +241,11 @@ class SampleStory : public SampleGameTest {
     GoOnFromTheExtras();
   }
   void PlayToTheChoiceOfTheExtras() {
-    PlayToTheNightsEndLine(static_cast<int>(std::size(kNightEndLines)) - 1);
+    ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+    for (int line = 1; line < static_cast<int>(std::size(kNightEndLines)); ++line) {
+      NextLine();
+      ASSERT_TRUE(Shows(kNightEndLines[line])) << Text();
+    }
     Whole();
     Click();
     WaitForTheExtras();
@@ -741,9 +737,9 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ASSERT_TRUE(ShowsLine(0)) << Text();
 }
 
-// As Mina remembers the pinwheel turning under the moon, its blades turn on their layer about
-// their hub, a full turn every four seconds.
-TEST_F(SampleStory, TheNightsPinwheelTurnsAsTheStoryRemembersIt) {
+// As Mina sees the pinwheel still turning at dawn, and as she remembers it turning under the
+// moon, its blades turn on their layer about their hub, a full turn every four seconds.
+TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
   Frames(34);
   for (int line = 1; line < kLineCount; ++line) NextLine();
   EnterChapter();
@@ -754,16 +750,25 @@ TEST_F(SampleStory, TheNightsPinwheelTurnsAsTheStoryRemembersIt) {
   for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
   NextLine();
   ReadTheLastLine();
-  PlayToTheNightsEndLine(2);
+  ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
   constexpr int kBladesLayer = 3;
-  CAdvLayer* blades = Layer(kBladesLayer);
-  ASSERT_NE(blades, nullptr);
-  EXPECT_EQ(blades->GetFileName(), "event\\ev_pinwheel_blades.png");
-  const float before = blades->GetWorldRotation();
-  Frames(60);
-  const float after = blades->GetWorldRotation();
-  EXPECT_NEAR(std::fmod(after - before + 360.0f, 360.0f), 90.0f, 3.0f)
-      << before << " then " << after;
+  const struct {
+    int line;
+    const char* blades;
+  } cases[] = {{1, "event\\ev_dawn_blades.png"}, {2, "event\\ev_pinwheel_blades.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blades);
+    NextLine();
+    ASSERT_TRUE(Shows(kNightEndLines[c.line])) << Text();
+    CAdvLayer* blades = Layer(kBladesLayer);
+    ASSERT_NE(blades, nullptr);
+    EXPECT_EQ(blades->GetFileName(), c.blades);
+    const float before = blades->GetWorldRotation();
+    Frames(60);
+    const float after = blades->GetWorldRotation();
+    EXPECT_NEAR(std::fmod(after - before + 360.0f, 360.0f), 90.0f, 3.0f)
+        << before << " then " << after;
+  }
 }
 
 // The music room's player leaves the last track chosen playing, or nothing when it was stopped
