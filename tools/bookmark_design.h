@@ -1,8 +1,9 @@
 // The sample's drawn save and load screen: the slot list's layout (the "gameData" record of the
 // design settings) and its pictures, drawn with the kit and written into a data folder under
 // kuv/bookmark:
-//   save_bg.png, load_bg.png, select_bg.png  the screen of each mode: the story dimmed behind a
-//                              band with the mode's name
+//   save_bg.png, load_bg.png, select_bg.png  the screen of each mode: the night sky, opaque so
+//                              that nothing of the story or the title shows through the rows, and
+//                              a band with the mode's name
 //   row.png, row_over.png      a slot's row, with a frame where its thumbnail goes
 //   number/NN.png              the slot's number (00 the automatic save, 19 the quick save)
 //   delete.png, delete_over.png  the delete button of a row that holds a save
@@ -107,10 +108,13 @@ inline SaveLoadDesignSettings Design() {
   return design;
 }
 
-// The story dimmed, a band across the top with the mode's name and a thin line under it.
+// The night sky, its lights toned down, a band across the top with the mode's name and a thin
+// line under it. The screen draws it over whatever was shown and the rows let it through, so
+// every dot is opaque.
 inline int DrawBackground(const char* heading) {
-  const int screen = BeginImage(kScreenWidth, kScreenHeight);
-  Box(0, 0, kScreenWidth, kScreenHeight, night_scene::kNight, 200);
+  const int screen = night_scene::DrawBackdrop();
+  SetDrawScreen(screen);
+  Box(0, 0, kScreenWidth, kScreenHeight, night_scene::kNight, 150);
   Box(0, 0, kScreenWidth, 64, story_window::kPanel, 240);
   Box(0, 64, kScreenWidth, 66, kInk);
   Text(48, 14, heading, 32, night_scene::kCream, true, night_scene::kNight);

@@ -2,9 +2,11 @@
 // scene list's and galleries' thumbnails, the medal list's picture of a medal not yet got, the
 // grids' page buttons, the music room's cover and two more short tracks, and the files of the
 // galleries, the scene list, the music room and the extra menu, written under the data folder:
-//   event/          ev_dawn.png (and large/ev_dawn.png at 1.5 times the size, for zooming in),
-//                   ev_rain.png, ev_sunday.png, and ev_pinwheel.png with its two layers
-//                   ev_pinwheel_blades.png and ev_pinwheel_moon.png
+//   event/          ev_dawn.png (and large/ev_dawn.png at 1.5 times the size, for zooming in)
+//                   with the two layers its pinwheel turns on, ev_dawn_still.png (the picture
+//                   without the blades) and ev_dawn_blades.png; ev_rain.png, ev_sunday.png, and
+//                   ev_pinwheel.png with its two layers ev_pinwheel_blades.png and
+//                   ev_pinwheel_moon.png
 //   thumbnail/      each event picture at 240 x 135 (the pinwheel's with its layers), and
 //                   empty.png for what is still locked
 //   Parts/medal/    medal_off.png, a medal not yet got
@@ -36,6 +38,9 @@ inline constexpr int kBladesSize = 320;
 inline constexpr int kBladesX = 700, kBladesY = 150;
 inline constexpr int kMoonSize = 160;
 inline constexpr int kMoonX = 180, kMoonY = 70;
+// The dawn's pinwheel turns on two layers over ev_dawn.png: the picture without its blades,
+// then the blades alone about the hub at (640, 370).
+inline constexpr int kDawnBladesSize = 200;
 
 inline constexpr int kRate = 44100;
 inline constexpr double kPi = 3.14159265358979323846;
@@ -146,9 +151,9 @@ inline int DrawEvent(Event event, float scale, bool withLayers = true) {
     }
   }
   if (event == Event::Dawn || event == Event::Sunday || event == Event::Rain) {
-    // The pinwheel tied to the fence.
+    // The pinwheel tied to the fence; without the layers, its stick alone.
     Stroke(at(640), at(520), at(640), at(380), at(6), 0x8A6E4B);
-    Blades(at(640), at(370), at(70), event == Event::Rain ? 0.0f : 0.6f);
+    if (withLayers) Blades(at(640), at(370), at(70), event == Event::Rain ? 0.0f : 0.6f);
   }
   if (event == Event::Pinwheel) {
     Stroke(at(kBladesX + kBladesSize / 2), at(kBladesY + kBladesSize / 2), at(860), at(600), at(10),
@@ -159,6 +164,13 @@ inline int DrawEvent(Event event, float scale, bool withLayers = true) {
       Circle(at(kMoonX + kMoonSize / 2.0f), at(kMoonY + kMoonSize / 2.0f), at(70), 0xFFF3C4, 255);
     }
   }
+  return screen;
+}
+
+// The dawn's pinwheel blades as they lie on ev_dawn.png, for a layer centred on its hub.
+inline int DrawDawnBladesLayer() {
+  const int screen = BeginImage(kDawnBladesSize, kDawnBladesSize);
+  Blades(kDawnBladesSize / 2.0f, kDawnBladesSize / 2.0f, 70.0f, 0.6f);
   return screen;
 }
 
@@ -332,8 +344,8 @@ inline const char kStyle[] = R"(<style>
 // from event\, their thumbnails from thumbnail\.
 inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <cgmode x="190" y="110" stepx="310" stepy="210" column="3" row="1" cgfolder="">
-  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="152" file="next.png" over="next_over.png"/>
+  <prev x="60" y="154" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="154" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
   <event folder="event\"/>
 </cgmode>
@@ -342,8 +354,8 @@ inline const char kGalleryXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // The scene list: the same cells, for the scenes' thumbnails.
 inline const char kSceneXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <scenemode x="190" y="110" stepx="310" stepy="210" column="3" row="1">
-  <prev x="60" y="152" file="prev.png" over="prev_over.png"/>
-  <next x="1156" y="152" file="next.png" over="next_over.png"/>
+  <prev x="60" y="154" file="prev.png" over="prev_over.png"/>
+  <next x="1156" y="154" file="next.png" over="next_over.png"/>
   <thumbnail empty="\thumbnail\empty.png" folder="thumbnail\"/>
 </scenemode>
 )";
@@ -397,6 +409,8 @@ inline bool WriteExtrasAssets(const std::filesystem::path& dataFolder, std::stri
       {"ev_dawn.png", [] { return DrawEvent(Event::Dawn, 1.0f); }},
       {"ev_rain.png", [] { return DrawEvent(Event::Rain, 1.0f); }},
       {"ev_sunday.png", [] { return DrawEvent(Event::Sunday, 1.0f); }},
+      {"ev_dawn_still.png", [] { return DrawEvent(Event::Dawn, 1.0f, false); }},
+      {"ev_dawn_blades.png", DrawDawnBladesLayer},
       {"ev_pinwheel.png", [] { return DrawEvent(Event::Pinwheel, 1.0f, false); }},
       {"ev_pinwheel_blades.png", DrawBladesLayer},
       {"ev_pinwheel_moon.png", DrawMoonLayer},

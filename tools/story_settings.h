@@ -132,11 +132,12 @@ inline ConfigDesignSettings ConfigDesign() {
   design.gameData.systemGameDataBG = Backdrop();
   design.gameData.systemGameDataBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The notice of a kept automatic or quick save, a thin strip, slides in from the right between
-  // the music room's note and the pinwheel: clear of the quick menu's bar, the money and date
-  // panels, the meter and its star on the left, and the message window.
+  // the music room's note and the pinwheel, some ten dots from either and from the extras' page
+  // arrows: clear of the quick menu's bar, the money and date panels, the meter and its star on
+  // the left, and the message window.
   design.gameData.autosaveInfo.enable = true;
   design.gameData.autosaveInfo.file = "Parts\\Information\\autosave.png";
-  design.gameData.autosaveInfo.position = {1056, 127};
+  design.gameData.autosaveInfo.position = {1056, 121};
   design.systemConfigBG = Backdrop();
   design.systemConfigBGColor = {0.04f, 0.10f, 0.13f, 0.85f};
   // The galleries' and scene list's sounds; every page of a gallery entry shows, seen or not.

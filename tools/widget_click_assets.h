@@ -125,9 +125,9 @@ inline int DrawInformationBase() {
 // A thin strip: it rests in the one gap every screen leaves on the right, between the music
 // room's note and the pinwheel.
 inline int DrawAutoSaveBadge() {
-  const int screen = BeginImage(200, 24);
-  RoundBox(0, 0, 200, 24, 8, kDeep, 230);
-  CentredText(0, 200, 2, "セーブしました", 18, kWhite);
+  const int screen = BeginImage(200, 22);
+  RoundBox(0, 0, 200, 22, 8, kDeep, 230);
+  CentredText(0, 200, 1, "セーブしました", 17, kWhite);
   return screen;
 }
 

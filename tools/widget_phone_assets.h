@@ -19,9 +19,11 @@
 
 namespace widget_phone_assets {
 
-inline constexpr int kPhoneWidth = 300, kPhoneHeight = 560;
+// The phone stands at the screen's top right and ends above the message window, whose lines go
+// on while the chat is open.
+inline constexpr int kPhoneWidth = 300, kPhoneHeight = 456;
 // The chat area inside the phone: its offset and size (module.kuvsettings' base area).
-inline constexpr int kAreaX = 20, kAreaY = 70, kAreaWidth = 260, kAreaHeight = 420;
+inline constexpr int kAreaX = 20, kAreaY = 60, kAreaWidth = 260, kAreaHeight = 330;
 inline constexpr int kBalloonWidth = 200, kBalloonHeight = 64;
 inline constexpr unsigned kShell = 0x263238;
 inline constexpr unsigned kScreen = 0xECEFF1;
@@ -35,8 +37,8 @@ inline int DrawPhone(bool lit) {
   RoundBox(0, 0, kPhoneWidth, kPhoneHeight, 36, kShell);
   RoundBox(kAreaX - 4, kAreaY - 4, kAreaX + kAreaWidth + 4, kAreaY + kAreaHeight + 4, 10,
            lit ? kScreen : 0x101418);
-  Box(kPhoneWidth / 2 - 40, 30, kPhoneWidth / 2 + 40, 38, 0x101418);
-  Circle(kPhoneWidth / 2.0f, kPhoneHeight - 34.0f, 16.0f, 0x101418, 255);
+  Box(kPhoneWidth / 2 - 40, 26, kPhoneWidth / 2 + 40, 34, 0x101418);
+  Circle(kPhoneWidth / 2.0f, kPhoneHeight - 32.0f, 15.0f, 0x101418, 255);
   return screen;
 }
 

@@ -97,11 +97,15 @@ inline constexpr const char* kGroups[][2] = {{"benkyo", "勉強"},
 
 // The planner's command frame with the group tabs painted in: a group's button shows its picture
 // only while pointed at, over the tab at (32 + 113 k, 0).
+// The planner's input panel and command frame stand at x 192; this wide, they end short of the
+// money panel, which stays open beside them.
+inline constexpr int kPlannerWidth = 876;
+
 inline int CommandFrame() {
   // Tall enough to hold the two-line description drawn at y 630 (180 below the frame's top).
-  const int screen = BeginImage(900, 260);
-  RoundBox(0, 0, 900, 260, 16, kNight);
-  RoundBox(3, 3, 897, 257, 13, 0xDCE6F4);
+  const int screen = BeginImage(kPlannerWidth, 260);
+  RoundBox(0, 0, kPlannerWidth, 260, 16, kNight);
+  RoundBox(3, 3, kPlannerWidth - 3, 257, 13, 0xDCE6F4);
   for (int k = 0; k < 5; ++k) {
     const int left = 32 + 113 * k;
     RoundBox(left, 0, left + 100, 56, 16, kNight);
@@ -232,7 +236,8 @@ inline constexpr const char* kStems[][2] = {
 
 inline bool WritePlannerPictures(const std::filesystem::path& folder, std::string& error) {
   std::vector<DrawnPicture> pictures = {
-      {"schedule_input.png", [] { return Panel(900, 300, kNight, kCream, nullptr, 0); }},
+      {"schedule_input.png",
+       [] { return Panel(kPlannerWidth, 300, kNight, kCream, nullptr, 0); }},
       {"command_flame.png", CommandFrame},
       {"schedule_waku.png", [] { return Panel(110, 140, 0xE0A020, 0xFFF6D8, nullptr, 0); }},
       {"title_schedule.png", [] { return Panel(512, 60, kCream, kNight, "スケジュール", 32); }},

@@ -96,6 +96,9 @@ Picture Read(const fs::path& path) {
   return picture;
 }
 
+// Dots between the save notice's strip and anything shown with it: closer, the two seem to touch.
+constexpr int kClearance = 8;
+
 class SampleScreens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { MakeSampleTemplate(); }
@@ -230,6 +233,26 @@ TEST_F(SampleScreens, TheDesignSettingsChooseTheImGuiConfigurationAndTheDrawnSlo
   for (const std::string& sound :
        {slots.se.seOpen, slots.se.seClose, slots.se.seClick, slots.se.seOver}) {
     EXPECT_TRUE(fs::exists(InData(sound))) << sound;
+  }
+}
+
+// The save and load screen draws its mode's backdrop over what was shown (the title, the story)
+// and its rows, partly clear, over the backdrop: where the backdrop lets anything through, the
+// title's words show in the empty rows.
+TEST_F(SampleScreens, TheSaveAndLoadBackdropsHideWhatWasShown) {
+  ASSERT_TRUE(LoadAllDesignSettings());
+  const SaveLoadDesignSettings& slots = settings_->configDesign.gameData;
+  for (const ElementSettings* mode :
+       {&slots.backgroundSave, &slots.backgroundLoad, &slots.backgroundSelect}) {
+    SCOPED_TRACE(mode->file);
+    const Picture backdrop = Read(InData(mode->file));
+    ASSERT_EQ(backdrop.width, settings_->screenWidth);
+    ASSERT_EQ(backdrop.height, settings_->screenHeight);
+    EXPECT_EQ(mode->position[0], 0);
+    EXPECT_EQ(mode->position[1], 0);
+    const auto clear = std::count_if(backdrop.alphas.begin(), backdrop.alphas.end(),
+                                     [](int alpha) { return alpha < 255; });
+    EXPECT_EQ(clear, 0) << "dots that let the screen behind through";
   }
 }
 
@@ -404,7 +427,8 @@ TEST_F(SampleScreens, TheExtrasFilesNameOnlyPicturesSoundsAndTracksThatAreMade) 
 }
 
 // The save notice slides in across a strip of the screen whenever a choice saves by itself,
-// the extras' choices too: no button of the extras may stand in that strip.
+// the extras' choices too: every button of the extras stands clear of that strip by a margin, so
+// the two never seem to touch.
 TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
   struct Rect {
     int left, top, right, bottom;
@@ -467,14 +491,15 @@ TEST_F(SampleScreens, TheSaveNoticeSlidesInClearOfTheExtrasButtons) {
     ASSERT_GT(w, 0) << what;
     buttons.push_back({button->x, button->y, button->x + w, button->y + h, what});
   }
-  // The music room's note: a button 65 high in a window at y 30, 100 from the right edge, with
-  // the style's 16 of padding above and below.
-  buttons.push_back({screenWidth - 100, 30, screenWidth, 30 + 65 + 2 * 16, "music room note"});
+  // The music room's note: a button 65 high in a clear window at (100 from the right edge, 30),
+  // inside the style's padding of 20 across and 16 down.
+  buttons.push_back(
+      {screenWidth - 100 + 20, 30 + 16, screenWidth, 30 + 16 + 65, "music room note"});
 
   for (const Rect& b : buttons) {
     SCOPED_TRACE(b.what);
-    const bool apart = b.right <= strip.left || strip.right <= b.left || b.bottom <= strip.top ||
-                       strip.bottom <= b.top;
+    const bool apart = b.right + kClearance <= strip.left || strip.right + kClearance <= b.left ||
+                       b.bottom + kClearance <= strip.top || strip.bottom + kClearance <= b.top;
     EXPECT_TRUE(apart) << b.left << "," << b.top << " " << b.right << "," << b.bottom;
   }
 }
@@ -572,9 +597,10 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 // (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
 // and of the score popups that rise from the money figure at each price the shop asks, and the
 // panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt;
-// the month page leaves the date panel in view.
-// The save notice slides in across a strip clear of every one of them but the shop, and clear of
-// the meter, its star badge and the quick menu's top bar.
+// the month page leaves the date panel in view; the planner stands clear of the money and date
+// panels, and the phone of the message window.
+// The save notice slides in across a strip clear of every one of them but the shop, the planner
+// and the phone, and of the meter, its star badge and the quick menu's top bar, by a margin.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
@@ -722,7 +748,12 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
        starX + 4 * unit.right, starY + 4 * unit.bottom, "star badge"},
       4);
 
-  std::vector<std::pair<Box, Box>> pairs;
+  // Two boxes that stand apart, by at least `clearance` dots.
+  struct Apart {
+    Box a, b;
+    int clearance = 0;
+  };
+  std::vector<Apart> pairs;
   for (const Box& m : money) {
     for (const Box& s : shop) pairs.push_back({m, s});
   }
@@ -741,6 +772,18 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   for (const Box& d : date) pairs.push_back({monthPage, d});
   pairs.push_back({money[0], hub});
   pairs.push_back({gun, promptBox});
+  // The planner opens beside the money and date panels, once slid in: its title bobbing 2 up
+  // and down, its input panel and command frame, and its message circling 2 about its place.
+  const Box planner[] = {
+      grown(opaque("Parts/schedule/title_schedule.png", 384, 12), 2),
+      opaque("Parts/schedule/schedule_input.png", 192, 80),
+      opaque("Parts/schedule/command_flame.png", 192, 450),
+      grown(opaque("Parts/schedule/message_schedule.png", 80, 400), 2, 2),
+      grown(opaque("Parts/schedule/message_korede.png", 80, 400), 2, 2)};
+  for (const Box& p : planner) {
+    for (const Box& m : money) pairs.push_back({p, m});
+    for (const Box& d : date) pairs.push_back({p, d});
+  }
 
   // The notice comes from the nearer side and rests at its place.
   ASSERT_TRUE(LoadAllDesignSettings());
@@ -768,13 +811,18 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   shown.insert(shown.end(), std::begin(money), std::end(money));
   shown.insert(shown.end(), std::begin(date), std::end(date));
   shown.insert(shown.end(), std::begin(meter), std::end(meter));
-  for (const Box& b : shown) pairs.push_back({notice, b});
-  for (const auto& [a, b] : pairs) {
+  for (const Box& b : shown) pairs.push_back({notice, b, kClearance});
+  // The phone, at its place while the chat is open, ends above the message window, whose lines
+  // go on beside the chat.
+  const ElementSettings& phoneBase = settings_->moduleDesign.base;
+  const Box phone = opaque(phoneBase.file, phoneBase.position[0], phoneBase.position[1]);
+  pairs.push_back({phone, panel});
+  for (const auto& [a, b, clearance] : pairs) {
     SCOPED_TRACE(a.what + " and " + b.what);
     ASSERT_LT(a.left, a.right);
     ASSERT_LT(b.left, b.right);
-    const bool apart =
-        a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    const bool apart = a.right + clearance <= b.left || b.right + clearance <= a.left ||
+                       a.bottom + clearance <= b.top || b.bottom + clearance <= a.top;
     EXPECT_TRUE(apart) << a.left << "," << a.top << " " << a.right << "," << a.bottom << " / "
                        << b.left << "," << b.top << " " << b.right << "," << b.bottom;
   }

@@ -198,9 +198,15 @@ class SampleStory : public SampleGameTest {
     for (int i = 0; i < 400 && (Text() == before || Text().empty()); ++i) Frames(1);
   }
   // From the night's last line through the next evening's chapter, where bar `bar` is picked,
-  // to the next night's first line. The chapter's choice opens after its second line; its wait
-  // of a second passes before the answer's line.
+  // to the next night's first line.
   void PlayThroughChapter(int bar) {
+    PlayToTheExtras(bar);
+    GoOnFromTheExtras();
+  }
+  // From the night's last line through the next evening's chapter and the night's end to the
+  // extras' choice. The chapter's choice opens after its second line; its wait of a second
+  // passes before the answer's line.
+  void PlayToTheExtras(int bar) {
     EnterChapter();
     ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
     NextLine();
@@ -214,7 +220,7 @@ class SampleStory : public SampleGameTest {
     NextLine();
     ASSERT_TRUE(Shows(kChapterEnd)) << Text();
     ReadTheLastLine();
-    PlayThroughNightsEnd();
+    PlayToTheChoiceOfTheExtras();
   }
   // A bar of an open choice of `count` bars: select.xml stacks them around its middle.
   void ChooseOf(int bar, int count) {
@@ -231,6 +237,10 @@ class SampleStory : public SampleGameTest {
   // From the night's end's first line through its scene, the staff roll and the extras' choice,
   // where the player goes on, to the next night's first line.
   void PlayThroughNightsEnd() {
+    PlayToTheChoiceOfTheExtras();
+    GoOnFromTheExtras();
+  }
+  void PlayToTheChoiceOfTheExtras() {
     ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
     for (int line = 1; line < static_cast<int>(std::size(kNightEndLines)); ++line) {
       NextLine();
@@ -239,6 +249,8 @@ class SampleStory : public SampleGameTest {
     Whole();
     Click();
     WaitForTheExtras();
+  }
+  void GoOnFromTheExtras() {
     ChooseOf(kGoingOnBar, kExtrasBars);
     for (int i = 0; i < 200 && !ShowsLine(0); ++i) Frames(1);
   }
@@ -735,6 +747,87 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ASSERT_TRUE(ShowsLine(0)) << Text();
 }
 
+// As Mina sees the pinwheel still turning at dawn, and as she remembers it turning under the
+// moon, its blades turn on their layer about their hub, a full turn every four seconds.
+TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  EnterChapter();
+  NextLine();
+  Whole();
+  Click();
+  Choose(0);
+  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
+  NextLine();
+  ReadTheLastLine();
+  ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
+  constexpr int kBladesLayer = 3;
+  const struct {
+    int line;
+    const char* blades;
+  } cases[] = {{1, "event\\ev_dawn_blades.png"}, {2, "event\\ev_pinwheel_blades.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blades);
+    NextLine();
+    ASSERT_TRUE(Shows(kNightEndLines[c.line])) << Text();
+    CAdvLayer* blades = Layer(kBladesLayer);
+    ASSERT_NE(blades, nullptr);
+    EXPECT_EQ(blades->GetFileName(), c.blades);
+    const float before = blades->GetWorldRotation();
+    Frames(60);
+    const float after = blades->GetWorldRotation();
+    EXPECT_NEAR(std::fmod(after - before + 360.0f, 360.0f), 90.0f, 3.0f)
+        << before << " then " << after;
+  }
+}
+
+// The music room's player leaves the last track chosen playing, or nothing when it was stopped
+// or its track played once to the end; back at the extras' choice the theme comes back only
+// when nothing plays.
+TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
+  KitTestSetManualMixer(true);
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  PlayToTheExtras(0);
+  ASSERT_TRUE(ChoiceOpen());
+  // One visit of the music room, where `choose` acts on the player; then back at the choice.
+  auto visit = [this](const std::function<void(BgmPlayerState&)>& choose) {
+    ChooseOf(3, kExtrasBars);
+    for (int i = 0; i < 60 && !MessageWindow()->IsMessageComplete(); ++i) Frames(1);
+    bool found = false;
+    WalkTasks([&](Task* task) {
+      if (task->kind != CSystemBGMMode::kKind) return;
+      choose(static_cast<CSystemBGMMode*>(task)->player);
+      found = true;
+    });
+    ASSERT_TRUE(found);
+    Frames(60);
+    Whole();
+    Click();
+    for (int i = 0; i < 60 && !ChoiceOpen(); ++i) Frames(1);
+    ASSERT_TRUE(ChoiceOpen());
+    Frames(60);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(BgmPlayerState&)> choose;
+    const char* plays;
+  };
+  const Case cases[] = {
+      {"the dawn chosen", [](BgmPlayerState& p) { BgmPlayerChoose(p, 3); }, "bgm\\dawn.ogg"},
+      {"the player stopped", [](BgmPlayerState&) { StopBgmPlayerMusic(); }, "title\\theme.ogg"},
+      {"nothing chosen", [](BgmPlayerState&) {}, "title\\theme.ogg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    visit(c.choose);
+    EXPECT_EQ(Main()->bgm.name, c.plays);
+    EXPECT_TRUE(Plays(Main()->bgm.Current()));
+  }
+  GoOnFromTheExtras();
+  ASSERT_TRUE(ShowsLine(0)) << Text();
+}
+
 // Sunday's chapter, reached by the evening's last choice, lays each widget over the story in
 // turn and takes the player's part in each: a purchase, five picks, an item, a click on the
 // map and the vibe button; then the next night starts as after the evening.
@@ -816,6 +909,9 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(advance("じゃあ来週")) << Text();
   leaveLine(60);
   ASSERT_TRUE(story.HasSchedule());
+  // The planner covers the life bar's place: the bar steps aside while it is open.
+  const LifeBarState& bar = g_gameData->gameSaveRecord->lifeBars[0];
+  EXPECT_EQ(bar.opened, 0);
   for (int pick = 0; pick < 5; ++pick) {
     ClickAt(290, 541);
     Frames(10);
@@ -823,6 +919,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ClickAt(510, 424);
   ASSERT_TRUE(waitFor("決まり")) << Text();
   for (int day = 0; day < 5; ++day) EXPECT_EQ(g_gameData->GetScheduleCommand(day), 10) << day;
+  EXPECT_EQ(bar.opened, 1);
 
   // The three chat lines and the stamp go to the phone's chat alone.
   ASSERT_TRUE(advance("ソウタが飲み物を")) << Text();
