@@ -196,13 +196,18 @@ TEST_F(BattleScene, EachBoardWritesItsDeckCountSmallAndBlackAtItsDeckButton) {
 TEST_F(BattleScene, TheBannersCoverTheCardsAndDescriptionsUnderThem) {
   constexpr KitPixel kBand{0, 255, 0, 255};
   WritePicture("card/battlestart.png", 200, 60, kBand);
-  WritePicture("card/battlewin.png", 200, 60, kBand);
+  // The result band spans the screen, so it lies over the boards' deck and fast buttons too.
+  WritePicture("card/battlewin.png", width_, height_, kBand);
   WritePicture("card/cardDescWindow.png", 60, 40, kBack);
+  for (const char* button : {"deck/cardpick_R", "deck/cardpick_L", "button_fast"}) {
+    WritePicture(std::string("card/") + button + ".png", 40, 40, KitPixel{255, 0, 0, 255});
+  }
   const int cx = width_ / 2, cy = height_ / 2;
-  auto covered = [&] {
-    const KitPixel shown = Pixel(cx, cy);
+  auto coveredAt = [&](int x, int y) {
+    const KitPixel shown = Pixel(x, y);
     return shown.r < 8 && shown.g > 247 && shown.b < 8;
   };
+  auto covered = [&] { return coveredAt(cx, cy); };
   CCardGame* game = new CCardGame(15, 900, 0, 901, 0);
   // From the first update a card in the middle of the screen, and beside it a description
   // window reaching over the middle, as units and a description stand under a banner.
@@ -219,6 +224,10 @@ TEST_F(BattleScene, TheBannersCoverTheCardsAndDescriptionsUnderThem) {
   game->Battle()->Enemy().defeated = true;
   Frames(2);
   EXPECT_TRUE(covered()) << "the result banner";
+  // The deck buttons at (1130, 360) and (150, 360), the fast button at (60, 690).
+  EXPECT_TRUE(coveredAt(1150, 380)) << "the player's deck button";
+  EXPECT_TRUE(coveredAt(170, 380)) << "the opponent's deck button";
+  EXPECT_TRUE(coveredAt(80, 700)) << "the fast button";
 }
 
 TEST_F(BattleScene, ATimeLimitOfOneEndsAtTheFirstUpdateWithoutBoardOrResults) {

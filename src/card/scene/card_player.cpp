@@ -81,6 +81,13 @@ CCardPlayer::~CCardPlayer() {
   ForgetLiveObject(liveSerial);
 }
 
+// The board's buttons are drawn with their set, just under the board, rather than at a button's
+// own priority far above: the scene's banners and every system screen opened over the battle
+// cover them as they cover the rest of the board.
+void CCardPlayer::DrawnWithTheBoard(CButton* button) {
+  if (button) button->SetPriority(kPriority - 2.0f);
+}
+
 CSpriteButtonCtrl* CCardPlayer::Buttons() const {
   return IsLiveTask(buttons) ? buttons : nullptr;
 }
@@ -89,12 +96,12 @@ void CCardPlayer::SetDeckButton(const std::string& normal, const std::string& ov
                                 float y) {
   deckButtonX = x;
   deckButtonY = y;
-  if (buttons) buttons->AddButton(kDeckButton, normal, over, x, y, true);
+  if (buttons) DrawnWithTheBoard(buttons->AddButton(kDeckButton, normal, over, x, y, true));
 }
 
 void CCardPlayer::SetFastButton(const std::string& normal, const std::string& over, float x,
                                 float y) {
-  if (buttons) buttons->AddButton(kFastButton, normal, over, x, y, true);
+  if (buttons) DrawnWithTheBoard(buttons->AddButton(kFastButton, normal, over, x, y, true));
 }
 
 void CCardPlayer::SetStoneRow(float x, float y) {

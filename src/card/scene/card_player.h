@@ -15,6 +15,7 @@
 #include "widgets/popups/shared_sprite.h"
 
 class CardBoard;
+class CButton;
 class CSpriteButtonCtrl;
 
 class CCardPlayer : public Task {
@@ -58,6 +59,7 @@ class CCardPlayer : public Task {
 
  private:
   void DrawStones() const;
+  static void DrawnWithTheBoard(CButton* button);
 
   CardBoard& board;
   CSpriteButtonCtrl* buttons = nullptr;
