@@ -101,7 +101,7 @@ TEST_F(StateSaveLoad, AnAutomaticSaveThatFailsShowsTheNotice) {
   const std::vector<CDialogManager*> shown = notices();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->dialogKind, kDialogNotice);
-  EXPECT_EQ(shown[0]->text, kSaveFailedNotice);
+  EXPECT_EQ(shown[0]->text, InPlayerLanguage(kSaveFailedNotice));
 }
 
 // The automatic save shows the design's picture, which slides in from the side of the screen it

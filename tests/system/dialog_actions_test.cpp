@@ -70,18 +70,33 @@ TEST_F(DialogActions, SlotAndOptionKindsChangeTheGameStateAndTheOptions) {
   EXPECT_LT(main_->fadeLevel, -0.9f);
 }
 
-TEST_F(DialogActions, AFailedSaveLoadOrJumpIsShownInANotice) {
+TEST_F(DialogActions, AFailedSaveLoadOrJumpIsShownInANoticeInThePlayersLanguage) {
   host_.succeed = false;
-  for (int32_t kind : {kDialogSave, kDialogLoad, kDialogBacklogJump}) {
-    SCOPED_TRACE(kind);
+  struct Case {
+    int32_t kind;
+    int32_t language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kDialogSave, 0, kSaveFailedNotice.japanese},
+      {kDialogLoad, 0, "このセーブはロードできません。"},
+      {kDialogBacklogJump, 0, kJumpFailedNotice.japanese},
+      {kDialogLoad, 1, "This save cannot be loaded."},
+      {kDialogSave, 1, kSaveFailedNotice.english},
+      // Chinese has no text of its own here: the Japanese one is shown.
+      {kDialogLoad, 2, "このセーブはロードできません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " in language " << c.language);
+    options_->languageMode = c.language;
     main_->systemScreenOpen = 0;
-    Open(kind, 2)->Answer(CDialogManager::kAnswerYes);
+    Open(c.kind, 2)->Answer(CDialogManager::kAnswerYes);
     Frames(1);
     LetClose();
     CDialogManager* notice = Dialog();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->dialogKind, kDialogNotice);
-    EXPECT_FALSE(notice->text.empty());
+    EXPECT_EQ(notice->text, c.text);
     EXPECT_EQ(main_->systemScreenOpen, 1) << "the notice holds the story";
     // The press that answered has rested.
     Frames(CDialogManager::kInputBlockFrames);

@@ -56,6 +56,6 @@ bool CAdvScript::AutoSave() {
   if (SaveGame(slot)) return true;
   // The player asked for no save here, so nothing else would tell them that the game they
   // expect to find was not kept: the same notice as a failed save from the save screens.
-  if (g_taskHeap) new CDialogManager(kDialogNotice, slot, kSaveFailedNotice);
+  if (g_taskHeap) new CDialogManager(kDialogNotice, slot, InPlayerLanguage(kSaveFailedNotice));
   return false;
 }

@@ -33,7 +33,7 @@ bool CDialogManager::Yes() {
       break;
     case kDialogSaveComment:
       if (g_gameData && !g_gameData->RewriteSlot(number)) {
-        ShowFailure(kSaveFailedNotice);
+        ShowFailure(InPlayerLanguage(kSaveFailedNotice));
       }
       break;
     case kDialogDataSelect:
@@ -47,7 +47,7 @@ bool CDialogManager::Yes() {
       break;
     case kDialogDelete:
       if (g_gameData && !g_gameData->DeleteSlot(number)) {
-        ShowFailure("The save could not be deleted.");
+        ShowFailure(InPlayerLanguage(kDeleteFailedNotice));
       }
       break;
     case kDialogTitle:
@@ -58,7 +58,7 @@ bool CDialogManager::Yes() {
       break;
     case kDialogBacklogJump:
       savedSystemScreen = 0;
-      if (story && !story->JumpToBacklogLine()) ShowFailure("This line cannot be returned to.");
+      if (story && !story->JumpToBacklogLine()) ShowFailure(InPlayerLanguage(kJumpFailedNotice));
       deletes = true;
       break;
     case kDialogExit:
@@ -113,7 +113,7 @@ bool CDialogManager::Yes() {
 
 void CDialogManager::SaveAnswered(CSystemHost& story) {
   if (!story.SaveGame(number)) {
-    ShowFailure(kSaveFailedNotice);
+    ShowFailure(InPlayerLanguage(kSaveFailedNotice));
     return;
   }
   // A quick save is asked for from the story, with no slot list to show the new save: the
@@ -123,7 +123,7 @@ void CDialogManager::SaveAnswered(CSystemHost& story) {
 
 bool CDialogManager::LoadAnswered(CSystemHost& story) {
   if (story.LoadGame(number)) return true;
-  ShowFailure("This save cannot be loaded.");
+  ShowFailure(InPlayerLanguage(kLoadFailedNotice));
   return false;
 }
 
@@ -134,6 +134,11 @@ void CDialogManager::StorySelect(CSystemHost* story) {
   if (story) story->StorySelect();
   if (g_systemMain.stopStorySounds) g_systemMain.stopStorySounds();
   if (g_systemMain.startFadeFrom) g_systemMain.startFadeFrom(-1.0f, kStorySelectFadeStep);
+}
+
+std::string InPlayerLanguage(const NoticeText& notice) {
+  const bool english = g_globalConfig && g_globalConfig->languageMode == 1;
+  return english ? notice.english : notice.japanese;
 }
 
 void CDialogManager::ShowFailure(const std::string& message) {

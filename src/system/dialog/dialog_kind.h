@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum DialogKind : int32_t {
   // Tells the player that a save, a load or a backlog jump failed; its one button closes it.
@@ -34,8 +35,25 @@ enum DialogKind : int32_t {
   kDialogDownloadError = 26,
 };
 
-// The notice's text when a save was not written, whichever way the save was asked for.
-inline constexpr char kSaveFailedNotice[] = "The save failed. The slot keeps its previous save.";
+// A notice of the engine's own when a save, load, delete or jump could not be done, shown in
+// the player's language: English when the options ask for English, Japanese otherwise.
+struct NoticeText {
+  const char* japanese;
+  const char* english;
+};
+// When a save was not written, whichever way the save was asked for.
+inline constexpr NoticeText kSaveFailedNotice{
+    "セーブできませんでした。このスロットには前のセーブが残っています。",
+    "The save failed. The slot keeps its previous save."};
+inline constexpr NoticeText kLoadFailedNotice{"このセーブはロードできません。",
+                                              "This save cannot be loaded."};
+inline constexpr NoticeText kDeleteFailedNotice{"セーブを削除できませんでした。",
+                                                "The save could not be deleted."};
+inline constexpr NoticeText kJumpFailedNotice{"この行には戻れません。",
+                                              "This line cannot be returned to."};
+
+// The notice's text in the language of the user options (Japanese before they exist).
+std::string InPlayerLanguage(const NoticeText& notice);
 
 enum class DialogShape : int32_t {
   kNone,          // nothing to show (kinds 22 to 25 and numbers outside the table)
