@@ -39,7 +39,11 @@
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
+#include "system/extras/gallery_system2.h"
+#include "system/extras/scene_system2.h"
 #include "system/extras/staff_roll_sub.h"
+#include "system/extras/system_extra.h"
+#include "system/extras/thumbnail_select.h"
 #include "system/extras/system_bgm_mode.h"
 #include "system/news/network_news.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
@@ -745,6 +749,48 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ChooseOf(kGoingOnBar, kExtrasBars);
   for (int i = 0; i < 200 && !ShowsLine(0); ++i) Frames(1);
   ASSERT_TRUE(ShowsLine(0)) << Text();
+}
+
+// The gallery, the scene list and the extra menu show what the script declares, which no save
+// holds: a save made at the extras and loaded after a restart finds them filled as before.
+TEST_F(SampleStory, AfterARestartASaveMadeAtTheExtrasLoadsWithTheirPicturesAndScenes) {
+  Frames(34);
+  for (int line = 1; line < kLineCount; ++line) NextLine();
+  PlayToTheExtras(0);
+  ASSERT_TRUE(ChoiceOpen());
+  ASSERT_TRUE(Main()->script->SaveGame(0));
+  Restart();
+  ASSERT_TRUE(Main()->script->LoadGame(0));
+  for (int i = 0; i < 120 && !ChoiceOpen(); ++i) Frames(1);
+  ASSERT_TRUE(ChoiceOpen());
+
+  ChooseOf(0, kExtrasBars);
+  ASSERT_NE(Main()->script->gallery, nullptr);
+  ASSERT_NE(Main()->script->gallery->grid, nullptr);
+  EXPECT_EQ(Main()->script->gallery->grid->entryCount, 4) << "the four event pictures";
+  ChooseOf(0, 1);
+  ASSERT_TRUE(ChoiceOpen());
+  ChooseOf(1, kExtrasBars);
+  ASSERT_NE(Main()->script->sceneList, nullptr);
+  ASSERT_NE(Main()->script->sceneList->grid, nullptr);
+  EXPECT_EQ(Main()->script->sceneList->grid->entryCount, 2) << "the two scenes";
+  ChooseOf(0, 1);
+  ASSERT_TRUE(ChoiceOpen());
+
+  // The extra menu: its gallery page, then its scene page, the pictures and the scene seen
+  // before the restart shown.
+  ChooseOf(4, kExtrasBars);
+  CSystemExtra* extra = nullptr;
+  WalkTasks([&extra](Task* task) {
+    if (task->kind == CSystemExtra::kKind) extra = static_cast<CSystemExtra*>(task);
+  });
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->entries.size(), 4u);
+  EXPECT_FALSE(extra->entries[0].thumbnailPath.empty()) << "the dawn, seen";
+  EXPECT_FALSE(extra->entries[3].thumbnailPath.empty()) << "the pinwheel, seen";
+  extra->BuildSceneList();
+  ASSERT_EQ(extra->entries.size(), 2u);
+  EXPECT_FALSE(extra->entries[0].thumbnailPath.empty()) << "the rooftop at dawn, seen";
 }
 
 // As Mina sees the pinwheel still turning at dawn, and as she remembers it turning under the
