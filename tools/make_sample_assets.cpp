@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   if (!story_window::WriteStoryWindow(data, titleError) ||
       !name_plates::WriteNamePlates(data, titleError) ||
       !backlog_design::WriteBacklog(data, titleError) ||
-      !rooftop_background::WriteBackground(data, titleError) ||
+      !rooftop_background::WritePictures(data, titleError) ||
       !mina_figure::WriteFigure(data, titleError) || !sota_figure::WriteFigure(data, titleError) ||
       !choice_bars::WriteChoiceBars(data, titleError) ||
       !story_sounds::WriteStorySounds(data, titleError) ||

@@ -1,7 +1,11 @@
 // The sample story's background, drawn with the kit and written into a data folder:
-//   bg/night.png  the whole screen (1280 x 720): the town at night seen from the station
-//                 building's roof, its fence with the pinwheel tied to it, and the roof's floor
-// The story loads it as layer 0, centred on the camera, so its dots land on the same screen dots.
+//   bg/night.png     the whole screen (1280 x 720): the town at night seen from the station
+//                    building's roof, its fence with the pinwheel's stick tied to it, and the
+//                    roof's floor
+//   bg/pinwheel.png  the pinwheel's wheel alone, its hub at the picture's centre
+// The story loads the background as layer 0, centred on the camera, so its dots land on the same
+// screen dots, and the wheel on a layer of its own at kWheelLayerX, kWheelLayerY from the camera
+// centre, which puts the hub on the top of the stick; the layer turns the wheel about its hub.
 // The places below are what the tests read the screen at.
 #pragma once
 
@@ -27,6 +31,9 @@ inline constexpr int kSeamSpacing = 96, kSeamWidth = 2;
 inline constexpr unsigned kSeam = 0x1A3440;
 // The pinwheel's foot on the fence, at the right of the scene.
 inline constexpr int kPinwheelFootX = 1060, kPinwheelFootY = 468;
+// The wheel's layer: where its centre (the hub) lies from the screen's centre.
+inline constexpr int kWheelLayerX = kPinwheelFootX - kWidth / 2;
+inline constexpr int kWheelLayerY = kPinwheelFootY - night_scene::kWheelHeight - kHeight / 2;
 
 // A fixed sequence of numbers, so every run draws the same town.
 struct Dice {
@@ -69,9 +76,8 @@ inline void DrawFloor() {
   }
 }
 
-// The pinwheel standing on the fence: its stick and its wheel cut from the source picture, the
-// wheel's hub on the top of the stick.
-inline void DrawPinwheel(int screen) {
+// The pinwheel's stick standing on the fence, cut from the source picture.
+inline void DrawPinwheelStick(int screen) {
   namespace ns = night_scene;
   const int source = ns::DrawPinwheelSource();
   SetDrawScreen(screen);
@@ -79,10 +85,6 @@ inline void DrawPinwheel(int screen) {
   DrawRectGraph(kPinwheelFootX - ns::kStickOriginX, kPinwheelFootY - ns::kStickOriginY,
                 ns::kStickLeft, ns::kStickTop, ns::kStickRight - ns::kStickLeft,
                 ns::kStickBottom - ns::kStickTop, source, 1);
-  DrawRectGraph(kPinwheelFootX - ns::kWheelOriginX,
-                kPinwheelFootY - ns::kWheelHeight - ns::kWheelOriginY, ns::kWheelLeft,
-                ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop,
-                source, 1);
   DeleteGraph(source);
 }
 
@@ -91,14 +93,30 @@ inline int DrawBackground() {
   DrawTown();
   DrawFloor();
   DrawFence();
-  DrawPinwheel(screen);
+  DrawPinwheelStick(screen);
   return screen;
 }
 
-// Writes bg/night.png under `dataFolder`; false (with the cause in `error`) when it cannot be
-// written. The kit's draw screen is put back.
-inline bool WriteBackground(const std::filesystem::path& dataFolder, std::string& error) {
-  return WriteDrawnPicture(dataFolder, "bg", "night.png", DrawBackground, error);
+// The wheel cut from the source picture, its hub at the centre.
+inline int DrawWheel() {
+  namespace ns = night_scene;
+  static_assert(ns::kWheelOriginX * 2 == ns::kWheelRight - ns::kWheelLeft &&
+                    ns::kWheelOriginY * 2 == ns::kWheelBottom - ns::kWheelTop,
+                "the wheel's layer turns about the picture's centre, which must be the hub");
+  const int source = ns::DrawPinwheelSource();
+  const int screen = BeginImage(ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop);
+  SetDrawBlendMode(kBlendPremulAlpha, 255);
+  DrawRectGraph(0, 0, ns::kWheelLeft, ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft,
+                ns::kWheelBottom - ns::kWheelTop, source, 1);
+  DeleteGraph(source);
+  return screen;
+}
+
+// Writes bg/night.png and bg/pinwheel.png under `dataFolder`; false (with the cause in `error`)
+// when one cannot be written. The kit's draw screen is put back.
+inline bool WritePictures(const std::filesystem::path& dataFolder, std::string& error) {
+  const DrawnPicture pictures[] = {{"night.png", DrawBackground}, {"pinwheel.png", DrawWheel}};
+  return ::WritePictures(dataFolder / "bg", pictures, error);
 }
 
 }  // namespace rooftop_background

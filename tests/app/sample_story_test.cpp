@@ -140,6 +140,9 @@ constexpr Area kPinwheelArea{
     rb::kPinwheelFootX - night_scene::kWheelOriginX + night_scene::kWheelRight -
         night_scene::kWheelLeft,
     rb::kPinwheelFootY + night_scene::kStickBottom - night_scene::kStickOriginY};
+// Its wheel alone, which turns on a layer of its own.
+constexpr Area kWheelArea{kPinwheelArea.left, kPinwheelArea.top, kPinwheelArea.right,
+                          kPinwheelArea.top + night_scene::kWheelBottom - night_scene::kWheelTop};
 // A dot of the floor behind the panel, below the text and between the floor's seams.
 constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
@@ -284,6 +287,42 @@ class SampleStory : public SampleGameTest {
   // The panel is drawn at the player's window opacity.
   int PanelAlpha() const { return Config().windowAlpha * 255 / 100; }
   CAdvLayer* Layer(int n) const { return Main()->script ? Main()->script->GetLayer(n) : nullptr; }
+  // Dots of the pinwheel's area that the screen shows otherwise than the rooftop's picture with
+  // the wheel at rest over it.
+  int DotsOffThePinwheelAtRest() const {
+    const int rooftop = LoadGraph((root_ / "game/data/bg/night.png").string().c_str());
+    const int wheel = LoadGraph((root_ / "game/data/bg/pinwheel.png").string().c_str());
+    EXPECT_NE(rooftop, -1);
+    EXPECT_NE(wheel, -1);
+    int off = 0;
+    for (int y = kPinwheelArea.top; y < kPinwheelArea.bottom; ++y) {
+      for (int x = kPinwheelArea.left; x < kPinwheelArea.right; ++x) {
+        const KitPixel under = KitTestReadPixel(rooftop, x, y);
+        const KitPixel top = KitTestReadPixel(wheel, x - kWheelArea.left, y - kWheelArea.top);
+        const auto over = [&top](int a, int b) { return a + Div255(b * (255 - top.a)); };
+        const KitPixel shown = Pixel(x, y);
+        off += std::abs(shown.r - over(top.r, under.r)) + std::abs(shown.g - over(top.g, under.g)) +
+                   std::abs(shown.b - over(top.b, under.b)) >
+               6;
+      }
+    }
+    DeleteGraph(rooftop);
+    DeleteGraph(wheel);
+    return off;
+  }
+  // Whether the wheel's dots on the screen change over `frames` frames.
+  bool WheelTurns(int frames) {
+    auto dots = [this] {
+      std::vector<KitPixel> shown;
+      for (int y = kWheelArea.top; y < kWheelArea.bottom; ++y) {
+        for (int x = kWheelArea.left; x < kWheelArea.right; ++x) shown.push_back(Pixel(x, y));
+      }
+      return shown;
+    };
+    const std::vector<KitPixel> before = dots();
+    Frames(frames);
+    return dots() != before;
+  }
   // Dots in the area within `tolerance` of the colour on every component.
   int Count(const Area& area, int r, int g, int b, int tolerance = 24) const {
     int count = 0;
@@ -793,11 +832,24 @@ TEST_F(SampleStory, AfterARestartASaveMadeAtTheExtrasLoadsWithTheirPicturesAndSc
   EXPECT_FALSE(extra->entries[0].thumbnailPath.empty()) << "the rooftop at dawn, seen";
 }
 
-// As Mina sees the pinwheel still turning at dawn, and as she remembers it turning under the
-// moon, its blades turn on their layer about their hub, a full turn every four seconds.
+// The rooftop's pinwheel stands still, as the rooftop's picture showed it, until the night's
+// wind turns it, and again through the next evening. As Mina sees the pinwheel still turning at
+// dawn, and as she remembers it turning under the moon, its blades turn on their layer about
+// their hub, a full turn every four seconds.
 TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
+  NextLine();
+  ASSERT_TRUE(ShowsLine(1)) << Text();
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0);
+  EXPECT_FALSE(WheelTurns(30)) << "the pinwheel stays still";
+  constexpr int kTurnsLine = 11;
+  for (int line = 2; line <= kTurnsLine; ++line) NextLine();
+  ASSERT_TRUE(ShowsLine(kTurnsLine)) << Text();
+  EXPECT_TRUE(WheelTurns(15)) << "the pinwheel turns";
+  NextLine();
+  Frames(160);  // the wind's sparks at the hub die away
+  EXPECT_TRUE(WheelTurns(15)) << "the pinwheel keeps turning";
+  for (int line = kTurnsLine + 2; line < kLineCount; ++line) NextLine();
   EnterChapter();
   NextLine();
   Whole();
@@ -805,6 +857,9 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
   Choose(0);
   for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
   NextLine();
+  ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0);
+  EXPECT_FALSE(WheelTurns(30)) << "the next evening's pinwheel stands still";
   ReadTheLastLine();
   ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
   constexpr int kBladesLayer = 3;
@@ -1010,19 +1065,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // for dot as the rooftop's picture has it, and stand above the message window.
   const auto* vibe = dynamic_cast<const CAdvVibeButton*>(story.taskSlots[kVibeButtonSlot]);
   ASSERT_NE(vibe, nullptr);
-  const int rooftop = LoadGraph((root_ / "game/data/bg/night.png").string().c_str());
-  ASSERT_NE(rooftop, -1);
-  int covered = 0;
-  for (int y = kPinwheelArea.top; y < kPinwheelArea.bottom; ++y) {
-    for (int x = kPinwheelArea.left; x < kPinwheelArea.right; ++x) {
-      const KitPixel shown = Pixel(x, y), drawn = KitTestReadPixel(rooftop, x, y);
-      covered +=
-          std::abs(shown.r - drawn.r) + std::abs(shown.g - drawn.g) + std::abs(shown.b - drawn.b) >
-          6;
-    }
-  }
-  DeleteGraph(rooftop);
-  EXPECT_EQ(covered, 0) << "dots of the pinwheel under the vibe button's widgets";
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0) << "dots of the pinwheel under the vibe button's widgets";
   ASSERT_NE(vibe->choiceButtons, nullptr);
   for (const CButton* button : vibe->choiceButtons->buttons) {
     if (!button) continue;
@@ -1035,6 +1078,10 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ClickAt(static_cast<int>(vibe->x) + vibe->width / 2, static_cast<int>(vibe->y) + 120);
   ASSERT_TRUE(waitFor("北から")) << Text();
   Frames(40);  // the click that jumped holds the input a while
+  // The wheel is brought in again over the one the jump fades out, and stands still.
+  Frames(30);
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0);
+  EXPECT_FALSE(WheelTurns(30)) << "the pinwheel waits for Mina's line";
   ASSERT_NE(story.otokogiMeter, nullptr);
   // Every picture the meter names is the sample's: its frame, its gauge and the second unit it
   // shows past level 1.
@@ -1045,6 +1092,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_NE(meter.secondUnit.Get(), nullptr);
   EXPECT_TRUE(meter.secondUnit.Get()->sources[0] && meter.secondUnit.Get()->sources[0]->loaded);
   ASSERT_TRUE(advance("見て、メーター")) << Text();
+  EXPECT_TRUE(WheelTurns(15)) << "the pinwheel turns";
   ASSERT_TRUE(advance("回った！")) << Text();
   EXPECT_EQ(Main()->GetGlobalFlag().medals[1].have, 2);
 
@@ -1081,6 +1129,7 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // Every panel closes before the last line, which is read before the screen goes black; the
   // next night begins.
   ASSERT_TRUE(advance("日曜日の風車は")) << Text();
+  EXPECT_TRUE(WheelTurns(15)) << "the pinwheel turns on till the day ends";
   EXPECT_EQ(story.otokogiMeter, nullptr);
   EXPECT_EQ(story.date, nullptr);
   // Armed again for the last line, read with a key: the quick menus close over the fade and put
