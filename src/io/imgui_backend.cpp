@@ -135,15 +135,17 @@ bool ImGuiBackendHoldsMouse() {
 void ImGuiBackendUpdateInput(const CInput& input) {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(static_cast<float>(input.mouseX), static_cast<float>(input.mouseY));
-  io.MouseDown[0] = (input.mouseButtons & InputMouseLeft) != 0;
-  io.MouseDown[1] = (input.mouseButtons & InputMouseRight) != 0;
-  io.MouseDown[2] = (input.mouseButtons & InputMouseMiddle) != 0;
+  const uint32_t mouseButtons = input.UnblockedMouseButtons();
+  io.MouseDown[0] = (mouseButtons & InputMouseLeft) != 0;
+  io.MouseDown[1] = (mouseButtons & InputMouseRight) != 0;
+  io.MouseDown[2] = (mouseButtons & InputMouseMiddle) != 0;
 
   const float step = input.wheel * kWheelStep + imguiWheelCarry;
   io.MouseWheel += step;
   imguiWheelCarry = step / kWheelDecay;
 
-  for (int k = 0; k < 256; ++k) io.KeysDown[k] = input.keyState[k] != 0;
+  const char* keys = input.UnblockedKeys();
+  for (int k = 0; k < 256; ++k) io.KeysDown[k] = keys[k] != 0;
 
   // Navigation follows the keyboard and the pad only: the decide and cancel that a mouse click
   // makes reach ImGui as the click itself, and read as navigation they would also validate (and

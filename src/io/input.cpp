@@ -205,11 +205,15 @@ void CInput::Step() {
     TrackPress();
   }
 
+  unblockedMouseButtons_ = mouseButtons;
   if (blockFrames > 0) {
     mouseButtons = 0;
     padBits = 0;
     buttons = 0;
+    // Home shows and hides the debug windows, which a screen's block does not lock.
+    const char home = keyState[kKeyHome];
     std::memset(keyState, 0, sizeof keyState);
+    keyState[kKeyHome] = home;
     --blockFrames;
   }
 
@@ -237,6 +241,7 @@ bool CInput::UpdateIdle() {
   padBits = 0;
   buttons = 0;
   mouseButtons = 0;
+  unblockedMouseButtons_ = 0;
   wheel = 0.0f;
   int32_t x = mouseX, y = mouseY;
   if (read_.pointX != 0 || read_.pointY != 0) {

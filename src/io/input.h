@@ -53,8 +53,8 @@ class CInput {
   int32_t GetMouseX() const { return mouseX; }
   int32_t GetMouseY() const { return mouseY; }
 
-  // What a screen does once it has consumed a press: input reads as empty for `frames`
-  // updates, and this frame's bits are gone.
+  // What a screen does once it has consumed a press: input reads as empty (Home, which belongs
+  // to the debug windows, aside) for `frames` updates, and this frame's bits are gone.
   void BlockInput(int32_t frames = 30);
   // Empties what came from the devices this frame (pad word, buttons, mouse buttons, keys,
   // flicks, wheel); the position, movement and previous-frame copies stay.
@@ -64,6 +64,11 @@ class CInput {
   // never becomes a click, and a hold lasts until what was held down under it is let go. Steps
   // between frames (the script's) keep to the last holds.
   void TakeForImGui(bool mouse, bool keys);
+  // This update's mouse buttons and keys before an input block emptied them: ImGui reads these,
+  // so a screen that locks the game's input for a while (a choice shown or taken) never locks
+  // the debug windows out with it.
+  uint32_t UnblockedMouseButtons() const { return unblockedMouseButtons_; }
+  const char* UnblockedKeys() const { return read_.keys; }
 
   bool keysSuspended = false;
   // This frame's keys and the previous frame's: written by Update alone (ClearDeviceInput only
@@ -153,6 +158,7 @@ class CInput {
   bool mouseHeldByImGui_ = false;
   bool keysHeldByImGui_ = false;
   uint32_t heldButtons_ = 0;
+  uint32_t unblockedMouseButtons_ = 0;
   bool heldKeys_[256] = {};
   DeviceRead read_;
 };
