@@ -849,6 +849,8 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
   NextLine();
   Frames(160);  // the wind's sparks at the hub die away
   EXPECT_TRUE(WheelTurns(15)) << "the pinwheel keeps turning";
+  Frames(3 * 240);
+  EXPECT_TRUE(WheelTurns(15)) << "the pinwheel turns lap after lap";
   for (int line = kTurnsLine + 2; line < kLineCount; ++line) NextLine();
   EnterChapter();
   NextLine();
@@ -874,11 +876,15 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
     CAdvLayer* blades = Layer(kBladesLayer);
     ASSERT_NE(blades, nullptr);
     EXPECT_EQ(blades->GetFileName(), c.blades);
-    const float before = blades->GetWorldRotation();
-    Frames(60);
-    const float after = blades->GetWorldRotation();
-    EXPECT_NEAR(std::fmod(after - before + 360.0f, 360.0f), 90.0f, 3.0f)
-        << before << " then " << after;
+    // A quarter turn a second, in the first lap and lap after lap.
+    for (int laps : {0, 3}) {
+      Frames(laps * 240);
+      const float before = blades->GetWorldRotation();
+      Frames(60);
+      const float after = blades->GetWorldRotation();
+      EXPECT_NEAR(std::fmod(after - before + 720.0f, 360.0f), 90.0f, 3.0f)
+          << before << " then " << after << " after " << laps << " laps";
+    }
   }
 }
 
