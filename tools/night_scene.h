@@ -51,6 +51,30 @@ inline int DrawBackdrop() {
   return screen;
 }
 
+// The wheel of four curled vanes about its hub at (cx, cy), `scale` times the source's size.
+inline void DrawWheel(float cx, float cy, float scale) {
+  const unsigned vanes[4] = {kCoral, kInk, kSun, kTeal};
+  for (int v = 0; v < 4; ++v) {
+    const float base = 1.5707963f * v;
+    // A vane is a run of discs growing along a curl away from the hub.
+    for (int j = 0; j <= 40; ++j) {
+      const float t = j / 40.0f;
+      const float angle = base + 1.0f * t, distance = (14.0f + 54.0f * t) * scale;
+      Circle(cx + distance * std::cos(angle), cy + distance * std::sin(angle),
+             (7.0f + 20.0f * t) * scale, vanes[v], 255);
+    }
+    // A lighter fold along the vane's inner edge.
+    for (int j = 0; j <= 30; ++j) {
+      const float t = j / 30.0f;
+      const float angle = base + 0.25f + 0.8f * t, distance = (16.0f + 48.0f * t) * scale;
+      Circle(cx + distance * std::cos(angle), cy + distance * std::sin(angle),
+             (3.0f + 8.0f * t) * scale, kWhite, 60);
+    }
+  }
+  Circle(cx, cy, (kHubRadius + 3) * scale, kNight, 255);
+  Circle(cx, cy, kHubRadius * scale, kCream, 255);
+}
+
 // The stick (a rod with a knob at its foot) and, beside it, a wheel of four curled vanes.
 inline int DrawPinwheelSource() {
   const int screen = BeginImage(256, 256);
@@ -59,27 +83,7 @@ inline int DrawPinwheelSource() {
   Stroke(rodX, 20, rodX, kStickOriginY - 2, 10, kWood);
   Circle(rodX, kStickOriginY, 10, kSun, 255);
 
-  const float cx = kWheelLeft + kWheelOriginX, cy = kWheelTop + kWheelOriginY;
-  const unsigned vanes[4] = {kCoral, kInk, kSun, kTeal};
-  for (int v = 0; v < 4; ++v) {
-    const float base = 1.5707963f * v;
-    // A vane is a run of discs growing along a curl away from the hub.
-    for (int j = 0; j <= 40; ++j) {
-      const float t = j / 40.0f;
-      const float angle = base + 1.0f * t, distance = 14.0f + 54.0f * t;
-      Circle(cx + distance * std::cos(angle), cy + distance * std::sin(angle), 7.0f + 20.0f * t,
-             vanes[v], 255);
-    }
-    // A lighter fold along the vane's inner edge.
-    for (int j = 0; j <= 30; ++j) {
-      const float t = j / 30.0f;
-      const float angle = base + 0.25f + 0.8f * t, distance = 16.0f + 48.0f * t;
-      Circle(cx + distance * std::cos(angle), cy + distance * std::sin(angle), 3.0f + 8.0f * t,
-             kWhite, 60);
-    }
-  }
-  Circle(cx, cy, kHubRadius + 3, kNight, 255);
-  Circle(cx, cy, kHubRadius, kCream, 255);
+  DrawWheel(kWheelLeft + kWheelOriginX, kWheelTop + kWheelOriginY, 1.0f);
   return screen;
 }
 

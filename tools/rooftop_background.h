@@ -2,7 +2,8 @@
 //   bg/night.png     the whole screen (1280 x 720): the town at night seen from the station
 //                    building's roof, its fence with the pinwheel's stick tied to it, and the
 //                    roof's floor
-//   bg/pinwheel.png  the pinwheel's wheel alone, its hub at the picture's centre
+//   bg/pinwheel.png  the pinwheel's wheel alone, smaller than the source's, its hub at the
+//                    picture's centre
 // The story loads the background as layer 0, centred on the camera, so its dots land on the same
 // screen dots, and the wheel on a layer of its own at kWheelLayerX, kWheelLayerY from the camera
 // centre, which puts the hub on the top of the stick; the layer turns the wheel about its hub.
@@ -29,8 +30,17 @@ inline constexpr int kUpperRailBottom = kFenceTop + 6;
 inline constexpr unsigned kFloor = 0x12262F;  // (18, 38, 47)
 inline constexpr int kSeamSpacing = 96, kSeamWidth = 2;
 inline constexpr unsigned kSeam = 0x1A3440;
-// The pinwheel's foot on the fence, at the right of the scene.
-inline constexpr int kPinwheelFootX = 1060, kPinwheelFootY = 468;
+// The pinwheel's foot on the fence, at the right of the scene: its wheel turns between Sota,
+// the second of two characters (centred at two thirds of the screen's width), and the money
+// panel the engine draws from x 1080 (widget_gauges_assets.h).
+inline constexpr int kPinwheelFootX = 1008, kPinwheelFootY = 468;
+// The wheel's picture: kWheelSize dots square, the source's wheel drawn kWheelScale times its
+// size (a wheel of about 58 dots' reach), with its hub at the centre.
+inline constexpr int kWheelSize = 116;
+inline constexpr float kWheelScale =
+    static_cast<float>(kWheelSize) / (night_scene::kWheelRight - night_scene::kWheelLeft);
+// The hub's dark rim, in dots from its centre.
+inline constexpr float kHubRim = (night_scene::kHubRadius + 3) * kWheelScale;
 // The wheel's layer: where its centre (the hub) lies from the screen's centre.
 inline constexpr int kWheelLayerX = kPinwheelFootX - kWidth / 2;
 inline constexpr int kWheelLayerY = kPinwheelFootY - night_scene::kWheelHeight - kHeight / 2;
@@ -63,7 +73,8 @@ inline void DrawTown() {
 
 // The roof's fence in front of the town: posts and two rails.
 inline void DrawFence() {
-  for (int x = 0; x < kWidth; x += kPostSpacing) Box(x, kFenceTop, x + kPostWidth, kFloorTop, kDeep);
+  for (int x = 0; x < kWidth; x += kPostSpacing)
+    Box(x, kFenceTop, x + kPostWidth, kFloorTop, kDeep);
   Box(0, kFenceTop, kWidth, kUpperRailBottom, kDeep);
   Box(0, kFenceTop + 34, kWidth, kFenceTop + 38, kDeep);
 }
@@ -97,18 +108,11 @@ inline int DrawBackground() {
   return screen;
 }
 
-// The wheel cut from the source picture, its hub at the centre.
+// The wheel alone, its hub at the centre.
 inline int DrawWheel() {
-  namespace ns = night_scene;
-  static_assert(ns::kWheelOriginX * 2 == ns::kWheelRight - ns::kWheelLeft &&
-                    ns::kWheelOriginY * 2 == ns::kWheelBottom - ns::kWheelTop,
-                "the wheel's layer turns about the picture's centre, which must be the hub");
-  const int source = ns::DrawPinwheelSource();
-  const int screen = BeginImage(ns::kWheelRight - ns::kWheelLeft, ns::kWheelBottom - ns::kWheelTop);
-  SetDrawBlendMode(kBlendPremulAlpha, 255);
-  DrawRectGraph(0, 0, ns::kWheelLeft, ns::kWheelTop, ns::kWheelRight - ns::kWheelLeft,
-                ns::kWheelBottom - ns::kWheelTop, source, 1);
-  DeleteGraph(source);
+  static_assert(kWheelSize % 2 == 0, "the layer turns about the picture's centre: the hub");
+  const int screen = BeginImage(kWheelSize, kWheelSize);
+  night_scene::DrawWheel(kWheelSize / 2, kWheelSize / 2, kWheelScale);
   return screen;
 }
 

@@ -13,11 +13,12 @@
 #include "effect_parts.h"
 #include "effect_textures.h"
 #include "night_scene.h"
+#include "rooftop_background.h"
 
 namespace story_effect {
 
-// The wheel's radius in pixels, to the tips of its vanes.
-inline constexpr float kWheelRadius = 84;
+// The rooftop wheel's radius in pixels, to the tips of its vanes.
+inline constexpr float kWheelRadius = 84 * rooftop_background::kWheelScale;
 
 inline EffectData PinwheelWind() {
   namespace parts = effect_parts;
@@ -49,8 +50,10 @@ inline EffectData PinwheelWind() {
   // A wisp of wind round the wheel, a little wider than it.
   parts::Spiral(d, 0, tex, {0, 0}, kWheelRadius + 24, 0.16f, 0, 100, 14, 20, warm);
 
-  parts::Twinkles(d, 0, tex, EffectRange3({-140, -140, 0}, {140, 140, 0}), 22, {20, 16, 6, 24, 30},
-                  warm);
+  parts::Twinkles(d, 0, tex,
+                  EffectRange3({-kWheelRadius - 56, -kWheelRadius - 56, 0},
+                               {kWheelRadius + 56, kWheelRadius + 56, 0}),
+                  22, {20, 16, 6, 24, 30}, warm);
   return d;
 }
 

@@ -84,11 +84,12 @@ inline void Well(int x1, int y1, int x2, int y2) {
 
 // The engine draws the money panel at (930, 180), where the shop's second column of cards
 // reaches to x 1054 (widget_shop_assets.h) while the story keeps the panel open over the shop,
-// and the rooftop's pinwheel turns about its hub at (1060, 248) (rooftop_background.h). The
-// panel's pictures start right of the hub and below the wheel's upper right vane, and hold the
-// figures the engine draws right-aligned at x 1198, y 232 and 298. The tab and the days left,
-// drawn at (-64, -64) and (-32, -8) from the panel, hang below the panel's right end, under the
-// repayment figure and clear of the wheel, the shop and the score popups rising from the figures.
+// and the rooftop's pinwheel turns left of it, about its hub at (1008, 248), its vanes reaching
+// to x 1066 (rooftop_background.h). The panel's pictures start at x 1080, clear of the wheel, and
+// hold the figures the engine draws right-aligned at x 1198, y 232 and 298. The tab and the days
+// left, drawn at (-64, -64) and (-32, -8) from the panel, hang below the panel's right end, under
+// the repayment figure and clear of the wheel, the shop and the score popups rising from the
+// figures.
 inline constexpr int kMoneyPanelLeft = 150, kMoneyPanelTop = 34;
 inline constexpr int kTabLeft = 292, kTabTop = 228;
 

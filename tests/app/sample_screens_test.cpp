@@ -595,12 +595,12 @@ TEST_F(SampleScreens, TheBacklogsLinesRunOverThePanelAloneFromTopToBottom) {
 // pictures: the shop's cards and backdrop stand clear of the money panel, which stays open under
 // the shop, its calendar tab and days left (each bobbing 5 up and down), and of the date panel
 // (circling 5 about its place); the tab and the days left stand clear of the rooftop's pinwheel
-// and of the score popups that rise from the money figure at each price the shop asks, and the
-// panel of the pinwheel's hub; the water gun's icon stands clear of the message window's prompt;
-// the month page leaves the date panel in view; the planner stands clear of the money and date
-// panels, and the phone of the message window.
-// The save notice slides in across a strip clear of every one of them but the shop, the planner
-// and the phone, and of the meter, its star badge and the quick menu's top bar, by a margin.
+// and of the score popups that rise from the money figure at each price the shop asks; the
+// rooftop's pinwheel, turning, stands clear of the panel and of Sota; the water gun's icon stands
+// clear of the message window's prompt; the month page leaves the date panel in view; the planner
+// stands clear of the money and date panels, and the phone of the message window. The save notice
+// slides in across a strip clear of every one of them but the shop, the planner and the phone, and
+// of the meter, its star badge and the quick menu's top bar, by a margin.
 TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   struct Box {
     int left, top, right, bottom;
@@ -672,18 +672,48 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
                       grown(opaque("Parts/calendar/day_youbi_nichi.png", 136, 28), 5, 5),
                       grown(opaque("Parts/calendar/day_06.png", 52, 60), 5, 5),
                       grown(opaque("Parts/calendar/day_14.png", 96, 128), 5, 5)};
-  // The pinwheel on the rooftop: its wheel about the hub, its stick down to the fence's foot.
+  // The pinwheel on the rooftop: its wheel turning about the hub, so reaching as far every way
+  // as its farthest dot, and its stick down to the fence's foot.
   namespace rb = rooftop_background;
   namespace ns = night_scene;
   const int hubX = rb::kPinwheelFootX, hubY = rb::kPinwheelFootY - ns::kWheelHeight;
-  const int hubRim = ns::kHubRadius + 3;
-  const Box hub{hubX - hubRim, hubY - hubRim, hubX + hubRim + 1, hubY + hubRim + 1, "hub"};
-  const Box wheel{hubX - ns::kWheelOriginX, hubY - ns::kWheelOriginY,
-                  hubX - ns::kWheelOriginX + ns::kWheelRight - ns::kWheelLeft,
-                  hubY - ns::kWheelOriginY + ns::kWheelBottom - ns::kWheelTop, "wheel"};
+  const Picture wheelPicture = Read(InData("bg/pinwheel.png"));
+  ASSERT_EQ(wheelPicture.width, rb::kWheelSize);
+  ASSERT_EQ(wheelPicture.height, rb::kWheelSize);
+  double reach = 0.0;
+  for (int py = 0; py < wheelPicture.height; ++py) {
+    for (int px = 0; px < wheelPicture.width; ++px) {
+      if (wheelPicture.AlphaAt(px, py) == 0) continue;
+      // The dot's farthest corner from the hub at the picture's centre.
+      const int half = rb::kWheelSize / 2;
+      const int dx = std::max(std::abs(px - half), std::abs(px + 1 - half));
+      const int dy = std::max(std::abs(py - half), std::abs(py + 1 - half));
+      reach = std::max(reach, std::hypot(dx, dy));
+    }
+  }
+  const int wheelReach = static_cast<int>(std::ceil(reach));
+  const Box wheel{hubX - wheelReach, hubY - wheelReach, hubX + wheelReach, hubY + wheelReach,
+                  "wheel"};
   const Box stick{hubX - ns::kStickOriginX, rb::kPinwheelFootY - ns::kStickOriginY,
                   hubX - ns::kStickOriginX + ns::kStickRight,
                   rb::kPinwheelFootY - ns::kStickOriginY + ns::kStickBottom, "stick"};
+  // Sota, the second of the two characters on the rooftop, his picture centred at two thirds of
+  // the screen's width and at its middle height: his dots in the rows beside the wheel, and all
+  // of them beside the stick.
+  const Picture sotaPicture = Read(InData("chara/sota.png"));
+  const int sotaX = screenWidth / 3 * 2 - sotaPicture.width / 2;
+  const int sotaY = settings_->screenHeight / 2 - sotaPicture.height / 2;
+  Box sotaByTheWheel{1 << 20, wheel.top - kClearance, -(1 << 20), wheel.bottom + kClearance,
+                     "Sota beside the wheel"};
+  for (int py = 0; py < sotaPicture.height; ++py) {
+    if (sotaY + py < sotaByTheWheel.top || sotaY + py >= sotaByTheWheel.bottom) continue;
+    for (int px = 0; px < sotaPicture.width; ++px) {
+      if (sotaPicture.AlphaAt(px, py) == 0) continue;
+      sotaByTheWheel.left = std::min(sotaByTheWheel.left, sotaX + px);
+      sotaByTheWheel.right = std::max(sotaByTheWheel.right, sotaX + px + 1);
+    }
+  }
+  const Box sota = opaque("chara/sota.png", sotaX, sotaY);
   // A popup of -price starts 16 up and left of the money figure, walks its digits right to left
   // 16 apart at its scale, rises a dot a frame and is gone after 128 frames.
   std::vector<Box> popups;
@@ -770,7 +800,11 @@ TEST_F(SampleScreens, WidgetsShownTogetherStandClearOfEachOther) {
   const Box monthPage = opaque("Parts/calendar/calendar_6.png", (screenWidth - page.width) / 2,
                                (settings_->screenHeight - page.height) / 2);
   for (const Box& d : date) pairs.push_back({monthPage, d});
-  pairs.push_back({money[0], hub});
+  // The wheel turns between Sota and the money panel, clear of both.
+  pairs.push_back({wheel, money[0], kClearance});
+  pairs.push_back({stick, money[0], kClearance});
+  pairs.push_back({wheel, sotaByTheWheel, kClearance});
+  pairs.push_back({stick, sota, kClearance});
   pairs.push_back({gun, promptBox});
   // The planner opens beside the money and date panels, once slid in: its title bobbing 2 up
   // and down, its input panel and command frame, and its message circling 2 about its place.

@@ -134,15 +134,13 @@ constexpr int kMinaWalk = 100;  // dots from the left she walks in
 // A dot on the fence's upper rail, off the posts and the pinwheel.
 constexpr int kRailX = 600, kRailY = rb::kFenceTop + 2;
 // The pinwheel on the rooftop's fence: its wheel above, its stick down to the fence's foot.
+constexpr int kHubX = rb::kPinwheelFootX, kHubY = rb::kPinwheelFootY - night_scene::kWheelHeight;
 constexpr Area kPinwheelArea{
-    rb::kPinwheelFootX - night_scene::kWheelOriginX,
-    rb::kPinwheelFootY - night_scene::kWheelHeight - night_scene::kWheelOriginY,
-    rb::kPinwheelFootX - night_scene::kWheelOriginX + night_scene::kWheelRight -
-        night_scene::kWheelLeft,
+    kHubX - rb::kWheelSize / 2, kHubY - rb::kWheelSize / 2, kHubX + rb::kWheelSize / 2,
     rb::kPinwheelFootY + night_scene::kStickBottom - night_scene::kStickOriginY};
 // Its wheel alone, which turns on a layer of its own.
 constexpr Area kWheelArea{kPinwheelArea.left, kPinwheelArea.top, kPinwheelArea.right,
-                          kPinwheelArea.top + night_scene::kWheelBottom - night_scene::kWheelTop};
+                          kHubY + rb::kWheelSize / 2};
 // A dot of the floor behind the panel, below the text and between the floor's seams.
 constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
