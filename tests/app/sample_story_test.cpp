@@ -1048,7 +1048,21 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   stillAsks("持ち物の");
   ClickAt(1108, 160);
   ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
-  Frames(40);  // the click that jumped holds the input a while
+  // With its new blade the wheel sways a moment, both ways, and comes to rest as it stood.
+  {
+    const CAdvLayer* wheel = Layer(3);
+    ASSERT_NE(wheel, nullptr);
+    auto shown = [wheel] { return std::remainder(wheel->GetWorldRotation(), 360.0f); };
+    float least = shown(), most = shown();
+    for (int frame = 0; frame < 90; ++frame) {
+      Frames(1);
+      least = std::min(least, shown());
+      most = std::max(most, shown());
+    }
+    EXPECT_LT(least, -8.0f);
+    EXPECT_GT(most, 5.0f);
+    EXPECT_NEAR(shown(), 0.0f, 0.01f);
+  }
 
   // In the shed a click on the desk answers as the desk.
   ASSERT_TRUE(advance("給水塔の横の物置")) << Text();
