@@ -42,12 +42,13 @@
 #include "system/extras/gallery_system2.h"
 #include "system/extras/scene_system2.h"
 #include "system/extras/staff_roll_sub.h"
+#include "system/extras/system_bgm_mode.h"
 #include "system/extras/system_extra.h"
 #include "system/extras/thumbnail_select.h"
-#include "system/extras/system_bgm_mode.h"
 #include "system/news/network_news.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/phone/ssg_item_panel.h"
 #include "widgets/popups/information_display.h"
 #include "widgets/shop/shop_window.h"
 #include "widgets/watergun/water_gun.h"
@@ -1048,8 +1049,15 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   stillAsks("持ち物の");
   ClickAt(1108, 160);
   ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
-  // With its new blade the wheel sways a moment, both ways, and comes to rest as it stood.
+  // Once the phone has swung away, the wheel with its new blade sways a moment, both ways, and
+  // comes to rest as it stood.
   {
+    bool phoneShown = false;
+    WalkTasks([&](Task* task) {
+      phoneShown = phoneShown || dynamic_cast<const CAdvEffectSSGItem*>(task) != nullptr;
+      return true;
+    });
+    EXPECT_FALSE(phoneShown) << "the wheel sways behind the phone";
     const CAdvLayer* wheel = Layer(3);
     ASSERT_NE(wheel, nullptr);
     auto shown = [wheel] { return std::remainder(wheel->GetWorldRotation(), 360.0f); };

@@ -147,8 +147,8 @@ TEST_F(LegacyMissionStatements, GlassAndItemPanelComeAndGo) {
   EXPECT_EQ(Record().ssgItemShown, 1);
   Run("SSGITEMCLOSE\nSSGITEMCLOSE");
   EXPECT_EQ(host_->ssgItem, nullptr);
-  // The closed panel darkens and swings out; its flag goes with it.
-  EXPECT_EQ(Record().ssgItemShown, 1);
+  // The closed panel gives up its flag at once, then darkens and swings out.
+  EXPECT_EQ(Record().ssgItemShown, 0);
   Frames(60);
   EXPECT_EQ(Record().ssgItemShown, 0);
   EXPECT_EQ(Var("N"), 1.0);

@@ -106,8 +106,49 @@ TEST_F(ItemPanel, AClickOnAnItemSendsTheMainThreadWhereItsLabelsSay) {
       continue;
     }
     EXPECT_EQ(panel->buttons, nullptr);
-    // Dark for 30 frames, swinging out for 30; the panel takes its flag with it.
+    // Used, the panel gives up its flag at once, then darkens for 30 frames and swings out for 30.
+    EXPECT_EQ(Record().ssgItemShown, 0);
     Frames(60);
+    EXPECT_EQ(Panels(), 0);
+    EXPECT_EQ(Record().ssgItemShown, 0);
+  }
+}
+
+// A save made while a closed or used panel darkens and swings out brings no panel back: the
+// story has passed the statement that closed it, and nothing would close it again.
+TEST_F(ItemPanel, ASaveWhileAPanelSwingsOutBringsNoPanelBack) {
+  const struct {
+    const char* how;
+    const char* script;
+    bool click;
+  } cases[] = {
+      {"closed", "SSGITEMOPEN\nWAIT.FRAME(40)\nSSGITEMCLOSE\n", false},
+      {"used", "SSGITEMOPEN\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Restart();
+    Start(std::string(kItems) + c.script);
+    Frames(45);
+    if (c.click) {
+      ClickItem(0);
+      Frames(2);
+      ASSERT_EQ(Var("USED"), 1.0);
+    }
+    // The panel is still on screen, dark, when the game is saved.
+    const CAdvEffectSSGItem* panel = nullptr;
+    WalkTasks([&](Task* task) {
+      if (!panel) panel = dynamic_cast<const CAdvEffectSSGItem*>(task);
+      return true;
+    });
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->state, CAdvEffectSSGItem::kDecided);
+    ASSERT_TRUE(host_->SaveGame(1));
+
+    Restart();
+    Start("");
+    ASSERT_TRUE(host_->LoadGame(1));
+    Frames(90);
     EXPECT_EQ(Panels(), 0);
     EXPECT_EQ(Record().ssgItemShown, 0);
   }

@@ -47,12 +47,13 @@ int32_t Swing(int32_t eased, int32_t distance) {
   return TruncateToInt(eased * static_cast<float>(distance) / kEaseTotal);
 }
 
-// Whether a panel other than `self` is still on the task list.
-bool AnotherPanelLives(const Task* self) {
+// Whether a panel other than `self` still keeps the shown flag.
+bool AnotherPanelHoldsTheFlag(const Task* self) {
   bool found = false;
   WalkTasks([&](Task* task) {
     // The glass effect shares the kind: the panel is told by its class.
-    if (task != self && dynamic_cast<const CAdvEffectSSGItem*>(task)) found = true;
+    const auto* panel = dynamic_cast<const CAdvEffectSSGItem*>(task);
+    if (panel && panel != self && panel->HoldsShownFlag()) found = true;
     return !found;
   });
   return found;
@@ -75,9 +76,14 @@ CAdvEffectSSGItem::CAdvEffectSSGItem() : Task(kPriority) {
 
 CAdvEffectSSGItem::~CAdvEffectSSGItem() {
   DeleteButtons();
-  // A panel still swinging out must not take the flag from a newer one.
+  if (holdsShownFlag_) ReleaseShownFlag();
+}
+
+void CAdvEffectSSGItem::ReleaseShownFlag() {
+  holdsShownFlag_ = false;
+  // A newer panel keeps the flag it set.
   GameSaveRecord* record = Record();
-  if (record && !AnotherPanelLives(this)) record->ssgItemShown = 0;
+  if (record && !AnotherPanelHoldsTheFlag(this)) record->ssgItemShown = 0;
 }
 
 void CAdvEffectSSGItem::DeleteAll() {
@@ -93,11 +99,16 @@ void CAdvEffectSSGItem::DeleteButtons() {
 
 void CAdvEffectSSGItem::Close() {
   if (state >= kDecided) return;
+  Retire();
+}
+
+void CAdvEffectSSGItem::Retire() {
   DeleteButtons();
   state = kDecided;
   counter = 0;
   closeSound.Play(false, 0, 0, 1);
   clickSound.Play(false, 0, 0, 1);
+  if (holdsShownFlag_) ReleaseShownFlag();
 }
 
 void CAdvEffectSSGItem::BuildButtons() {
@@ -144,11 +155,7 @@ void CAdvEffectSSGItem::Use(int32_t index) {
     // Nowhere to go: the item stays and the panel waits for another choice.
     return;
   }
-  DeleteButtons();
-  state = kDecided;
-  counter = 0;
-  closeSound.Play(false, 0, 0, 1);
-  clickSound.Play(false, 0, 0, 1);
+  Retire();
 }
 
 void CAdvEffectSSGItem::Update() {

@@ -1,7 +1,9 @@
 // The item panel: a phone picture that swings in at the right edge, lists the items the player
 // holds as buttons, and sends the main script thread to an item's label (or the default label)
-// when one is used. What it lists lives in the game record; the record's shown flag stays set
-// while any panel lives, so a save made meanwhile brings the panel back.
+// when one is used. What it lists lives in the game record; the record's shown flag is set while
+// a panel is open, so a save made meanwhile brings the panel back. A panel that was closed or
+// used gives the flag up at once: a save made while it darkens and swings out must not bring
+// back a panel that the story has already closed, and that nothing would close again.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,7 @@ class CAdvEffectSSGItem : public Task {
 
   // Loads its pictures and sounds, plays the open sound and sets the record's shown flag.
   CAdvEffectSSGItem();
-  // Clears the shown flag unless another panel still lives.
+  // Gives up the shown flag when it still holds it.
   ~CAdvEffectSSGItem() override;
   CAdvEffectSSGItem(const CAdvEffectSSGItem&) = delete;
   CAdvEffectSSGItem& operator=(const CAdvEffectSSGItem&) = delete;
@@ -34,6 +36,9 @@ class CAdvEffectSSGItem : public Task {
   void Close();
   // Every panel goes at once, those swinging out too (a new game).
   static void DeleteAll();
+  // Whether this panel keeps the record's shown flag: from its construction until it is closed,
+  // used or deleted.
+  bool HoldsShownFlag() const { return holdsShownFlag_; }
 
   int32_t slideX = 0;
   int32_t slideY = 0;
@@ -52,5 +57,10 @@ class CAdvEffectSSGItem : public Task {
   // The item the player chose: the main thread jumps to its label or the default one.
   void Use(int32_t index);
   void DeleteButtons();
+  // The buttons go, the panel darkens with its sounds and gives up the shown flag.
+  void Retire();
+  void ReleaseShownFlag();
   void DrawSwinging();
+
+  bool holdsShownFlag_ = true;
 };
