@@ -5,8 +5,9 @@
 //   bg/pinwheel.png  the pinwheel's wheel alone, smaller than the source's, its hub at the
 //                    picture's centre
 // The story loads the background as layer 0, centred on the camera, so its dots land on the same
-// screen dots, and the wheel on a layer of its own at kWheelLayerX, kWheelLayerY from the camera
-// centre, which puts the hub on the top of the stick; the layer turns the wheel about its hub.
+// screen dots, and the wheel on a layer of its own at (368, -112) from the camera centre (the
+// foot's x - 640, its y - kWheelHeight - 360), which puts the hub on the top of the stick; the
+// layer turns the wheel about its hub.
 // The places below are what the tests read the screen at.
 #pragma once
 
@@ -39,11 +40,6 @@ inline constexpr int kPinwheelFootX = 1008, kPinwheelFootY = 468;
 inline constexpr int kWheelSize = 116;
 inline constexpr float kWheelScale =
     static_cast<float>(kWheelSize) / (night_scene::kWheelRight - night_scene::kWheelLeft);
-// The hub's dark rim, in dots from its centre.
-inline constexpr float kHubRim = (night_scene::kHubRadius + 3) * kWheelScale;
-// The wheel's layer: where its centre (the hub) lies from the screen's centre.
-inline constexpr int kWheelLayerX = kPinwheelFootX - kWidth / 2;
-inline constexpr int kWheelLayerY = kPinwheelFootY - night_scene::kWheelHeight - kHeight / 2;
 
 // A fixed sequence of numbers, so every run draws the same town.
 struct Dice {

@@ -205,7 +205,6 @@ void CInput::Step() {
     TrackPress();
   }
 
-  unblockedMouseButtons_ = mouseButtons;
   if (blockFrames > 0) {
     mouseButtons = 0;
     padBits = 0;
@@ -241,7 +240,6 @@ bool CInput::UpdateIdle() {
   padBits = 0;
   buttons = 0;
   mouseButtons = 0;
-  unblockedMouseButtons_ = 0;
   wheel = 0.0f;
   int32_t x = mouseX, y = mouseY;
   if (read_.pointX != 0 || read_.pointY != 0) {

@@ -67,7 +67,7 @@ class CInput {
   // This update's mouse buttons and keys before an input block emptied them: ImGui reads these,
   // so a screen that locks the game's input for a while (a choice shown or taken) never locks
   // the debug windows out with it.
-  uint32_t UnblockedMouseButtons() const { return unblockedMouseButtons_; }
+  uint32_t UnblockedMouseButtons() const { return read_.active ? read_.mouseButtons : 0; }
   const char* UnblockedKeys() const { return read_.keys; }
 
   bool keysSuspended = false;
@@ -158,7 +158,6 @@ class CInput {
   bool mouseHeldByImGui_ = false;
   bool keysHeldByImGui_ = false;
   uint32_t heldButtons_ = 0;
-  uint32_t unblockedMouseButtons_ = 0;
   bool heldKeys_[256] = {};
   DeviceRead read_;
 };

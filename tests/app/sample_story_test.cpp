@@ -802,18 +802,27 @@ TEST_F(SampleStory, AfterARestartASaveMadeAtTheExtrasLoadsWithTheirPicturesAndSc
   for (int i = 0; i < 120 && !ChoiceOpen(); ++i) Frames(1);
   ASSERT_TRUE(ChoiceOpen());
 
-  ChooseOf(0, kExtrasBars);
-  ASSERT_NE(Main()->script->gallery, nullptr);
-  ASSERT_NE(Main()->script->gallery->grid, nullptr);
-  EXPECT_EQ(Main()->script->gallery->grid->entryCount, 4) << "the four event pictures";
-  ChooseOf(0, 1);
-  ASSERT_TRUE(ChoiceOpen());
-  ChooseOf(1, kExtrasBars);
-  ASSERT_NE(Main()->script->sceneList, nullptr);
-  ASSERT_NE(Main()->script->sceneList->grid, nullptr);
-  EXPECT_EQ(Main()->script->sceneList->grid->entryCount, 2) << "the two scenes";
-  ChooseOf(0, 1);
-  ASSERT_TRUE(ChoiceOpen());
+  // The gallery, then the scene list, each left by its one bar.
+  const struct {
+    int bar;
+    const char* what;
+    int entries;
+    std::function<const CThumbnailSelect*()> grid;
+  } rooms[] = {
+      {0, "the four event pictures", 4,
+       [this] { return Main()->script->gallery ? Main()->script->gallery->grid : nullptr; }},
+      {1, "the two scenes", 2,
+       [this] { return Main()->script->sceneList ? Main()->script->sceneList->grid : nullptr; }},
+  };
+  for (const auto& room : rooms) {
+    SCOPED_TRACE(room.what);
+    ChooseOf(room.bar, kExtrasBars);
+    const CThumbnailSelect* grid = room.grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->entryCount, room.entries);
+    ChooseOf(0, 1);
+    ASSERT_TRUE(ChoiceOpen());
+  }
 
   // The extra menu: its gallery page, then its scene page, the pictures and the scene seen
   // before the restart shown.

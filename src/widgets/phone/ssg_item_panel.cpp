@@ -76,12 +76,10 @@ CAdvEffectSSGItem::CAdvEffectSSGItem() : Task(kPriority) {
 
 CAdvEffectSSGItem::~CAdvEffectSSGItem() {
   DeleteButtons();
-  if (holdsShownFlag_) ReleaseShownFlag();
+  if (HoldsShownFlag()) ReleaseShownFlag();
 }
 
 void CAdvEffectSSGItem::ReleaseShownFlag() {
-  holdsShownFlag_ = false;
-  // A newer panel keeps the flag it set.
   GameSaveRecord* record = Record();
   if (record && !AnotherPanelHoldsTheFlag(this)) record->ssgItemShown = 0;
 }
@@ -108,7 +106,7 @@ void CAdvEffectSSGItem::Retire() {
   counter = 0;
   closeSound.Play(false, 0, 0, 1);
   clickSound.Play(false, 0, 0, 1);
-  if (holdsShownFlag_) ReleaseShownFlag();
+  ReleaseShownFlag();
 }
 
 void CAdvEffectSSGItem::BuildButtons() {

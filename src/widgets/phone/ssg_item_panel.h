@@ -36,9 +36,8 @@ class CAdvEffectSSGItem : public Task {
   void Close();
   // Every panel goes at once, those swinging out too (a new game).
   static void DeleteAll();
-  // Whether this panel keeps the record's shown flag: from its construction until it is closed,
-  // used or deleted.
-  bool HoldsShownFlag() const { return holdsShownFlag_; }
+  // Whether this panel keeps the record's shown flag: while it opens and while it is open.
+  bool HoldsShownFlag() const { return state < kDecided; }
 
   int32_t slideX = 0;
   int32_t slideY = 0;
@@ -59,8 +58,7 @@ class CAdvEffectSSGItem : public Task {
   void DeleteButtons();
   // The buttons go, the panel darkens with its sounds and gives up the shown flag.
   void Retire();
+  // Clears the record's shown flag unless a newer panel holds it.
   void ReleaseShownFlag();
   void DrawSwinging();
-
-  bool holdsShownFlag_ = true;
 };
