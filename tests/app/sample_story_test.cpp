@@ -1056,30 +1056,46 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   ASSERT_TRUE(advance("持ち物の")) << Text();
   leaveLine(40);
   stillAsks("持ち物の");
-  ClickAt(1108, 160);
-  ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
-  // Once the phone has swung away, the wheel with its new blade sways a moment, both ways, and
-  // comes to rest as it stood.
-  {
-    bool phoneShown = false;
-    WalkTasks([&](Task* task) {
-      phoneShown = phoneShown || dynamic_cast<const CAdvEffectSSGItem*>(task) != nullptr;
+  auto phoneShown = [] {
+    bool shown = false;
+    WalkTasks([&shown](Task* task) {
+      shown = shown || dynamic_cast<const CAdvEffectSSGItem*>(task) != nullptr;
       return true;
     });
-    EXPECT_FALSE(phoneShown) << "the wheel sways behind the phone";
+    return shown;
+  };
+  ClickAt(1108, 160);
+  // The line the item leads to follows the jump at once, while the phone still swings away, so
+  // a save made now resumes on it (kept for below).
+  Frames(20);
+  ASSERT_TRUE(phoneShown());
+  ASSERT_NE(Text().find("新しい羽根をつける"), std::string::npos) << Text();
+  ASSERT_TRUE(story.SaveGame(9));
+  // The wheel with its new blade rests while the phone swings away, then sways a moment, both
+  // ways, and comes to rest as it stood.
+  {
     const CAdvLayer* wheel = Layer(3);
     ASSERT_NE(wheel, nullptr);
     auto shown = [wheel] { return std::remainder(wheel->GetWorldRotation(), 360.0f); };
     float least = shown(), most = shown();
-    for (int frame = 0; frame < 90; ++frame) {
+    int turnedBehindThePhone = 0;
+    for (int frame = 0; frame < 150; ++frame) {
       Frames(1);
+      if (phoneShown() && shown() != 0.0f) ++turnedBehindThePhone;
       least = std::min(least, shown());
       most = std::max(most, shown());
     }
+    EXPECT_EQ(turnedBehindThePhone, 0) << "the wheel sways behind the phone";
     EXPECT_LT(least, -8.0f);
     EXPECT_GT(most, 5.0f);
     EXPECT_NEAR(shown(), 0.0f, 0.01f);
   }
+  // Loaded, that save resumes on the line the item led to, and no phone comes back: the story
+  // goes on from there.
+  ASSERT_TRUE(story.LoadGame(9));
+  ASSERT_TRUE(waitFor("新しい羽根をつける")) << Text();
+  Frames(60);
+  EXPECT_FALSE(phoneShown());
 
   // In the shed a click on the desk answers as the desk.
   ASSERT_TRUE(advance("給水塔の横の物置")) << Text();
