@@ -354,6 +354,10 @@ inline int DrawStatus(int x, int y, unsigned colour, const char* sign) {
   return screen;
 }
 
+// The words on the "ready" marks, for attack and for block; the story's lines name them.
+inline constexpr const char* kAttackReadyLabel = "攻撃";
+inline constexpr const char* kBlockReadyLabel = "防御";
+
 // The "ready" marks over a card: a glowing half rim, left for attack, right for block.
 inline int DrawReady(bool left, unsigned colour) {
   const int screen = BeginImage(kCardWidth, kCardHeight);
@@ -363,8 +367,8 @@ inline int DrawReady(bool left, unsigned colour) {
     Box(x1, y, x2, y + 3, colour, 200 - ring * 40);
     Box(x1, kCardHeight - y - 3, x2, kCardHeight - y, colour, 200 - ring * 40);
   }
-  CentredText(x1, kCardWidth / 2, kCardHeight / 2 - 20, left ? "ATK" : "DEF", 36, kWhite, true,
-              colour);
+  CentredText(x1, kCardWidth / 2, kCardHeight / 2 - 20, left ? kAttackReadyLabel : kBlockReadyLabel,
+              36, kWhite, true, colour);
   return screen;
 }
 

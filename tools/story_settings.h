@@ -73,8 +73,9 @@ inline MessageDesignSettings MessageDesign() {
     entry.name = speaker.name;
     entry.messageFont =
         FontElement(story_window::kTextSize, Colour(speaker.red, speaker.green, speaker.blue));
-    // A speaker with a face talks from the chat's left; Sota, the player, from its right.
-    if (speaker.plate == nullptr) entry.chatFaceFile = "Parts\\phone\\face_mina.png";
+    // A speaker with a face talks from the chat's left; the phone's owner, without one, from its
+    // right.
+    if (speaker.chatFace) entry.chatFaceFile = std::string("Parts\\phone\\") + speaker.chatFace;
     design.nameData.push_back(entry);
   }
   return design;
@@ -107,8 +108,8 @@ inline ModuleDesignSettings ModuleDesign() {
   design.chat.maxLogSize = 64;
   design.chat.verticalMargin = 12;
   design.chat.seReceive = "Parts\\phone\\receive.ogg";
-  // Mina's face sits at the area's left edge with her balloon beside it; Sota's balloon keeps
-  // to the right edge.
+  // Sota's face sits at the area's left edge with his balloon beside it; Mina's balloon keeps to
+  // the right edge.
   design.chat.leftFukidasi = Balloon("Parts\\phone\\fukidasi_left.png", 52);
   design.chat.leftFacePosition = {0, 8};
   design.chat.rightFukidasi =

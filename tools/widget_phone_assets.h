@@ -1,8 +1,8 @@
 // The smartphone's and the item panel's pictures, written under <data folder>/parts:
 //   phone/phone.png             the phone's frame with its screen (the chat area lies inside it)
 //   phone/fukidasi_left.png     a speaker's balloon, its tail on the left
-//   phone/fukidasi_right.png    the player's balloon, its tail on the right
-//   phone/face_mina.png         a round chat face
+//   phone/fukidasi_right.png    the phone owner's balloon, its tail on the right
+//   phone/face_sota.png         Sota's round chat face
 //   phone/stamp_ok.png, phone/stamp_heart.png   two stamps
 //   ssg/smartphone_base.png     the item panel lit, and ssg/smartphone_base_black.png dark
 //   ssg/item_g_base.png         an item's plate, ssg/item_g_base_over.png under the pointer (and
@@ -16,6 +16,7 @@
 
 #include "asset_drawing.h"
 #include "kit/graph.h"
+#include "story_speakers.h"
 
 namespace widget_phone_assets {
 
@@ -97,7 +98,7 @@ inline bool WritePhoneAssets(const std::filesystem::path& dataFolder, std::strin
       {"phone.png", [] { return DrawPhone(true); }},
       {"fukidasi_left.png", [] { return DrawBalloon(true); }},
       {"fukidasi_right.png", [] { return DrawBalloon(false); }},
-      {"face_mina.png", DrawFace},
+      {story_speakers::kSota.chatFace, DrawFace},
       {"stamp_ok.png", [] { return DrawStamp(false); }},
       {"stamp_heart.png", [] { return DrawStamp(true); }},
   }};

@@ -179,9 +179,15 @@ TEST_F(SampleCardChapter, TwoBattlesARouletteARewardAndTheDeckEditorLeadBackToMi
               choice_bars::kHeight / 2);
   ASSERT_TRUE(WaitFor("実は、カードを", 120)) << Text();
   ASSERT_TRUE(ClickTo("いいよ")) << Text();
-  // Sota tells how a card is drawn and how one is played before the first battle.
-  ASSERT_TRUE(ClickTo("山札をクリックすると")) << Text();
+  // Before the first battle Sota tells how it goes: the stones fill by themselves, a card is
+  // drawn from the deck and played with a click once the stones pay for it, and the units on the
+  // field attack and block by themselves, their marks saying when they are ready.
+  ASSERT_TRUE(ClickTo("ひとりでにたまって")) << Text();
   ASSERT_TRUE(ClickTo("手札のカードは")) << Text();
+  ASSERT_TRUE(ClickTo("場に出たカードは")) << Text();
+  for (const char* label : {card_assets::kAttackReadyLabel, card_assets::kBlockReadyLabel}) {
+    EXPECT_TRUE(Shows((std::string("「") + label + "」").c_str())) << "the marks' own words";
+  }
 
   // The first battle; the story follows its outcome.
   LeaveInto<CCardGame>();

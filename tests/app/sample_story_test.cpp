@@ -209,10 +209,14 @@ class SampleStory : public SampleGameTest {
     PlayToTheExtras(bar);
     GoOnFromTheExtras();
   }
-  // From the night's last line through the next evening's chapter and the night's end to the
-  // extras' choice. The chapter's choice opens after its second line; its wait of a second
-  // passes before the answer's line.
-  void PlayToTheExtras(int bar) {
+  // From the night's first line to its last.
+  void ReadTheNight() {
+    for (int line = 1; line < kLineCount; ++line) NextLine();
+  }
+  // From the night's last line into the next evening's chapter, where bar `bar` of its choice is
+  // picked, to the answer's line. The choice opens after the chapter's second line; its wait of
+  // a second passes before the answer's line.
+  void AnswerTheEvening(int bar) {
     EnterChapter();
     ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
     NextLine();
@@ -223,8 +227,17 @@ class SampleStory : public SampleGameTest {
     Choose(bar);
     for (int i = 0; i < 120 && !Shows(kChapterAnswers[bar]); ++i) Frames(1);
     ASSERT_TRUE(Shows(kChapterAnswers[bar])) << Text();
+  }
+  // From the answer's line to the chapter's closing line.
+  void ToTheEveningsEnd() {
     NextLine();
     ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  }
+  // From the night's last line through the next evening's chapter and the night's end to the
+  // extras' choice.
+  void PlayToTheExtras(int bar) {
+    AnswerTheEvening(bar);
+    ToTheEveningsEnd();
     ReadTheLastLine();
     PlayToTheChoiceOfTheExtras();
   }
@@ -614,7 +627,7 @@ TEST_F(SampleStory, TheChoiceShowsTwoBarsAndTheSecondLeadsToItsOwnLines) {
 TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheThemeAgain) {
   KitTestSetManualMixer(true);
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
+  ReadTheNight();
   EnterChapter();
   ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
   const GameSaveRecord& record = *g_gameData->gameSaveRecord;
@@ -678,15 +691,9 @@ TEST_F(SampleStory, TheNextEveningInTheOldStatementsShowsBothAndAsksAndPlaysTheT
 // under the news ticker, offline, and each room comes back to it.
 TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtras) {
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
-  EnterChapter();
-  NextLine();
-  Whole();
-  Click();
-  Choose(0);
-  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
-  NextLine();
-  ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  ReadTheNight();
+  AnswerTheEvening(0);
+  ToTheEveningsEnd();
   ReadTheLastLine();
   ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
   ASSERT_NE(Layer(kBackgroundLayer), nullptr);
@@ -746,9 +753,9 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ChooseOf(0, 1);
   EXPECT_EQ(Main()->script->gallery, nullptr);
   ASSERT_TRUE(ChoiceOpen());
-  // The scene list: the scene seen replays from its label over the list's own choice, and its
-  // end brings the list back with the menus and the music; the list's bar leads back to the
-  // extras.
+  // The scene list: the scene seen replays from its label over the list's own choice with its
+  // music, and its end brings the list back with the menus and the music; the list's bar leads
+  // back to the extras.
   ChooseOf(1, kExtrasBars);
   ASSERT_NE(Main()->script->sceneList, nullptr);
   Frames(30);
@@ -757,6 +764,8 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   ASSERT_TRUE(Shows(kNightEndLines[0])) << Text();
   EXPECT_TRUE(Main()->script->IsInSceneReplay());
   EXPECT_EQ(Main()->script->sceneList, nullptr);
+  EXPECT_EQ(Main()->bgm.name, "title\\theme.ogg");
+  EXPECT_TRUE(Plays(Main()->bgm.Current()));
   NextLine();
   NextLine();
   ASSERT_TRUE(Shows(kNightEndLines[2])) << Text();
@@ -793,7 +802,7 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
 // holds: a save made at the extras and loaded after a restart finds them filled as before.
 TEST_F(SampleStory, AfterARestartASaveMadeAtTheExtrasLoadsWithTheirPicturesAndScenes) {
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
+  ReadTheNight();
   PlayToTheExtras(0);
   ASSERT_TRUE(ChoiceOpen());
   ASSERT_TRUE(Main()->script->SaveGame(0));
@@ -860,14 +869,8 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
   Frames(3 * 240);
   EXPECT_TRUE(WheelTurns(15)) << "the pinwheel turns lap after lap";
   for (int line = kTurnsLine + 2; line < kLineCount; ++line) NextLine();
-  EnterChapter();
-  NextLine();
-  Whole();
-  Click();
-  Choose(0);
-  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
-  NextLine();
-  ASSERT_TRUE(Shows(kChapterEnd)) << Text();
+  AnswerTheEvening(0);
+  ToTheEveningsEnd();
   EXPECT_EQ(DotsOffThePinwheelAtRest(), 0);
   EXPECT_FALSE(WheelTurns(30)) << "the next evening's pinwheel stands still";
   ReadTheLastLine();
@@ -898,13 +901,17 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
 
 // The music room's player leaves the last track chosen playing, or nothing when it was stopped
 // or its track played once to the end; back at the extras' choice the theme comes back only
-// when nothing plays.
+// when nothing plays. One watcher thread does that for every visit; it lives on through a load,
+// which leaves it waiting for the music of the game loaded, and it is still the only one.
 TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
   KitTestSetManualMixer(true);
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
+  ReadTheNight();
   PlayToTheExtras(0);
   ASSERT_TRUE(ChoiceOpen());
+  ASSERT_TRUE(Main()->script->SaveGame(0));
+  const auto threads = [this] { return Main()->script->threads.size(); };
+  EXPECT_EQ(threads(), 1u);
   // One visit of the music room, where `choose` acts on the player; then back at the choice.
   auto visit = [this](const std::function<void(BgmPlayerState&)>& choose) {
     ChooseOf(3, kExtrasBars);
@@ -928,19 +935,36 @@ TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
     std::function<void(BgmPlayerState&)> choose;
     const char* plays;
   };
+  const auto dawn = [](BgmPlayerState& p) { BgmPlayerChoose(p, 3); };
+  const auto stop = [](BgmPlayerState&) { StopBgmPlayerMusic(); };
   const Case cases[] = {
-      {"the dawn chosen", [](BgmPlayerState& p) { BgmPlayerChoose(p, 3); }, "bgm\\dawn.ogg"},
-      {"the player stopped", [](BgmPlayerState&) { StopBgmPlayerMusic(); }, "title\\theme.ogg"},
+      {"the dawn chosen", dawn, "bgm\\dawn.ogg"},
+      {"the player stopped", stop, "title\\theme.ogg"},
       {"nothing chosen", [](BgmPlayerState&) {}, "title\\theme.ogg"},
+      {"the player stopped again", stop, "title\\theme.ogg"},
+      {"the dawn chosen again", dawn, "bgm\\dawn.ogg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     visit(c.choose);
     EXPECT_EQ(Main()->bgm.name, c.plays);
     EXPECT_TRUE(Plays(Main()->bgm.Current()));
+    EXPECT_EQ(threads(), 2u) << "the story's thread and one watcher";
   }
+
+  // Loaded, the save made before the visits brings the theme back; the watcher, which waited
+  // for the dawn to end, waits for the theme now.
+  ASSERT_TRUE(Main()->script->LoadGame(0));
+  for (int i = 0; i < 120 && !ChoiceOpen(); ++i) Frames(1);
+  ASSERT_TRUE(ChoiceOpen());
+  EXPECT_EQ(Main()->bgm.name, "title\\theme.ogg");
+  visit(stop);
+  EXPECT_EQ(Main()->bgm.name, "title\\theme.ogg");
+  EXPECT_TRUE(Plays(Main()->bgm.Current()));
+  EXPECT_EQ(threads(), 2u);
   GoOnFromTheExtras();
   ASSERT_TRUE(ShowsLine(0)) << Text();
+  EXPECT_EQ(threads(), 2u);
 }
 
 // Sunday's chapter, reached by the evening's last choice, lays each widget over the story in
@@ -948,16 +972,8 @@ TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
 // map and the vibe button; then the next night starts as after the evening.
 TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBackToTheNight) {
   Frames(34);
-  for (int line = 1; line < kLineCount; ++line) NextLine();
-  EnterChapter();
-  ASSERT_TRUE(Shows(kChapterLines[0])) << Text();
-  NextLine();
-  Whole();
-  Click();
-  ASSERT_TRUE(ChoiceOpen());
-  Choose(0);
-  for (int i = 0; i < 120 && !Shows(kChapterAnswers[0]); ++i) Frames(1);
-  ASSERT_TRUE(Shows(kChapterAnswers[0])) << Text();
+  ReadTheNight();
+  AnswerTheEvening(0);
   // The last choice of the evening: its second answer leads into Sunday.
   Whole();
   Click();
@@ -1036,9 +1052,12 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   for (int day = 0; day < 5; ++day) EXPECT_EQ(g_gameData->GetScheduleCommand(day), 10) << day;
   EXPECT_EQ(bar.opened, 1);
 
-  // The three chat lines and the stamp go to the phone's chat alone.
+  // Sota leaves the screen as the narration says he goes down for drinks. The three chat lines
+  // and the stamp go to the chat on Mina's phone alone: hers on its right, Sota's on its left
+  // beside his face. He is back up for his next line.
   ASSERT_TRUE(advance("ソウタが飲み物を")) << Text();
   EXPECT_EQ(story.money, nullptr) << "the money panel closes before the phone comes";
+  EXPECT_EQ(Layer(kMinaLayer + 1), nullptr) << "Sota has gone down";
   const SmartPhoneChatLog& chat = story.backlogWindow->chatLog;
   Whole();
   for (int i = 0; i < 12 && chat.entries.size() < 4; ++i) {
@@ -1047,9 +1066,19 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   }
   ASSERT_EQ(chat.entries.size(), 4u);
   EXPECT_EQ(chat.entries[2].text, "あったかいココア！");
+  for (const SmartPhoneChatEntry& entry : chat.entries) {
+    SCOPED_TRACE(entry.name + ": " + entry.text);
+    const bool mina = entry.name == ss::kMina.name;
+    EXPECT_EQ(entry.side, mina ? 1 : 0);
+    EXPECT_EQ(entry.face != nullptr, !mina);
+  }
+  EXPECT_EQ(chat.entries.back().name, ss::kSota.name) << "his stamp";
+  EXPECT_EQ(Layer(kMinaLayer + 1), nullptr);
   // The stamp waits for a click as a line does.
   Click();
   ASSERT_TRUE(waitFor("ほら、新しい羽根")) << Text();
+  ASSERT_NE(Layer(kMinaLayer + 1), nullptr);
+  EXPECT_EQ(Layer(kMinaLayer + 1)->GetFileName(), "chara\\sota.png");
 
   // The item on the phone's panel jumps the story on.
   ASSERT_NE(story.ssgItem, nullptr);

@@ -1,11 +1,14 @@
 // The extra menu headless through the main object's frames: its cells and their loader, the
 // large view it opens, its embedded player and what closing it writes.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <string>
 
 #include "io/imgui_screen_hold.h"
+#include "io/sound_host.h"
 #include "kit/sound.h"
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
@@ -131,6 +134,42 @@ TEST_F(ExtraMenu, TheEmbeddedPlayerHasNoTracksSoItsButtonsChooseAndPlayNothing) 
   EXPECT_EQ(menu->player.currentIndex, -1);
   EXPECT_EQ(KitTestCallCount(KitCall::PlaySoundMem), 0);
   EXPECT_EQ(KitTestCallCount(KitCall::LoadSoundMem), 0);
+}
+
+// With the music room's file named, the embedded player lists the room's tracks and plays a row,
+// and its window opens clear of every icon of the menu's row.
+TEST_F(ExtraMenu, TheEmbeddedPlayerListsTheMusicRoomsTracksAndLeavesTheIconsFree) {
+  settings_->bgmFile = "kuv\\bgm\\bgm.xml";
+  settings_->bgmFolder = "kuv\\bgm\\";
+  WriteTone("bgm/one.wav", 2);
+  WriteData("kuv/bgm/bgm.xml",
+            "<bgmmode><bgm title=\"One\" file=\"bgm/one.wav\" in=\"4800\"/><bgm title=\"\"/>"
+            "<bgm title=\"Two\" file=\"bgm/two.wav\" repeat=\"1\"/></bgmmode>");
+  CSystemExtra* menu = Open();
+  ASSERT_EQ(menu->player.entries.size(), 3u);
+  EXPECT_EQ(menu->player.entries[0].title, "One");
+  EXPECT_EQ(menu->player.entries[0].length, 2);
+  EXPECT_EQ(menu->player.entries[2].length, 0) << "a track that does not load";
+  Frames(CSystemExtra::kAnimationFrames + 2);
+  ASSERT_TRUE(Click("extra_player"));
+  ASSERT_TRUE(menu->player.windowOpen);
+
+  KitTestRecordImGuiItems(true);
+  Frames(1);
+  for (const char* icon : {"extra_player", "extra_second", "extra_third", "extra_exit"}) {
+    SCOPED_TRACE(icon);
+    int x = 0, y = 0;
+    ASSERT_TRUE(KitTestImGuiItemCentre(icon, &x, &y));
+    KitTestSetMousePoint(x, y);
+    Frames(2);
+    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+    ASSERT_NE(hovered, nullptr);
+    EXPECT_EQ(std::string(hovered->Name).rfind("menu", 0), 0u) << hovered->Name;
+  }
+  ASSERT_TRUE(Click("bgm_row_0"));
+  EXPECT_EQ(menu->player.currentIndex, 0);
+  EXPECT_EQ(g_soundHost.bgm->name, "bgm/one.wav");
+  EXPECT_TRUE(BgmPlayerMusicPlaying());
 }
 
 TEST_F(ExtraMenu, ExitClosesIn31FramesAndWritesTheFlagsAndTheOptions) {

@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include "base/files/folders.h"
 #include "base/files/xml_attributes.h"
+#include "base/files/xml_load.h"
 #include "base/log.h"
 #include "settings/default_settings.h"
 
@@ -42,6 +44,19 @@ bool ReadBgmModeFile(const TiXmlDocument& document, const std::string& folder, B
     entry.loopEnd = XmlIntAttribute(*row, "out");
     entry.repeat = XmlIntAttribute(*row, "repeat");
     file->entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool LoadBgmModeFile(BgmModeFile* file, std::string* path) {
+  *file = BgmModeFile();
+  const std::string name = g_defaultSettings ? g_defaultSettings->bgmFile : std::string();
+  *path = WithDataFolder(name);
+  TiXmlDocument document;
+  if (name.empty() || !LoadXmlDocument(document, path->c_str()) ||
+      !ReadBgmModeFile(document, g_defaultSettings->bgmFolder, file)) {
+    LogError("%s 読み込みに失敗しました", path->c_str());
+    return false;
   }
   return true;
 }

@@ -35,6 +35,10 @@ struct BgmModeFile {
   std::vector<BgmEntry> entries;
 };
 
+// Reads the BGM mode file the engine configuration names, its path (in the data folder) into
+// `path`. False, logged, with `file` left empty, when no file is named or it does not read.
+bool LoadBgmModeFile(BgmModeFile* file, std::string* path);
+
 // Reads <bgmmode> of the document; names inside are joined with `folder` (data-relative, ending
 // in a separator). False, with `file` left empty, when the document has no <bgmmode>.
 bool ReadBgmModeFile(const TiXmlDocument& document, const std::string& folder, BgmModeFile* file);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "io/imgui_backend.h"
 #include "io/sound.h"
 #include "io/sound_channels.h"
 #include "io/sound_host.h"
 #include "kit/imgui_items.h"
 #include "kit/sound.h"
-#include "io/imgui_backend.h"
 
 namespace {
 
@@ -177,6 +178,21 @@ void DrawList(BgmPlayerState& player) {
 
 }  // namespace
 
+void FillBgmPlayer(BgmPlayerState& player, BgmModeFile file) {
+  player.defaultCover = std::move(file.defaultCover);
+  player.entries = std::move(file.entries);
+  for (BgmEntry& entry : player.entries) {
+    entry.length = entry.title.empty() ? 0 : MeasureBgmLength(entry.file);
+  }
+}
+
+int32_t MeasureBgmLength(const std::string& file) {
+  CSound sound;
+  if (!sound.Load(file)) return 0;
+  const int64_t milliseconds = GetSoundTotalTime(sound.handle);
+  return milliseconds > 0 ? static_cast<int32_t>(milliseconds / 1000) : 0;
+}
+
 const BgmEntry* CurrentBgmEntry(const BgmPlayerState& player) {
   const int32_t index = player.currentIndex;
   if (index < 0 || index >= static_cast<int32_t>(player.entries.size())) return nullptr;
@@ -280,13 +296,13 @@ bool HighlightButton(bool highlighted, const char* label, const ImVec2& size) {
   return pressed;
 }
 
-void DrawBgmPlayerWindow(BgmPlayerState& player, float screenWidth) {
-  ImGui::SetNextWindowPos(ImVec2(screenWidth - 700.0f, 50.0f), ImGuiCond_FirstUseEver);
+void DrawBgmPlayerWindow(BgmPlayerState& player, const char* id, const ImVec2& place) {
+  ImGui::SetNextWindowPos(place, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(450.0f, 570.0f), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (ImGui::Begin("BGM PLAYER", &open,
-                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
-                       ImGuiWindowFlags_NoCollapse)) {
+  if (ImGui::Begin(
+          id, &open,
+          ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse)) {
     DrawHeading(player);
     UpdateBgmProgress(player);
     const BgmEntry* entry = CurrentBgmEntry(player);

@@ -60,6 +60,11 @@ void ToggleBgmPlayerPause();
 bool BgmPlayerMusicPlaying();
 bool BgmPlayerMusicPaused();
 
+// Takes the file's tracks and default cover, measuring each titled track's length.
+void FillBgmPlayer(BgmPlayerState& player, BgmModeFile file);
+// Whole seconds of the sound file (data-relative); 0 when it cannot be loaded.
+int32_t MeasureBgmLength(const std::string& file);
+
 // One update: a requested track starts (cover, music with its loop points, full gain), and with
 // hold off an ended track fades out and the next one starts after kBgmAdvanceFrames.
 void StepBgmPlayer(BgmPlayerState& player);
@@ -71,6 +76,7 @@ std::string BgmTimeText(int32_t seconds);
 
 // An ImGui button, drawn light with dark text when highlighted; true when pressed.
 bool HighlightButton(bool highlighted, const char* label, const ImVec2& size);
-// The "BGM PLAYER" window of this ImGui frame at the right of a screen `screenWidth` wide; its
-// close box clears windowOpen. Inside a frame only.
-void DrawBgmPlayerWindow(BgmPlayerState& player, float screenWidth);
+// The "BGM PLAYER" window of this ImGui frame, first placed with its top-left at `place`; `id`
+// tells apart the windows of hosts that place it differently. Its close box clears windowOpen.
+// Inside a frame only.
+void DrawBgmPlayerWindow(BgmPlayerState& player, const char* id, const ImVec2& place);

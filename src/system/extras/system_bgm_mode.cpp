@@ -1,41 +1,18 @@
 #include "system/extras/system_bgm_mode.h"
 
-#include <tinyxml.h>
-
+#include <string>
 #include <utility>
 
-#include "base/files/folders.h"
-#include "base/files/xml_load.h"
-#include "base/log.h"
 #include "io/imgui_backend.h"
 #include "kit/imgui_items.h"
-#include "kit/sound.h"
-#include "settings/default_settings.h"
 #include "system/extras/imgui_screen_picture.h"
-
-namespace {
-
-}  // namespace
-
-int32_t MeasureBgmLength(const std::string& file) {
-  CSound sound;
-  if (!sound.Load(file)) return 0;
-  const int64_t milliseconds = GetSoundTotalTime(sound.handle);
-  return milliseconds > 0 ? static_cast<int32_t>(milliseconds / 1000) : 0;
-}
 
 CSystemBGMMode::CSystemBGMMode() : Task(kPriority) {
   kind = kKind;
   screen.CreateScreen(ImGuiScreenWidth(), ImGuiScreenHeight());
-  const std::string name = g_defaultSettings ? g_defaultSettings->bgmFile : std::string();
-  const std::string path = WithDataFolder(name);
-  TiXmlDocument document;
   BgmModeFile file;
-  if (name.empty() || !LoadXmlDocument(document, path.c_str()) ||
-      !ReadBgmModeFile(document, g_defaultSettings->bgmFolder, &file)) {
-    LogError("%s 読み込みに失敗しました", path.c_str());
-    return;
-  }
+  std::string path;
+  if (!LoadBgmModeFile(&file, &path)) return;
   styleLoaded = true;
   style.Load(path.c_str());
   feedback.over.Load(file.overSound);
@@ -46,11 +23,7 @@ CSystemBGMMode::CSystemBGMMode() : Task(kPriority) {
 CSystemBGMMode::~CSystemBGMMode() = default;
 
 void CSystemBGMMode::LoadList(BgmModeFile file) {
-  player.defaultCover = std::move(file.defaultCover);
-  player.entries = std::move(file.entries);
-  for (BgmEntry& entry : player.entries) {
-    entry.length = entry.title.empty() ? 0 : MeasureBgmLength(entry.file);
-  }
+  FillBgmPlayer(player, std::move(file));
 }
 
 void CSystemBGMMode::Animate() {
@@ -94,7 +67,7 @@ void CSystemBGMMode::Update() {
   const float width = static_cast<float>(ImGuiScreenWidth());
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   if (player.windowOpen) {
-    DrawBgmPlayerWindow(player, width);
+    DrawBgmPlayerWindow(player, "BGM PLAYER", ImVec2(width - 700.0f, 50.0f));
   } else {
     DrawIcon(width);
   }

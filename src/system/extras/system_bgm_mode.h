@@ -54,6 +54,3 @@ class CSystemBGMMode : public Task {
   void Animate();
   void DrawIcon(float screenWidth);
 };
-
-// Whole seconds of the sound file (data-relative); 0 when it cannot be loaded.
-int32_t MeasureBgmLength(const std::string& file);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "base/files/folders.h"
 #include "base/files/path_utils.h"
@@ -29,6 +31,10 @@
 #include "system/system_main_links.h"
 
 namespace {
+
+// The menu's window stands this far in from the screen's edges, its contents this far inside it.
+constexpr float kMenuMargin = 32.0f;
+constexpr float kMenuPadding = 20.0f;
 
 constexpr const char* kIconPlayer = "\uE3A1";
 constexpr const char* kIconSecond = "\uE8AC";
@@ -77,6 +83,13 @@ CSystemExtra::CSystemExtra(const std::string& pageText) : Task(kPriority), pageT
   }
   thumbnailSize = ImVec2(static_cast<float>(file.thumbnailWidth),
                          static_cast<float>(file.thumbnailHeight));
+  // The player lists the music room's tracks, when the game has a music room.
+  BgmModeFile tracks;
+  std::string tracksPath;
+  if (g_defaultSettings && !g_defaultSettings->bgmFile.empty() &&
+      LoadBgmModeFile(&tracks, &tracksPath)) {
+    FillBgmPlayer(player, std::move(tracks));
+  }
   BuildGalleryList();
 }
 
@@ -193,10 +206,15 @@ void CSystemExtra::Update() {
   if (GetWindowActiveFlag()) TrackDrag();
   if (g_globalConfig) language = g_globalConfig->languageMode;
 
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kMenuPadding, kMenuPadding));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   DrawWindow();
-  if (player.windowOpen) DrawBgmPlayerWindow(player, static_cast<float>(ImGuiScreenWidth()));
+  if (player.windowOpen) {
+    // Where the music room puts it, the player would cover the icon row: it opens below it.
+    const float top = kMenuMargin + kMenuPadding + iconSize.y + kMenuMargin / 2.0f;
+    DrawBgmPlayerWindow(player, "BGM PLAYER##extra",
+                        ImVec2(static_cast<float>(ImGuiScreenWidth()) - 700.0f, top));
+  }
   StepBgmPlayer(player);
   ImGui::PopStyleVar(2);
 
@@ -214,8 +232,8 @@ void CSystemExtra::Update() {
 void CSystemExtra::DrawWindow() {
   const float width = static_cast<float>(ImGuiScreenWidth());
   const float height = static_cast<float>(ImGuiScreenHeight());
-  ImGui::SetNextWindowPos(ImVec2(32.0f, 32.0f));
-  ImGui::SetNextWindowSize(ImVec2(width - 64.0f, height - 64.0f));
+  ImGui::SetNextWindowPos(ImVec2(kMenuMargin, kMenuMargin));
+  ImGui::SetNextWindowSize(ImVec2(width - 2.0f * kMenuMargin, height - 2.0f * kMenuMargin));
   ImGui::SetNextWindowBgAlpha(0.0f);
   char name[32];
   std::snprintf(name, sizeof name, "menu%d", page);

@@ -1,5 +1,6 @@
 // The extra menu: one ImGui window over the screen with a page of gallery thumbnails and a page of
-// scene thumbnails, a row of icon buttons (the music player, exit) and the music player's window.
+// scene thumbnails, a row of icon buttons (the music player, exit) and the music player's window,
+// which lists the music room's tracks.
 // A gallery thumbnail opens the large view of that entry's pictures; a scene thumbnail starts its
 // replay. It fades and zooms in over 30 frames, out over 31 once its exit button is pressed, and
 // nothing else closes it. Script threads run on while it is open; it holds the ImGui screen.
