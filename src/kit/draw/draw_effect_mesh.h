@@ -58,15 +58,22 @@ int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertice
 constexpr int64_t kEffectTriangleWork = 320;
 constexpr int64_t kEffectRowWork = 24;
 // What a pixel of a triangle costs in `style`, its texture coordinates running over [u0, u1] x
-// [v0, v1] and its corners in one colour or not. Measured: 2 nearest upright, 3 bilinear and
-// turned in one colour, 6 with colours shading across, 7 in repeat or clamp over many copies of
-// the texture, 28 in mirror (15 nearest), 11 to 58 blending cells over those, and 16 more in the
-// opaque and multiply blends (69 the dearest: cells, mirror, multiply).
+// [v0, v1] and its corners in one colour or not; `largeStep`, when what it samples is a large
+// texture (texture_levels.h: 1024 x 1024 texels or more, itself or the halved copy taken), the
+// texels a pixel steps across it. Measured: 2 nearest upright, 3 bilinear and turned in one
+// colour, 6 with colours shading across, 7 in repeat or clamp over many copies of the texture,
+// 28 in mirror (15 nearest), 11 to 58 blending cells over those, and 16 more in the opaque and
+// multiply blends (69 the dearest: cells, mirror, multiply); 1 more with an emissive scale, and
+// kEffectLargeTexelWork more for each texel a pixel steps across a large texture (5 to 8 in all
+// for one bilinear and turned at 1.3 to 2 texels a pixel, up to some 50 where each pixel reads
+// lines of its own).
 int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float v0, float v1,
-                        bool shaded);
+                        bool shaded, double largeStep = 0);
+constexpr double kEffectLargeTexelWork = 3;
 // The rows and pixels of one triangle drawn in `style` as above (its set-up not included): a
 // triangle with a corner out of the rasteriser's range, or not a number, fills nothing and costs
-// nothing here.
+// nothing here. A large texture shown at a fraction of its size is sampled from a halved copy
+// (texture_levels.h) and priced as that copy.
 int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVertex& a,
                                const EffectMeshVertex& b, const EffectMeshVertex& c,
                                const KitRect& area);
