@@ -7,8 +7,9 @@
 // repeat, clamp or mirror wrap; blending flipbook cells; cut off; and each blend). Items are the
 // pixels filled: a pixel's nanoseconds are 1e9 / items_per_second. The emissive looks scale
 // their colours by one and a half in each blend.
-// BM_EffectFillLarge/<side>/<sprites>: textures up to 8192 texels square drawn shrunk, as one
-// turned quad over the screen or as 8,000 sprites of 128 pixels (see there).
+// BM_EffectFillSprites/<look>/<size>: 8,000 turned sprites in a look. BM_EffectFillLarge: textures
+// up to 8192 texels square drawn shrunk, as one turned quad over the screen or as 8,000 sprites
+// of 128 pixels; BM_EffectTextureCopies: the making of their halved copies (see each).
 // Every fill row tells its price (what the budget charges for it, "price_ms") and its measured
 // time over that price ("over_price"); the figures at the end print the band they all hold.
 // BM_EffectFillRows: 4,000 turned quads a twentieth of a pixel wide and 4,000 long, in the
@@ -25,6 +26,7 @@
 // such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles. Goal: every case
 // under 100 ms; the "work" counter is what the last frame's draws spent of the budget, and
 // "update_ms" the update's share of a frame (untimed frames included).
+// BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices (see there).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -161,6 +163,14 @@ void AddQuad(std::vector<EffectMeshVertex>* out, float cx, float cy, float w, fl
             (corners[k][1] + 0.5f) * look.repeats, look.shaded ? colours[k] : 0xFFFFFFFFu};
   }
   out->insert(out->end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+// `count` square sprites `size` pixels wide spread over the screen, each turned a little more.
+void AddSprites(std::vector<EffectMeshVertex>* out, int count, float size, const Look& look) {
+  for (int i = 0; i < count; ++i) {
+    AddQuad(out, static_cast<float>((i * 37) % kWidth), static_cast<float>((i * 53) % kHeight),
+            size, size, 0.001f * static_cast<float>(i), look);
+  }
 }
 
 // The screen, black again, and the triangles drawn onto it and run.
@@ -304,11 +314,8 @@ void BM_EffectFillLarge(benchmark::State& state) {
     AddQuad(&vertices, kWidth / 2.0f, kHeight / 2.0f, quad, quad, 0.3f, look);
     pixels = double(kWidth) * kHeight;
   }
-  for (int i = 0; i < sprites; ++i) {
-    AddQuad(&vertices, static_cast<float>((i * 37) % kWidth),
-            static_cast<float>((i * 53) % kHeight), 128, 128, 0.001f * static_cast<float>(i), look);
-    pixels += 128.0 * 128;
-  }
+  AddSprites(&vertices, sprites, 128, look);
+  pixels += sprites * 128.0 * 128;
   const int graph = NoiseGraph(side);
   look.style.graph = graph;
   const std::string name =
@@ -336,6 +343,30 @@ BENCHMARK(BM_EffectFillLarge)
     ->Args({64, 8000, 0})
     ->Args({4096, 8000, 0})
     ->Args({8192, 8000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// BM_EffectFillSprites/<look>/<size>: 8,000 sprites `size` pixels wide of the soft dot all over
+// the screen, turned every way, in one colour, in the look of that index; items are the pixels
+// filled.
+void BM_EffectFillSprites(benchmark::State& state) {
+  const Look look = Looks()[static_cast<size_t>(state.range(0))];
+  const auto size = static_cast<float>(state.range(1));
+  std::vector<EffectMeshVertex> vertices;
+  AddSprites(&vertices, 8000, size, look);
+  RunFill(state,
+          "BM_EffectFillSprites/" + std::to_string(state.range(0)) + "/" +
+              std::to_string(state.range(1)),
+          look, vertices, 8000.0 * size * size);
+}
+BENCHMARK(BM_EffectFillSprites)
+    ->Args({3, 32})
+    ->Args({3, 128})
+    ->Args({3, 512})
+    ->Args({4, 128})
+    ->Args({28, 32})
+    ->Args({28, 128})
+    ->Args({29, 128})
+    ->Args({30, 128})
     ->Unit(benchmark::kMillisecond);
 
 // BM_EffectTextureCopies/<side>: what the first draw of a texture `side` texels square shown at
@@ -698,9 +729,9 @@ BENCHMARK(BM_EffectFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinT
 
 void PrintEffectFillBand() {
   // On the machine the prices were taken on, every fill lies within this share of its price,
-  // in processor time, but for a plain colour laid over upright (0.06), which the table prices
-  // as every untextured fill.
-  constexpr double kLow = 0.5, kHigh = 2.0;
+  // in processor time, but for a plain colour laid over upright (0.04 to 0.06), which the table
+  // prices as every untextured fill.
+  constexpr double kLow = 0.4, kHigh = 2.0;
   const std::string cheaper = "BM_EffectFillLook/0 untextured upright";
   std::string outside;
   for (const auto& [name, ratio] : FillBand()) {

@@ -705,7 +705,8 @@ TEST_F(EffectRenderTest, WhatIsNotDrawnLeavesThePicture) {
 }
 
 TEST_F(EffectRenderTest, ATrianglesWorkIsTheRowsItSpansAndThePixelsItCoversInTheDrawArea) {
-  const EffectMeshStyle look;  // untextured, in one colour: 3 ns a pixel, 24 a row
+  // Untextured, in one colour: 3 ns a pixel, 24 a row walked and 32 more a row with pixels.
+  const EffectMeshStyle look;
   const int64_t pixel = 3;
   const float nan = std::nanf("");
   struct Case {
@@ -730,7 +731,7 @@ TEST_F(EffectRenderTest, ATrianglesWorkIsTheRowsItSpansAndThePixelsItCoversInThe
     EffectMeshVertex v[3];
     for (int i = 0; i < 3; ++i) v[i] = {c.x[i], c.y[i], 0.5f, 0.5f, 0xFFFFFFFFu};
     EXPECT_EQ(EffectTriangleFillWork(look, v[0], v[1], v[2], c.area),
-              c.rows * 24 + c.pixels * pixel);
+              c.rows * 24 + std::min(c.rows, c.pixels) * 32 + c.pixels * pixel);
   }
   SetDrawArea(16, 16, 48, 48);
   const KitRect area = EffectMeshArea();
@@ -796,7 +797,7 @@ TEST_F(EffectRenderTest, EachLookCostsThePriceTheBenchHoldsItTo) {
                    c.shaded ? colours[i] : 0xFFFFFFFFu};
     }
     EXPECT_EQ(EffectTriangleFillWork(look, corner[0], corner[1], corner[2], {0, 0, 64, 64}),
-              64 * 24 + 2048 * c.pixel);
+              64 * (24 + 32) + 2048 * c.pixel);
   }
 
   // A large texture (1024 x 1024 texels or more) costs 3 more a pixel for each texel a pixel
@@ -829,7 +830,7 @@ TEST_F(EffectRenderTest, EachLookCostsThePriceTheBenchHoldsItTo) {
       corner[i] = {x[i], y[i], u[i] * 64 * c.step / c.width, v[i] * 64 * c.step / c.height};
     }
     EXPECT_EQ(EffectTriangleFillWork(look, corner[0], corner[1], corner[2], {0, 0, 64, 64}),
-              64 * 24 + 2048 * c.pixel);
+              64 * (24 + 32) + 2048 * c.pixel);
     DeleteGraph(look.graph);
   }
   SetDrawScreen(screen);

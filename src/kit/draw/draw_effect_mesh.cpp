@@ -417,9 +417,10 @@ int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVer
   const double firstRow = std::max(std::floor(top), double(area.top));
   const double endRow = std::min(std::ceil(bottom), double(area.bottom));
   if (endRow <= firstRow) return 0;
-  const int64_t rows = static_cast<int64_t>(endRow - firstRow) * kEffectRowWork;
+  const int64_t rows = static_cast<int64_t>(endRow - firstRow);
   const double pixels = std::ceil(AreaInside(tri, area));
-  if (pixels <= 0) return rows;
+  if (pixels <= 0) return rows * kEffectRowWork;
+  const int64_t spans = std::min(rows, static_cast<int64_t>(pixels));
   // Texture coordinates that are not numbers sample as the dearest look would.
   auto range = [](float p, float q, float r, float* lo, float* hi) {
     *lo = std::min({p, q, r});
@@ -440,7 +441,7 @@ int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVer
     if (int64_t{w} * h >= kLargeTexture && std::isfinite(step))
       largeStep = std::ldexp(step, -level);
   }
-  return rows +
+  return rows * kEffectRowWork + spans * kEffectSpanWork +
          static_cast<int64_t>(pixels) * EffectPixelWork(style, u0, u1, v0, v1, shaded, largeStep);
 }
 

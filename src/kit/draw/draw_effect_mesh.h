@@ -50,13 +50,18 @@ int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertice
 
 // What filling triangles costs, told before they are drawn, in nanoseconds of the Release build
 // (processor time on the machine the figures were taken on: bench_effects, BM_EffectFillLook,
-// BM_EffectFillRows, BM_EffectFillTriangles). A triangle takes kEffectTriangleWork to build, hand
-// over and set up (311 measured on sprites of half a pixel); then kEffectRowWork for every row of
-// the draw area its height spans, since the fill walks each one, covered or not (22 measured on
-// turned slivers a twentieth of a pixel wide and longer than the screen), so a sliver costs its
-// rows; then each pixel of it inside the draw area as its look costs (EffectPixelWork).
+// BM_EffectFillSprites, BM_EffectFillLarge, BM_EffectFillRows, BM_EffectFillTriangles). A
+// triangle takes kEffectTriangleWork to build, hand over and set up (311 measured on sprites of
+// half a pixel); then kEffectRowWork for every row of the draw area its height spans, since the
+// fill walks each one, covered or not (22 measured on turned slivers a twentieth of a pixel wide
+// and longer than the screen), so a sliver costs its rows; then kEffectSpanWork for each row it
+// covers pixels of (as many as its rows, at most as many as its pixels), for the sampling and
+// blending set up again for every span (some 50 more a row of a quad on sprites of 32 to 128
+// pixels, whose two triangles each span it); then each pixel of it inside the draw area as its
+// look costs (EffectPixelWork).
 constexpr int64_t kEffectTriangleWork = 320;
 constexpr int64_t kEffectRowWork = 24;
+constexpr int64_t kEffectSpanWork = 32;
 // What a pixel of a triangle costs in `style`, its texture coordinates running over [u0, u1] x
 // [v0, v1] and its corners in one colour or not; `largeStep`, when what it samples is a large
 // texture (texture_levels.h: 1024 x 1024 texels or more, itself or the halved copy taken), the
