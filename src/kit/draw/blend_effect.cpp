@@ -57,8 +57,10 @@ void EmittedSpan(const uint32_t* texels, const uint32_t* colors, int n, uint32_t
     const VecU16 r = x + SplatU16(128);
     return (r + (r >> 8)) >> 8;
   };
-  // The alpha lanes (3 and 7 of each pair of pixels) are multiplied by 255 and scaled by one,
-  // which leaves them as they are.
+  // The alpha lanes (3 and 7 of each pair of pixels, where a little-endian word keeps its alpha
+  // byte; others take the scalar steps) are multiplied by 255 and scaled by one, which leaves
+  // them as they are.
+  constexpr bool kAlphaLast = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
   const auto eh = static_cast<uint16_t>(emissive >> 8), el = static_cast<uint16_t>(emissive & 255);
   const VecU16 high{eh, eh, eh, 1, eh, eh, eh, 1}, low{el, el, el, 0, el, el, el, 0};
   const VecU16 opaqueLanes{0, 0, 0, 255, 0, 0, 0, 255};
@@ -73,7 +75,7 @@ void EmittedSpan(const uint32_t* texels, const uint32_t* colors, int n, uint32_t
   const VecU32 keepAbove{cutoff, cutoff, cutoff, cutoff};
   const VecU8 white = (VecU8)VecU32{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; kAlphaLast && i + 4 <= n; i += 4) {
     VecU8 t, v = white;
     std::memcpy(&t, texels + i, sizeof t);
     if (colors) std::memcpy(&v, colors + i, sizeof v);
