@@ -5,7 +5,13 @@
 // over, in the look its label names (untextured; nearest or bilinear; upright or turned; in one
 // colour or shaded across; sampled inside one copy of a 64x64 texture or over 8 x 8 copies in
 // repeat, clamp or mirror wrap; blending flipbook cells; cut off; and each blend). Items are the
-// pixels filled: a pixel's nanoseconds are 1e9 / items_per_second.
+// pixels filled: a pixel's nanoseconds are 1e9 / items_per_second. The emissive looks scale
+// their colours by one and a half in each blend.
+// BM_EffectFillSprites/<look>/<size>: 8,000 turned sprites in a look. BM_EffectFillLarge: textures
+// up to 8192 texels square drawn shrunk, as one turned quad over the screen or as 8,000 sprites
+// of 128 pixels; BM_EffectTextureCopies: the making of their halved copies (see each).
+// Every fill row tells its price (what the budget charges for it, "price_ms") and its measured
+// time over that price ("over_price"); the figures at the end print the band they all hold.
 // BM_EffectFillRows: 4,000 turned quads a twentieth of a pixel wide and 4,000 long, in the
 // dearest look (next to nothing to fill, every row of the screen they cross walked); items are
 // their rows as the budget counts them, each triangle's height on the screen.
@@ -20,15 +26,19 @@
 // such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles. Goal: every case
 // under 100 ms; the "work" counter is what the last frame's draws spent of the budget, and
 // "update_ms" the update's share of a frame (untimed frames included).
+// BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices (see there).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -37,7 +47,9 @@
 #include "../../tools/card_effects.h"
 #include "../../tools/effect_parts.h"
 #include "../../tools/effect_textures.h"
+#include "effect_fill_band.h"
 #include "kit/draw.h"
+#include "kit/draw/blend.h"
 #include "kit/draw/draw_effect_mesh.h"
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
@@ -89,6 +101,14 @@ std::vector<Look> Looks() {
   };
   const int a = kEffectBlendAlpha;
   const EffectMeshStyle plain = style(kDrawBilinear, kWrapRepeat, 0, a, 0);
+  // Colours scaled by one and a half, bilinear and turned.
+  auto glow = [&](int blend, int cutoff) {
+    EffectMeshStyle s = style(kDrawBilinear, kWrapRepeat, 0, blend, cutoff);
+    s.emissive = 384;
+    return s;
+  };
+  EffectMeshStyle glowCells = style(kDrawBilinear, kWrapMirror, 1, kEffectBlendAdd, 0);
+  glowCells.emissive = 384;
   return {
       {"untextured upright", plain, false, false, 1, false},
       {"untextured turned shaded", plain, true, true, 1, false},
@@ -116,6 +136,17 @@ std::vector<Look> Looks() {
        8},
       {"bilinear turned shaded opaque", style(kDrawBilinear, kWrapRepeat, 0, kEffectBlendOpaque, 0),
        true, true, 1},
+      {"emissive alpha", glow(a, 0), true, true, 1},
+      {"emissive alpha cutoff", glow(a, 16), true, true, 1},
+      {"emissive add", glow(kEffectBlendAdd, 0), true, true, 1},
+      {"emissive subtract", glow(kEffectBlendSubtract, 0), true, true, 1},
+      {"emissive multiply", glow(kEffectBlendMultiply, 0), true, true, 1},
+      {"emissive opaque", glow(kEffectBlendOpaque, 0), true, true, 1},
+      {"emissive untextured add", glow(kEffectBlendAdd, 0), true, true, 1, false},
+      {"emissive cells mirror x8 add", glowCells, true, true, 8},
+      {"emissive alpha in one colour", glow(a, 0), true, false, 1},
+      {"emissive add in one colour", glow(kEffectBlendAdd, 0), true, false, 1},
+      {"emissive multiply in one colour", glow(kEffectBlendMultiply, 0), true, false, 1},
   };
 }
 
@@ -132,6 +163,14 @@ void AddQuad(std::vector<EffectMeshVertex>* out, float cx, float cy, float w, fl
             (corners[k][1] + 0.5f) * look.repeats, look.shaded ? colours[k] : 0xFFFFFFFFu};
   }
   out->insert(out->end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+// `count` square sprites `size` pixels wide spread over the screen, each turned a little more.
+void AddSprites(std::vector<EffectMeshVertex>* out, int count, float size, const Look& look) {
+  for (int i = 0; i < count; ++i) {
+    AddQuad(out, static_cast<float>((i * 37) % kWidth), static_cast<float>((i * 53) % kHeight),
+            size, size, 0.001f * static_cast<float>(i), look);
+  }
 }
 
 // The screen, black again, and the triangles drawn onto it and run.
@@ -164,19 +203,63 @@ Look LookNamed(const char* name) {
   return Looks().front();
 }
 
-void RunFill(benchmark::State& state, const Look& look,
-             const std::vector<EffectMeshVertex>& vertices, double units) {
+// What the budget prices the filling of `vertices` in `style` at, in nanoseconds: each
+// triangle's set-up and fill.
+int64_t PriceOf(const EffectMeshStyle& style, const std::vector<EffectMeshVertex>& vertices) {
+  const KitRect screen{0, 0, kWidth, kHeight};
+  int64_t price = 0;
+  for (size_t t = 0; t + 3 <= vertices.size(); t += 3) {
+    price += kEffectTriangleWork +
+             EffectTriangleFillWork(style, vertices[t], vertices[t + 1], vertices[t + 2], screen);
+  }
+  return price;
+}
+
+// Each fill row's measured time over its price, by its name, for the band printed at the end.
+std::map<std::string, double>& FillBand() {
+  static std::map<std::string, double> band;
+  return band;
+}
+
+// The processor time this thread has taken, in nanoseconds: what prices are in, and what a
+// machine busy with other work leaves as it is.
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Fills `vertices` in `style` (graph 0: the scene's soft dot) each iteration, and tells the fill's
+// price and its measured processor time over that price ("over_price").
+void RunFillPriced(benchmark::State& state, const std::string& name, EffectMeshStyle style,
+                   const std::vector<EffectMeshVertex>& vertices, double units) {
   FillScene scene;
-  EffectMeshStyle s = look.style;
-  s.graph = look.textured ? scene.graph : -1;
+  if (style.graph == 0) style.graph = scene.graph;
+  // Once untimed: a large texture's copies are made on its first draw (BM_EffectTextureCopies).
+  scene.Fill(style, vertices);
+  double spent = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.Clear();
     state.ResumeTiming();
-    scene.Fill(s, vertices);
+    const double start = ThreadNanoseconds();
+    scene.Fill(style, vertices);
+    spent += ThreadNanoseconds() - start;
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units));
+  const double price = static_cast<double>(PriceOf(style, vertices));
+  const double measured = spent / static_cast<double>(state.iterations());
+  state.counters["price_ms"] = price / 1e6;
+  state.counters["over_price"] = measured / price;
+  FillBand()[name] = measured / price;
+}
+
+void RunFill(benchmark::State& state, const std::string& row, const Look& look,
+             const std::vector<EffectMeshVertex>& vertices, double units) {
+  EffectMeshStyle s = look.style;
+  s.graph = look.textured ? 0 : -1;
+  RunFillPriced(state, row + " " + look.name, s, vertices, units);
 }
 
 void BM_EffectFillLook(benchmark::State& state) {
@@ -191,9 +274,123 @@ void BM_EffectFillLook(benchmark::State& state) {
     AddQuad(&vertices, kWidth / 2.0f, kHeight / 2.0f, kWidth * grow, kHeight * grow, turn, look);
   }
   // What the quads cover of the screen, counted as the rasteriser covers it.
-  RunFill(state, look, vertices, 8.0 * kWidth * kHeight);
+  RunFill(state, "BM_EffectFillLook/" + std::to_string(state.range(0)), look, vertices,
+          8.0 * kWidth * kHeight);
 }
-BENCHMARK(BM_EffectFillLook)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectFillLook)
+    ->DenseRange(0, static_cast<int>(Looks().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// A texture `side` texels square of busy straight-alpha noise, premultiplied: each texel a
+// different grey and alpha, so no run of texels reads alike.
+int NoiseGraph(int side) {
+  const int graph = MakeGraph(side, side);
+  Graph* g = FindGraphToWrite(graph);
+  uint32_t state = 12345;
+  for (int y = 0; y < side; ++y) {
+    uint32_t* row = g->Row(y);
+    for (int x = 0; x < side; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const uint32_t a = state >> 24, c = Div255(((state >> 16) & 0xFF) * a);
+      row[x] = a << 24 | c << 16 | c << 8 | c;
+    }
+  }
+  return graph;
+}
+
+// BM_EffectFillLarge/<side>/<sprites>/<quad>: a texture `side` texels square drawn shrunk,
+// bilinear, alpha blended: with sprites 0 one square quad `quad` pixels wide turned by 0.3 over
+// the screen (its texture drawn at side / quad texels a pixel); else that many sprites of 128
+// pixels, each the whole texture, turned every way, all over the screen. Items are the pixels
+// filled (a quad's: the screen's).
+void BM_EffectFillLarge(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const int sprites = static_cast<int>(state.range(1));
+  const auto quad = static_cast<float>(state.range(2));
+  Look look = LookNamed("bilinear turned");
+  std::vector<EffectMeshVertex> vertices;
+  double pixels = 0;
+  if (sprites == 0) {
+    AddQuad(&vertices, kWidth / 2.0f, kHeight / 2.0f, quad, quad, 0.3f, look);
+    pixels = double(kWidth) * kHeight;
+  }
+  AddSprites(&vertices, sprites, 128, look);
+  pixels += sprites * 128.0 * 128;
+  const int graph = NoiseGraph(side);
+  look.style.graph = graph;
+  const std::string name =
+      "BM_EffectFillLarge " + std::to_string(side) + "x" + std::to_string(side) +
+      (sprites ? ", " + std::to_string(sprites) + " sprites of 128 px"
+               : ", a turned quad " + std::to_string(state.range(2)) + " px over the screen");
+  RunFillPriced(state, name, look.style, vertices, pixels);
+  DeleteGraph(graph);
+}
+BENCHMARK(BM_EffectFillLarge)
+    ->Args({64, 0, 3200})
+    ->Args({512, 0, 3200})
+    ->Args({1024, 0, 3200})
+    ->Args({512, 0, 265})
+    ->Args({1024, 0, 800})
+    ->Args({1024, 0, 530})
+    ->Args({2048, 0, 3200})
+    ->Args({2048, 0, 1600})
+    ->Args({2048, 0, 1050})
+    ->Args({4096, 0, 3200})
+    ->Args({4096, 0, 2100})
+    ->Args({8192, 0, 3200})
+    ->Args({8192, 0, 4200})
+    ->Args({8192, 0, 1600})
+    ->Args({64, 8000, 0})
+    ->Args({4096, 8000, 0})
+    ->Args({8192, 8000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// BM_EffectFillSprites/<look>/<size>: 8,000 sprites `size` pixels wide of the soft dot all over
+// the screen, turned every way, in one colour, in the look of that index; items are the pixels
+// filled.
+void BM_EffectFillSprites(benchmark::State& state) {
+  const Look look = Looks()[static_cast<size_t>(state.range(0))];
+  const auto size = static_cast<float>(state.range(1));
+  std::vector<EffectMeshVertex> vertices;
+  AddSprites(&vertices, 8000, size, look);
+  RunFill(state,
+          "BM_EffectFillSprites/" + std::to_string(state.range(0)) + "/" +
+              std::to_string(state.range(1)),
+          look, vertices, 8000.0 * size * size);
+}
+BENCHMARK(BM_EffectFillSprites)
+    ->Args({3, 32})
+    ->Args({3, 128})
+    ->Args({3, 512})
+    ->Args({4, 128})
+    ->Args({28, 32})
+    ->Args({28, 128})
+    ->Args({29, 128})
+    ->Args({30, 128})
+    ->Unit(benchmark::kMillisecond);
+
+// BM_EffectTextureCopies/<side>: what the first draw of a texture `side` texels square shown at
+// 1/64 of its size costs beyond the draw itself: its halved copies made (six of them; the
+// texture's pixels are written before each iteration, untimed, so they are made anew).
+void BM_EffectTextureCopies(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  FillScene scene;
+  const int graph = NoiseGraph(side);
+  Look look = LookNamed("bilinear turned");
+  look.style.graph = graph;
+  std::vector<EffectMeshVertex> vertices;
+  AddQuad(&vertices, 100, 100, side / 64.0f, side / 64.0f, 0, look);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FindGraphToWrite(graph)->Row(0)[0] ^= 1;
+    state.ResumeTiming();
+    scene.Fill(look.style, vertices);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
+  DeleteGraph(graph);
+}
+BENCHMARK(BM_EffectTextureCopies)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 // The rows the budget counts for a triangle list: each triangle's height within the screen.
 double RowsOf(const std::vector<EffectMeshVertex>& v) {
@@ -215,7 +412,7 @@ void BM_EffectFillRows(benchmark::State& state) {
     AddQuad(&vertices, static_cast<float>((i * 37) % kWidth),
             static_cast<float>((i * 53) % kHeight), 0.05f, 4000, turn, look);
   }
-  RunFill(state, look, vertices, RowsOf(vertices));
+  RunFill(state, "BM_EffectFillRows", look, vertices, RowsOf(vertices));
 }
 BENCHMARK(BM_EffectFillRows)->Unit(benchmark::kMillisecond);
 
@@ -383,6 +580,76 @@ EffectData Sprites(float w, float h) {
   return d;
 }
 
+// 8,000 sprites of 128 pixels all over the screen (or one quad turned by 0.3, 3,200 pixels wide,
+// over all of it), bilinear, their colours scaled by `emissive` in the blend `blend`, drawing
+// `texture`.
+EffectData GlowSprites(int count, int blend, float emissive, const std::u16string& texture) {
+  EffectData d = MakeEffect();
+  const int i = AddEffectSprite(d, 0, AddEffectTexture(d, texture));
+  EffectNode& n = d.nodes[static_cast<size_t>(i)];
+  SetEffectSpawning(n, count, 0, 100000, 100000);
+  const float size = count == 1 ? 3200 : 128;
+  if (count > 1) {
+    SetEffectMotion(n, EffectRange3({-640, -360, 0}, {640, 360, 0}), {});
+    SetEffectSpin(n, 0, 2 * kPi);
+  } else {
+    SetEffectSpin(n, 0.3f, 0.3f);
+  }
+  n.scaling.fixed = {size, size, 1};
+  n.renderer.filter[kEffectSlotColor] = 1;
+  n.renderer.blend = blend;
+  n.renderer.emissiveScale = emissive;
+  return d;
+}
+
+// A picture `side` texels square of soft white light, as large.png in `folder`.
+void WriteLargeTexture(const std::filesystem::path& folder, int side) {
+  const std::vector<png_byte> pixels =
+      effect_textures::WhiteLight(side, side, [side](float dx, float dy) {
+        return 0.5f + 0.5f * std::sin((dx + 2 * dy) * 64 / static_cast<float>(side));
+      });
+  WritePixelsPng(side, side, pixels, folder / "large.png");
+}
+
+// BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices, as
+// BM_EffectFrame plays them: 0 to 4 8,000 sprites of 128 pixels of the soft dot with an emissive
+// scale of 1.5, alpha blended, added, subtracted, multiplied and opaque; 5 8,000 sprites of 128
+// pixels of one 8192 x 8192 texture; 6 one quad of it turned over the whole screen. Each tells
+// its longest and median frame ("longest_ms", "median_ms", real time) and the budget spent.
+void BM_EffectFramePriced(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  FrameScene scene;
+  const int blends[] = {kEffectBlendAlpha, kEffectBlendAdd, kEffectBlendSubtract,
+                        kEffectBlendMultiply, kEffectBlendOpaque};
+  if (which < 5) {
+    scene.data = GlowSprites(8000, blends[which], 1.5f, u"soft.png");
+  } else {
+    WriteLargeTexture(scene.folder, 8192);
+    scene.data = GlowSprites(which == 5 ? 8000 : 1, kEffectBlendAlpha, 1, u"large.png");
+  }
+  scene.Load(1);
+  scene.Play();
+  // The first frame: the pool filled, a large texture's copies made.
+  const auto first = std::chrono::steady_clock::now();
+  scene.Frame();
+  state.counters["first_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    scene.Frame();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    benchmark::ClobberMemory();
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["longest_ms"] = frames.back();
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
+}
+BENCHMARK(BM_EffectFramePriced)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void SetUpCase(FrameScene& scene, int which) {
   switch (which) {
     case 0:
@@ -459,3 +726,26 @@ void BM_EffectFrame(benchmark::State& state) {
 BENCHMARK(BM_EffectFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
+
+void PrintEffectFillBand() {
+  // On the machine the prices were taken on, every fill lies within this share of its price,
+  // in processor time, but for a plain colour laid over upright (0.04 to 0.06), which the table
+  // prices as every untextured fill.
+  constexpr double kLow = 0.4, kHigh = 2.0;
+  const std::string cheaper = "BM_EffectFillLook/0 untextured upright";
+  std::string outside;
+  for (const auto& [name, ratio] : FillBand()) {
+    std::printf("fill %s: %.2f of its price\n", name.c_str(), ratio);
+    if ((ratio < kLow && name != cheaper) || ratio > kHigh) outside += "\n  " + name;
+  }
+  if (FillBand().empty()) return;
+  if (outside.empty()) {
+    std::printf(
+        "fill band: every fill within %.1f-%.1f times its price (held; the untextured "
+        "upright one may cost less)\n",
+        kLow, kHigh);
+  } else {
+    std::printf("fill band: every fill within %.1f-%.1f times its price: BROKEN by%s\n", kLow,
+                kHigh, outside.c_str());
+  }
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../figure_reporter.h"
+#include "effect_fill_band.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void PrintFigures(const FigureReporter& reporter) {
     const std::string what = std::string("a frame of effects: ") + frames[i];
     PrintLimit(reporter, what.c_str(), name.c_str(), 100);
   }
+  PrintEffectFillBand();
 }
 
 }  // namespace

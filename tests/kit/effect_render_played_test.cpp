@@ -139,7 +139,7 @@ TEST_F(EffectRenderPlayed, OneEffectHandsTheCompositorABoundedFrame) {
     EffectData data = MakeEffect();
     int index = 0;
     if (c.kind == kEffectNodeRing) {
-      index = AddEffectRing(data, 0, -1, 20, 40);
+      index = AddEffectRing(data, 0, -1, 5, 10);
       EffectRingParams& ring = data.nodes[static_cast<size_t>(index)].ring;
       ring.vertexCount = 4096;
       ring.shape = 1;

@@ -705,8 +705,9 @@ TEST_F(EffectRenderTest, WhatIsNotDrawnLeavesThePicture) {
 }
 
 TEST_F(EffectRenderTest, ATrianglesWorkIsTheRowsItSpansAndThePixelsItCoversInTheDrawArea) {
-  const EffectMeshStyle look;  // untextured, in one colour
-  const int64_t pixel = EffectPixelWork(look, 0, 1, 0, 1, false);
+  // Untextured, in one colour: 3 ns a pixel, 24 a row walked and 32 more a row with pixels.
+  const EffectMeshStyle look;
+  const int64_t pixel = 3;
   const float nan = std::nanf("");
   struct Case {
     const char* what;
@@ -730,12 +731,109 @@ TEST_F(EffectRenderTest, ATrianglesWorkIsTheRowsItSpansAndThePixelsItCoversInThe
     EffectMeshVertex v[3];
     for (int i = 0; i < 3; ++i) v[i] = {c.x[i], c.y[i], 0.5f, 0.5f, 0xFFFFFFFFu};
     EXPECT_EQ(EffectTriangleFillWork(look, v[0], v[1], v[2], c.area),
-              c.rows * kEffectRowWork + c.pixels * pixel);
+              c.rows * 24 + std::min(c.rows, c.pixels) * 32 + c.pixels * pixel);
   }
   SetDrawArea(16, 16, 48, 48);
   const KitRect area = EffectMeshArea();
   EXPECT_EQ(std::vector<int>({area.left, area.top, area.right, area.bottom}),
             std::vector<int>({16, 16, 48, 48}));
+}
+
+// The prices bench_effects holds the fill to (BM_EffectFillLook, BM_EffectFillLarge: every look
+// within its band of its price on the machine they were taken on), so that a price changed here
+// is one measured there.
+TEST_F(EffectRenderTest, EachLookCostsThePriceTheBenchHoldsItTo) {
+  auto style = [](int graph, int filter, int wrap, int blend, int cells, int emissive) {
+    EffectMeshStyle s;
+    s.graph = graph;
+    s.filter = filter;
+    s.wrap = wrap;
+    s.blend = blend;
+    s.cellBlend = cells;
+    s.emissive = emissive;
+    return s;
+  };
+  constexpr int kOne = kEffectEmissiveOne, kGlow = 384;
+  constexpr int kNear = kDrawNearest, kLinear = kDrawBilinear, kMirror = kWrapMirror;
+  constexpr int kAlpha = kEffectBlendAlpha, kMultiply = kEffectBlendMultiply;
+  struct Case {
+    const char* what;
+    EffectMeshStyle style;
+    float copies;  // of the texture across each side
+    bool shaded;
+    int64_t pixel;
+  };
+  const Case cases[] = {
+      {"untextured", style(-1, kLinear, kWrapRepeat, kAlpha, 0, kOne), 1, false, 3},
+      {"nearest", style(0, kNear, kWrapRepeat, kAlpha, 0, kOne), 1, false, 2},
+      {"bilinear", style(0, kLinear, kWrapRepeat, kAlpha, 0, kOne), 1, false, 3},
+      {"shaded", style(0, kLinear, kWrapRepeat, kAlpha, 0, kOne), 1, true, 6},
+      {"repeat x8", style(0, kLinear, kWrapRepeat, kAlpha, 0, kOne), 8, true, 7},
+      {"mirror x8", style(0, kLinear, kMirror, kAlpha, 0, kOne), 8, true, 28},
+      {"mirror x8 nearest", style(0, kNear, kMirror, kAlpha, 0, kOne), 8, true, 18},
+      {"cells", style(0, kLinear, kWrapRepeat, kAlpha, 1, kOne), 1, true, 14},
+      {"cells mirror x8 multiply", style(0, kLinear, kMirror, kMultiply, 1, kOne), 8, true, 74},
+      {"emissive alpha", style(0, kLinear, kWrapRepeat, kAlpha, 0, kGlow), 1, true, 7},
+      {"emissive add", style(0, kLinear, kWrapRepeat, kEffectBlendAdd, 0, kGlow), 1, true, 7},
+      {"emissive subtract", style(0, kLinear, kWrapRepeat, kEffectBlendSubtract, 0, kGlow), 1, true,
+       7},
+      {"emissive multiply", style(0, kLinear, kWrapRepeat, kMultiply, 0, kGlow), 1, true, 23},
+      {"emissive opaque", style(0, kLinear, kWrapRepeat, kEffectBlendOpaque, 0, kGlow), 1, true,
+       23},
+      {"emissive untextured", style(-1, kLinear, kWrapRepeat, kEffectBlendAdd, 0, kGlow), 1, true,
+       7},
+  };
+  const int texture = UseTexture(1, 1, {{255, 255, 255, 255}});
+  // A triangle of 2,048 pixels over 64 rows.
+  const float x[3] = {0, 64, 0}, y[3] = {0, 0, 64}, u[3] = {0, 1, 0}, v[3] = {0, 0, 1};
+  const uint32_t colours[3] = {0xFFFFFFFFu, 0xFF808080u, 0x80FFFFFFu};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EffectMeshStyle look = c.style;
+    if (look.graph == 0) look.graph = texture;
+    EffectMeshVertex corner[3];
+    for (int i = 0; i < 3; ++i) {
+      corner[i] = {x[i], y[i], u[i] * c.copies, v[i] * c.copies,
+                   c.shaded ? colours[i] : 0xFFFFFFFFu};
+    }
+    EXPECT_EQ(EffectTriangleFillWork(look, corner[0], corner[1], corner[2], {0, 0, 64, 64}),
+              64 * (24 + 32) + 2048 * c.pixel);
+  }
+
+  // A large texture (1024 x 1024 texels or more) costs 3 more a pixel for each texel a pixel
+  // steps across what is sampled: the texture, or the halved copy it is shown from at two texels
+  // a pixel or more. Screens have no copies.
+  struct Large {
+    const char* what;
+    int width, height;
+    bool screen;
+    float step;  // texels a pixel across the texture
+    int64_t pixel;
+  };
+  const Large large[] = {
+      {"at one texel a pixel", 1024, 1024, false, 1, 3 + 3},
+      {"at 1.7 texels a pixel", 1024, 1024, false, 1.7f, 3 + 6},
+      {"at two texels a pixel: a copy too small to cost more", 1024, 1024, false, 2, 3},
+      {"at two texels a pixel: a large copy", 2048, 2048, false, 2, 3 + 3},
+      {"at four texels a pixel: the second copy", 4096, 4096, false, 4, 3 + 3},
+      {"a texel too small", 1023, 1024, false, 1.7f, 3},
+      {"a screen at 16 texels a pixel", 1024, 1024, true, 16, 3 + 48},
+      {"a screen at 100 texels a pixel, as at 16 (and over copies of it)", 1024, 1024, true, 100,
+       4 + 48},
+  };
+  for (const Large& c : large) {
+    SCOPED_TRACE(c.what);
+    EffectMeshStyle look;
+    look.graph = c.screen ? MakeScreen(c.width, c.height, true) : MakeGraph(c.width, c.height);
+    EffectMeshVertex corner[3];
+    for (int i = 0; i < 3; ++i) {
+      corner[i] = {x[i], y[i], u[i] * 64 * c.step / c.width, v[i] * 64 * c.step / c.height};
+    }
+    EXPECT_EQ(EffectTriangleFillWork(look, corner[0], corner[1], corner[2], {0, 0, 64, 64}),
+              64 * (24 + 32) + 2048 * c.pixel);
+    DeleteGraph(look.graph);
+  }
+  SetDrawScreen(screen);
 }
 
 TEST_F(EffectRenderTest, WhatTheFramesBudgetCannotPayForIsLeftOutInDrawOrder) {

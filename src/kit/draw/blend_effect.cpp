@@ -1,8 +1,10 @@
 #include "kit/draw/blend_effect.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "kit/draw.h"
+#include "kit/draw/blend_vectors.h"
 #include "kit/draw/graph_store.h"
 #include "kit/draw/mask_screen.h"
 
@@ -42,6 +44,50 @@ uint32_t EmittedSource(uint32_t t, uint32_t v, uint32_t emissive) {
   };
   return PackArgb(SourceAlpha(t, v), channel(PixelR(t), PixelR(v)), channel(PixelG(t), PixelG(v)),
                   channel(PixelB(t), PixelB(v)));
+}
+
+// EmittedSource of n texels in n colours (null: opaque white), each pixel whose alpha is at most
+// the cutoff made 0, four at a time in 16-bit lanes. Every step is the scalar one exactly:
+// Div255 holds in 16 bits (x + 128 + ((x + 128) >> 8) stays below 65536 for x up to 65025), and
+// with E = 256 eh + el, (c * E + 128) >> 8 is c * eh + ((c * el + 128) >> 8), both within 16 bits
+// for c up to 255 and E up to kEffectEmissiveMost.
+void EmittedSpan(const uint32_t* texels, const uint32_t* colors, int n, uint32_t cutoff,
+                 uint32_t emissive, uint32_t* out) {
+  auto div255 = [](VecU16 x) {
+    const VecU16 r = x + SplatU16(128);
+    return (r + (r >> 8)) >> 8;
+  };
+  // The alpha lanes (3 and 7 of each pair of pixels, where a little-endian word keeps its alpha
+  // byte; others take the scalar steps) are multiplied by 255 and scaled by one, which leaves
+  // them as they are.
+  constexpr bool kAlphaLast = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  const auto eh = static_cast<uint16_t>(emissive >> 8), el = static_cast<uint16_t>(emissive & 255);
+  const VecU16 high{eh, eh, eh, 1, eh, eh, eh, 1}, low{el, el, el, 0, el, el, el, 0};
+  const VecU16 opaqueLanes{0, 0, 0, 255, 0, 0, 0, 255};
+  const VecU16 colourLanes{0xFFFF, 0xFFFF, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0};
+  auto source = [&](VecU16 t, VecU16 v) {
+    const VecU16 va = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+    const VecU16 s = div255(t * div255(v * ((va & colourLanes) | opaqueLanes)));
+    const VecU16 e = s * high + ((s * low + SplatU16(128)) >> 8);
+    const auto below = (VecU16)(e < SplatU16(255));  // all ones where true
+    return (e & below) | (SplatU16(255) & ~below);
+  };
+  const VecU32 keepAbove{cutoff, cutoff, cutoff, cutoff};
+  const VecU8 white = (VecU8)VecU32{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  int i = 0;
+  for (; kAlphaLast && i + 4 <= n; i += 4) {
+    VecU8 t, v = white;
+    std::memcpy(&t, texels + i, sizeof t);
+    if (colors) std::memcpy(&v, colors + i, sizeof v);
+    const VecU16 lo = source(WidenLo(t), WidenLo(v)), hi = source(WidenHi(t), WidenHi(v));
+    const VecU32 pixels = (VecU32)NarrowU16(lo, hi);
+    const VecU32 kept = pixels & (VecU32)((pixels >> 24) > keepAbove);
+    std::memcpy(out + i, &kept, sizeof kept);
+  }
+  for (; i < n; ++i) {
+    const uint32_t color = colors ? colors[i] : 0xFFFFFFFFu;
+    out[i] = SourceAlpha(texels[i], color) > cutoff ? EmittedSource(texels[i], color, emissive) : 0;
+  }
 }
 
 // Modes 0 and 4 at full coverage, for a pixel the cutoff keeps.
@@ -98,12 +144,7 @@ void KitSpan(uint32_t* dst, const uint32_t* texels, const uint32_t* colors, int 
     const uint32_t* src = texels + at;
     const uint32_t* v = colors ? colors + at : nullptr;
     if (emits) {
-      for (int i = 0; i < m; ++i) {
-        const uint32_t color = v ? v[i] : 0xFFFFFFFFu;
-        kept[i] = SourceAlpha(src[i], color) > setup.cutoff
-                      ? EmittedSource(src[i], color, setup.emissive)
-                      : 0;
-      }
+      EmittedSpan(src, v, m, setup.cutoff, setup.emissive, kept);
       src = kept;
       v = nullptr;
     } else if (setup.cutoff > 0) {

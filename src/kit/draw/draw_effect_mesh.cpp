@@ -10,20 +10,52 @@
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/draw/raster.h"
+#include "kit/draw/texture_levels.h"
 
 namespace {
 
 constexpr int kChunk = 2048;
 
+// How many texels of a texture w x h texels a pixel steps across triangle (a, b, c): the longer
+// of its steps along a row and down a column; 0 when the triangle covers no area, not a number
+// when its corners are none.
+double TexelsPerPixel(const EffectMeshVertex& a, const EffectMeshVertex& b,
+                      const EffectMeshVertex& c, double w, double h) {
+  const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
+  const double cx = double(c.x) - a.x, cy = double(c.y) - a.y;
+  const double det = bx * cy - cx * by;
+  if (det == 0) return 0;
+  const double bu = (double(b.u) - a.u) * w, cu = (double(c.u) - a.u) * w;
+  const double bv = (double(b.v) - a.v) * h, cv = (double(c.v) - a.v) * h;
+  const double ux = (bu * cy - cu * by) / det, uy = (cu * bx - bu * cx) / det;
+  const double vx = (bv * cy - cv * by) / det, vy = (cv * bx - bv * cx) / det;
+  return std::max(std::hypot(ux, vx), std::hypot(uy, vy));
+}
+
 // What every triangle of one draw shares.
 struct MeshContext {
   const Graph* target = nullptr;
   KitRect area{};
-  bool textured = false;
+  const Graph* texture = nullptr;  // null: white texels
   SampleSource src;
+  // The halved copy of a large texture last sampled in this draw (texture_levels.h): its level,
+  // 0 for none yet.
+  SampleSource levelSrc;
+  int level = 0;
   EffectMeshStyle style;
   EffectBlendSetup blend;
   const EffectMeshCellBlend* cells = nullptr;  // per triangle, when the style blends cells
+
+  // The texture itself (level 0) or its copy at `wanted`, or the texture itself when that cannot
+  // be made.
+  const SampleSource& Level(int wanted) {
+    if (wanted == 0) return src;
+    if (wanted != level) {
+      if (!PrepareTextureLevel(*texture, wanted, &levelSrc)) return src;
+      level = wanted;
+    }
+    return levelSrc;
+  }
 };
 
 const uint32_t* WhiteTexels() {
@@ -33,6 +65,7 @@ const uint32_t* WhiteTexels() {
 
 // The attributes of one shape over target positions: texel coordinates and colour channels.
 struct ShapeMaps {
+  const SampleSource* src = nullptr;  // what the shape samples: its texture, or a copy of it
   TextureMap texel;
   int64_t du = 0, dv = 0;  // texel steps along a row, in 32.32
   AffineFn channel[4];     // r, g, b, a
@@ -43,10 +76,10 @@ struct ShapeMaps {
   uint32_t cellWeight = 0;
 };
 
-bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const MeshContext& ctx,
-               const EffectMeshCellBlend* cell, ShapeMaps* maps) {
-  const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
-  if (cell && ctx.textured && cell->weight > 0) {
+// Texel coordinates over target positions in a source `w` x `h` texels (1 x 1 untextured).
+bool SolveTexelMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3],
+                    const EffectMeshCellBlend* cell, double w, double h, ShapeMaps* maps) {
+  if (cell && cell->weight > 0) {
     maps->cellU = cell->du * w;
     maps->cellV = cell->dv * h;
     maps->cellWeight = static_cast<uint32_t>(std::min(cell->weight, 255));
@@ -54,7 +87,20 @@ bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], const
   }
   const double us[3] = {v[0]->u * w, v[1]->u * w, v[2]->u * w};
   const double vs[3] = {v[0]->v * h, v[1]->v * h, v[2]->v * h};
-  if (!SolveAffine(p, us, &maps->texel.u) || !SolveAffine(p, vs, &maps->texel.v)) return false;
+  return SolveAffine(p, us, &maps->texel.u) && SolveAffine(p, vs, &maps->texel.v);
+}
+
+bool SolveMaps(const RasterPoint p[3], const EffectMeshVertex* const v[3], MeshContext& ctx,
+               const EffectMeshCellBlend* cell, ShapeMaps* maps) {
+  if (!ctx.texture) {
+    if (!SolveTexelMaps(p, v, nullptr, 1, 1, maps)) return false;
+  } else {
+    // A large texture shown at a fraction of its size samples its copy at about a texel a pixel.
+    const int level = TextureLevelFor(
+        *ctx.texture, TexelsPerPixel(*v[0], *v[1], *v[2], ctx.src.width, ctx.src.height));
+    maps->src = &ctx.Level(level);
+    if (!SolveTexelMaps(p, v, cell, maps->src->width, maps->src->height, maps)) return false;
+  }
   maps->du = ToSampleStep(maps->texel.u.fx);
   maps->dv = ToSampleStep(maps->texel.v.fx);
   maps->flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
@@ -82,11 +128,11 @@ void MixTexels(const uint32_t* a, const uint32_t* b, uint32_t w, int n, uint32_t
 
 // n texels from (u, v) on, stepping (du, dv): straight from the graph when they lie in one row
 // of it, else into `room`.
-const uint32_t* SampleRun(const MeshContext& ctx, int64_t u, int64_t v, int64_t du, int64_t dv,
-                          int n, uint32_t* room) {
-  const uint32_t* direct = SampleSpanDirect(ctx.src, ctx.style.filter, u, v, du, dv, n);
+const uint32_t* SampleRun(const MeshContext& ctx, const SampleSource& src, int64_t u, int64_t v,
+                          int64_t du, int64_t dv, int n, uint32_t* room) {
+  const uint32_t* direct = SampleSpanDirect(src, ctx.style.filter, u, v, du, dv, n);
   if (direct) return direct;
-  SampleSpanWrapped(ctx.src, ctx.style.filter, ctx.style.wrap, u, v, du, dv, n, room);
+  SampleSpanWrapped(src, ctx.style.filter, ctx.style.wrap, u, v, du, dv, n, room);
   return room;
 }
 
@@ -101,14 +147,15 @@ void FillSpan(const MeshContext& ctx, const ShapeMaps& maps, int y, int x0, int 
     const int n = std::min(kChunk, x1 - x);
     const double cx = x + 0.5;
     const uint32_t* from = WhiteTexels();
-    if (ctx.textured) {
+    if (maps.src) {
       const double u = maps.texel.u.At(cx, cy), v = maps.texel.v.At(cx, cy);
-      from = SampleRun(ctx, ToSamplePosition(u), ToSamplePosition(v), maps.du, maps.dv, n, texels);
+      from = SampleRun(ctx, *maps.src, ToSamplePosition(u), ToSamplePosition(v), maps.du, maps.dv,
+                       n, texels);
       if (maps.cellWeight > 0) {
         uint32_t room[kChunk];
         const uint32_t* next =
-            SampleRun(ctx, ToSamplePosition(u + maps.cellU), ToSamplePosition(v + maps.cellV),
-                      maps.du, maps.dv, n, room);
+            SampleRun(ctx, *maps.src, ToSamplePosition(u + maps.cellU),
+                      ToSamplePosition(v + maps.cellV), maps.du, maps.dv, n, room);
         MixTexels(from, next, maps.cellWeight, n, texels);
         from = texels;
       }
@@ -138,7 +185,7 @@ bool SnapAll(const EffectMeshVertex* const* v, int count, RasterPoint* p) {
   return true;
 }
 
-void FillTriangle(const MeshContext& ctx, const EffectMeshVertex* const v[3],
+void FillTriangle(MeshContext& ctx, const EffectMeshVertex* const v[3],
                   const EffectMeshCellBlend* cell) {
   RasterPoint p[3];
   ShapeMaps maps;
@@ -176,11 +223,11 @@ bool Parallelogram(const EffectMeshVertex& a, const EffectMeshVertex& b, const E
 // Triangles (a, b, c) and (a, c, d) making a parallelogram as Parallelogram tells (a quad as
 // effects give them): covered exactly as the two triangles are, row by row as one shape, through
 // the first triangle's maps; false, with nothing drawn, for any other pair.
-bool FillQuadPair(const MeshContext& ctx, const EffectMeshVertex* first,
-                  const EffectMeshVertex* second, const EffectMeshCellBlend* cell) {
+bool FillQuadPair(MeshContext& ctx, const EffectMeshVertex* first, const EffectMeshVertex* second,
+                  const EffectMeshCellBlend* cell) {
   if (!SameVertex(first[0], second[0]) || !SameVertex(first[2], second[1])) return false;
   if (cell && std::memcmp(&cell[0], &cell[1], sizeof *cell) != 0) return false;
-  const double w = ctx.textured ? ctx.src.width : 1, h = ctx.textured ? ctx.src.height : 1;
+  const double w = ctx.texture ? ctx.src.width : 1, h = ctx.texture ? ctx.src.height : 1;
   if (!Parallelogram(first[0], first[1], first[2], second[2], w, h)) return false;
   const EffectMeshVertex* const v[4] = {&first[0], &first[1], &first[2], &second[2]};
   RasterPoint p[4];
@@ -206,7 +253,8 @@ int DrawMeshNow(const MeshArgs& a, const EffectMeshVertex* vertices,
   ctx.area = CurrentDrawState().area;
   ctx.style = a.style;
   const Graph* g = a.style.graph >= 0 ? FindGraph(a.style.graph) : nullptr;
-  ctx.textured = g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src);
+  if (g && PrepareSampleSource(*g, 0, 0, g->width, g->height, ctx.target, &ctx.src))
+    ctx.texture = g;
   ctx.blend =
       MakeEffectBlendSetup(a.style.blend, static_cast<uint32_t>(a.style.cutoff), a.style.emissive);
   ctx.cells = a.style.cellBlend ? cells : nullptr;
@@ -326,7 +374,7 @@ double AreaInside(const ClipPoint (&tri)[3], const KitRect& r) {
 }  // namespace
 
 int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float v0, float v1,
-                        bool shaded) {
+                        bool shaded, double largeStep) {
   const bool textured = style.graph >= 0;
   // Sampling: runs inside one copy of the texture are cheap; a mirrored copy is read texel by
   // texel, and every edge of a copy breaks a run.
@@ -346,6 +394,12 @@ int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float 
   int64_t work = style.cellBlend && textured ? 2 * sample + 5 : sample;
   if (shaded) work += 3;
   if (style.blend == kEffectBlendOpaque || style.blend == kEffectBlendMultiply) work += 16;
+  if (style.emissive != kEffectEmissiveOne) work += 1;
+  if (textured && largeStep > 0) {
+    // Every texel a pixel steps past the caches costs a little more, up to where each pixel
+    // reads lines of its own.
+    work += static_cast<int64_t>(std::ceil(kEffectLargeTexelWork * std::min(largeStep, 16.0)));
+  }
   return work;
 }
 
@@ -363,9 +417,10 @@ int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVer
   const double firstRow = std::max(std::floor(top), double(area.top));
   const double endRow = std::min(std::ceil(bottom), double(area.bottom));
   if (endRow <= firstRow) return 0;
-  const int64_t rows = static_cast<int64_t>(endRow - firstRow) * kEffectRowWork;
+  const int64_t rows = static_cast<int64_t>(endRow - firstRow);
   const double pixels = std::ceil(AreaInside(tri, area));
-  if (pixels <= 0) return rows;
+  if (pixels <= 0) return rows * kEffectRowWork;
+  const int64_t spans = std::min(rows, static_cast<int64_t>(pixels));
   // Texture coordinates that are not numbers sample as the dearest look would.
   auto range = [](float p, float q, float r, float* lo, float* hi) {
     *lo = std::min({p, q, r});
@@ -376,7 +431,18 @@ int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVer
   range(a.u, b.u, c.u, &u0, &u1);
   range(a.v, b.v, c.v, &v0, &v1);
   const bool shaded = a.color != b.color || b.color != c.color;
-  return rows + static_cast<int64_t>(pixels) * EffectPixelWork(style, u0, u1, v0, v1, shaded);
+  // What the fill samples: a large texture, or the copy of it it takes, may lie past the caches.
+  double largeStep = 0;
+  if (const Graph* g = style.graph >= 0 ? FindGraph(style.graph) : nullptr) {
+    const double step = TexelsPerPixel(a, b, c, g->width, g->height);
+    const int level = TextureLevelFor(*g, step);
+    int w, h;
+    TextureLevelSize(g->width, g->height, level, &w, &h);
+    if (int64_t{w} * h >= kLargeTexture && std::isfinite(step))
+      largeStep = std::ldexp(step, -level);
+  }
+  return rows * kEffectRowWork + spans * kEffectSpanWork +
+         static_cast<int64_t>(pixels) * EffectPixelWork(style, u0, u1, v0, v1, shaded, largeStep);
 }
 
 KitRect EffectMeshArea() {

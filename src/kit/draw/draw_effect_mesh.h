@@ -50,23 +50,35 @@ int DrawEffectMesh(const EffectMeshStyle& style, const EffectMeshVertex* vertice
 
 // What filling triangles costs, told before they are drawn, in nanoseconds of the Release build
 // (processor time on the machine the figures were taken on: bench_effects, BM_EffectFillLook,
-// BM_EffectFillRows, BM_EffectFillTriangles). A triangle takes kEffectTriangleWork to build, hand
-// over and set up (311 measured on sprites of half a pixel); then kEffectRowWork for every row of
-// the draw area its height spans, since the fill walks each one, covered or not (22 measured on
-// turned slivers a twentieth of a pixel wide and longer than the screen), so a sliver costs its
-// rows; then each pixel of it inside the draw area as its look costs (EffectPixelWork).
+// BM_EffectFillSprites, BM_EffectFillLarge, BM_EffectFillRows, BM_EffectFillTriangles). A
+// triangle takes kEffectTriangleWork to build, hand over and set up (311 measured on sprites of
+// half a pixel); then kEffectRowWork for every row of the draw area its height spans, since the
+// fill walks each one, covered or not (22 measured on turned slivers a twentieth of a pixel wide
+// and longer than the screen), so a sliver costs its rows; then kEffectSpanWork for each row it
+// covers pixels of (as many as its rows, at most as many as its pixels), for the sampling and
+// blending set up again for every span (some 50 more a row of a quad on sprites of 32 to 128
+// pixels, whose two triangles each span it); then each pixel of it inside the draw area as its
+// look costs (EffectPixelWork).
 constexpr int64_t kEffectTriangleWork = 320;
 constexpr int64_t kEffectRowWork = 24;
+constexpr int64_t kEffectSpanWork = 32;
 // What a pixel of a triangle costs in `style`, its texture coordinates running over [u0, u1] x
-// [v0, v1] and its corners in one colour or not. Measured: 2 nearest upright, 3 bilinear and
-// turned in one colour, 6 with colours shading across, 7 in repeat or clamp over many copies of
-// the texture, 28 in mirror (15 nearest), 11 to 58 blending cells over those, and 16 more in the
-// opaque and multiply blends (69 the dearest: cells, mirror, multiply).
+// [v0, v1] and its corners in one colour or not; `largeStep`, when what it samples is a large
+// texture (texture_levels.h: 1024 x 1024 texels or more, itself or the halved copy taken), the
+// texels a pixel steps across it. Measured: 2 nearest upright, 3 bilinear and turned in one
+// colour, 6 with colours shading across, 7 in repeat or clamp over many copies of the texture,
+// 28 in mirror (15 nearest), 11 to 58 blending cells over those, and 16 more in the opaque and
+// multiply blends (69 the dearest: cells, mirror, multiply); 1 more with an emissive scale, and
+// kEffectLargeTexelWork more for each texel a pixel steps across a large texture (5 to 8 in all
+// for one bilinear and turned at 1.3 to 2 texels a pixel, up to some 50 where each pixel reads
+// lines of its own).
 int64_t EffectPixelWork(const EffectMeshStyle& style, float u0, float u1, float v0, float v1,
-                        bool shaded);
+                        bool shaded, double largeStep = 0);
+constexpr double kEffectLargeTexelWork = 3;
 // The rows and pixels of one triangle drawn in `style` as above (its set-up not included): a
 // triangle with a corner out of the rasteriser's range, or not a number, fills nothing and costs
-// nothing here.
+// nothing here. A large texture shown at a fraction of its size is sampled from a halved copy
+// (texture_levels.h) and priced as that copy.
 int64_t EffectTriangleFillWork(const EffectMeshStyle& style, const EffectMeshVertex& a,
                                const EffectMeshVertex& b, const EffectMeshVertex& c,
                                const KitRect& area);

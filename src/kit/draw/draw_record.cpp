@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/draw/mask_screen.h"
+#include "kit/draw/texture_levels.h"
 
 // The draws recorded on one store since a draw that covered it whole.
 struct DrawRecord {

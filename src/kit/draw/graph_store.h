@@ -26,7 +26,8 @@ inline uint32_t PixelB(uint32_t p) {
 }
 
 struct PixelStore;
-struct DrawRecord;  // draws recorded on a screen (draw_record.cpp)
+struct DrawRecord;     // draws recorded on a screen (draw_record.cpp)
+struct TextureLevels;  // halved copies of a large picture (texture_levels.h)
 
 // Something that fills a store's pixels when the store is looked up (a movie puts its frame due
 // at the kit clock's time there), so every draw and readback sees the current picture.
@@ -47,6 +48,7 @@ struct PixelStore {
   // Names the picture the pixels hold; moves on with every write (draw_record.h).
   uint64_t version = NextContentVersion();
   std::unique_ptr<DrawRecord> record;
+  std::unique_ptr<TextureLevels> levels;
 
   PixelStore();
   ~PixelStore();
