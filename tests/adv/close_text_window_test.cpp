@@ -157,7 +157,10 @@ TEST_F(CloseTextWindowTest, TheOtokogiMeterHidesAndComesBackWithTheWindow) {
     c.open();
     EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding);
     Frames(40);
-    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding) << "out of sight while the screen is up";
+    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding);
+    EXPECT_EQ(meter->slideX, static_cast<float>(meter->SpriteWidth()))
+        << "slid out of the way while the screen is up";
+    EXPECT_EQ(meter->slideY, static_cast<float>(meter->SpriteHeight()));
     c.close();
     EXPECT_EQ(meter->state, CAdvOtokogiMeter::kShowingAgain);
   }
