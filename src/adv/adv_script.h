@@ -115,8 +115,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Back to the state of a new game: widgets, layers and sounds gone, a new message window.
   // The tables, the script text and the read marks stay.
   void Reset();
-  // Empties the layer slots (the layers are not deleted) and the per-line state.
+  // Empties the layer slots (the layers are not deleted), the slots' remembered skins, the
+  // per-line state and what the last dialog and card screen left.
   void ClearSlots();
+  // The yes/no answer back to no, the entered text and the card results empty.
+  void ClearDialogResults();
   // A new message window from the named element (nothing for an empty name), the name plates
   // read again, and the shown line put back when `showAgain`; the window is open at once.
   void RecreateMessageWindow(const std::string& settingsName, bool showAgain);
@@ -434,8 +437,8 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // ---- The quick menus, in task slots 132 (top) and 133 (bottom). ----
   // A new menu from the named element of the menu file replaces the slot's (nothing for an
   // empty name); a new menu is enabled. RecreateAdvMenus makes both from their usual elements.
-  void RecreateTopMenu(const std::string& settingsName);
-  void RecreateBottomMenu(const std::string& settingsName);
+  void RecreateTopMenu(const std::string& settingsName) override;
+  void RecreateBottomMenu(const std::string& settingsName) override;
   void RecreateAdvMenus();
   // The top or the bottom menu may show itself.
   bool IsMenuEnabled() const;

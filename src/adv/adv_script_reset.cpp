@@ -11,6 +11,7 @@
 #include "kit/graph.h"
 #include "kit/sound.h"
 #include "script/interpreter/script_thread.h"
+#include "settings/save/choice_table.h"
 #include "settings/save/game_data.h"
 
 namespace {
@@ -39,9 +40,19 @@ void CAdvScript::ClearSlots() {
   autoMode = 0;
   autoCounter = 0;
   plainTextLength = 0;
+  // A skeleton loaded into the same slot by the next game must not wear this game's skin.
+  for (AdvLayerSkinRecord& skin : layerSkins) skin = AdvLayerSkinRecord();
   movieAutoFade = 0;
   lineWasRead = 0;
+  ClearDialogResults();
   movieWait = 0;
+}
+
+void CAdvScript::ClearDialogResults() {
+  // The answer stands as no, as it does before any question: 0 would read as a yes nobody gave.
+  dialogAnswer = 1.0;
+  dialogText.clear();
+  static_cast<CardResults&>(*this) = CardResults();
 }
 
 void CAdvScript::Reset() {
@@ -98,7 +109,16 @@ void CAdvScript::Reset() {
   if (g_gameData) {
     g_gameData->scriptSaveData.saveTitle.clear();
     g_gameData->scriptSaveData.saveMessage.clear();
+    g_gameData->SetScreenColor(1.0f, 1.0f, 1.0f);
   }
+  ClearScriptButtons();
+
   topMenuEnabled = bottomMenuEnabled = 1;
+  if (g_gameData && g_gameData->gameSaveRecord) {
+    GameSaveRecord& record = *g_gameData->gameSaveRecord;
+    record.story.topMenuShown = 1;
+    record.story.bottomMenuShown = 1;
+    record.smartPhoneChatMode = 0;
+  }
   ClearDrawScreen();
 }

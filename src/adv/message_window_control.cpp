@@ -40,12 +40,16 @@ void CAdvScript::CloseMessageWindow() {
   if (CAdvText* window = MessageWindow()) window->Close();
 }
 
+// The otokogi meter stands with the message window: it goes when a screen hides the window and
+// comes back with it.
 void CAdvScript::HideMessageWindow() {
   if (CAdvText* window = MessageWindow()) window->Hide();
+  HideOtokogiMeter();
 }
 
 void CAdvScript::ShowMessageWindow() {
   if (CAdvText* window = MessageWindow()) window->Show();
+  ShowOtokogiMeter();
 }
 
 bool CAdvScript::IsMessageWindowShown() const {

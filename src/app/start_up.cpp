@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
 #include "app/main_object.h"
 #include "app/start_up_timing.h"
 #include "base/archive/archive_folder.h"
@@ -471,6 +472,10 @@ void OnDeviceLost(void*) {
 void OnDeviceRestored(void*) {
   if (g_defaultSettings)
     StartEffectRuntime(g_defaultSettings->screenWidth, g_defaultSettings->screenHeight);
+  if (!g_main || !g_main->script) return;
+  for (int32_t n = 0; n < kLayerSlotCount; ++n) {
+    if (CAdvLayer* layer = g_main->script->GetLayer(n)) layer->RestoreAfterDeviceReset();
+  }
 }
 
 int64_t MainWindowHook(unsigned message, uint64_t wParam, int64_t, bool* handled) {

@@ -64,7 +64,9 @@ bool SaveGlyphRanges();
 // cannot) and registers the device callbacks below with the kit.
 void StartUpEffects(int32_t width, int32_t height);
 // A lost graphics device takes the effect runtime down with it; a restored one starts it again
-// for the configured screen.
+// for the configured screen, composes every story layer's remembered pastes into its picture
+// again and loads every effect layer's effect again on the new runtime. The kit raises them only
+// where the device can lose its contents: the window's own compositor keeps them.
 void OnDeviceLost(void* data);
 void OnDeviceRestored(void* data);
 

@@ -191,6 +191,7 @@ bool CSprite::LoadSource(int32_t index, bool loop, bool rightHalfAlpha, bool pre
 bool CSprite::LoadEffect(const std::string& given) {
   ReleaseEffect();
   kind = kSpriteEffect;
+  effectName = given;
   // A name that climbs out of the game folder, or an absolute one outside its data folder, is
   // neither looked up nor handed on. What the lookup returns (the cache folder included) is the
   // engine's own, and its answer is final: a name it finds nowhere, or only behind a link out of
@@ -212,6 +213,13 @@ bool CSprite::LoadEffect(const std::string& given) {
   loaded = true;
   PlayEffect(g_effectManager, effect, 0.0f, 0.0f, 0.0f);
   return true;
+}
+
+bool CSprite::ReloadEffect() {
+  if (kind != kSpriteEffect) return false;
+  effect = -1;
+  if (!g_effectManager) return false;
+  return LoadEffect(effectName);
 }
 
 void CSprite::SetMotion(int32_t index) {

@@ -42,6 +42,10 @@ class CSprite {
   bool LoadSource(int32_t index, bool loop, bool rightHalfAlpha, bool prefixDataFolder,
                   const std::string& fileName);
   bool LoadEffect(const std::string& given);
+  // An effect sprite's effect loaded and started again, by the name it was first loaded by, on
+  // the runtime running now. The handle it held is forgotten, not released: it belonged to a
+  // runtime that has gone. False without a runtime or when the load fails.
+  bool ReloadEffect();
   // Selects motion 0..99 when it exists; with bake-on-select only the selected motion stays baked.
   void SetMotion(int32_t index);
   bool IsPlaying() const;
@@ -82,6 +86,8 @@ class CSprite {
   int32_t anchorY = 0;
   std::unique_ptr<CSpine> spine;
   int32_t effect = -1;
+  // The name an effect sprite was loaded by, before the lookup.
+  std::string effectName;
   int32_t hitRectCount = 0;
   std::array<MotionHitRect, kMaxMotionHitRects> hitRects{};
 

@@ -1,13 +1,16 @@
 // The close-text window on a headless game, driven by presses: cancel on the open message window
 // hides it and holds the story, the next press brings it back without reaching the story, a
-// declined replay-exit question keeps it hidden and held, and a reset leaves a working window.
+// declined replay-exit question keeps it hidden and held, a reset leaves a working window, and the
+// otokogi meter goes and comes back with the window, here and under the backlog.
 #include "adv/window/close_text_window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "adv/adv_script.h"
+#include "adv/backlog/backlog_window.h"
 #include "adv/window/message_window.h"
 #include "app/main_fixture.h"
 #include "base/task.h"
@@ -18,6 +21,7 @@
 #include "settings/save/game_data.h"
 #include "support/script_fixture.h"
 #include "system/dialog/dialog_manager.h"
+#include "widgets/gauges/adv_otokogi_meter.h"
 
 namespace {
 
@@ -127,6 +131,39 @@ TEST_F(CloseTextWindowTest, DecliningTheReplayExitKeepsTheStoryHeld) {
   Click(InputMouseLeft);
   EXPECT_FALSE(Hiding());
   EXPECT_EQ(Window()->state, CAdvText::kOpening);
+}
+
+TEST_F(CloseTextWindowTest, TheOtokogiMeterHidesAndComesBackWithTheWindow) {
+  host_->OpenOtokogiMeter(true);
+  CAdvOtokogiMeter* meter = host_->otokogiMeter;
+  ASSERT_NE(meter, nullptr);
+  Window()->Open();
+  Frames(120);  // the meter's entrance
+  struct Case {
+    const char* screen;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"backlog", [this] { host_->backlogWindow->Open(); },
+       [this] { host_->backlogWindow->Close(); }},
+      {"close-text window", [this] { Click(InputMouseRight); }, [this] { Click(InputMouseLeft); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Frames(40);
+    ASSERT_EQ(Window()->state, CAdvText::kOpen);
+    ASSERT_EQ(meter->state, CAdvOtokogiMeter::kShown);
+    c.open();
+    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding);
+    Frames(40);
+    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kHiding);
+    EXPECT_EQ(meter->slideX, static_cast<float>(meter->SpriteWidth()))
+        << "slid out of the way while the screen is up";
+    EXPECT_EQ(meter->slideY, static_cast<float>(meter->SpriteHeight()));
+    c.close();
+    EXPECT_EQ(meter->state, CAdvOtokogiMeter::kShowingAgain);
+  }
 }
 
 TEST_F(CloseTextWindowTest, AResetWhileHiddenLeavesAWorkingWindow) {

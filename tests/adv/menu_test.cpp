@@ -1,6 +1,7 @@
 // The quick menus on a headless game: the slide in and out and its linger, tablet mode, the
 // hotkeys and gestures against missing, inactive and active buttons, a scene replay's dimmed
-// buttons, the volume slider while muted and the window-mode switch that falls back.
+// buttons, the volume slider while muted, the window-mode switch that falls back and the
+// calendar button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "support/pixels.h"
 #include "system/config/system_config.h"
 #include "system/dialog/dialog_manager.h"
+#include "widgets/calendar/adv_calendar.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ class MenuTest : public MainFixture {
     const std::pair<const char*, int> plain[] = {
         {"save", 1},        {"quicksave", 2},   {"load", 4},      {"quickload", 5}, {"config", 7},
         {"volume", 13},     {"volumemute", 14}, {"automode", 19}, {"skip", 20},     {"backlog", 21},
-        {"windowmode", 23}, {"next", 32},       {"back", 33},
+        {"windowmode", 23}, {"calendar", 27},   {"next", 32},     {"back", 33},
     };
     for (const auto& [name, index] : plain) buttons += ButtonXml(name, index);
     buttons += ButtonXml("hide", 28, "tall.png");
@@ -427,6 +429,39 @@ TEST_F(MenuTest, WindowModeFallsBackToAWindowWhenFullScreenIsRefused) {
     EXPECT_EQ(options_->windowMode, c.expected);
     EXPECT_EQ(Menu()->buttonSet->result, -1);
   }
+}
+
+TEST_F(MenuTest, TheCalendarButtonTakesTheCalendarOutOfSightAndBack) {
+  const int x = CAdvMenu::kCalendar * 30 + 10, y = 15;
+  // A press and its release over the button, then the frame the action runs in.
+  auto click = [this, x, y] {
+    PointAt(x, y);
+    KitTestSetMouseButtons(InputMouseLeft);
+    Frames(1);
+    KitTestSetMouseButtons(0);
+    Frames(2);
+  };
+  ShowMenu();
+  click();
+  EXPECT_FALSE(Menu()->Button(CAdvMenu::kCalendar)->clickable) << "no calendar to act on";
+  EXPECT_EQ(Menu()->pendingAction, 0);
+  EXPECT_EQ(host_->AdvCalendar(), nullptr);
+
+  host_->OpenAdvCalendar(100, 100, "kuv\\menu\\b.png");
+  CAdvCalendar* calendar = host_->AdvCalendar();
+  ASSERT_NE(calendar, nullptr);
+  Frames(CAdvCalendar::kSlideFrames + 1);
+  ASSERT_EQ(calendar->state, CAdvCalendar::kShown);
+  EXPECT_TRUE(Menu()->Button(CAdvMenu::kCalendar)->clickable);
+  click();
+  EXPECT_EQ(calendar->state, CAdvCalendar::kHiding);
+  Frames(CAdvCalendar::kSlideFrames + 1);
+  EXPECT_EQ(calendar->state, CAdvCalendar::kHidden);
+  click();
+  EXPECT_EQ(calendar->state, CAdvCalendar::kShowing);
+  Frames(CAdvCalendar::kSlideFrames + 1);
+  EXPECT_EQ(calendar->state, CAdvCalendar::kShown);
+  EXPECT_EQ(host_->AdvCalendar(), calendar);
 }
 
 TEST_F(MenuTest, AnUnreadableMenuFileLeavesAMenuThatDoesNothing) {

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "adv/adv_script.h"
+#include "adv/layers/adv_layer.h"
 #include "app/start_up.h"
 #include "base/files/folders.h"
 #include "base/task.h"
+#include "display/curve_table.h"
 #include "display/effect_runtime.h"
 #include "display/sprite.h"
+#include "display/surface.h"
 #include "effect_builder.h"
 #include "effect_file_writer.h"
 #include "kit/charset.h"
@@ -90,6 +94,80 @@ TEST_F(EffectWiring, EveryFrameStepsTheRuntimeOnce) {
     EXPECT_FALSE(EffectExists(g_effectManager, effect));
     EXPECT_EQ(KitTestLastArgs(KitCall::UpdateEffectManager), (std::vector<double>{1.0}));
   }
+}
+
+// A story with a picture that carries two pastes in layer 0 and an effect playing in layer 1.
+class DeviceRestore : public EffectWiring {
+ protected:
+  void SetUp() override {
+    EffectWiring::SetUp();
+    std::filesystem::create_directories(folder_ / "data/bg");
+    WritePng((folder_ / "data/bg/base.png").string(), 32, 32, {100, 100, 100, 255});
+    WritePng((folder_ / "data/bg/red.png").string(), 4, 4, {255, 0, 0, 255});
+    WritePng((folder_ / "data/bg/blue.png").string(), 4, 4, {0, 0, 255, 255});
+    WriteSmallEffect(folder_ / "data/fx/spark.efk", kEffectFrames);
+    g_dataFolder = (folder_ / "data").string() + "/";
+    CreateCurveTable();
+    host_ = new CAdvScript();
+    main_->script = host_;
+  }
+  void TearDown() override {
+    ShutdownTaskSystem();
+    DestroyCurveTable();
+    g_dataFolder.clear();
+    EffectWiring::TearDown();
+  }
+  int Picture() { return host_->GetLayer(0)->sprite->sources[0]->graph; }
+  int EffectHandle() { return host_->GetLayer(1)->sprite->effect; }
+
+  static constexpr int kEffectFrames = 20;
+  CAdvScript* host_ = nullptr;  // owned by the main object
+};
+
+TEST_F(DeviceRestore, PastesComeBackOnceAndTheEffectPlaysOnTheNewRuntime) {
+  StartUpEffects(kWidth, kHeight);
+  ASSERT_NE(g_effectManager, nullptr);
+  host_->LoadLayer(0, false, false, "bg\\base.png");
+  CAdvLayer* picture = host_->GetLayer(0);
+  ASSERT_NE(picture, nullptr);
+  picture->PasteImage(16, 0, 3, "bg\\blue.png", 1.0f);
+  // Half over the picture: composed twice it would come out redder.
+  picture->PasteImage(0, 0, 4, "bg\\red.png", 0.5f);
+  host_->LoadLayer(1, false, false, "fx\\spark.efk");
+  ASSERT_NE(host_->GetLayer(1), nullptr);
+  main_->Frame(true);
+  const KitPixel blended = KitTestReadPixel(Picture(), 1, 1);
+  const KitPixel pasted = KitTestReadPixel(Picture(), 17, 1);
+  const KitPixel plain = KitTestReadPixel(Picture(), 8, 8);
+  EXPECT_GT(int{blended.r}, 100);
+  EXPECT_LT(int{blended.r}, 255);
+  EXPECT_EQ(pasted, (KitPixel{0, 0, 255, 255}));
+  const int before = EffectHandle();
+  ASSERT_NE(before, -1);
+
+  KitTestRaiseDeviceLost();
+  ProcessMessage();
+  // A device that loses its textures leaves the picture empty until the restore.
+  const int drawScreen = GetDrawScreen();
+  SetDrawScreen(Picture());
+  ClearDrawScreen();
+  SetDrawScreen(drawScreen);
+  KitTestRaiseDeviceRestored();
+  ProcessMessage();
+
+  EXPECT_EQ(KitTestReadPixel(Picture(), 1, 1), blended);
+  EXPECT_EQ(KitTestReadPixel(Picture(), 17, 1), pasted);
+  EXPECT_EQ(KitTestReadPixel(Picture(), 8, 8), plain);
+  // The effect starts again on a handle of the new runtime, draws and ends.
+  const int after = EffectHandle();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(EffectExists(g_effectManager, after));
+  KitTestRecordEffectDraws(g_effectManager, after, true);
+  main_->Frame(true);
+  EXPECT_FALSE(KitTestLastEffectDraw(g_effectManager, after).empty());
+  for (int i = 0; i < kEffectFrames + 2; ++i) main_->Frame(true);
+  EXPECT_FALSE(EffectExists(g_effectManager, after));
+  KitTestRecordEffectDraws(g_effectManager, after, false);
 }
 
 // Effect sprites standing in eight layers at the screen's middle, as a story's layers hold them.

@@ -1,6 +1,6 @@
 // The system, staff-roll, window and face statements on a headless game: dialogs answered as a
-// player answers them, EXEC's program, random numbers, the staff roll's items and the message
-// window's face and parts.
+// player answers them, EXEC's program, random numbers, the menus' designs, the staff roll's items
+// and the message window's face and parts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/menus/adv_menu.h"
 #include "adv/window/message_window.h"
 #include "base/files/path_utils.h"
 #include "base/task.h"
@@ -279,6 +280,44 @@ TEST_F(SystemStatements, WindowChangeToADesignTheTableLacksKeepsTheWindow) {
   ASSERT_NE(host_->MessageWindow(), nullptr);
   EXPECT_EQ(host_->MessageWindow()->windowX, 4.0f);
   EXPECT_EQ(g_gameData->windowDesignName, "night");
+  EndToneSounds();
+}
+
+TEST_F(SystemStatements, MenuChangeShowsTheNewDesignAtOnceOnlyWhenDesignsSwitch) {
+  UseToneSounds({});
+  std::filesystem::create_directories(folder_ / "data/menu");
+  WritePng((folder_ / "data/menu/day.png").string(), 8, 8, {255, 0, 0, 255});
+  WritePng((folder_ / "data/menu/night.png").string(), 8, 8, {0, 0, 255, 255});
+  // Each menu always shown, its base picture at its corner: the top one at y 0, the bottom one
+  // at y 200.
+  auto design = [](const char* name, const char* picture, int y) {
+    return "<" + std::string(name) + "><mode always=\"1\"/><base file=\"" + picture +
+           "\"/><position x=\"0\" y=\"" + std::to_string(y) + "\"/></" + name + ">";
+  };
+  std::ofstream(folder_ / "data/menu/menu.xml")
+      << design("advtopmenu", "day.png", 0) << design("advbottommenu", "day.png", 200)
+      << design("nighttop", "night.png", 0) << design("nightbottom", "night.png", 200);
+  settings_->menuFile = "menu\\menu.xml";
+  settings_->menuFolder = "menu\\";
+  const KitPixel day{255, 0, 0, 255}, night{0, 0, 255, 255};
+  for (const bool switching : {false, true}) {
+    SCOPED_TRACE(switching);
+    options_->AutomaticWindowSwitching = switching;
+    host_->RecreateAdvMenus();
+    Frames(2);
+    ASSERT_EQ(KitTestReadPixel(screen_, 2, 2), day);
+    ASSERT_EQ(KitTestReadPixel(screen_, 2, 202), day);
+    const CAdvMenu* top = host_->TopMenu();
+    Load("MENU.CHANGE.TOP(\"nighttop\")\nMENU.CHANGE.BOTTOM(\"nightbottom\")\nEND\n");
+    Frames(2);
+    EXPECT_EQ(g_gameData->topMenuDesignName, "nighttop");
+    EXPECT_EQ(g_gameData->bottomMenuDesignName, "nightbottom");
+    EXPECT_EQ(KitTestReadPixel(screen_, 2, 2), switching ? night : day);
+    EXPECT_EQ(KitTestReadPixel(screen_, 2, 202), switching ? night : day);
+    if (!switching) {
+      EXPECT_EQ(host_->TopMenu(), top) << "the menu stays until a load";
+    }
+  }
   EndToneSounds();
 }
 

@@ -127,6 +127,10 @@ class CAdvLayer : public Task {
   void ResetLayerSub(const std::string& file);
   // Composes the file into a single image's picture and records the paste (the first five only).
   void PasteImage(int32_t x, int32_t y, int32_t kind, const std::string& file, float pasteAlpha);
+  // After the graphics device came back: a picture with pastes is read from its file again and
+  // the remembered pastes composed into it once more; an effect is loaded and started again on
+  // the new effect runtime.
+  void RestoreAfterDeviceReset();
 
   // --- motion
   void MoveTo(float x, float y, int32_t frames, int32_t kind);
@@ -260,6 +264,8 @@ class CAdvLayer : public Task {
 
  private:
   void InitState();
+  // The file composed into a single image's picture; nothing while a scene skip runs.
+  void ComposePaste(int32_t x, int32_t y, int32_t kind, const std::string& file, float pasteAlpha);
   bool SceneSkipping() const;
   void ReleaseSprites();
   // Movie loop and motion end; true when the layer deleted itself.

@@ -1,5 +1,6 @@
 // What a layer shows: loading its sprite by name (loop marks, the costume variant), changing the
 // image with the overlap cross-fade, skeleton skins and animations, the work surface and pastes.
+#include <algorithm>
 #include <charconv>
 
 #include "adv/layers/adv_layer.h"
@@ -171,13 +172,7 @@ void CAdvLayer::EnsureScreenSurface() {
 
 void CAdvLayer::PasteImage(int32_t x, int32_t y, int32_t pasteKind, const std::string& file,
                            float pasteAlpha) {
-  if (!SceneSkipping()) {
-    CSurface source;
-    if (source.Load(false, false, true, file) && sprite && sprite->kind == kSpriteImage &&
-        sprite->sources[0] && sprite->sources[0]->loaded) {
-      sprite->sources[0]->Compose(source, x, y, pasteAlpha, pasteKind);
-    }
-  }
+  ComposePaste(x, y, pasteKind, file, pasteAlpha);
   // Only five are kept for a restore; later ones show but are not applied again.
   if (pasteCount >= kLayerPasteCount) return;
   LayerPaste& paste = pastes[pasteCount++];
@@ -187,4 +182,35 @@ void CAdvLayer::PasteImage(int32_t x, int32_t y, int32_t pasteKind, const std::s
   paste.y = y;
   paste.kind = pasteKind;
   paste.alpha = pasteAlpha;
+}
+
+void CAdvLayer::ComposePaste(int32_t x, int32_t y, int32_t pasteKind, const std::string& file,
+                             float pasteAlpha) {
+  if (SceneSkipping()) return;
+  CSurface source;
+  if (source.Load(false, false, true, file) && sprite && sprite->kind == kSpriteImage &&
+      sprite->sources[0] && sprite->sources[0]->loaded) {
+    sprite->sources[0]->Compose(source, x, y, pasteAlpha, pasteKind);
+  }
+}
+
+void CAdvLayer::RestoreAfterDeviceReset() {
+  if (!sprite || !spriteLoaded || SceneSkipping()) return;
+  if (sprite->kind == kSpriteEffect) {
+    sprite->ReloadEffect();
+    return;
+  }
+  // The pastes go onto the picture as its file has it, so that none is composed twice. A movie
+  // draws over them with its next frame; it is not read again.
+  if (ShowsMovie(sprite) || std::none_of(pastes.begin(), pastes.end(),
+                                         [](const LayerPaste& paste) { return paste.used; })) {
+    return;
+  }
+  if (sprite->kind != kSpriteImage ||
+      !sprite->LoadSource(0, false, rightHalfAlpha, true, fileName)) {
+    return;
+  }
+  for (const LayerPaste& paste : pastes) {
+    if (paste.used) ComposePaste(paste.x, paste.y, paste.kind, paste.fileName, paste.alpha);
+  }
 }

@@ -153,6 +153,7 @@ class CAdvMenu : public Task {
   void Tail();
   void UpdateSliders();
   void TakeDecidedButton();
+  void ToggleCalendar();
   void OpenMainConfig();
   void ToggleSkipMode();
   void ToggleAutoMode();

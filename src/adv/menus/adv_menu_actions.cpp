@@ -20,6 +20,7 @@
 #include "settings/global_config.h"
 #include "settings/save/game_data.h"
 #include "system/dialog/dialog_manager.h"
+#include "widgets/calendar/adv_calendar.h"
 
 namespace {
 
@@ -362,9 +363,23 @@ void CAdvMenu::TakeDecidedButton() {
       options->windowMode = 0;
       options->ApplyWindowMode();
     }
+  } else if (decided == kCalendar) {
+    ToggleCalendar();
   }
   buttonSet->result = -1;
   buttonSet->decided = false;
+}
+
+// A shown calendar rises out; one hidden or on its way out of sight drops in again. One still
+// dropping in or closing is left to finish.
+void CAdvMenu::ToggleCalendar() {
+  CAdvCalendar* calendar = host_->AdvCalendar();
+  if (!calendar) return;
+  if (calendar->state == CAdvCalendar::kShown) {
+    calendar->Hide();
+  } else if (calendar->state == CAdvCalendar::kHiding || calendar->state == CAdvCalendar::kHidden) {
+    calendar->Show();
+  }
 }
 
 void CAdvMenu::OpenMainConfig() {

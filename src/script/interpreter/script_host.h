@@ -202,6 +202,9 @@ class CScriptHost {
   virtual void LoadWindowImage(const std::string&) {}
   virtual void SetWindowPart(int32_t, const std::string&, int32_t, int32_t) {}
   virtual void ChangeWindowDesign(const std::string&) {}
+  // The top or bottom ADV menu made anew from the named element of the menu file.
+  virtual void RecreateTopMenu(const std::string&) {}
+  virtual void RecreateBottomMenu(const std::string&) {}
   virtual void SetFace(const std::string&, int32_t, int32_t, float, float) {}
   virtual void PasteFaceImage(int32_t, int32_t, const std::string&) {}
   virtual void SetFaceColour(float, float, float) {}

@@ -127,7 +127,16 @@ void CAdvOtokogiMeter::Restore(int32_t savedState, float savedLevel) {
 }
 
 void CAdvOtokogiMeter::Update() {
-  if (SystemScreenHoldsWidgets()) return;
+  if (SystemScreenHoldsWidgets()) {
+    // The screens that hide the message window (the backlog, the close-text window) hold the
+    // widgets still; the meter that went with the window still slides out of their way.
+    if (state == kHiding) {
+      ++motionTimer;
+      ++stateTimer;
+      StepState();
+    }
+    return;
+  }
   if (levelTimer > 0) {
     --levelTimer;
     const int32_t c = kLevelFrames - levelTimer;

@@ -16,9 +16,10 @@
 #include "script/commands/position_list.h"
 #include "script/interpreter/script_host.h"
 #include "script/interpreter/script_thread.h"
+#include "settings/global_config.h"
 #include "settings/save/game_data.h"
-#include "system/save/bookmark.h"
 #include "system/dialog/dialog_manager.h"
+#include "system/save/bookmark.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ std::string g_execProgram;
 
 bool SystemScreenOpen() {
   return g_scriptMain.systemScreenOpen && *g_scriptMain.systemScreenOpen;
+}
+
+// A menu's new design shows at once when the player lets designs switch; otherwise it is only
+// recorded and shows from the next load.
+bool DesignsSwitchAtOnce() {
+  return g_globalConfig && g_globalConfig->AutomaticWindowSwitching;
 }
 
 // A value statement writes into the variable referenced last when it started.
@@ -222,9 +229,11 @@ bool ExecuteSystemCommand(CScriptThread& thread) {
       break;
     case kMenuTopCode:
       if (g_gameData) g_gameData->topMenuDesignName = list.Text(0);
+      if (DesignsSwitchAtOnce()) host.RecreateTopMenu(list.Text(0));
       break;
     case kMenuBottomCode:
       if (g_gameData) g_gameData->bottomMenuDesignName = list.Text(0);
+      if (DesignsSwitchAtOnce()) host.RecreateBottomMenu(list.Text(0));
       break;
     case kBookmarkLoadCode:
     case kBookmarkSaveCode:
