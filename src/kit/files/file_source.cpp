@@ -225,16 +225,23 @@ std::string ResolveDiskPath(const char* path) {
 
 std::FILE* KitOpenRegularFile(const char* path, int64_t* size) {
   if (!path || !*path) return nullptr;
-  // Without O_NONBLOCK a pipe would hold the open until a writer came; a regular file ignores it.
+  // What the name is, asked before it is opened: opening a device can act on it, and a pipe
+  // would wait for a writer.
+  struct stat named;
+  if (stat(path, &named) != 0) return nullptr;
+  if (!S_ISREG(named.st_mode)) {
+    // Folders are simply not files, as a missing name is not one.
+    if (!S_ISDIR(named.st_mode)) KitLog(kKitLogError, "%s: not a regular file; not read", path);
+    return nullptr;
+  }
+  // The name may have been swapped since: the open does not wait on a pipe, and what it opened
+  // must be the file looked at.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
-  const bool known = fstat(fd, &info) == 0;
-  if (!known || !S_ISREG(info.st_mode)) {
-    // Folders open too on Linux; they are simply not files, as a missing name is not one.
-    if (known && !S_ISDIR(info.st_mode)) {
-      KitLog(kKitLogError, "%s: not a regular file; not read", path);
-    }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != named.st_dev ||
+      info.st_ino != named.st_ino) {
+    KitLog(kKitLogError, "%s: changed while it was opened; not read", path);
     close(fd);
     return nullptr;
   }
