@@ -271,20 +271,21 @@ KitFileSource& GetKitFileSource() {
 
 namespace {
 
-// Every byte of `out` is read before it is used: a short read empties it.
+// Every byte of `out` is read before it is used: a short read empties it. The file is opened
+// once: its size is asked of the open handle, and nothing is read when it is over the bound.
 template <class Bytes>
-bool ReadWholeFileInto(const char* path, Bytes& out, int64_t limit) {
+KitFileRead ReadWholeFileInto(const char* path, Bytes& out, int64_t limit, int64_t* sizeFound) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
-  if (handle <= 0) return false;
+  if (handle <= 0) return KitFileRead::kMissing;
   int64_t size = source.Size(handle);
-  bool ok = false;
+  if (sizeFound) *sizeFound = size;
+  KitFileRead result = KitFileRead::kFailed;
   if (size < 0) {
     KitLog(kKitLogError, "%s: bad file size", path);
   } else if (size > std::min(limit, kMaxWholeFileBytes)) {
-    KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
-           static_cast<long long>(size));
+    result = KitFileRead::kTooLarge;
   } else {
     out.resize(static_cast<size_t>(size));
     int64_t done = 0;
@@ -293,23 +294,40 @@ bool ReadWholeFileInto(const char* path, Bytes& out, int64_t limit) {
       if (got <= 0 || got > size - done) break;
       done += got;
     }
-    ok = done == size;
-    if (!ok) {
+    if (done == size) {
+      result = KitFileRead::kRead;
+    } else {
       KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
              static_cast<long long>(size));
       out.clear();
     }
   }
   source.Close(handle);
-  return ok;
+  return result;
+}
+
+template <class Bytes>
+bool ReadWholeFileSayingSo(const char* path, Bytes& out, int64_t limit) {
+  int64_t size = 0;
+  const KitFileRead read = ReadWholeFileInto(path, out, limit, &size);
+  if (read == KitFileRead::kTooLarge) {
+    KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
+           static_cast<long long>(size));
+  }
+  return read == KitFileRead::kRead;
 }
 
 }  // namespace
 
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out, int64_t limit) {
-  return ReadWholeFileInto(path, out, limit);
+  return ReadWholeFileSayingSo(path, out, limit);
 }
 
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit) {
-  return ReadWholeFileInto(path, out, limit);
+  return ReadWholeFileSayingSo(path, out, limit);
+}
+
+KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,
+                                   int64_t* size) {
+  return ReadWholeFileInto(path, out, limit, size);
 }

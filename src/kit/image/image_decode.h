@@ -54,7 +54,21 @@ bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, st
 // Straight RGBA pixels rewritten in place into `layout`.
 void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
-// Reads a PNG, JPEG or DDS file through the kit's file source and decodes it; false and a reason
-// (naming neither the path nor the caller) on failure.
+// The width and height a picture's header gives (a PNG's IHDR, a JPEG's frame header, a DDS
+// header), asked before any pixel is decoded; false when the bytes are none of these or their
+// header cannot be read. A decode gives a picture of this size or fails.
+bool ImageDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+bool PngDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+bool JpegDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+bool DdsDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+
+// Decodes the bytes of a PNG, JPEG or DDS file; false and a reason (naming neither the path nor
+// the caller) on failure.
+bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                     PixelLayout layout = PixelLayout::kStraightRgba);
+// Reads a PNG, JPEG or DDS file through the kit's file source and decodes it, as above.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);
+// The graph LoadGraph makes of a picture file, from the file's bytes already read; -1 and a
+// reason when they cannot be decoded.
+int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error);

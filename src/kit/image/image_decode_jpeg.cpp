@@ -135,7 +135,37 @@ bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, J
   return DecodeJpegRows(data, size, cinfo, errors, progress, out, cmykRow);
 }
 
+// The header alone, as the decode reads it; left by longjmp as the decode is.
+[[gnu::noinline]] void ReadJpegHeader(const uint8_t* data, size_t size,
+                                      jpeg_decompress_struct& cinfo) {
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+}
+
+bool LandJpegHeader(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo,
+                    JpegErrors& errors) {
+  if (setjmp(errors.jump)) return false;
+  ReadJpegHeader(data, size, cinfo);
+  return true;
+}
+
 }  // namespace
+
+bool JpegDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height) {
+  jpeg_decompress_struct cinfo{};
+  JpegErrors errors{};
+  cinfo.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = FailJpeg;
+  errors.manager.emit_message = OnJpegMessage;
+  const bool ok = IsJpegData(data, size) && LandJpegHeader(data, size, cinfo, errors);
+  if (ok) {
+    *width = cinfo.image_width;
+    *height = cinfo.image_height;
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
+}
 
 bool IsJpegData(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;

@@ -14,6 +14,19 @@
 // the editor's effects have tens of nodes.
 constexpr int32_t kEffectMaxNodes = 1024;
 
+// What a model file may decode to, over all its frames. The editor's models have 24 vertices and
+// 12 triangles, and a mesh made for an effect is a low shape of tens to a few thousand vertices,
+// perhaps over some frames; 65,536 of each leaves room for many such, decodes in a few
+// milliseconds into 3 MB, and keeps the file under 6 MiB.
+constexpr int32_t kEffectMaxModelVertices = 65536;
+constexpr int32_t kEffectMaxModelFaces = 65536;
+// What a curve file may decode to. Neither the editor's effects nor the sample's use curves; a
+// path drawn or exported for an effect has tens to hundreds of control points. 16,384 leaves
+// room for a hundred times that in half a megabyte; a usable curve has as many knots as points
+// and its order (at most 16), the rest is room.
+constexpr int32_t kEffectMaxCurvePoints = 16384;
+constexpr int32_t kEffectMaxCurveKnots = kEffectMaxCurvePoints + 64;
+
 // An effect body ("SKFE") or a container ("EFKE", whose first body is read). False with `why`
 // set to one line saying what is wrong (and `out` left in an unspecified state).
 bool ReadEffectFile(const uint8_t* bytes, size_t size, EffectData* out, std::string* why);
