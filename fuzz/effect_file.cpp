@@ -61,7 +61,8 @@ void CheckMesh(const EffectModelMesh& mesh) {
     vertices += frame.vertices.size();
     faces += frame.indices.size() / 3;
   }
-  if (vertices > size_t{kEffectMaxModelVertices} || faces > size_t{kEffectMaxModelFaces}) std::abort();
+  if (vertices > size_t{kEffectMaxModelVertices} || faces > size_t{kEffectMaxModelFaces})
+    std::abort();
 }
 
 void CheckCurve(const EffectCurveFile& curve) {

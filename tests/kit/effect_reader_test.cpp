@@ -20,6 +20,7 @@
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/jpeg_writing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -897,12 +898,12 @@ TEST(EffectModelReader, BoundsVerticesAndFacesOverAllFrames) {
     std::vector<std::pair<int32_t, int32_t>> frames;
     const char* said;  // empty: read
   } cases[] = {
-      {{{65536, 1}}, ""},
-      {{{40000, 1}, {25536, 1}}, ""},
-      {{{3, 40000}, {3, 25536}}, ""},
-      {{{65537, 1}}, "65537 vertices would make more than the 65536 a model may have"},
-      {{{40000, 1}, {25537, 1}}, "25537 vertices would make more than the 65536"},
-      {{{3, 40000}, {3, 25537}}, "25537 faces would make more than the 65536"},
+      {{{16384, 1}}, ""},
+      {{{10000, 1}, {6384, 1}}, ""},
+      {{{3, 10000}, {3, 6384}}, ""},
+      {{{16385, 1}}, "16385 vertices would make more than the 16384 a model may have"},
+      {{{10000, 1}, {6385, 1}}, "6385 vertices would make more than the 16384"},
+      {{{3, 10000}, {3, 6385}}, "6385 faces would make more than the 16384"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frames.back().first);
@@ -925,9 +926,9 @@ TEST(EffectCurveReader, BoundsPointsAndKnots) {
     int32_t points, knots;
     const char* said;  // empty: read
   } cases[] = {
-      {16384, 16448, ""},
-      {16385, 4, "16385 control points: more than the 16384 a curve may have"},
-      {4, 16449, "16449 knots: more than the 16448 a curve may have"},
+      {4096, 4160, ""},
+      {4097, 4, "4097 control points: more than the 4096 a curve may have"},
+      {4, 4161, "4161 knots: more than the 4160 a curve may have"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -1088,15 +1089,21 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
 TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDecoded) {
   // One byte past the bound of each kind; a picture one column wider than a texture may be, its
   // blocks left out, so that only the bound can say what is wrong with it.
-  Write("fx/heavy.png", Out().Zeros((8 << 20) + 1));
-  Write("fx/heavy.efkmodel", Out().Zeros((6 << 20) + 1));
-  Write("fx/heavy.efkcurve", Out().Zeros((1 << 20) + 1));
-  const Out wide = Dxt1(1025, 1024, false);
-  const Out most = Dxt1(1024, 1024);
+  Write("fx/heavy.png", Out().Zeros((3 << 20) + 1));
+  Write("fx/heavy.efkmodel", Out().Zeros((2 << 20) + 1));
+  Write("fx/heavy.efkcurve", Out().Zeros((256 << 10) + 1));
+  const Out wide = Dxt1(513, 512, false);
+  const Out most = Dxt1(512, 512);
   Write("fx/wide.dds", wide);
   Write("fx/most.dds", most);
+  // A progressive JPEG is decoded once a scan.
+  const std::vector<uint8_t> grey(16 * 16, 128);
+  const std::vector<uint8_t> scans16 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 16);
+  const std::vector<uint8_t> scans17 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 17);
+  folder_.Write("fx/scans16.jpg", std::string(scans16.begin(), scans16.end()));
+  folder_.Write("fx/scans17.jpg", std::string(scans17.begin(), scans17.end()));
   EffectData data;
-  data.colorTextures = {u"heavy.png", u"wide.dds", u"most.dds"};
+  data.colorTextures = {u"heavy.png", u"wide.dds", u"most.dds", u"scans16.jpg", u"scans17.jpg"};
   data.models = {u"heavy.efkmodel"};
   data.curves = {u"heavy.efkcurve"};
   EffectResources resources;
@@ -1104,58 +1111,62 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   EXPECT_EQ(resources.colorTextures[0], -1);
   EXPECT_EQ(resources.colorTextures[1], -1);
   EXPECT_NE(resources.colorTextures[2], -1) << "a texture at the bound";
+  EXPECT_NE(resources.colorTextures[3], -1) << "as many scans as a texture may have";
+  EXPECT_EQ(resources.colorTextures[4], -1);
   EXPECT_FALSE(resources.models[0]);
   EXPECT_FALSE(resources.curves[0]);
   const std::string lines[] = {
-      Said("texture", "heavy.png") + "8388609 bytes is more than a texture may have (8388608)",
-      Said("texture", "wide.dds") + "1025x1024 pixels is more than a texture may have (1048576)",
-      Said("model", "heavy.efkmodel") + "6291457 bytes is more than a model may have (6291456)",
-      Said("curve", "heavy.efkcurve") + "1048577 bytes is more than a curve may have (1048576)",
+      Said("texture", "heavy.png") + "3145729 bytes is more than a texture may have (3145728)",
+      Said("texture", "wide.dds") + "513x512 pixels is more than a texture may have (262144)",
+      Said("texture", "scans17.jpg") + "17 scans is more than a texture may have (16)",
+      Said("model", "heavy.efkmodel") + "2097153 bytes is more than a model may have (2097152)",
+      Said("curve", "heavy.efkcurve") + "262145 bytes is more than a curve may have (262144)",
   };
   ASSERT_EQ(g_errors.size(), std::size(lines));
   for (size_t i = 0; i < std::size(lines); ++i)
     EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
   // Of the files past their size nothing was read.
-  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + most.bytes.size()));
+  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + most.bytes.size() +
+                                                    scans16.size() + scans17.size()));
 }
 
 // Regression: an effect could name up to 3,072 files, each read and decoded to its own bound on
 // the frame thread.
 TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
-  for (const char* name : {"a", "b", "c", "d", "e"}) {
-    Write(std::string("fx/") + name + ".dds", Dxt1(1024, 1024));
-  }
+  for (const char* name : {"a", "b", "c"})
+    Write(std::string("fx/") + name + ".dds", Dxt1(512, 512));
   EffectData data;
-  data.colorTextures = {u"a.dds", u"b.dds", u"c.dds", u"d.dds", u"e.dds"};
+  data.colorTextures = {u"a.dds", u"b.dds", u"c.dds"};
   data.normalTextures = {u"a.dds"};
   data.models = {u"Model/tri.efkmodel"};
   data.curves = {u"path.efkcurve"};
   {
     EffectResources resources;
     LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(resources.colorTextures[i], -1) << i;
-    EXPECT_EQ(resources.colorTextures[4], -1);
+    EXPECT_NE(resources.colorTextures[0], -1);
+    EXPECT_NE(resources.colorTextures[1], -1);
+    EXPECT_EQ(resources.colorTextures[2], -1);
     EXPECT_EQ(resources.normalTextures[0], -1);
     EXPECT_FALSE(resources.models[0]);
     EXPECT_FALSE(resources.curves[0]);
     ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_NE(g_errors[0].find("texture " + PathOf("e.dds") +
+    EXPECT_NE(g_errors[0].find("texture " + PathOf("c.dds") +
                                " and the files named after it are not loaded: an effect's "
-                               "files may come to 4194304 pixels"),
+                               "files may come to 524288 pixels"),
               std::string::npos)
         << g_errors[0];
     EXPECT_EQ(CountMentions(source_.opened, "efkmodel") + CountMentions(source_.opened, "curve"),
               0);
   }
   // A name repeated counts, and is read, once.
-  data.colorTextures = {u"a.dds", u"b.dds", u"a.dds", u"c.dds", u"a.dds", u"d.dds", u"./a.dds"};
+  data.colorTextures = {u"a.dds", u"b.dds", u"a.dds", u"a.dds", u"./a.dds"};
   g_errors.clear();
   source_.opened.clear();
   {
     EffectResources resources;
     LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
     EXPECT_TRUE(g_errors.empty()) << g_errors[0];
-    EXPECT_EQ(resources.colorTextures[6], resources.colorTextures[0]);
+    EXPECT_EQ(resources.colorTextures[4], resources.colorTextures[0]);
     EXPECT_EQ(resources.normalTextures[0], resources.colorTextures[0]);
     EXPECT_TRUE(resources.models[0]);
     EXPECT_EQ(CountMentions(source_.opened, "a.dds"), 1);

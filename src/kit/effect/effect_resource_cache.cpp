@@ -24,6 +24,6 @@ void EffectResourceCache::Keep(const std::string& key,
 }
 
 size_t EffectResourceCache::Held() const {
-  return static_cast<size_t>(std::count_if(files_.begin(), files_.end(),
-                                           [](const auto& entry) { return !entry.second.expired(); }));
+  return static_cast<size_t>(std::count_if(
+      files_.begin(), files_.end(), [](const auto& entry) { return !entry.second.expired(); }));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "kit/default_init_allocator.h"
 #include "kit/effect/effect_data.h"
 
 // What an effect's files are measured by: bytes read, and what they decode to.
@@ -47,6 +48,11 @@ class EffectResourceCache {
   void Keep(const std::string& key, const std::shared_ptr<EffectNamedFile>& file);
   // Files some effect holds.
   size_t Held() const;
+
+  // What the files are read into, kept from one read to the next (at most the largest file a
+  // kind may have): the memory of a block this large is otherwise new at each read, and each of
+  // its pages costs a fault.
+  ByteBuffer readBuffer;
 
  private:
   std::unordered_map<std::string, std::weak_ptr<EffectNamedFile>> files_;

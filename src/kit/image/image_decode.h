@@ -54,13 +54,17 @@ bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, st
 // Straight RGBA pixels rewritten in place into `layout`.
 void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
-// The width and height a picture's header gives (a PNG's IHDR, a JPEG's frame header, a DDS
-// header), asked before any pixel is decoded; false when the bytes are none of these or their
-// header cannot be read. A decode gives a picture of this size or fails.
-bool ImageDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
-bool PngDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
-bool JpegDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
-bool DdsDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+// What a picture's header says of it, asked before any pixel is decoded: the size a decode gives
+// (or it fails), and the passes it makes over the pixels.
+struct ImageHeader {
+  int64_t width = 0, height = 0;
+  int64_t scans = 1;  // a JPEG's scans (a progressive one has several); 1 for the rest
+};
+// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read.
+bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out);
 
 // Decodes the bytes of a PNG, JPEG or DDS file; false and a reason (naming neither the path nor
 // the caller) on failure.

@@ -5,10 +5,11 @@
 #include "kit/file.h"
 #include "kit/image/image_decode.h"
 
-bool ImageDeclaredSize(const uint8_t* data, size_t size, int64_t* width, int64_t* height) {
-  if (IsPngData(data, size)) return PngDeclaredSize(data, size, width, height);
-  if (IsJpegData(data, size)) return JpegDeclaredSize(data, size, width, height);
-  if (IsDdsData(data, size)) return DdsDeclaredSize(data, size, width, height);
+bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out) {
+  *out = ImageHeader();
+  if (IsPngData(data, size)) return ReadPngHeader(data, size, out);
+  if (IsJpegData(data, size)) return ReadJpegHeader(data, size, out);
+  if (IsDdsData(data, size)) return ReadDdsHeader(data, size, out);
   return false;
 }
 

@@ -12,7 +12,8 @@ int32_t ReadCurveCount(EffectByteReader& in, const char* what, size_t bytesEach,
   if (in.ok() && (count < 0 || static_cast<size_t>(count) * bytesEach > in.Left())) {
     in.Fail("%d %s with %zu bytes left", count, what, in.Left());
   }
-  if (in.ok() && count > most) in.Fail("%d %s: more than the %d a curve may have", count, what, most);
+  if (in.ok() && count > most)
+    in.Fail("%d %s: more than the %d a curve may have", count, what, most);
   return in.ok() ? count : 0;
 }
 

@@ -25,30 +25,36 @@
 
 namespace {
 
-// What one file may be. The sample's effects draw with pictures of 64x64 to 128x128, and the
-// editor's with pictures of that kind (particles, streaks, rings, flipbook sheets); 1,048,576
-// pixels (1024x1024, or a sheet of 4096x256) leaves room for sheets of many cells at that size,
-// decodes in some ten milliseconds and keeps a texture's pixels at 4 MiB. Its file is at most
-// those pixels stored plainly (a DDS with its smaller levels, a PNG that does not pack) and its
-// header: 8 MiB.
-constexpr int64_t kMaxTexturePixels = int64_t{1} << 20;
-constexpr int64_t kMaxTextureBytes = int64_t{8} << 20;
+// What one file may be, and one effect's files together, so that the whole load of an effect
+// with everything it names stays well under 100 ms on the frame thread, the first in a process
+// too: on this kind of machine a page of memory new to the process costs some 20 to 40 us, so
+// what the files decode to counts as much as decoding them.
+//
+// A texture's pixels. The sample's effects draw with pictures of 64x64 to 128x128, and the
+// editor's with pictures of that kind (particles, streaks, rings, flipbook sheets); 262,144
+// pixels (512x512, or a strip of 2048x128) leaves room for sheets of 16 such cells, takes 1 MiB
+// and decodes in a few milliseconds (some 9 ms for a JPEG of noise, the dearest kind). Its file
+// is at most those pixels stored plainly (a 16-bit PNG that does not pack) and its header.
+constexpr int64_t kMaxTexturePixels = int64_t{512} * 512;
+constexpr int64_t kMaxTextureBytes = int64_t{3} << 20;
+// A progressive JPEG is decoded once a scan: encoders write 10 scans or fewer (6 for grey), and a
+// file of hundreds would hold the load for a tenth of a second and more.
+constexpr int64_t kMaxTextureScans = 16;
 // A model's vertices and faces are bounded by its reader; a file holding the most of both in the
-// largest layout is some 5 MiB.
-constexpr int64_t kMaxModelBytes = int64_t{6} << 20;
-// A curve's points and knots are bounded by its reader: some 650 KB at most.
-constexpr int64_t kMaxCurveBytes = int64_t{1} << 20;
+// largest layout, over the most frames, is some 1.4 MB.
+constexpr int64_t kMaxModelBytes = int64_t{2} << 20;
+// A curve's points and knots are bounded by its reader: some 160 KB at most.
+constexpr int64_t kMaxCurveBytes = int64_t{256} << 10;
 
-// What the files of one effect may come to all together, so that a load with everything it names
-// stays well under 100 ms on the frame thread and its memory bounded: four of the largest
-// textures, models and curves. The editor's effects name a handful of files, the sample's at
-// most three textures (and their whole load is under a millisecond).
+// One effect: two of the largest textures, models and curves, or more smaller ones: at most some
+// 3.5 MB decoded, read from at most 8 MiB of files. The editor's effects name a handful of files;
+// the sample's name at most three textures of 128x128, some 50,000 pixels.
 constexpr EffectFileCost kEffectMost = {
-    int64_t{24} << 20,             // bytes read
-    4 * kMaxTexturePixels,         // pixels
-    4 * kEffectMaxModelVertices,   // model vertices
-    4 * kEffectMaxModelFaces,      // model faces
-    4 * kEffectMaxCurvePoints,     // curve points
+    int64_t{8} << 20,             // bytes read
+    2 * kMaxTexturePixels,        // pixels
+    2 * kEffectMaxModelVertices,  // model vertices
+    2 * kEffectMaxModelFaces,     // model faces
+    2 * kEffectMaxCurvePoints,    // curve points
 };
 constexpr const char* kMeasureUnits[] = {"bytes", "pixels", "model vertices", "model faces",
                                          "curve points"};
@@ -258,7 +264,7 @@ struct ResourceLoad {
   // take the effect past a bound.
   bool Read(FileKind kind, const std::string& path, EffectNamedFile* file) {
     const char* what = KindName(kind);
-    ByteBuffer bytes;
+    ByteBuffer& bytes = cache.readBuffer;
     int64_t size = 0;
     // The bytes the effect may still read bound the read too.
     const int64_t room = kEffectMost[kEffectFileBytes] - total[kEffectFileBytes];
@@ -304,17 +310,24 @@ struct ResourceLoad {
 
   // Its pixels are known from its header, and bounded, before any is decoded.
   bool ReadTexture(const std::string& path, const ByteBuffer& bytes, EffectNamedFile* file) {
-    int64_t width = 0, height = 0;
-    if (!ImageDeclaredSize(bytes.data(), bytes.size(), &width, &height)) {
+    ImageHeader header;
+    if (!ReadImageHeader(bytes.data(), bytes.size(), &header)) {
       Report(path, "texture", "not a PNG, JPEG or DDS picture, or its header is cut off");
       return true;
     }
+    const int64_t width = header.width, height = header.height;
     if (width < 1 || height < 1 || width > kMaxTexturePixels || height > kMaxTexturePixels ||
         width * height > kMaxTexturePixels) {
       Report(path, "texture",
              std::to_string(width) + "x" + std::to_string(height) +
                  " pixels is more than a texture may have (" + std::to_string(kMaxTexturePixels) +
                  ")");
+      return true;
+    }
+    if (header.scans > kMaxTextureScans) {
+      Report(path, "texture",
+             std::to_string(header.scans) + " scans is more than a texture may have (" +
+                 std::to_string(kMaxTextureScans) + ")");
       return true;
     }
     file->cost[kEffectFilePixels] = width * height;
