@@ -127,15 +127,15 @@ bool LinksOutOfItsFolder(const std::string& name) {
   return true;
 }
 
-// The first name in `order` that exists, or empty. Links are looked at before a file is asked
-// for its size: asking opens it, and nothing outside the game folder is opened.
+// The first name in `order` that exists, or empty. Asking whether a file exists opens nothing,
+// so a file a link leads to outside the game folder is never opened.
 template <size_t N>
 std::string FirstExisting(const std::string (&order)[N]) {
   for (size_t i = 0; i < N; ++i) {
     bool tested = false;
     for (size_t j = 0; j < i && !tested; ++j) tested = order[j] == order[i];
-    if (!tested && !order[i].empty() && !LinksOutOfItsFolder(order[i]) &&
-        FileExists(order[i], false)) {
+    if (!tested && !order[i].empty() && FileExists(order[i], false) &&
+        !LinksOutOfItsFolder(order[i])) {
       return order[i];
     }
   }

@@ -33,6 +33,16 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// Whether the file on disk at `path` is a regular file, asked without opening it; its details go
+// to `info`. A pipe or a device is logged: it is not read.
+bool StatRegularFile(const char* path, struct stat* info) {
+  if (!path || !*path || stat(path, info) != 0) return false;
+  if (S_ISREG(info->st_mode)) return true;
+  // Folders are simply not files, as a missing name is not one.
+  if (!S_ISDIR(info->st_mode)) KitLog(kKitLogError, "%s: not a regular file; not read", path);
+  return false;
+}
+
 // Remembers, per folder, which names exist under each case-folded name. A lookup that misses
 // reads the folder again when it changed since it was read, so files created after the first
 // look are still found.
@@ -141,6 +151,14 @@ class PlainFileSource final : public KitFileSource {
     return file ? file->size : 0;
   }
 
+  // Asked of the name, without opening the file.
+  int64_t SizeOf(const char* path) override {
+    if (!path || !*path) return -1;
+    struct stat info;
+    if (!StatRegularFile(ToDiskPath(path).c_str(), &info)) return -1;
+    return static_cast<int64_t>(info.st_size);
+  }
+
   int64_t Read(int64_t handle, void* buffer, int64_t size) override {
     if (!buffer || size <= 0) return 0;
     std::lock_guard lock(mutex_);
@@ -224,16 +242,10 @@ std::string ResolveDiskPath(const char* path) {
 }
 
 std::FILE* KitOpenRegularFile(const char* path, int64_t* size) {
-  if (!path || !*path) return nullptr;
   // What the name is, asked before it is opened: opening a device can act on it, and a pipe
   // would wait for a writer.
   struct stat named;
-  if (stat(path, &named) != 0) return nullptr;
-  if (!S_ISREG(named.st_mode)) {
-    // Folders are simply not files, as a missing name is not one.
-    if (!S_ISDIR(named.st_mode)) KitLog(kKitLogError, "%s: not a regular file; not read", path);
-    return nullptr;
-  }
+  if (!StatRegularFile(path, &named)) return nullptr;
   // The name may have been swapped since: the open does not wait on a pipe, and what it opened
   // must be the file looked at.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
