@@ -22,8 +22,6 @@
 // when all of it loaded).
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +38,9 @@
 #include "../../tests/support/jpeg_writing.h"
 #include "../../tools/effect_builder.h"
 #include "../../tools/effect_file_writer.h"
+#include "base/files/folders.h"
+#include "base/files/resource_lookup.h"
+#include "child_process.h"
 #include "kit/effect.h"
 #include "kit/effect/read/effect_reader.h"
 #include "kit/file.h"
@@ -304,12 +305,6 @@ std::string WriteNamingEffect(const std::filesystem::path& folder, int picture, 
   return WriteFile(effect, file) ? effect.string() : std::string();
 }
 
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
 // What a child reports of its load.
 struct LoadRun {
   double seconds = 0;
@@ -357,23 +352,8 @@ void BM_EffectNamedLoad(benchmark::State& state) {
   const std::u16string widePath(path.begin(), path.end());
   LoadRun last;
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      const LoadRun run = LoadInChild(widePath, shared);
-      const bool sent = write(pipeEnds[1], &run, sizeof run) == sizeof run;
-      _exit(sent ? 0 : 1);
-    }
-    close(pipeEnds[1]);
     LoadRun run;
-    const bool received = child > 0 && read(pipeEnds[0], &run, sizeof run) == sizeof run;
-    close(pipeEnds[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
+    const bool received = RunInChildProcess([&] { return LoadInChild(widePath, shared); }, &run);
     if (!received || !run.loaded) {
       state.SkipWithError(received ? "the effect was refused" : "the child process did not report");
       break;
@@ -393,5 +373,51 @@ BENCHMARK(BM_EffectNamedLoad)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// An effect naming 100 textures found nowhere, in a game folder of its own made the current
+// folder: the names are looked up as the game looks up its files, until an effect's 32.
+void BM_EffectMissingNamesLoad(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kuv_bench_effect_names_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "kuv/effect");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  g_dataFolder = "kuv\\";
+  g_updateFolder = "kuv\\update\\";
+  g_cacheFolder = "cache\\";
+  EffectData data = MakeEffect();
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "Texture/gone" + std::to_string(i) + ".png";
+    data.colorTextures.emplace_back(name.begin(), name.end());
+  }
+  AddEffectSprite(data, 0, 0);
+  const std::vector<uint8_t> file = WriteEffectFile(data, 1810);
+  if (!KitWriteFileReplacing("kuv/effect/names.efk", file.data(), file.size())) {
+    state.SkipWithError("the effect file cannot be written");
+  }
+  static int lines = 0;
+  SetKitLogSink([](KitLogLevel, const char*) { ++lines; });
+  int linesOfALoad = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EffectManager* manager = CreateEffectManager(8000);
+    SetEffectNameResolver(manager, [](const std::string& path) { return GetImageCache(path); });
+    lines = 0;
+    state.ResumeTiming();
+    LoadEffect(manager, u"kuv\\effect\\names.efk", 1.0f);
+    state.PauseTiming();
+    linesOfALoad = lines;
+    DestroyEffectManager(manager);
+    state.ResumeTiming();
+  }
+  SetKitLogSink(nullptr);
+  g_dataFolder.clear();
+  g_updateFolder.clear();
+  g_cacheFolder.clear();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  state.counters["lines"] = linesOfALoad;
+}
+BENCHMARK(BM_EffectMissingNamesLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1171,7 +1171,7 @@ TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
     EXPECT_TRUE(resources.models[0]);
     EXPECT_EQ(CountMentions(source_.opened, "a.dds"), 1);
   }
-  // Each name is a search of the game's folders: 64 are looked up, the rest refused at once.
+  // Each name is a search of the game's folders: 32 are looked up, the rest refused at once.
   data = EffectData();
   for (int i = 0; i < 100; ++i) data.colorTextures.push_back(u"gone" + std::u16string(i, u'x'));
   g_errors.clear();
@@ -1183,9 +1183,9 @@ TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
   };
   EffectResources resources;
   LoadEffectResources(effectPath_, data, count, nullptr, &resources);
-  EXPECT_EQ(looked, 64);
-  EXPECT_EQ(source_.opened.size(), 64u);
-  EXPECT_EQ(CountMentions(g_errors, "an effect's files may come to 64 names"), 1);
+  EXPECT_EQ(looked, 32);
+  EXPECT_EQ(source_.opened.size(), 32u);
+  EXPECT_EQ(CountMentions(g_errors, "an effect's files may come to 32 names"), 1);
 }
 
 // Regression: an effect loaded every frame read and decoded every file it names again, and a

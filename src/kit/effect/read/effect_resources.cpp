@@ -59,9 +59,9 @@ constexpr EffectFileCost kEffectMost = {
 constexpr const char* kMeasureUnits[] = {"bytes", "pixels", "model vertices", "model faces",
                                          "curve points"};
 static_assert(std::size(kMeasureUnits) == kEffectFileMeasures);
-// Names looked up, each a search of the game's folders: the editor's effects name a handful, a
-// hostile one may name 3,072.
-constexpr int64_t kMaxEffectNames = 64;
+// Names looked up, each a search of the game's folders (some 0.3 ms for a name found nowhere):
+// the editor's effects name at most 8 files (Benediction.efk), a hostile one may name 3,072.
+constexpr int64_t kMaxEffectNames = 32;
 
 enum class FileKind { kTexture, kModel, kCurve };
 
