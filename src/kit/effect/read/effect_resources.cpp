@@ -199,13 +199,13 @@ struct ResourceLoad {
       Report(ShowUtf16InLog(stored), what, "the name is not readable text");
       return {};
     }
-    const std::string held = name;
+    const std::string given = name;
     for (char& ch : name) {
       if (ch == '/') ch = '\\';
     }
     if (const char* why = NameRefused(name)) {
       // The whole name, a 0 escaped with the rest.
-      Report(EscapeLogText(held), what, why);
+      Report(EscapeLogText(given), what, why);
       return {};
     }
     // Without a resolver to say where the game's folders end, a name may not climb at all; with
@@ -213,12 +213,12 @@ struct ResourceLoad {
     std::string joined;
     bool climbs = false;
     if (!JoinWithin(folder, name, &joined, &climbs) || (climbs && !resolver)) {
-      Report(held, what, "\"..\" leads out of the effect's folder");
+      Report(given, what, "\"..\" leads out of the effect's folder");
       return {};
     }
     // ".", "x\.." and the like leave the folder alone.
     if (joined.empty() || joined.back() == '\\') {
-      Report(held, what, "the name names no file");
+      Report(given, what, "the name names no file");
       return {};
     }
     if (const auto it = resolved.find(joined); it != resolved.end()) return it->second;
