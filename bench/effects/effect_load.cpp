@@ -21,6 +21,7 @@
 // is held. The counters: `faults`, the pages the load touched first; `lines`, what it logged (0
 // when all of it loaded).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -327,6 +328,10 @@ LoadRun LoadInChild(const std::u16string& path, bool shared) {
   SetEffectProjection2D(manager, 1280, 720);
   ReleaseEffect(manager, LoadEffect(manager, path, 1.0f));
   if (shared) LoadEffect(manager, path, 1.0f);
+  // What is free in the heap (this load's, the parent's) goes back to the system, so that the
+  // load's memory is new to the process wherever it comes from, as the program's large blocks
+  // are.
+  malloc_trim(0);
   g_lines = 0;
   LoadRun run;
   const long faults = MinorFaults();
