@@ -16,10 +16,10 @@
 // model of 16,384 vertices and as many faces, and a curve of 4,096 points. `copies` 2 names two
 // files of each, the most an effect may come to, 3 three: the load takes what fits and leaves the
 // rest. Each load runs in a process of its own, forked for it and set up as the program is (the
-// memory of its large blocks new at each load), after one load and release of the same effect.
-// Cold (shared 0): nothing held; shared 1: the same effect loaded a second time while the first
-// is held. The counters: `faults`, the pages the load touched first; `lines`, what it logged (0
-// when all of it loaded).
+// memory of its large blocks new at each load), after one load and release of the same effect,
+// every free page given back. Cold (shared 0): nothing held; shared 1: the same effect loaded a
+// second time while the first is held. The counters: `faults`, the pages the load touched first;
+// `lines`, what it logged (0 when all of it loaded).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <png.h>
