@@ -1,7 +1,8 @@
 // Arbitrary bytes as an effect file (a body or a container), a model file and a curve file. An
 // accepted effect must be a tree the player can walk with every index inside its table, and it is
 // played a few updates (no file it names is opened) and leaves the pool empty once released; an
-// accepted model's faces must name its vertices; a refusal must say why.
+// accepted model's faces must name its vertices, and a model or curve must be within what one
+// may decode to; a refusal must say why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +52,23 @@ void CheckEffect(const EffectData& d) {
 
 void CheckMesh(const EffectModelMesh& mesh) {
   if (mesh.frames.empty()) std::abort();
+  size_t vertices = 0, faces = 0;
   for (const EffectModelMesh::Frame& frame : mesh.frames) {
     if (frame.indices.size() % 3 != 0) std::abort();
     for (const uint32_t index : frame.indices) {
       if (index >= frame.vertices.size()) std::abort();
     }
+    vertices += frame.vertices.size();
+    faces += frame.indices.size() / 3;
   }
+  if (vertices > size_t{kEffectMaxModelVertices} || faces > size_t{kEffectMaxModelFaces})
+    std::abort();
+}
+
+void CheckCurve(const EffectCurveFile& curve) {
+  if (curve.points.size() > size_t{kEffectMaxCurvePoints} ||
+      curve.knots.size() > size_t{kEffectMaxCurveKnots})
+    std::abort();
 }
 
 // One runtime for every input, as the engine has: starting one makes its whole pool. Each input
@@ -109,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   EffectCurveFile curve;
   why.clear();
-  if (!ReadEffectCurveFile(data, size, &curve, &why) && why.empty()) std::abort();
+  if (ReadEffectCurveFile(data, size, &curve, &why)) {
+    CheckCurve(curve);
+  } else if (why.empty()) {
+    std::abort();
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a picture file (PNG or JPEG), read through the kit's file source as a graph
-// and as a blend graph; what loads is drawn into a small screen, plain and stretched, and a
-// small picture is wiped through the blend graph at several borders, then both are deleted.
+// and as a blend graph; what loads must be the size its header gives, and is drawn into a small
+// screen, plain and stretched, and a small picture is wiped through the blend graph at several
+// borders, then both are deleted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "kit/draw.h"
 #include "kit/file.h"
 #include "kit/graph.h"
+#include "kit/image/image_decode.h"
 #include "kit/mask.h"
 #include "kit/system.h"
 #include "memory_file_source.h"
@@ -17,9 +19,14 @@ namespace {
 
 constexpr const char* kPath = "fuzz.img";
 
-void CheckSize(int graph) {
+// A loaded picture is the size its header gives, which is asked before decoding to bound it.
+void CheckSize(int graph, const uint8_t* data, size_t size) {
   int w = 0, h = 0;
   if (GetGraphSize(graph, &w, &h) != 0 || w < 1 || h < 1) std::abort();
+  ImageHeader header;
+  if (!ReadImageHeader(data, size, &header) || header.width != w || header.height != h ||
+      header.scans < 1)
+    std::abort();
 }
 
 }  // namespace
@@ -32,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int graph = LoadGraph(kPath);
   if (graph != -1) {
-    CheckSize(graph);
+    CheckSize(graph, data, size);
     SetDrawBlendMode(kBlendPremulAlpha, 200);
     DrawGraph(-3, 2, graph, 1);
     DrawExtendGraph(30, 20, 1, 1, graph, 1);
@@ -42,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int rule = LoadBlendGraph(kPath);
   if (rule != -1) {
-    CheckSize(rule);
+    CheckSize(rule, data, size);
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     for (const int border : {0, 100, 255}) {
       for (const int range : {1, 64, 255}) DrawBlendGraph(-5, 3, picture, 0, rule, border, range);

@@ -9,20 +9,43 @@
 // is the 100-node effect; more are sprites spawning without end, which fill the pool of 8000
 // within the updates; 0 is a file as large as an effect may be (a sprite on a long curve). The
 // counter `loaded` is 1 when the file loaded, 0 when it was refused.
+// BM_EffectNamedLoad/picture/copies/shared: LoadEffect of a sprite on a curve and a model that
+// names the largest texture, model and curve a file may be: a 512x512 picture of noise (picture
+// 0: a PNG; 1: a plain JPEG; 2: a progressive JPEG of 16 scans, the most a texture may have; 3: a
+// DXT5 DDS; 4: a JPEG of 500 scans, the most the decoder takes, which a texture may not have), a
+// model of 16,384 vertices and as many faces, and a curve of 4,096 points. `copies` 2 names two
+// files of each, the most an effect may come to, 3 three: the load takes what fits and leaves the
+// rest. Each load runs in a process of its own, forked for it and set up as the program is (the
+// memory of its large blocks new at each load), after one load and release of the same effect,
+// every free page given back. Cold (shared 0): nothing held; shared 1: the same effect loaded a
+// second time while the first is held. The counters: `faults`, the pages the load touched first;
+// `lines`, what it logged (0 when all of it loaded).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "../../tests/support/jpeg_writing.h"
 #include "../../tools/effect_builder.h"
 #include "../../tools/effect_file_writer.h"
+#include "base/files/folders.h"
+#include "base/files/resource_lookup.h"
+#include "child_process.h"
 #include "kit/effect.h"
 #include "kit/effect/read/effect_reader.h"
 #include "kit/file.h"
+#include "kit/process_memory.h"
 #include "kit/system.h"
 
 namespace {
@@ -160,5 +183,246 @@ BENCHMARK(BM_EffectWholeLoad)
     ->Args({0, 0})
     ->Args({0, 10})
     ->Unit(benchmark::kMillisecond);
+
+// The largest picture a texture may be, of noise so that nothing packs.
+constexpr int kSide = 512;
+
+std::vector<uint8_t> Noise(size_t bytes) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> out(bytes);
+  for (uint8_t& b : out) b = static_cast<uint8_t>(random());
+  return out;
+}
+
+std::vector<uint8_t> NoisePng() {
+  const std::vector<uint8_t> pixels = Noise(size_t{kSide} * kSide * 4);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = image.height = kSide;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) {
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
+// A JPEG of noise in `scans` scans.
+std::vector<uint8_t> NoiseJpeg(int scans) {
+  return EncodeJpeg(kSide, kSide, JCS_RGB, 3, Noise(size_t{kSide} * kSide * 3), scans);
+}
+
+// DXT5 blocks of noise behind a DDS header.
+std::vector<uint8_t> NoiseDds() {
+  std::vector<uint8_t> out(128, 0);
+  auto word = [&out](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'D', out[1] = 'D', out[2] = 'S', out[3] = ' ';
+  word(4, 124);
+  word(8, 0x1007);
+  word(12, kSide);
+  word(16, kSide);
+  word(76, 32);
+  word(80, 0x4);
+  out[84] = 'D', out[85] = 'X', out[86] = 'T', out[87] = '5';
+  word(108, 0x1000);
+  const std::vector<uint8_t> blocks = Noise(size_t{kSide / 4} * (kSide / 4) * 16);
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  return out;
+}
+
+EffectModelMesh LargestModel() {
+  EffectModelMesh mesh;
+  mesh.frames.resize(1);
+  EffectModelMesh::Frame& frame = mesh.frames[0];
+  frame.vertices.resize(kEffectMaxModelVertices);
+  for (size_t i = 0; i < frame.vertices.size(); ++i) {
+    const float t = static_cast<float>(i) / kEffectMaxModelVertices;
+    frame.vertices[i] = {{t, 1 - t, t * t}, {t, 1 - t}, {255, 255, 255, 255}};
+  }
+  frame.indices.resize(size_t{kEffectMaxModelFaces} * 3);
+  for (size_t i = 0; i < frame.indices.size(); ++i) {
+    frame.indices[i] = static_cast<uint32_t>(i * 7919 % frame.vertices.size());
+  }
+  return mesh;
+}
+
+EffectCurveFile LargestCurve() {
+  EffectCurveFile curve;
+  curve.order = 4;
+  curve.dimension = 3;
+  curve.points.resize(kEffectMaxCurvePoints);
+  for (size_t i = 0; i < curve.points.size(); ++i) {
+    curve.points[i] = {static_cast<double>(i), std::sin(0.01 * static_cast<double>(i)), 0, 1};
+  }
+  curve.knots.resize(curve.points.size() + 4);
+  for (size_t i = 0; i < curve.knots.size(); ++i) curve.knots[i] = static_cast<double>(i);
+  return curve;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  return !bytes.empty() && KitWriteFileReplacing(path.string().c_str(), bytes.data(), bytes.size());
+}
+
+// An effect naming `copies` files of each kind (one picture kind for all its textures), written
+// into `folder` with them; its path, empty when a file cannot be written.
+std::string WriteNamingEffect(const std::filesystem::path& folder, int picture, int copies) {
+  const char* extensions[] = {".png", ".jpg", ".jpg", ".dds", ".jpg"};
+  const std::vector<uint8_t> texture = picture == 0   ? NoisePng()
+                                       : picture == 1 ? NoiseJpeg(1)
+                                       : picture == 2 ? NoiseJpeg(16)
+                                       : picture == 3 ? NoiseDds()
+                                                      : NoiseJpeg(500);
+  const std::vector<uint8_t> model = WriteEffectModelFile(LargestModel(), 6);
+  const std::vector<uint8_t> curve = WriteEffectCurveFile(LargestCurve());
+  EffectData data = MakeEffect();
+  for (int i = 0; i < copies; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string textureName = "Texture/largest" + n + extensions[picture];
+    const std::string modelName = "Model/largest" + n + ".efkmodel";
+    const std::string curveName = "Curve/largest" + n + ".efkcurve";
+    if (!WriteFile(folder / textureName, texture) || !WriteFile(folder / modelName, model) ||
+        !WriteFile(folder / curveName, curve)) {
+      return {};
+    }
+    data.colorTextures.emplace_back(textureName.begin(), textureName.end());
+    data.models.emplace_back(modelName.begin(), modelName.end());
+    data.curves.emplace_back(curveName.begin(), curveName.end());
+  }
+  const int sprite = AddEffectSprite(data, 0, 0);
+  EffectTranslation& path = data.nodes[static_cast<size_t>(sprite)].translation;
+  path.kind = 4;
+  path.nurbsIndex = 0;
+  AddEffectNode(data, 0, kEffectNodeModel);
+  data.nodes.back().model.modelIndex = 0;
+  const std::vector<uint8_t> file = WriteEffectFile(data, 1810);
+  const std::filesystem::path effect = folder / "named.efk";
+  return WriteFile(effect, file) ? effect.string() : std::string();
+}
+
+// What a child reports of its load.
+struct LoadRun {
+  double seconds = 0;
+  long faults = 0;
+  int lines = 0;
+  bool loaded = false;
+};
+
+int g_lines = 0;
+
+// The load as the program makes it, in a process of its own: its allocator set up as the
+// program's is (large blocks mapped on their own, their pages new at each load), and the effect
+// loaded and released once before, so that what the process does once (code first run, memory
+// first made) is not counted. Cold: nothing held; `shared`: the same effect loaded and held.
+LoadRun LoadInChild(const std::u16string& path, bool shared) {
+  SetUpProcessMemory();
+  // The parts past an effect's bound are logged at each load: counted, not shown.
+  SetKitLogSink([](KitLogLevel, const char*) { ++g_lines; });
+  EffectManager* manager = CreateEffectManager(8000);
+  SetEffectProjection2D(manager, 1280, 720);
+  ReleaseEffect(manager, LoadEffect(manager, path, 1.0f));
+  if (shared) LoadEffect(manager, path, 1.0f);
+  // What is free in the heap (this load's, the parent's) goes back to the system, so that the
+  // load's memory is new to the process wherever it comes from, as the program's large blocks
+  // are.
+  malloc_trim(0);
+  g_lines = 0;
+  LoadRun run;
+  const long faults = MinorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  run.loaded = LoadEffect(manager, path, 1.0f) >= 0;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.faults = MinorFaults() - faults;
+  run.lines = g_lines;
+  return run;
+}
+
+void BM_EffectNamedLoad(benchmark::State& state) {
+  const int picture = static_cast<int>(state.range(0));
+  const int copies = static_cast<int>(state.range(1));
+  const bool shared = state.range(2) != 0;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kuv_bench_effect_named_" + std::to_string(getpid()));
+  const std::string path = WriteNamingEffect(folder, picture, copies);
+  if (path.empty()) {
+    state.SkipWithError("the effect's files cannot be written");
+    return;
+  }
+  const std::u16string widePath(path.begin(), path.end());
+  LoadRun last;
+  for (auto _ : state) {
+    LoadRun run;
+    const bool received = RunInChildProcess([&] { return LoadInChild(widePath, shared); }, &run);
+    if (!received || !run.loaded) {
+      state.SkipWithError(received ? "the effect was refused" : "the child process did not report");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    last = run;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["faults"] = static_cast<double>(last.faults);
+  state.counters["lines"] = last.lines;
+}
+BENCHMARK(BM_EffectNamedLoad)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1}, {0}})
+    ->Args({0, 1, 1})
+    ->ArgsProduct({{0, 1, 2, 3}, {2}, {0}})
+    ->Args({0, 3, 0})
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// An effect naming 100 textures found nowhere, in a game folder of its own made the current
+// folder: the names are looked up as the game looks up its files, until an effect's 32.
+void BM_EffectMissingNamesLoad(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kuv_bench_effect_names_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "kuv/effect");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  g_dataFolder = "kuv\\";
+  g_updateFolder = "kuv\\update\\";
+  g_cacheFolder = "cache\\";
+  EffectData data = MakeEffect();
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "Texture/gone" + std::to_string(i) + ".png";
+    data.colorTextures.emplace_back(name.begin(), name.end());
+  }
+  AddEffectSprite(data, 0, 0);
+  const std::vector<uint8_t> file = WriteEffectFile(data, 1810);
+  if (!KitWriteFileReplacing("kuv/effect/names.efk", file.data(), file.size())) {
+    state.SkipWithError("the effect file cannot be written");
+  }
+  static int lines = 0;
+  SetKitLogSink([](KitLogLevel, const char*) { ++lines; });
+  int linesOfALoad = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EffectManager* manager = CreateEffectManager(8000);
+    SetEffectNameResolver(manager, [](const std::string& path) { return GetImageCache(path); });
+    lines = 0;
+    state.ResumeTiming();
+    LoadEffect(manager, u"kuv\\effect\\names.efk", 1.0f);
+    state.PauseTiming();
+    linesOfALoad = lines;
+    DestroyEffectManager(manager);
+    state.ResumeTiming();
+  }
+  SetKitLogSink(nullptr);
+  g_dataFolder.clear();
+  g_updateFolder.clear();
+  g_cacheFolder.clear();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  state.counters["lines"] = linesOfALoad;
+}
+BENCHMARK(BM_EffectMissingNamesLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

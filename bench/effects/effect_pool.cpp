@@ -14,14 +14,12 @@
 // "start_kb" is the runtime's memory once started, "small_effect_kb" once a small effect (a sprite
 // node holding 60 instances) has played a second.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <ctime>
 
 #include "../../tools/effect_builder.h"
+#include "child_process.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/process_memory.h"
@@ -64,12 +62,6 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-long MinorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
 }
 
 struct PoolRun {
@@ -136,24 +128,8 @@ void BM_EffectPoolFirstUpdateNewProcess(benchmark::State& state) {
   ChildRun last;
   double startCpu = 0;
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      const ChildRun run = RunInChild(data);
-      const bool sent = write(pipeEnds[1], &run, sizeof run) == sizeof run;
-      _exit(sent ? 0 : 1);
-    }
-    close(pipeEnds[1]);
     ChildRun run;
-    const bool received = child > 0 && read(pipeEnds[0], &run, sizeof run) == sizeof run;
-    close(pipeEnds[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    if (!received) {
+    if (!RunInChildProcess([&data] { return RunInChild(data); }, &run)) {
       state.SkipWithError("the child process did not report");
       break;
     }

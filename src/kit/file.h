@@ -55,6 +55,13 @@ constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out,
                       int64_t limit = kMaxWholeFileBytes);
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit = kMaxWholeFileBytes);
+// What a read within a bound came to.
+enum class KitFileRead { kRead, kMissing, kTooLarge, kFailed };
+// Reads a whole file as KitReadWholeFile does, opening it once. A file over `limit` is neither
+// read nor logged (kTooLarge): the caller says what its bound is. `size` gets the size the open
+// file has; a failed read is logged.
+KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,
+                                   int64_t* size = nullptr);
 // Replaces the file on disk at `path` (no lookup) with the bytes: they go to "<path>.tmp", created
 // new (never through a link found at that name), flushed to disk and renamed over the file. False
 // when that fails; the old file is then as it was.

@@ -1,6 +1,7 @@
 #include "base/files/resource_lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/files/folders.h"
 #include "base/log.h"
 #include "support/game_globals.h"
+#include "support/open_watch.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -253,6 +255,45 @@ TEST_F(ResourceLookup, FilesThatLinksTakeOutOfTheGameFolderAreNeverRead) {
       EXPECT_FALSE(GetImageCache(name).empty()) << name;
       break;
     }
+  }
+}
+
+// Regression: a file that a link leads to outside the game folder was opened (for its size)
+// before the link was looked at, and a pipe or a device was opened to learn that it is no file.
+TEST_F(ResourceLookup, WhatLinksLeadOutToAndWhatIsNoFileAreNeverOpened) {
+  namespace fs = std::filesystem;
+  const fs::path game = folder_.Path();
+  TempFolder outside{"resource_lookup_watched"};
+  const std::string file = outside.Write("file.png", "x");
+  const std::string pipe = outside / "pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  folder_.Write("kuv/bg/a.png", "a");
+  const std::string pipeInside = folder_ / "kuv/bg/pipe.png";
+  ASSERT_EQ(mkfifo(pipeInside.c_str(), 0600), 0);
+  fs::create_symlink(file, game / "kuv/bg/file.png");
+  fs::create_symlink(pipe, game / "kuv/bg/pipe_link.png");
+  fs::create_symlink("/dev/zero", game / "kuv/bg/zero.png");
+  fs::create_directories(game / "update/bg");
+  fs::create_symlink(file, game / "update/bg/a.png");
+  OpenWatch watch({file, pipe, pipeInside});
+  ASSERT_TRUE(watch.Watching());
+  struct Case {
+    const char* name;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"kuv\\bg\\file.png", ""},
+      {"kuv\\bg\\pipe_link.png", ""},
+      {"kuv\\bg\\zero.png", ""},
+      {"kuv\\bg\\pipe.png", ""},
+      // The update that leads out is passed over for the game's own file.
+      {"kuv\\bg\\a.png", "kuv\\bg\\a.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetImageCache(c.name), c.found);
+    EXPECT_EQ(FindSoundFile(c.name), c.found);
+    EXPECT_EQ(watch.Opens(), 0);
   }
 }
 

@@ -8,16 +8,19 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "effect_builder.h"
 #include "effect_file_writer.h"
+#include "kit/effect/effect_resource_cache.h"
 #include "kit/effect/effect_resources.h"
 #include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/jpeg_writing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -878,16 +881,80 @@ TEST(EffectCurveReader, ReadsPointsAndKnotsAndRefusesWhatIsCutShort) {
   EXPECT_FALSE(ReadEffectCurveFile(o.bytes.data(), o.bytes.size(), &curve, &why));
 }
 
+// A model or curve past what it may decode to is refused before its memory is taken; one at the
+// bound is read. A model counts over all its frames.
+TEST(EffectModelReader, BoundsVerticesAndFacesOverAllFrames) {
+  // Frames of (vertices, faces) at version 5: 60-byte vertices, each face naming vertex 0.
+  auto model = [](const std::vector<std::pair<int32_t, int32_t>>& frames) {
+    Out o;
+    o.I32(5).F32(1).I32(1).I32(static_cast<int32_t>(frames.size()));
+    for (const auto& [vertices, faces] : frames) {
+      o.I32(vertices).Zeros(static_cast<size_t>(vertices) * 60);
+      o.I32(faces).Zeros(static_cast<size_t>(faces) * 12);
+    }
+    return o.bytes;
+  };
+  const struct {
+    std::vector<std::pair<int32_t, int32_t>> frames;
+    const char* said;  // empty: read
+  } cases[] = {
+      {{{16384, 1}}, ""},
+      {{{10000, 1}, {6384, 1}}, ""},
+      {{{3, 10000}, {3, 6384}}, ""},
+      {{{16385, 1}}, "16385 vertices would make more than the 16384 a model may have"},
+      {{{10000, 1}, {6385, 1}}, "6385 vertices would make more than the 16384"},
+      {{{3, 10000}, {3, 6385}}, "6385 faces would make more than the 16384"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames.back().first);
+    const std::vector<uint8_t> file = model(c.frames);
+    EffectModelMesh mesh;
+    std::string why;
+    EXPECT_EQ(ReadEffectModelFile(file.data(), file.size(), &mesh, &why), *c.said == 0) << why;
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+  }
+}
+
+TEST(EffectCurveReader, BoundsPointsAndKnots) {
+  auto curve = [](int32_t points, int32_t knots) {
+    Out o;
+    o.I32(1).I32(points).Zeros(static_cast<size_t>(points) * 32);
+    o.I32(knots).Zeros(static_cast<size_t>(knots) * 8).I32(4).I32(1).I32(0).I32(3);
+    return o.bytes;
+  };
+  const struct {
+    int32_t points, knots;
+    const char* said;  // empty: read
+  } cases[] = {
+      {4096, 4160, ""},
+      {4097, 4, "4097 control points: more than the 4096 a curve may have"},
+      {4, 4161, "4161 knots: more than the 4160 a curve may have"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::vector<uint8_t> file = curve(c.points, c.knots);
+    EffectCurveFile read;
+    std::string why;
+    EXPECT_EQ(ReadEffectCurveFile(file.data(), file.size(), &read, &why), *c.said == 0) << why;
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+  }
+}
+
 // The plain file source, noting every path it is asked to open.
 class RecordingSource : public KitFileSource {
  public:
   std::vector<std::string> opened;
+  int64_t bytesRead = 0;
   int64_t Open(const char* path) override {
     opened.push_back(path);
     return plain_.Open(path);
   }
   int64_t Size(int64_t h) override { return plain_.Size(h); }
-  int64_t Read(int64_t h, void* b, int64_t n) override { return plain_.Read(h, b, n); }
+  int64_t Read(int64_t h, void* b, int64_t n) override {
+    const int64_t got = plain_.Read(h, b, n);
+    bytesRead += got;
+    return got;
+  }
   bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
   int64_t Tell(int64_t h) override { return plain_.Tell(h); }
   void Close(int64_t h) override { plain_.Close(h); }
@@ -943,6 +1010,21 @@ class EffectResourcesTest : public ::testing::Test {
   void Write(const std::string& name, const Out& bytes) {
     folder_.Write(name, std::string(bytes.bytes.begin(), bytes.bytes.end()));
   }
+  // A DXT1 picture, its blocks all black; without them when `blocks` is false.
+  static Out Dxt1(int32_t width, int32_t height, bool blocks = true) {
+    Out o;
+    o.Tag("DDS ").I32(124).I32(0x1007).I32(height).I32(width).Zeros(56).I32(32).I32(0x4);
+    o.Tag("DXT1").Zeros(20).I32(0x1000).Zeros(16);
+    if (blocks) o.Zeros(static_cast<size_t>((width + 3) / 4) * ((height + 3) / 4) * 8);
+    return o;
+  }
+  // The path of a file in the effect's folder, and what an error line says of it.
+  std::string PathOf(const std::string& name) const {
+    return folder_.Path().string() + "/fx\\" + name;
+  }
+  std::string Said(const char* what, const std::string& name) const {
+    return std::string(what) + " " + PathOf(name) + ": ";
+  }
 
   TempFolder folder_{"effect_resources"};
   RecordingSource source_;
@@ -962,7 +1044,7 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   int spark = -1;
   {
     EffectResources resources;
-    LoadEffectResources(effectPath_, data_, refuseOutside, &resources);
+    LoadEffectResources(effectPath_, data_, refuseOutside, nullptr, &resources);
     ASSERT_EQ(resources.colorTextures.size(), 4u);
     spark = resources.colorTextures[0];
     ASSERT_NE(spark, -1) << (g_errors.empty() ? "" : g_errors[0]);
@@ -996,10 +1078,154 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   // Without a resolver the joined path is opened as it is, the name that leaves excepted.
   g_errors.clear();
   EffectResources plain;
-  LoadEffectResources(effectPath_, data_, nullptr, &plain);
+  LoadEffectResources(effectPath_, data_, nullptr, nullptr, &plain);
   EXPECT_NE(plain.colorTextures[0], -1);
   EXPECT_EQ(CountMentions(source_.opened, "outside"), 0);
   EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
+}
+
+// Regression: what an effect named was read with the 1 GiB bound of any file and decoded
+// whatever size its header gave.
+TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDecoded) {
+  // One byte past the bound of each kind; a picture one column wider than a texture may be, its
+  // blocks left out, so that only the bound can say what is wrong with it.
+  Write("fx/heavy.png", Out().Zeros((3 << 20) + 1));
+  Write("fx/heavy.efkmodel", Out().Zeros((2 << 20) + 1));
+  Write("fx/heavy.efkcurve", Out().Zeros((256 << 10) + 1));
+  const Out wide = Dxt1(513, 512, false);
+  const Out most = Dxt1(512, 512);
+  Write("fx/wide.dds", wide);
+  Write("fx/most.dds", most);
+  // A progressive JPEG is decoded once a scan.
+  const std::vector<uint8_t> grey(16 * 16, 128);
+  const std::vector<uint8_t> scans16 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 16);
+  const std::vector<uint8_t> scans17 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 17);
+  folder_.Write("fx/scans16.jpg", std::string(scans16.begin(), scans16.end()));
+  folder_.Write("fx/scans17.jpg", std::string(scans17.begin(), scans17.end()));
+  EffectData data;
+  data.colorTextures = {u"heavy.png", u"wide.dds", u"most.dds", u"scans16.jpg", u"scans17.jpg"};
+  data.models = {u"heavy.efkmodel"};
+  data.curves = {u"heavy.efkcurve"};
+  EffectResources resources;
+  LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
+  EXPECT_EQ(resources.colorTextures[0], -1);
+  EXPECT_EQ(resources.colorTextures[1], -1);
+  EXPECT_NE(resources.colorTextures[2], -1) << "a texture at the bound";
+  EXPECT_NE(resources.colorTextures[3], -1) << "as many scans as a texture may have";
+  EXPECT_EQ(resources.colorTextures[4], -1);
+  EXPECT_FALSE(resources.models[0]);
+  EXPECT_FALSE(resources.curves[0]);
+  const std::string lines[] = {
+      Said("texture", "heavy.png") + "3145729 bytes is more than a texture may have (3145728)",
+      Said("texture", "wide.dds") + "513x512 pixels is more than a texture may have (262144)",
+      Said("texture", "scans17.jpg") + "17 scans is more than a texture may have (16)",
+      Said("model", "heavy.efkmodel") + "2097153 bytes is more than a model may have (2097152)",
+      Said("curve", "heavy.efkcurve") + "262145 bytes is more than a curve may have (262144)",
+  };
+  ASSERT_EQ(g_errors.size(), std::size(lines));
+  for (size_t i = 0; i < std::size(lines); ++i)
+    EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
+  // Of the files past their size nothing was read.
+  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + most.bytes.size() +
+                                                    scans16.size() + scans17.size()));
+}
+
+// Regression: an effect could name up to 3,072 files, each read and decoded to its own bound on
+// the frame thread.
+TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
+  for (const char* name : {"a", "b", "c"})
+    Write(std::string("fx/") + name + ".dds", Dxt1(512, 512));
+  EffectData data;
+  data.colorTextures = {u"a.dds", u"b.dds", u"c.dds"};
+  data.normalTextures = {u"a.dds"};
+  data.models = {u"Model/tri.efkmodel"};
+  data.curves = {u"path.efkcurve"};
+  {
+    EffectResources resources;
+    LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
+    EXPECT_NE(resources.colorTextures[0], -1);
+    EXPECT_NE(resources.colorTextures[1], -1);
+    EXPECT_EQ(resources.colorTextures[2], -1);
+    EXPECT_EQ(resources.normalTextures[0], -1);
+    EXPECT_FALSE(resources.models[0]);
+    EXPECT_FALSE(resources.curves[0]);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find("texture " + PathOf("c.dds") +
+                               " and the files named after it are not loaded: an effect's "
+                               "files may come to 524288 pixels"),
+              std::string::npos)
+        << g_errors[0];
+    EXPECT_EQ(CountMentions(source_.opened, "efkmodel") + CountMentions(source_.opened, "curve"),
+              0);
+  }
+  // A name repeated counts, and is read, once.
+  data.colorTextures = {u"a.dds", u"b.dds", u"a.dds", u"a.dds", u"./a.dds"};
+  g_errors.clear();
+  source_.opened.clear();
+  {
+    EffectResources resources;
+    LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
+    EXPECT_TRUE(g_errors.empty()) << g_errors[0];
+    EXPECT_EQ(resources.colorTextures[4], resources.colorTextures[0]);
+    EXPECT_EQ(resources.normalTextures[0], resources.colorTextures[0]);
+    EXPECT_TRUE(resources.models[0]);
+    EXPECT_EQ(CountMentions(source_.opened, "a.dds"), 1);
+  }
+  // Each name is a search of the game's folders: 32 are looked up, the rest refused at once.
+  data = EffectData();
+  for (int i = 0; i < 100; ++i) data.colorTextures.push_back(u"gone" + std::u16string(i, u'x'));
+  g_errors.clear();
+  source_.opened.clear();
+  int looked = 0;
+  const EffectNameResolver count = [&looked](const std::string& path) {
+    ++looked;
+    return path;
+  };
+  EffectResources resources;
+  LoadEffectResources(effectPath_, data, count, nullptr, &resources);
+  EXPECT_EQ(looked, 32);
+  EXPECT_EQ(source_.opened.size(), 32u);
+  EXPECT_EQ(CountMentions(g_errors, "an effect's files may come to 32 names"), 1);
+}
+
+// Regression: an effect loaded every frame read and decoded every file it names again, and a
+// name repeated in one effect was read for each entry.
+TEST_F(EffectResourcesTest, SharesEachFileAmongTheEffectsNamingItUntilTheLastGoes) {
+  data_.colorTextures.pop_back();  // the refused name is refused at each load
+  EffectResourceCache cache;
+  auto first = std::make_unique<EffectResources>();
+  LoadEffectResources(effectPath_, data_, nullptr, &cache, first.get());
+  EXPECT_EQ(first->distortionTextures[0], first->colorTextures[0]);
+  EXPECT_EQ(CountMentions(source_.opened, "spark.dds"), 1);
+  EXPECT_EQ(CountMentions(source_.opened, "gone.png"), 1);
+  const size_t errors = g_errors.size();
+  const size_t held = cache.Held();
+  EXPECT_EQ(held, 5u) << "a texture, two models, a curve and the missing texture";
+  // An effect loaded each frame, the one before released after it: nothing is opened again,
+  // the failures are not reported again, and what the cache holds stays the same.
+  const size_t opened = source_.opened.size();
+  const int graph = first->colorTextures[0];
+  for (int frame = 0; frame < 100; ++frame) {
+    auto next = std::make_unique<EffectResources>();
+    LoadEffectResources(PathOf("other.efk"), data_, nullptr, &cache, next.get());
+    ASSERT_EQ(next->colorTextures[0], graph);
+    ASSERT_EQ(next->models[0], first->models[0]);
+    ASSERT_EQ(next->curves[0], first->curves[0]);
+    first = std::move(next);
+    ASSERT_EQ(cache.Held(), held);
+  }
+  EXPECT_EQ(source_.opened.size(), opened);
+  EXPECT_EQ(g_errors.size(), errors);
+  // The last effect holding them takes them with it; the next one reads them again.
+  int width = 0, height = 0;
+  EXPECT_EQ(GetGraphSize(graph, &width, &height), 0);
+  first.reset();
+  EXPECT_EQ(GetGraphSize(graph, &width, &height), -1);
+  EXPECT_EQ(cache.Held(), 0u);
+  EffectResources again;
+  LoadEffectResources(effectPath_, data_, nullptr, &cache, &again);
+  EXPECT_NE(again.colorTextures[0], -1);
+  EXPECT_EQ(CountMentions(source_.opened, "spark.dds"), 2);
 }
 
 }  // namespace

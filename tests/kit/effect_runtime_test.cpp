@@ -113,17 +113,19 @@ TEST_F(EffectRuntime, RefusesFilesThatCannotBeReadOrAreNotEffectsAndSaysWhy) {
   EXPECT_NE(g_logged.at(0).find("effects"), std::string::npos);
 
   // A file larger than any effect is refused before a byte of it is read; one at the bound is
-  // read (and refused by the reader).
+  // read (and refused by the reader). Either is opened once and read at most once.
   constexpr size_t kBound = size_t{4} << 20;
   source_.files["effects\\huge.efk"] = std::string(kBound + 1, 'x');
   source_.files["effects\\bound.efk"] = std::string(kBound, 'x');
   for (const bool over : {true, false}) {
     g_logged.clear();
+    source_.opened.clear();
     source_.bytesRead = 0;
     EXPECT_EQ(Load(over ? u"effects\\huge.efk" : u"effects\\bound.efk"), -1);
     ASSERT_EQ(g_logged.size(), 1u);
     EXPECT_EQ(g_logged[0].find("more than an effect may have") != std::string::npos, over)
         << g_logged[0];
+    EXPECT_EQ(source_.opened.size(), 1u);
     EXPECT_EQ(source_.bytesRead, over ? 0 : static_cast<int64_t>(kBound));
   }
   g_logged.clear();
@@ -315,8 +317,8 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsPathAreRefusedWhateverTheResolv
     g_logged.clear();
     ASSERT_GE(Load(u"effects\\hostile.efk"), 0);
     EXPECT_TRUE(asked.empty());
-    // The effect itself, for its size and then its bytes.
-    EXPECT_EQ(source_.opened, std::vector<std::string>(2, "effects\\hostile.efk"));
+    // The effect itself, and nothing it names.
+    EXPECT_EQ(source_.opened, std::vector<std::string>(1, "effects\\hostile.efk"));
     ASSERT_EQ(g_logged.size(), 8u);
     EXPECT_NE(g_logged[0].find("\"..\" leads out of the effect's folder"), std::string::npos);
     EXPECT_NE(g_logged[2].find("an absolute name"), std::string::npos);
@@ -353,7 +355,7 @@ TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
       source_.opened.clear();
       g_logged.clear();
       ASSERT_GE(Load(wide), 0);
-      EXPECT_EQ(source_.opened, std::vector<std::string>(2, path));
+      EXPECT_EQ(source_.opened, std::vector<std::string>(1, path));
       ASSERT_EQ(g_logged.size(), 1u);
       EXPECT_NE(g_logged[0].find(std::string("effect ") + path + ": " + c.line), std::string::npos)
           << g_logged[0];
@@ -378,6 +380,41 @@ TEST_F(EffectRuntime, ANameClimbingWithinTheEffectsPathGoesToTheResolverJoined) 
   });
   ASSERT_GE(Load(u"data\\effects\\near.efk"), 0);
   EXPECT_EQ(asked, (std::vector<std::string>{"data\\Texture\\glow.png", "y.png"}));
+}
+
+// Regression: an effect started every frame read every file it names again at each load.
+TEST_F(EffectRuntime, EffectsLoadedTogetherShareWhatTheyNameUntilTheLastIsReleased) {
+  EffectCurveFile curve;
+  curve.points.resize(2);
+  curve.knots = {0, 0, 1, 1};
+  curve.order = 2;
+  const std::vector<uint8_t> curveBytes = WriteEffectCurveFile(curve);
+  source_.files["effects\\path.efkcurve"] = std::string(curveBytes.begin(), curveBytes.end());
+  EffectData data = effect_examples::Root(1610);
+  data.curves = {u"path.efkcurve", u"path.efkcurve"};
+  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  source_.files["effects\\curved.efk"] = Written(data);
+  auto reads = [&] {
+    return std::count(source_.opened.begin(), source_.opened.end(), "effects\\path.efkcurve");
+  };
+  // Each started while the one before still plays, and released after.
+  int before = Load(u"effects\\curved.efk");
+  ASSERT_GE(before, 0);
+  PlayEffect(manager_, before, 0, 0, 0);
+  for (int frame = 0; frame < 10; ++frame) {
+    const int next = Load(u"effects\\curved.efk");
+    ASSERT_GE(next, 0);
+    PlayEffect(manager_, next, 0, 0, 0);
+    ReleaseEffect(manager_, before);
+    UpdateEffectManager(manager_, 1.0f);
+    before = next;
+  }
+  EXPECT_EQ(reads(), 1);
+  // Once no effect holds it, the next load reads it again.
+  ReleaseEffect(manager_, before);
+  for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);
+  ASSERT_GE(Load(u"effects\\curved.efk"), 0);
+  EXPECT_EQ(reads(), 2);
 }
 
 }  // namespace

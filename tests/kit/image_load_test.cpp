@@ -15,6 +15,7 @@
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/jpeg_writing.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
 
@@ -93,38 +94,13 @@ std::vector<uint8_t> EncodePng(const PngFixture& fixture, bool stubData = false)
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
-                                const std::vector<uint8_t>& pixel, bool progressive = false) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = components;
-  cinfo.in_color_space = space;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int c = 0; c < cinfo.num_components; ++c) {
-    cinfo.comp_info[c].h_samp_factor = 1;
-    cinfo.comp_info[c].v_samp_factor = 1;
-  }
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rowPointer = row.data();
-    jpeg_write_scanlines(&cinfo, &rowPointer, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+// Every pixel the same.
+std::vector<uint8_t> EncodeFlatJpeg(int width, int height, J_COLOR_SPACE space, int components,
+                                    const std::vector<uint8_t>& pixel, bool progressive = false) {
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+  return EncodeJpeg(width, height, space, components, pixels,
+                    progressive ? kProgressiveJpeg : kPlainJpeg);
 }
 
 // Rewrites the frame size of a baseline JPEG.
@@ -287,7 +263,7 @@ TEST_F(LoadGraphTest, DecodesJpegColourSpacesToOpaquePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path =
-        Write("case.jpg", EncodeJpeg(16, 8, c.space, c.components, c.written, c.progressive));
+        Write("case.jpg", EncodeFlatJpeg(16, 8, c.space, c.components, c.written, c.progressive));
     int graph = LoadGraph(path.c_str());
     ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
     int width = 0, height = 0;
@@ -307,7 +283,7 @@ TEST_F(LoadGraphTest, DecodesJpegColourSpacesToOpaquePixels) {
 TEST_F(LoadGraphTest, FindsTheFormatByContentAndAcceptsBackslashPaths) {
   PngFixture fixture = Png(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 255});
   Write("sub/picture.jpg", EncodePng(fixture));
-  Write("sub/photo.png", EncodeJpeg(8, 8, JCS_GRAYSCALE, 1, {128}));
+  Write("sub/photo.png", EncodeFlatJpeg(8, 8, JCS_GRAYSCALE, 1, {128}));
   KitTestResetCallLog();
 
   int png = LoadGraph((dir_.string() + "\\sub\\picture.jpg").c_str());
@@ -330,7 +306,7 @@ TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
   std::vector<uint8_t> png = EncodePng(small);
   std::vector<uint8_t> corruptData = png;
   corruptData[corruptData.size() - 20] ^= 0x55;  // inside the image data
-  std::vector<uint8_t> jpeg = EncodeJpeg(16, 16, JCS_RGB, 3, {10, 200, 30});
+  std::vector<uint8_t> jpeg = EncodeFlatJpeg(16, 16, JCS_RGB, 3, {10, 200, 30});
   std::vector<uint8_t> cutJpeg(jpeg.begin(), jpeg.begin() + 4);
   cutJpeg.insert(cutJpeg.end(), 200, 0x33);
   std::vector<uint8_t> badPrecision = jpeg;

@@ -127,7 +127,8 @@ bool LinksOutOfItsFolder(const std::string& name) {
   return true;
 }
 
-// The first name in `order` that exists, or empty.
+// The first name in `order` that exists, or empty. Asking whether a file exists opens nothing,
+// so a file a link leads to outside the game folder is never opened.
 template <size_t N>
 std::string FirstExisting(const std::string (&order)[N]) {
   for (size_t i = 0; i < N; ++i) {

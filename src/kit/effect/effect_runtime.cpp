@@ -13,6 +13,7 @@
 #include "kit/charset.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/effect/effect_resource_cache.h"
 #include "kit/effect/effect_resources.h"
 #include "kit/effect/play/effect_player.h"
 #include "kit/effect/play/effect_spawn.h"
@@ -38,6 +39,8 @@ struct EffectManager {
   EffectStorage storage;
   EffectHostRandom hostRandom;
   EffectNameResolver resolver;
+  // The files loaded effects name, each shared by every effect naming it.
+  EffectResourceCache resourceCache;
   std::map<int, LoadedEffect> effects;
   // Every run not yet gone: playing, stopped, or dying while its storage is freed.
   std::vector<std::unique_ptr<PlayingEffect>> runs;
@@ -223,7 +226,8 @@ int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string&
   }
   // A decoded node is some 6 KB: the file's copy is taken over, not made again.
   content->file = std::move(data);
-  LoadEffectResources(name, content->file, manager->resolver, &content->resources);
+  LoadEffectResources(name, content->file, manager->resolver, &manager->resourceCache,
+                      &content->resources);
   return AddEffect(manager, std::move(content));
 }
 
@@ -236,16 +240,17 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
     KitLog(kKitLogError, "effects: the path of an effect is empty or not valid UTF-16");
     return -1;
   }
-  // The size is known before a byte is read, so a huge file costs nothing.
-  const int64_t size = GetKitFileSource().SizeOf(utf8.c_str());
-  if (size > kMaxEffectFileBytes) {
+  // The file is opened once; its size is known before a byte is read, so a huge file costs
+  // nothing.
+  ByteBuffer bytes;
+  int64_t size = 0;
+  const KitFileRead read = KitReadWholeFileWithin(utf8.c_str(), bytes, kMaxEffectFileBytes, &size);
+  if (read == KitFileRead::kTooLarge) {
     KitLog(kKitLogError, "effects: %s: %lld bytes is more than an effect may have (%lld)",
            utf8.c_str(), static_cast<long long>(size), static_cast<long long>(kMaxEffectFileBytes));
     return -1;
   }
-  // The read holds to the bound too, should the file have grown since its size was asked.
-  std::vector<uint8_t> bytes;
-  if (size <= 0 || !KitReadWholeFile(utf8.c_str(), bytes, kMaxEffectFileBytes) || bytes.empty()) {
+  if (read != KitFileRead::kRead || bytes.empty()) {
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
   }

@@ -33,6 +33,16 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// Whether the file on disk at `path` is a regular file, asked without opening it; its details go
+// to `info`. A pipe or a device is logged: it is not read.
+bool StatRegularFile(const char* path, struct stat* info) {
+  if (!path || !*path || stat(path, info) != 0) return false;
+  if (S_ISREG(info->st_mode)) return true;
+  // Folders are simply not files, as a missing name is not one.
+  if (!S_ISDIR(info->st_mode)) KitLog(kKitLogError, "%s: not a regular file; not read", path);
+  return false;
+}
+
 // Remembers, per folder, which names exist under each case-folded name. A lookup that misses
 // reads the folder again when it changed since it was read, so files created after the first
 // look are still found.
@@ -141,6 +151,14 @@ class PlainFileSource final : public KitFileSource {
     return file ? file->size : 0;
   }
 
+  // Asked of the name, without opening the file.
+  int64_t SizeOf(const char* path) override {
+    if (!path || !*path) return -1;
+    struct stat info;
+    if (!StatRegularFile(ToDiskPath(path).c_str(), &info)) return -1;
+    return static_cast<int64_t>(info.st_size);
+  }
+
   int64_t Read(int64_t handle, void* buffer, int64_t size) override {
     if (!buffer || size <= 0) return 0;
     std::lock_guard lock(mutex_);
@@ -224,17 +242,18 @@ std::string ResolveDiskPath(const char* path) {
 }
 
 std::FILE* KitOpenRegularFile(const char* path, int64_t* size) {
-  if (!path || !*path) return nullptr;
-  // Without O_NONBLOCK a pipe would hold the open until a writer came; a regular file ignores it.
+  // What the name is, asked before it is opened: opening a device can act on it, and a pipe
+  // would wait for a writer.
+  struct stat named;
+  if (!StatRegularFile(path, &named)) return nullptr;
+  // The name may have been swapped since: the open does not wait on a pipe, and what it opened
+  // must be the file looked at.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
-  const bool known = fstat(fd, &info) == 0;
-  if (!known || !S_ISREG(info.st_mode)) {
-    // Folders open too on Linux; they are simply not files, as a missing name is not one.
-    if (known && !S_ISDIR(info.st_mode)) {
-      KitLog(kKitLogError, "%s: not a regular file; not read", path);
-    }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != named.st_dev ||
+      info.st_ino != named.st_ino) {
+    KitLog(kKitLogError, "%s: changed while it was opened; not read", path);
     close(fd);
     return nullptr;
   }
@@ -264,20 +283,21 @@ KitFileSource& GetKitFileSource() {
 
 namespace {
 
-// Every byte of `out` is read before it is used: a short read empties it.
+// Every byte of `out` is read before it is used: a short read empties it. The file is opened
+// once: its size is asked of the open handle, and nothing is read when it is over the bound.
 template <class Bytes>
-bool ReadWholeFileInto(const char* path, Bytes& out, int64_t limit) {
+KitFileRead ReadWholeFileInto(const char* path, Bytes& out, int64_t limit, int64_t* sizeFound) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
-  if (handle <= 0) return false;
+  if (handle <= 0) return KitFileRead::kMissing;
   int64_t size = source.Size(handle);
-  bool ok = false;
+  if (sizeFound) *sizeFound = size;
+  KitFileRead result = KitFileRead::kFailed;
   if (size < 0) {
     KitLog(kKitLogError, "%s: bad file size", path);
   } else if (size > std::min(limit, kMaxWholeFileBytes)) {
-    KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
-           static_cast<long long>(size));
+    result = KitFileRead::kTooLarge;
   } else {
     out.resize(static_cast<size_t>(size));
     int64_t done = 0;
@@ -286,23 +306,40 @@ bool ReadWholeFileInto(const char* path, Bytes& out, int64_t limit) {
       if (got <= 0 || got > size - done) break;
       done += got;
     }
-    ok = done == size;
-    if (!ok) {
+    if (done == size) {
+      result = KitFileRead::kRead;
+    } else {
       KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
              static_cast<long long>(size));
       out.clear();
     }
   }
   source.Close(handle);
-  return ok;
+  return result;
+}
+
+template <class Bytes>
+bool ReadWholeFileSayingSo(const char* path, Bytes& out, int64_t limit) {
+  int64_t size = 0;
+  const KitFileRead read = ReadWholeFileInto(path, out, limit, &size);
+  if (read == KitFileRead::kTooLarge) {
+    KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
+           static_cast<long long>(size));
+  }
+  return read == KitFileRead::kRead;
 }
 
 }  // namespace
 
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out, int64_t limit) {
-  return ReadWholeFileInto(path, out, limit);
+  return ReadWholeFileSayingSo(path, out, limit);
 }
 
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit) {
-  return ReadWholeFileInto(path, out, limit);
+  return ReadWholeFileSayingSo(path, out, limit);
+}
+
+KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,
+                                   int64_t* size) {
+  return ReadWholeFileInto(path, out, limit, size);
 }

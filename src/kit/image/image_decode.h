@@ -54,7 +54,25 @@ bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, st
 // Straight RGBA pixels rewritten in place into `layout`.
 void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
-// Reads a PNG, JPEG or DDS file through the kit's file source and decodes it; false and a reason
-// (naming neither the path nor the caller) on failure.
+// What a picture's header says of it, asked before any pixel is decoded: the size a decode gives
+// (or it fails), and the passes it makes over the pixels.
+struct ImageHeader {
+  int64_t width = 0, height = 0;
+  int64_t scans = 1;  // a JPEG's scans (a progressive one has several); 1 for the rest
+};
+// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read.
+bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out);
+bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out);
+
+// Decodes the bytes of a PNG, JPEG or DDS file; false and a reason (naming neither the path nor
+// the caller) on failure.
+bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
+                     PixelLayout layout = PixelLayout::kStraightRgba);
+// Reads a PNG, JPEG or DDS file through the kit's file source and decodes it, as above.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);
+// The graph LoadGraph makes of a picture file, from the file's bytes already read; -1 and a
+// reason when they cannot be decoded.
+int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error);

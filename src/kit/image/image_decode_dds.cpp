@@ -214,10 +214,19 @@ bool IsDdsData(const uint8_t* data, size_t size) {
   return size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
 }
 
+bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out) {
+  if (!IsDdsData(data, size) || size < kHeaderBytes || Word(data + 4) != 124) return false;
+  const DdsHeader h = ParseHeader(data);
+  out->width = h.width;
+  out->height = h.height;
+  return true;
+}
+
 bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout) {
   out = {};
-  if (size < kHeaderBytes || Word(data + 4) != 124) return Fail(error, "DDS header is cut off");
+  ImageHeader header;
+  if (!ReadDdsHeader(data, size, &header)) return Fail(error, "DDS header is cut off");
   const DdsHeader h = ParseHeader(data);
   if (h.caps2 & (kCaps2CubeMap | kCaps2Volume)) {
     return Fail(error, "DDS cube maps and volumes are not supported");

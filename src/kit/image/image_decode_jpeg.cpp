@@ -135,7 +135,60 @@ bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, J
   return DecodeJpegRows(data, size, cinfo, errors, progress, out, cmykRow);
 }
 
+// The header alone, as the decode reads it; left by longjmp as the decode is.
+[[gnu::noinline]] void ReadFrameHeader(const uint8_t* data, size_t size,
+                                       jpeg_decompress_struct& cinfo) {
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+}
+
+bool LandFrameHeader(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo,
+                     JpegErrors& errors) {
+  if (setjmp(errors.jump)) return false;
+  ReadFrameHeader(data, size, cinfo);
+  return true;
+}
+
+// The scans up to the end of the picture, each opened by its marker: segments are stepped over
+// by their lengths, and the coded data between them walked to its next marker (a 0xFF that is
+// not a stuffed 0, a restart or a fill byte), as the decoder walks them.
+int64_t CountScans(const uint8_t* data, size_t size) {
+  int64_t scans = 0;
+  size_t at = 2;  // past the start marker
+  while (at + 1 < size) {
+    const uint8_t marker = data[at + 1];
+    if (data[at] != 0xFF || marker == 0xFF) {
+      ++at;
+    } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+    } else if (marker == 0xD9 || at + 3 >= size) {
+      break;
+    } else {
+      if (marker == 0xDA) ++scans;
+      at += 2 + (size_t{data[at + 2]} << 8 | data[at + 3]);
+    }
+  }
+  return scans;
+}
+
 }  // namespace
+
+bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out) {
+  jpeg_decompress_struct cinfo{};
+  JpegErrors errors{};
+  cinfo.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = FailJpeg;
+  errors.manager.emit_message = OnJpegMessage;
+  const bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
+  if (ok) {
+    out->width = cinfo.image_width;
+    out->height = cinfo.image_height;
+    out->scans = CountScans(data, size);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
+}
 
 bool IsJpegData(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;

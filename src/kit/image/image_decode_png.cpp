@@ -105,6 +105,14 @@ bool IsPngData(const uint8_t* data, size_t size) {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
+bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out) {
+  // The signature, then the header chunk, always first: its length and name, width and height.
+  if (!IsPngData(data, size) || size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  out->width = png_get_uint_32(data + 16);
+  out->height = png_get_uint_32(data + 20);
+  return true;
+}
+
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout) {
   if (DecodePngDirect(data, size, out, layout)) return true;

@@ -28,6 +28,11 @@ bool HasMovieExtension(const char* path) {
   return false;
 }
 
+// Loaded pictures are premultiplied as they are decoded when the caller asked for that.
+PixelLayout LoadedLayout() {
+  return CurrentDrawState().premulLoad ? PixelLayout::kPremultipliedArgb : PixelLayout::kArgb;
+}
+
 }  // namespace
 
 int LoadGraph(const char* path) {
@@ -38,13 +43,17 @@ int LoadGraph(const char* path) {
   }
   DecodedImage image;
   std::string error;
-  const PixelLayout layout =
-      CurrentDrawState().premulLoad ? PixelLayout::kPremultipliedArgb : PixelLayout::kArgb;
-  if (!ReadImageFile(path, image, error, layout)) {
+  if (!ReadImageFile(path, image, error, LoadedLayout())) {
     KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());
     return -1;
   }
 
+  return AddPictureGraph(image.width, image.height, std::move(image.pixels), false);
+}
+
+int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error) {
+  DecodedImage image;
+  if (!DecodeImageData(data, size, image, error, LoadedLayout())) return -1;
   return AddPictureGraph(image.width, image.height, std::move(image.pixels), false);
 }
 

@@ -14,6 +14,19 @@
 // the editor's effects have tens of nodes.
 constexpr int32_t kEffectMaxNodes = 1024;
 
+// What a model file may decode to, over all its frames. The editor's models have 24 vertices and
+// 12 triangles, and a mesh made for an effect is a low shape of tens to a few thousand vertices,
+// perhaps over a few frames; 16,384 of each leaves room for that, decodes in a millisecond or two
+// into under 600 KB, and keeps the file under 1.4 MB.
+constexpr int32_t kEffectMaxModelVertices = 16384;
+constexpr int32_t kEffectMaxModelFaces = 16384;
+// What a curve file may decode to. Neither the editor's effects nor the sample's use curves; a
+// path drawn or exported for an effect has tens to hundreds of control points. 4,096 leaves room
+// for ten times that in 128 KB; a usable curve has as many knots as points and its order (at
+// most 16), the rest is room.
+constexpr int32_t kEffectMaxCurvePoints = 4096;
+constexpr int32_t kEffectMaxCurveKnots = kEffectMaxCurvePoints + 64;
+
 // An effect body ("SKFE") or a container ("EFKE", whose first body is read). False with `why`
 // set to one line saying what is wrong (and `out` left in an unspecified state).
 bool ReadEffectFile(const uint8_t* bytes, size_t size, EffectData* out, std::string* why);

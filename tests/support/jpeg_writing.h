@@ -1,0 +1,63 @@
+// JPEG files written with libjpeg at quality 100 without subsampling, plain or in as many scans as
+// a test asks for.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+// How the file is laid out: kPlainJpeg, kProgressiveJpeg (libjpeg's usual progression), or a
+// progressive file of that many scans: the DC of every component, then one AC coefficient of the
+// first component a scan, in ever finer bits (up to some 690 scans).
+constexpr int kPlainJpeg = 1;
+constexpr int kProgressiveJpeg = 0;
+
+// `pixels` holds width * height pixels of `components` bytes each, row by row.
+inline std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
+                                       const std::vector<uint8_t>& pixels, int scans = kPlainJpeg) {
+  std::vector<jpeg_scan_info> script;
+  script.push_back({components, {0, 1, 2, 3}, 0, 0, 0, 0});
+  for (int bit = 10; bit >= 0 && static_cast<int>(script.size()) < scans; --bit) {
+    for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k) {
+      script.push_back({1, {0, 0, 0, 0}, k, k, bit == 10 ? 0 : bit + 1, bit});
+    }
+  }
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    cinfo.comp_info[c].h_samp_factor = 1;
+    cinfo.comp_info[c].v_samp_factor = 1;
+  }
+  if (scans == kProgressiveJpeg) {
+    jpeg_simple_progression(&cinfo);
+  } else if (scans > kPlainJpeg) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(components);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * rowBytes);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
