@@ -4,6 +4,7 @@
 // curves, memory the system refuses, and the cut said once per file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -142,6 +143,30 @@ TEST_F(EffectFrameBound, AClockPastTheDrawsShareEndsThemAndTheNextFrameDrawsWhol
   Still();
   UpdateEffectManager(manager_, 1.0f);
   EXPECT_EQ(Draw({sprites})[0], 3000u);
+}
+
+TEST_F(EffectFrameBound, SmallEffectsDrawnInTurnAreHeldToTheDrawsShareTogether) {
+  // Twenty layers of ten sprites, each draw far fewer triangles than the clock is read after, on
+  // a clock that moves 5 ms at every reading: the first layer's draw takes its share and more,
+  // and the others find the frame's time spent.
+  std::vector<int> layers;
+  for (int k = 0; k < 20; ++k) layers.push_back(Play(Sprites(10, 8), "small.efk"));
+  UpdateEffectManager(manager_, 1.0f);
+  g_step = 5 * kMillisecond;
+  SetDrawScreen(screen_);
+  std::vector<size_t> drawn;
+  for (int layer : layers) {
+    KitTestRecordEffectDraws(manager_, layer, true);
+    BeginEffectRender(manager_);
+    DrawEffect(manager_, layer);
+    EndEffectRender(manager_);
+    drawn.push_back(KitTestLastEffectDraw(manager_, layer).size());
+  }
+  EXPECT_EQ(drawn[0], 10u);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0u), 19);
+  EXPECT_EQ(Lines("small.efk: 20 of its 20 triangles left undrawn this frame: the frame's effects "
+                  "had taken their share of the frame's time"),
+            1);
 }
 
 TEST_F(EffectFrameBound, ALoadOnTheFramesThreadTakesItsTimeFromTheFramesEffects) {

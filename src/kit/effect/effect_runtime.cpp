@@ -58,7 +58,9 @@ struct EffectManager {
   struct DrawFrame {
     int64_t workSpent = 0;
     int64_t timeAllowed = 0, timeSpent = 0;
-    int64_t unrun = 0;  // work handed to the compositor and not yet run (EffectDrawBudget)
+    // Carried from draw to draw (EffectDrawBudget).
+    int64_t unrun = 0;
+    size_t sinceCheck = 0;
     int drawn = 0, sharing = 0;
   };
   EffectStorage storage;
@@ -476,9 +478,12 @@ int DrawEffect(EffectManager* manager, int handle) {
   EffectDrawBudget budget;
   budget.left = EffectDrawShare(kEffectFrameWork, frame.workSpent, frame.drawn, frame.sharing);
   budget.clock = manager->clock;
-  budget.deadline =
-      start + EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
+  const int64_t time =
+      EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
+  budget.deadline = start + time;
   budget.unrun = frame.unrun;
+  // With no time left the clock is read at the draw's first triangle.
+  budget.sinceCheck = time > 0 ? frame.sinceCheck : kEffectTrianglesPerCheck;
   const int64_t given = budget.left;
   BuildEffectDrawList(*run, &manager->list);
   if (effect->recording) effect->lastDraw.clear();
@@ -486,6 +491,7 @@ int DrawEffect(EffectManager* manager, int handle) {
                  effect->recording ? &effect->lastDraw : nullptr, &budget);
   frame.workSpent += given - budget.left;
   frame.unrun = budget.unrun;
+  frame.sinceCheck = budget.sinceCheck;
   frame.drawn += TakesAShare(run);
   frame.timeSpent += std::max<int64_t>(0, manager->clock() - start);
   return 0;

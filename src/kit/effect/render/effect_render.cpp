@@ -139,9 +139,9 @@ void EffectRenderContext::Spend(int64_t work) {
 
 bool EffectRenderContext::TimeLeft(size_t triangles) {
   if (overTime) return false;
-  sinceCheck += triangles;
-  if (!budget.clock || sinceCheck < kEffectTrianglesPerCheck) return true;
-  sinceCheck = 0;
+  budget.sinceCheck += triangles;
+  if (!budget.clock || budget.sinceCheck < kEffectTrianglesPerCheck) return true;
+  budget.sinceCheck = 0;
   if (budget.unrun >= kEffectUnrunWork) {
     // What waits is run now, so that the clock sees it: the batch, then the screen's record.
     Flush();

@@ -68,14 +68,18 @@ constexpr int64_t kEffectFrameWork = 40'000'000;
 constexpr int64_t kEffectVertexWork = 8;
 
 // What one draw may spend: its share of kEffectFrameWork and of the frame's time for drawing
-// effects. The clock is read every kEffectTrianglesPerCheck triangles; the compositor's work is
-// recorded and run when the frame is shown, so once kEffectUnrunWork of it is waiting the draw
-// runs it first, and the clock sees what filling really takes on this machine.
+// effects. The clock is read every kEffectTrianglesPerCheck triangles, counted across the frame's
+// draws; the compositor's work is recorded and run when the frame is shown, so once
+// kEffectUnrunWork of it is waiting the draw runs it first, and the clock sees what filling
+// really takes on this machine.
 struct EffectDrawBudget {
   int64_t left = kEffectFrameWork;  // work the draw may still spend
   EffectClock clock = nullptr;      // none: no bound on time
   int64_t deadline = 0;             // the clock's reading at which the draw's time is spent
-  int64_t unrun = 0;                // work handed over and not run yet, from earlier draws on
+  // Carried from draw to draw of a frame: the work handed over and not run yet, and the
+  // triangles made since the clock was last read.
+  int64_t unrun = 0;
+  size_t sinceCheck = 0;
 };
 constexpr size_t kEffectTrianglesPerCheck = 256;
 constexpr int64_t kEffectUnrunWork = 4'000'000;
@@ -125,7 +129,6 @@ struct EffectRenderContext {
   size_t leftOut = 0;      // triangles left out for want of room
   bool overFrame = false;  // some of them for want of the frame's budget
   bool overTime = false;   // some of them for want of the frame's time
-  size_t sinceCheck = 0;   // triangles since the clock was read
   // The division a strip of `instances` sections is drawn with: the asked one, lowered to what
   // the draw can still afford (the triangles and their set-up taken); 0 when not even an unsplit
   // strip fits.
