@@ -16,6 +16,7 @@
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect/play/effect_update_budget.h"
+#include "kit/effect/render/effect_render.h"
 #include "kit/effect/values/effect_nurbs.h"
 #include "kit/graph.h"
 #include "kit/kit_fixture.h"
@@ -211,6 +212,25 @@ TEST_F(EffectFrameBound, AnEffectDrawnBesideAHostileOneAfterItStillDrawsWhole) {
   EXPECT_GT(drawn, 0u);
   EXPECT_EQ(Lines("hostile.efk: "), 1);
   EXPECT_EQ(Lines("left undrawn"), 1) << "nothing of Benediction is";
+}
+
+TEST_F(EffectFrameBound, AnEffectNeedingMoreThanAFairShareTakesWhatTheOthersLeave) {
+  // A hundred sprites of 200 pixels, drawn first, beside nine effects of a few small sprites: a
+  // fair tenth of the frame's filling is too little for it, what the others leave is enough.
+  const int large = Play(Sprites(100, 200), "large.efk");
+  std::vector<int> small;
+  for (int k = 0; k < 9; ++k) small.push_back(Play(Sprites(5, 8), "small.efk"));
+  for (int frame = 0; frame < 4; ++frame) {
+    UpdateEffectManager(manager_, 1.0f);
+    const std::vector<size_t> drawn = Draw({large, small[0], small[1], small[2], small[3], small[4],
+                                            small[5], small[6], small[7], small[8]});
+    for (size_t k = 1; k < drawn.size(); ++k) EXPECT_EQ(drawn[k], 5u) << frame;
+    // The first frame, before any drew, keeps a fair share for each.
+    if (frame == 0) continue;
+    EXPECT_EQ(drawn[0], 100u) << frame;
+    EXPECT_GT(EffectDrawWorkSpent(manager_), kEffectFrameWork / 10) << frame;
+    EXPECT_LT(EffectDrawWorkSpent(manager_), kEffectFrameWork / 2) << frame;
+  }
 }
 
 TEST_F(EffectFrameBound, ACutIsSaidOncePerFileHoweverOftenTheFileIsLoaded) {

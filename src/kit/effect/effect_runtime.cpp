@@ -52,11 +52,11 @@ struct EffectManager {
     bool recording = false;
     std::vector<EffectDrawnInstance> lastDraw;
   };
-  // What the draws since the last update have spent of the frame's work and time, and among how
-  // many effects with something to draw they share them (an effect that plays and is not drawn
-  // leaves its share unspent).
+  // What the draws since the last update have spent of the frame's work and time, among how many
+  // effects with something to draw they share them, and the work kept for those not drawn yet (an
+  // effect that plays and is not drawn leaves what is kept for it unspent).
   struct DrawFrame {
-    int64_t workSpent = 0;
+    int64_t workSpent = 0, workKept = 0;
     int64_t timeAllowed = 0, timeSpent = 0;
     // Carried from draw to draw (EffectDrawBudget).
     int64_t unrun = 0;
@@ -98,6 +98,14 @@ constexpr int64_t kMaxEffectFileBytes = int64_t{4} << 20;
 // the frame's thread takes from these shares too, the update's first.
 constexpr int64_t kEffectUpdateTime = 20'000'000;
 constexpr int64_t kEffectDrawTime = 40'000'000;
+
+// The frame's filling is cut first where it is overspent. Each effect with something to draw has
+// a fair share of it kept until its draw; an effect that drew whole in the frame before has kept
+// only twice what it spent then (at least kEffectKeptWork, a thousand small sprites, as an effect
+// may grow fast), so an effect drawn before it may take the rest. One that asks for more than the
+// others leave it is cut, whatever its place in the draw order; the sample's effects need at most
+// 2.7 ms each and grow far slower than that.
+constexpr int64_t kEffectKeptWork = 1'000'000;
 
 // Handles are numbered in turn across every runtime and never reused, so a handle kept from a
 // released effect, or from a runtime that was shut down and started again, stays unknown.
@@ -232,12 +240,28 @@ bool TakesAShare(const PlayingEffect* run) {
   return run && run->drawable && run->instanceCount > 1;
 }
 
-// The effects that share the frame's draws: those whose handle holds a run with something to
-// draw.
-int SharingEffects(const EffectManager& manager) {
-  int count = 0;
-  for (const auto& [handle, effect] : manager.effects) count += TakesAShare(effect.playing);
-  return count;
+// What the frame keeps for a run's draw until it is drawn, `share` being a fair share.
+int64_t KeptFor(const PlayingEffect& run, int64_t share) {
+  const PlayingEffect::FrameDraw& before = run.drawBefore;
+  if (!before.drawn || before.cut) return share;
+  return std::min(share, std::max(2 * before.work, kEffectKeptWork));
+}
+
+// A new frame of draws: what each run's draws did in the frame before is kept, and the frame's
+// work is shared among the effects whose handle holds a run with something to draw.
+void StartDrawFrame(EffectManager* manager, int64_t timeAllowed) {
+  EffectManager::DrawFrame& frame = manager->frame;
+  frame = {};
+  frame.timeAllowed = timeAllowed;
+  for (auto& run : manager->runs) {
+    run->drawBefore = run->drawNow;
+    run->drawNow = {};
+  }
+  for (const auto& [handle, effect] : manager->effects)
+    frame.sharing += TakesAShare(effect.playing);
+  const int64_t share = kEffectFrameWork / std::max(frame.sharing, 1);
+  for (const auto& [handle, effect] : manager->effects)
+    if (TakesAShare(effect.playing)) frame.workKept += KeptFor(*effect.playing, share);
 }
 
 // Times what loading takes on the frame's thread, for the next update to take from the frame's
@@ -447,8 +471,7 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   const int64_t loaded = std::exchange(manager->loadTime, 0);
   manager->updateBudget.Start(manager->clock, start,
                               std::max<int64_t>(0, kEffectUpdateTime - loaded));
-  manager->frame = {};
-  manager->frame.timeAllowed =
+  const int64_t drawTime =
       std::max<int64_t>(0, kEffectDrawTime - std::max<int64_t>(0, loaded - kEffectUpdateTime));
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
   for (auto& run : manager->runs)
@@ -456,7 +479,7 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
-  manager->frame.sharing = SharingEffects(*manager);
+  StartDrawFrame(manager, drawTime);
   return 0;
 }
 
@@ -475,8 +498,13 @@ int DrawEffect(EffectManager* manager, int handle) {
   if (!run || !run->drawable) return 0;
   EffectManager::DrawFrame& frame = manager->frame;
   const int64_t start = manager->clock();
+  // Its first draw of the frame takes back what was kept for it.
+  const bool first = TakesAShare(run) && !run->drawNow.drawn;
+  if (first) frame.workKept -= KeptFor(*run, kEffectFrameWork / std::max(frame.sharing, 1));
+  run->drawNow.drawn = true;
   EffectDrawBudget budget;
-  budget.left = EffectDrawShare(kEffectFrameWork, frame.workSpent, frame.drawn, frame.sharing);
+  const int64_t left = kEffectFrameWork - frame.workSpent;
+  budget.left = std::clamp<int64_t>(left - frame.workKept, 0, std::max<int64_t>(left, 0));
   budget.clock = manager->clock;
   const int64_t time =
       EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
@@ -490,9 +518,11 @@ int DrawEffect(EffectManager* manager, int handle) {
   DrawEffectList(run->content->file, run->content->resources, manager->list,
                  effect->recording ? &effect->lastDraw : nullptr, &budget);
   frame.workSpent += given - budget.left;
+  run->drawNow.work += given - budget.left;
+  run->drawNow.cut = run->drawNow.cut || budget.cut;
   frame.unrun = budget.unrun;
   frame.sinceCheck = budget.sinceCheck;
-  frame.drawn += TakesAShare(run);
+  frame.drawn += first;
   frame.timeSpent += std::max<int64_t>(0, manager->clock() - start);
   return 0;
 }

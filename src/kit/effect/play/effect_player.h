@@ -59,6 +59,13 @@ struct PlayingEffect {
   bool stopRequested = false;  // by the caller or its natural end; exists no more
   bool removed = false;        // its instances are killed; only storage is left
   bool drawable = false;       // in the list the draws between two updates use
+  // Its draws' part of the frame's filling, in this frame and the one before: the work they
+  // spent, whether they left some out, and whether it was drawn at all.
+  struct FrameDraw {
+    int64_t work = 0;
+    bool cut = false, drawn = false;
+  };
+  FrameDraw drawNow, drawBefore;
 
   EffectInstance* root = nullptr;
   // Per node, in creation order (node 0 holds the root's own group); the storage owns them.

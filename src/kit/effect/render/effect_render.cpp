@@ -267,6 +267,9 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
   ctx.batch.cells.swap(cells);
-  if (ctx.leftOut > 0) LogCut(list, ctx);
+  if (ctx.leftOut > 0) {
+    ctx.budget.cut = true;
+    LogCut(list, ctx);
+  }
   return ctx.handed;
 }

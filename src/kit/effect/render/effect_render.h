@@ -80,15 +80,14 @@ struct EffectDrawBudget {
   // triangles made since the clock was last read.
   int64_t unrun = 0;
   size_t sinceCheck = 0;
+  bool cut = false;  // set when the draw left something out
 };
 constexpr size_t kEffectTrianglesPerCheck = 256;
 constexpr int64_t kEffectUnrunWork = 4'000'000;
 
 // A draw's share of what the frame's draws may spend together (`total`, of which `spent` is
 // gone): `total` shared evenly among the `sharing` effects that have something to draw, this the
-// `drawn`-th of their draws (from 0), with what the draws before it left. An effect that asks for
-// too much is cut to its share, and what the others do not need is spent in draw order, so one
-// hostile effect cannot starve the rest wherever it is drawn.
+// `drawn`-th of their draws (from 0), with what the draws before it left.
 int64_t EffectDrawShare(int64_t total, int64_t spent, int drawn, int sharing);
 
 // What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip
