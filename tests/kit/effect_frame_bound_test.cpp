@@ -73,7 +73,7 @@ class EffectFrameBound : public KitFixture {
   static void Still() { g_jumpAt = -1; }
   // Draws the layers in turn over a picture covering the screen (their draws are recorded and
   // not run); returns what each drew.
-  std::vector<size_t> Draw(std::initializer_list<int> layers) {
+  std::vector<size_t> Draw(const std::vector<int>& layers) {
     SetDrawScreen(screen_);
     DrawBox(0, 0, 1280, 720, GetColor(0, 0, 0), 1);
     std::vector<size_t> drawn;
@@ -154,15 +154,7 @@ TEST_F(EffectFrameBound, SmallEffectsDrawnInTurnAreHeldToTheDrawsShareTogether) 
   for (int k = 0; k < 20; ++k) layers.push_back(Play(Sprites(10, 8), "small.efk"));
   UpdateEffectManager(manager_, 1.0f);
   g_step = 5 * kMillisecond;
-  SetDrawScreen(screen_);
-  std::vector<size_t> drawn;
-  for (int layer : layers) {
-    KitTestRecordEffectDraws(manager_, layer, true);
-    BeginEffectRender(manager_);
-    DrawEffect(manager_, layer);
-    EndEffectRender(manager_);
-    drawn.push_back(KitTestLastEffectDraw(manager_, layer).size());
-  }
+  const std::vector<size_t> drawn = Draw(layers);
   EXPECT_EQ(drawn[0], 10u);
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0u), 19);
   EXPECT_EQ(Lines("small.efk: 20 of its 20 triangles left undrawn this frame: the frame's effects "

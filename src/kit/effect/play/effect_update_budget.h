@@ -22,15 +22,15 @@ class EffectUpdateBudget {
   // player runs (a full pool of it would take 69 ms), or a full pool of 8,000 on a curve of the
   // highest order 5 ms; the editor's and the sample's effects use neither.
   static constexpr int64_t kInstanceWork = 8'000'000;
-  // Prices of that work, measured (bench_effects, BM_EffectUpdatePrice: 57 to 69 ns a lookup of
-  // noise, 81 ns a point on a curve of order 3 and 383 of order 16, found among 100,000 points):
-  // a lookup of value noise (a turbulence field makes three an octave, eighteen for its curl),
-  // and a point on a curve, with each step of its search through the knots and of de Boor's
-  // (the order squared) besides.
+  // Prices of that work, measured (bench_effects, BM_EffectUpdatePrice: a lookup of noise 46 to
+  // 58 ns, a point on a curve of 100,000 points 95 ns at order 3 and 370 at order 16): a lookup of
+  // value noise (a turbulence field makes three an octave, eighteen for its curl), and a point on
+  // a curve, with each step of its search through the knots and of de Boor's (the order squared)
+  // besides.
   static constexpr int64_t kNoiseWork = 60;
   static constexpr int64_t kCurvePointWork = 64;
-  static constexpr int64_t kCurveStepWork =
-      2;  // The clock is read once in this many instances updated or children spawned.
+  static constexpr int64_t kCurveStepWork = 2;
+  // The clock is read once in this many instances updated or children spawned.
   static constexpr int32_t kStepsPerCheck = 256;
 
   // A new update, which may run for `share` from `start` on `clock` (none: no time bound); its
