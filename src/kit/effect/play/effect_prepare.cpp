@@ -103,6 +103,8 @@ void PrepareSpawn(EffectSpawnShape& s, float k) {
 // A node's turbulence fields past its first are not played: one already swirls its instances,
 // and each costs dozens of noise lookups an instance (the editor's and the sample's effects have
 // none at all). The other fields cost a few operations each and are played, at most four a node.
+// An effect's count of them is not bounded besides: their cost follows the instances under them,
+// which the pool bounds, and the update prices the lookups (EffectUpdateBudget).
 constexpr int kTurbulencePerNode = 1;
 constexpr int32_t kTurbulence = 1;
 
