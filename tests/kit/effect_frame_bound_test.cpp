@@ -131,8 +131,9 @@ TEST_F(EffectFrameBound, AClockPastTheDrawsShareEndsThemAndTheNextFrameDrawsWhol
   const int sprites = Play(Sprites(3000, 8), "many.efk");
   UpdateEffectManager(manager_, 1.0f);
   EXPECT_EQ(Draw({sprites})[0], 3000u);
-  // The clock jumps at its first check in the draw, a few hundred triangles in.
-  JumpAfter(1);
+  // The clock jumps at the draw's first check, a few hundred triangles in (its start reads the
+  // clock as the time that passes and as the time worked).
+  JumpAfter(2);
   const size_t cut = Draw({sprites})[0];
   EXPECT_GT(cut, 0u);
   EXPECT_LT(cut, 300u);
@@ -144,6 +145,19 @@ TEST_F(EffectFrameBound, AClockPastTheDrawsShareEndsThemAndTheNextFrameDrawsWhol
   Still();
   UpdateEffectManager(manager_, 1.0f);
   EXPECT_EQ(Draw({sprites})[0], 3000u);
+}
+
+TEST_F(EffectFrameBound, AFrameSetAsideByTheSystemIsNotCut) {
+  // The time that passes jumps a second within the update and the draw, while the thread works
+  // as fast as ever: nothing is cut, since cutting would not give that second back.
+  SetEffectClock(manager_, TestClock, [] { return int64_t{0}; });
+  const int sprites = Play(Sprites(3000, 8), "many.efk");
+  JumpAfter(3);
+  UpdateEffectManager(manager_, 1.0f);
+  EXPECT_EQ(EffectPoolUsed(manager_), 3001);
+  JumpAfter(2);
+  EXPECT_EQ(Draw({sprites})[0], 3000u);
+  EXPECT_EQ(Lines("share of the frame's time"), 0);
 }
 
 TEST_F(EffectFrameBound, SmallEffectsDrawnInTurnAreHeldToTheDrawsShareTogether) {

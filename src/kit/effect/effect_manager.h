@@ -47,9 +47,10 @@ struct EffectUpdateWork {
   int64_t instanceWork = 0;
 };
 EffectUpdateWork LastEffectUpdateWork(EffectManager* manager);
-// The clock that ends an update or the frame's draws once their share of the frame's time is
-// spent (null: the kit clock, the default).
-void SetEffectClock(EffectManager* manager, EffectClock clock);
+// The clocks that end an update or the frame's draws once their share of the frame's time is
+// spent (effect_clock.h): the time that passes, and the time the thread works (null: the same
+// clock). Null for both: the kit clock and the thread's processor time, the defaults.
+void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working = nullptr);
 // While on, the pool gets no more memory, as when the system refuses it: children that need more
 // are skipped.
 void RefuseEffectMemory(EffectManager* manager, bool refuse);

@@ -33,7 +33,8 @@
 // ordinary drawing the same on every machine and in tests. The clock is the backstop, for a
 // machine slower than the prices say (pinned to one core beside a busy process the same work takes
 // two to three times as long): the update and the draws stop once their share of the frame's time
-// is spent, whatever the prices allowed, and what was left waits for the next frame.
+// is spent (effect_clock.h), whatever the prices allowed, and what was left waits for the next
+// frame.
 //
 // The memory the runtime holds is bounded by the pool (room for `maxSprites` instances in chunks,
 // 16 child groups an instance at most, all kept for reuse: some 10 MB for the engine's 8,000), by
@@ -57,7 +58,7 @@ struct EffectManager {
   // effect that plays and is not drawn leaves what is kept for it unspent).
   struct DrawFrame {
     int64_t workSpent = 0, workKept = 0;
-    int64_t timeAllowed = 0, timeSpent = 0;
+    int64_t timeAllowed = 0, timeSpent = 0, timeWorked = 0;
     // Carried from draw to draw (EffectDrawBudget).
     int64_t unrun = 0;
     size_t sinceCheck = 0;
@@ -73,7 +74,7 @@ struct EffectManager {
   std::vector<std::unique_ptr<PlayingEffect>> runs;
   int width = 0, height = 0;
   bool rendering = false;
-  EffectClock clock = EffectKitClock;
+  EffectClocks clocks;
   // Time spent loading effects since the last update, and whether a load is being timed.
   int64_t loadTime = 0;
   bool loading = false;
@@ -272,11 +273,11 @@ class LoadTimer {
       : manager_(manager && !manager->loading ? manager : nullptr) {
     if (!manager_) return;
     manager_->loading = true;
-    start_ = manager_->clock();
+    start_ = manager_->clocks.passing();
   }
   ~LoadTimer() {
     if (!manager_) return;
-    manager_->loadTime += std::max<int64_t>(0, manager_->clock() - start_);
+    manager_->loadTime += std::max<int64_t>(0, manager_->clocks.passing() - start_);
     manager_->loading = false;
   }
   LoadTimer(const LoadTimer&) = delete;
@@ -466,11 +467,9 @@ int SetEffectSpeed(EffectManager* manager, int handle, float speed) {
 int UpdateEffectManager(EffectManager* manager, float step) {
   KitLogCall(KitCall::UpdateEffectManager, {step});
   if (!manager) return -1;
-  const int64_t start = manager->clock();
   // Loading since the last update took the update's share of time first, then the draws'.
   const int64_t loaded = std::exchange(manager->loadTime, 0);
-  manager->updateBudget.Start(manager->clock, start,
-                              std::max<int64_t>(0, kEffectUpdateTime - loaded));
+  manager->updateBudget.Start(&manager->clocks, std::max<int64_t>(0, kEffectUpdateTime - loaded));
   const int64_t drawTime =
       std::max<int64_t>(0, kEffectDrawTime - std::max<int64_t>(0, loaded - kEffectUpdateTime));
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
@@ -497,7 +496,7 @@ int DrawEffect(EffectManager* manager, int handle) {
   PlayingEffect* run = effect->playing;
   if (!run || !run->drawable) return 0;
   EffectManager::DrawFrame& frame = manager->frame;
-  const int64_t start = manager->clock();
+  const int64_t start = manager->clocks.passing(), worked = manager->clocks.working();
   // Its first draw of the frame takes back what was kept for it.
   const bool first = TakesAShare(run) && !run->drawNow.drawn;
   if (first) frame.workKept -= KeptFor(*run, kEffectFrameWork / std::max(frame.sharing, 1));
@@ -505,10 +504,11 @@ int DrawEffect(EffectManager* manager, int handle) {
   EffectDrawBudget budget;
   const int64_t left = kEffectFrameWork - frame.workSpent;
   budget.left = std::clamp<int64_t>(left - frame.workKept, 0, std::max<int64_t>(left, 0));
-  budget.clock = manager->clock;
   const int64_t time =
       EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
-  budget.deadline = start + time;
+  // The work that counts is the frame's draws' all together.
+  budget.time = {manager->clocks, true, start + time, worked - frame.timeWorked,
+                 frame.timeAllowed / 4};
   budget.unrun = frame.unrun;
   // With no time left the clock is read at the draw's first triangle.
   budget.sinceCheck = time > 0 ? frame.sinceCheck : kEffectTrianglesPerCheck;
@@ -523,7 +523,8 @@ int DrawEffect(EffectManager* manager, int handle) {
   frame.unrun = budget.unrun;
   frame.sinceCheck = budget.sinceCheck;
   frame.drawn += first;
-  frame.timeSpent += std::max<int64_t>(0, manager->clock() - start);
+  frame.timeSpent += std::max<int64_t>(0, manager->clocks.passing() - start);
+  frame.timeWorked += std::max<int64_t>(0, manager->clocks.working() - worked);
   return 0;
 }
 
@@ -590,8 +591,9 @@ EffectUpdateWork LastEffectUpdateWork(EffectManager* manager) {
   return {budget.SpawnSteps(), budget.EquationWork(), budget.InstanceWork()};
 }
 
-void SetEffectClock(EffectManager* manager, EffectClock clock) {
-  if (manager) manager->clock = clock ? clock : EffectKitClock;
+void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working) {
+  if (!manager) return;
+  manager->clocks = passing ? EffectClocks{passing, working ? working : passing} : EffectClocks{};
 }
 
 void RefuseEffectMemory(EffectManager* manager, bool refuse) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-void EffectUpdateBudget::Start(EffectClock clock, int64_t start, int64_t share) {
+void EffectUpdateBudget::Start(const EffectClocks* clocks, int64_t share) {
   *this = EffectUpdateBudget{};
-  clock_ = clock;
-  deadline_ = start + share;
-  spawnDeadline_ = start + share / 2;
+  if (!clocks) return;
+  updates_ = EffectTimeShare::From(*clocks, share);
+  spawns_ = updates_;
+  spawns_.deadline -= share - share / 2;
+  spawns_.work = share / 8;
 }
 
 bool EffectUpdateBudget::TakeSpawnStep() {
@@ -31,11 +33,11 @@ bool EffectUpdateBudget::TakeInstanceWork(int64_t work) {
 
 bool EffectUpdateBudget::Step(bool spawn) {
   if (OutOfTime(spawn)) return false;
-  if (clock_ && ++sinceCheck_ >= kStepsPerCheck) {
+  if (updates_.bounded && ++sinceCheck_ >= kStepsPerCheck) {
     sinceCheck_ = 0;
-    const int64_t now = clock_();
-    spawnsOut_ = now >= spawnDeadline_;
-    updatesOut_ = now >= deadline_;
+    // The updates' share ends later than the spawns' and asks for more work.
+    spawnsOut_ = spawns_.Spent();
+    updatesOut_ = spawnsOut_ && updates_.Spent();
   }
   return !OutOfTime(spawn);
 }

@@ -33,10 +33,10 @@ class EffectUpdateBudget {
   // The clock is read once in this many instances updated or children spawned.
   static constexpr int32_t kStepsPerCheck = 256;
 
-  // A new update, which may run for `share` from `start` on `clock` (none: no time bound); its
-  // spawns for the first half of that, so that an update short of time cuts new children before
-  // the updates of those already there, which would otherwise never age nor end.
-  void Start(EffectClock clock, int64_t start, int64_t share);
+  // A new update, which may take `share` of time on `clocks` (none: no time bound); its spawns
+  // the first half of that, so that an update short of time cuts new children before the updates
+  // of those already there, which would otherwise never age nor end.
+  void Start(const EffectClocks* clocks, int64_t share);
   // A spawn attempt counts even when the pool is full.
   bool TakeSpawnStep();
   // An equation costs its operators (at least one).
@@ -52,8 +52,7 @@ class EffectUpdateBudget {
   int64_t InstanceWork() const { return instanceWork_; }
 
  private:
-  EffectClock clock_ = nullptr;
-  int64_t deadline_ = 0, spawnDeadline_ = 0;
+  EffectTimeShare updates_, spawns_;
   int32_t sinceCheck_ = 0;
   bool updatesOut_ = false, spawnsOut_ = false;
   int32_t spawnSteps_ = 0;

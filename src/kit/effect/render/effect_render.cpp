@@ -140,7 +140,7 @@ void EffectRenderContext::Spend(int64_t work) {
 bool EffectRenderContext::TimeLeft(size_t triangles) {
   if (overTime) return false;
   budget.sinceCheck += triangles;
-  if (!budget.clock || budget.sinceCheck < kEffectTrianglesPerCheck) return true;
+  if (!budget.time.bounded || budget.sinceCheck < kEffectTrianglesPerCheck) return true;
   budget.sinceCheck = 0;
   if (budget.unrun >= kEffectUnrunWork) {
     // What waits is run now, so that the clock sees it: the batch, then the screen's record.
@@ -148,7 +148,7 @@ bool EffectRenderContext::TimeLeft(size_t triangles) {
     if (Graph* target = CurrentTarget()) FlushStore(*target->store);
     budget.unrun = 0;
   }
-  overTime = budget.clock() >= budget.deadline;
+  overTime = budget.time.Spent();
   return !overTime;
 }
 

@@ -74,8 +74,7 @@ constexpr int64_t kEffectVertexWork = 8;
 // really takes on this machine.
 struct EffectDrawBudget {
   int64_t left = kEffectFrameWork;  // work the draw may still spend
-  EffectClock clock = nullptr;      // none: no bound on time
-  int64_t deadline = 0;             // the clock's reading at which the draw's time is spent
+  EffectTimeShare time = {};        // unbounded: no bound on time
   // Carried from draw to draw of a frame: the work handed over and not run yet, and the
   // triangles made since the clock was last read.
   int64_t unrun = 0;
