@@ -1,5 +1,6 @@
 // What effects cost a frame, on a 1280x720 screen without alpha, the recorded draws run; the
-// figures behind the frame's budget for drawing effects (kEffectFrameWork, EffectPixelWork).
+// figures behind the frame's budget for drawing effects (kEffectFrameWork, EffectPixelWork) and
+// for the update's priced work (EffectUpdateBudget).
 //
 // BM_EffectFillLook/<look>: the compositor filling effect quads that cover the screen 8 times
 // over, in the look its label names (untextured; nearest or bilinear; upright or turned; in one
@@ -18,14 +19,23 @@
 // BM_EffectFillTriangles: 30,000 turned sprites of half a pixel in mirror wrap, built, handed
 // over and filled; items are their triangles. BM_EffectPlaceVertices: 100 instances of a model
 // of 100,000 vertices and one face; items are the vertices placed.
+// BM_EffectUpdatePrice/<case>: an update of 1,000 live sprites doing nothing else (0), or under
+// one turbulence field of 8 octaves (1), of the curl kind at 1 and 8 octaves (2, 3), or following
+// a curve of 100,000 points of order 3 and 16 (4, 5); items are the instances updated, so a
+// case's nanoseconds an instance less those of case 0 are what its work costs.
 // BM_EffectFrame/<case>: one whole frame of effects, the update and the draw of every layer with
 // the recorded draws run: 0 the sample's heaviest moment (the card battle's opening, FeatherBomb,
 // at half speed in the screen's centre, over its ten dearest frames); 1 a track of 8,000
 // instances 1,000 pixels wide loaded in eight layers; 2 FeatherBomb with its flash's count raised
 // to 100,000; 3 8,000 sprites covering the screen, turned, in mirror wrap and multiplied; 4 8,000
-// such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles. Goal: every case
-// under 100 ms; the "work" counter is what the last frame's draws spent of the budget, and
-// "update_ms" the update's share of a frame (untimed frames included).
+// such sprites a twentieth of a pixel wide and 4,000 long: thin long triangles; 5 8,000 sprites
+// following a curve of 100,000 points; 6 8,000 endless sprites under four turbulence fields of
+// the curl kind at 8 octaves; 7 FeatherBomb read from its file, loaded, played and its load of 60
+// frames before released, every frame (the frame includes the load); 8 the frame that loads the
+// eight layers of case 1 from their file and plays them (the load included). Goal: every case
+// under 100 ms; the "work" counter is what the last frame's draws spent of the budget,
+// "update_ms" the update's share of a frame (untimed frames included) and "longest_ms" the
+// longest frame timed.
 // BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices (see there).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -36,7 +46,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,9 +57,11 @@
 #include <vector>
 
 #include "../../tools/card_effects.h"
+#include "../../tools/effect_file_writer.h"
 #include "../../tools/effect_parts.h"
 #include "../../tools/effect_textures.h"
 #include "effect_fill_band.h"
+#include "kit/charset.h"
 #include "kit/draw.h"
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_effect_mesh.h"
@@ -487,8 +501,8 @@ BENCHMARK(BM_EffectPlaceVertices)->Unit(benchmark::kMillisecond);
 
 // ---- Whole frames ----
 
-// Effects the player runs on the 1280x720 screen, their pictures written to a folder of their
-// own, each handle drawn as a layer of its own.
+// Effects the player runs on the 1280x720 screen, their pictures (and curve) written to a folder
+// of their own, each handle drawn as a layer of its own.
 struct FrameScene {
   std::filesystem::path folder;
   EffectManager* manager = nullptr;
@@ -516,15 +530,29 @@ struct FrameScene {
     DeleteGraph(screen);
     std::filesystem::remove_all(folder);
   }
+  std::string Path(const char* name) const { return (folder / name).string(); }
   void Load(int count) {
     for (int i = 0; i < count; ++i)
-      layers.push_back(LoadEffectData(manager, data, (folder / "bench.efk").string(), 1.0f));
+      layers.push_back(LoadEffectData(manager, data, Path("bench.efk"), 1.0f));
+  }
+  // The effect written as a file, read and loaded as the game loads it.
+  void WriteFile() {
+    const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
+    std::ofstream(Path("bench.efk"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  int LoadFile() {
+    std::u16string path;
+    Utf8ToUtf16(Path("bench.efk"), path);
+    return LoadEffect(manager, path, 1.0f);
+  }
+  void Play(int h) {
+    PlayEffect(manager, h, x, -y, 0);
+    SetEffectSpeed(manager, h, speed);
   }
   void Play() {
-    for (int h : layers) {
-      PlayEffect(manager, h, x, -y, 0);
-      SetEffectSpeed(manager, h, speed);
-    }
+    for (int h : layers) Play(h);
   }
   void Frame() {
     const auto start = std::chrono::steady_clock::now();
@@ -649,6 +677,92 @@ void BM_EffectFramePriced(benchmark::State& state) {
   state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
 }
 BENCHMARK(BM_EffectFramePriced)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// A curve file of `points` control points winding over the screen, of `order`, knots 0, 1, 2, ...
+void WriteCurveFile(const std::string& path, int points, int order) {
+  std::vector<uint8_t> out;
+  auto put = [&out](const auto& v) {
+    const auto* b = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), b, b + sizeof v);
+  };
+  put(int32_t{1});
+  put(int32_t{points});
+  for (int k = 0; k < points; ++k) {
+    put(600 * std::sin(k * 0.01));
+    put(340 * std::cos(k * 0.013));
+    put(0.0);
+    put(1.0);
+  }
+  put(int32_t{points + order});
+  for (int k = 0; k < points + order; ++k) put(static_cast<double>(k));
+  for (const int32_t v : {order, 0, 0, 3}) put(v);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
+// `count` sprites of 8 pixels born at once over the screen, living on.
+EffectData SmallSprites(int32_t count) {
+  EffectData d = MakeEffect();
+  const effect_parts::Textures tex = effect_parts::AddTextures(d);
+  const int i = AddEffectSprite(d, 0, tex.soft);
+  EffectNode& n = d.nodes[static_cast<size_t>(i)];
+  SetEffectSpawning(n, count, 0, 100000, 100000);
+  n.spawn.point = EffectRange3({-600, -340, 0}, {600, 340, 0});
+  n.scaling.fixed = {8, 8, 1};
+  return d;
+}
+
+// Sprites following curve 0 of the effect, from where they were born, each at its own pace.
+EffectData OnCurve(int32_t count) {
+  EffectData d = SmallSprites(count);
+  d.curves = {u"bench.efkcurve"};
+  EffectTranslation& t = d.nodes[1].translation;
+  t.kind = 4;
+  t.nurbsIndex = 0;
+  t.nurbsSpeed = 300;
+  return d;
+}
+
+// Sprites drifting under `fields` turbulence fields of the curl kind at 8 octaves (`mode` 0: the
+// plain kind).
+EffectData Turbulent(int32_t count, int fields, int32_t mode, int32_t octaves) {
+  EffectData d = SmallSprites(count);
+  for (int k = 0; k < fields; ++k) {
+    EffectForceField f;
+    f.kind = 1;
+    f.power = 20;
+    f.turbulenceMode = mode;
+    f.turbulenceSeed = k;
+    f.turbulenceScale = 0.01f;
+    f.turbulenceOctave = octaves;
+    d.nodes[1].forces.push_back(f);
+  }
+  return d;
+}
+
+void BM_EffectUpdatePrice(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  constexpr int kInstances = 1000;
+  FrameScene scene;
+  WriteCurveFile(scene.Path("bench.efkcurve"), 100000, which == 5 ? 16 : 3);
+  const EffectData cases[] = {SmallSprites(kInstances),
+                              Turbulent(kInstances, 1, 0, 8),
+                              Turbulent(kInstances, 1, 1, 1),
+                              Turbulent(kInstances, 1, 1, 8),
+                              OnCurve(kInstances),
+                              OnCurve(kInstances)};
+  scene.data = cases[which];
+  scene.Load(1);
+  scene.Play();
+  UpdateEffectManager(scene.manager, 1.0f);
+  for (auto _ : state) {
+    UpdateEffectManager(scene.manager, 1.0f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kInstances);
+  state.counters["instance_work"] =
+      static_cast<double>(LastEffectUpdateWork(scene.manager).instanceWork);
+}
+BENCHMARK(BM_EffectUpdatePrice)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void SetUpCase(FrameScene& scene, int which) {
   switch (which) {
@@ -672,11 +786,58 @@ void SetUpCase(FrameScene& scene, int which) {
       scene.data = Sprites(kWidth, kWidth);
       scene.Load(1);
       break;
-    default:
+    case 4:
       scene.data = Sprites(0.05f, 4000);
       scene.Load(1);
       break;
+    case 5:
+      WriteCurveFile(scene.Path("bench.efkcurve"), 100000, 3);
+      scene.data = OnCurve(8000);
+      scene.Load(1);
+      break;
+    case 6:
+      scene.data = Turbulent(8000, 4, 1, 8);
+      scene.Load(1);
+      break;
+    case 7:
+      scene.data = Opening();
+      scene.speed = 0.5f;
+      scene.WriteFile();
+      break;
+    default:
+      scene.data = WideTrack();
+      scene.WriteFile();
+      break;
   }
+}
+
+// A frame of the churn: FeatherBomb loaded from its file and played, the one loaded 60 frames
+// before released.
+void ChurnFrame(FrameScene& scene, std::deque<int>& loaded) {
+  const int h = scene.LoadFile();
+  scene.Play(h);
+  loaded.push_back(h);
+  scene.layers.push_back(h);
+  if (loaded.size() > 60) {
+    ReleaseEffect(scene.manager, loaded.front());
+    scene.layers.erase(std::find(scene.layers.begin(), scene.layers.end(), loaded.front()));
+    loaded.pop_front();
+  }
+  scene.Frame();
+}
+
+// The eight layers of the frame before released, and gone.
+void ReleaseLayers(FrameScene& scene) {
+  for (int h : scene.layers) ReleaseEffect(scene.manager, h);
+  scene.layers.clear();
+  for (int i = 0; i < 3; ++i) UpdateEffectManager(scene.manager, 1.0f);
+}
+
+// The frame that loads eight layers of the wide track from its file and plays them.
+void LoadingFrame(FrameScene& scene) {
+  for (int i = 0; i < 8; ++i) scene.layers.push_back(scene.LoadFile());
+  scene.Play();
+  scene.Frame();
 }
 
 void BM_EffectFrame(benchmark::State& state) {
@@ -705,8 +866,14 @@ void BM_EffectFrame(benchmark::State& state) {
     }
     scene.Play();
   }
-  for (int i = 1; i < first; ++i) scene.Frame();
+  std::deque<int> loaded;
+  if (which == 7) {
+    for (int i = 0; i < 60; ++i) ChurnFrame(scene, loaded);
+  } else if (which != 8) {
+    for (int i = 1; i < first; ++i) scene.Frame();
+  }
   int played = 0;
+  double longest = 0;
   for (auto _ : state) {
     if (played == frames) {
       state.PauseTiming();
@@ -715,15 +882,31 @@ void BM_EffectFrame(benchmark::State& state) {
       played = 0;
       state.ResumeTiming();
     }
-    scene.Frame();
+    if (which == 8) {
+      state.PauseTiming();
+      ReleaseLayers(scene);
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (which == 7) {
+      ChurnFrame(scene, loaded);
+    } else if (which == 8) {
+      LoadingFrame(scene);
+    } else {
+      scene.Frame();
+    }
+    longest = std::max(
+        longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
     ++played;
     benchmark::ClobberMemory();
   }
   state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
   state.counters["update_ms"] =
       std::chrono::duration<double, std::milli>(scene.updateTime).count() / scene.frames;
+  state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_EffectFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EffectFrame)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect/play/effect_storage.h"
+#include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/values/effect_color_eval.h"
 #include "kit/effect/values/effect_math.h"
 #include "kit/effect_examples.h"
@@ -32,10 +33,13 @@ class EffectPlayer : public KitFixture {
  protected:
   void SetUp() override {
     KitFixture::SetUp();
+    // The effects' clock stands still: what they draw never depends on how fast a test runs.
+    KitTestStartClock();
     manager_ = Start(8000);
   }
   void TearDown() override {
     DestroyEffectManager(manager_);
+    KitTestStopClock();
     KitFixture::TearDown();
   }
   static EffectManager* Start(int room) {
@@ -731,8 +735,8 @@ TEST_F(EffectPlayer, AnUpdateSpendsNoMoreThanItsBudgetAndSaysOnceThatAnEffectWas
     for (int k = 0; k < 4; ++k) {
       UpdateEffectManager(manager, 1.0f);
       const EffectUpdateWork work = LastEffectUpdateWork(manager);
-      EXPECT_LE(work.spawnAttempts, EffectStorage::kSpawnsPerUpdate);
-      EXPECT_LE(work.equationOperators, EffectStorage::kEquationWork);
+      EXPECT_LE(work.spawnAttempts, EffectUpdateBudget::kSpawnsPerUpdate);
+      EXPECT_LE(work.equationOperators, EffectUpdateBudget::kEquationWork);
       EXPECT_LE(EffectPoolUsed(manager), 8000);
     }
     EXPECT_TRUE(EffectExists(manager, h));

@@ -26,6 +26,8 @@ class EffectRenderPlayed : public KitFixture {
  protected:
   void SetUp() override {
     KitFixture::SetUp();
+    // The effects' clock stands still: what they draw never depends on how fast a test runs.
+    KitTestStartClock();
     g_logged.clear();
     SetKitLogSink([](KitLogLevel, const char* line) { g_logged.push_back(line); });
     manager_ = CreateEffectManager(8000);
@@ -35,6 +37,7 @@ class EffectRenderPlayed : public KitFixture {
   void TearDown() override {
     DestroyEffectManager(manager_);
     SetKitLogSink(nullptr);
+    KitTestStopClock();
     KitFixture::TearDown();
   }
 
@@ -201,14 +204,22 @@ TEST_F(EffectRenderPlayed, EveryLayerOfAFrameSharesOneBudgetThatEachUpdateRenews
       EndEffectRender(manager_);
       sprites += KitTestLastEffectDraw(manager_, layer).size();
     }
-    EXPECT_LE(EffectDrawWorkSpent(manager_), kEffectFrameWork);
     return sprites;
   };
+  // One layer of the three playing is drawn with its third of the budget, and spends it: one
+  // more sprite would not have fitted.
   const size_t alone = frame({layers[0]});
-  EXPECT_GT(alone, 0u);
-  EXPECT_LT(alone, 300u);
+  ASSERT_GT(alone, 0u);
+  EXPECT_LT(alone, 100u);
+  const int64_t spent = EffectDrawWorkSpent(manager_);
+  const int64_t each = spent / static_cast<int64_t>(alone);
+  EXPECT_LE(spent, kEffectFrameWork / 3);
+  EXPECT_GT(spent + each, kEffectFrameWork / 3);
+  // All three drawn: a third each, the budget spent whole, and renewed by every update.
   for (int again = 0; again < 2; ++again) {
-    EXPECT_EQ(frame({layers[0], layers[1], layers[2]}), alone) << "frame " << again + 2;
+    SCOPED_TRACE(again);
+    EXPECT_EQ(frame({layers[0], layers[1], layers[2]}), 3 * alone);
+    EXPECT_GT(EffectDrawWorkSpent(manager_) + each, kEffectFrameWork);
   }
   // Once per file, naming it and what was left out.
   ASSERT_EQ(CutsLogged(), 2);

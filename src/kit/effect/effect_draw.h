@@ -10,6 +10,8 @@
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_resources.h"
 
+class EffectCutNotices;
+
 // An affine transform of column vectors: p' = m * (p.x, p.y, p.z, 1).
 struct EffectMatrix {
   float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -69,8 +71,14 @@ struct EffectDrawList {
   // The caller's scale along x: tiled ribbons and tracks repeat their texture every tile length
   // times this times the magnification.
   float effectScale = 1;
-  // The effect's file, named in what its draw logs.
+  // The effect's file, named in what its draw logs; a cut is said once per file when the
+  // manager's notices are given (looked up once per loaded effect, through its flag), else at
+  // every draw that cuts.
   const char* name = "";
+  EffectCutNotices* notices = nullptr;
+  bool* cutSaid = nullptr;
+  // Groups of earlier draws, their memory kept for the next.
+  std::vector<EffectDrawGroup> spare;
 };
 
 // What a test reads of one drawn instance: where its centre lands in pixels, its size and angle

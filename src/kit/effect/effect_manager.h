@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/effect.h"
+#include "kit/effect/effect_clock.h"
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
 
@@ -38,9 +39,18 @@ std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int hand
 // work units of draw_effect_mesh.h).
 int64_t EffectDrawWorkSpent(EffectManager* manager);
 // What the last update spent of the budget every update has: spawn attempts (a full pool's
-// skipped children included) and dynamic-equation operators run.
+// skipped children included), dynamic-equation operators run, and the priced work of turbulence
+// fields and curve points (effect_update_budget.h).
 struct EffectUpdateWork {
   int32_t spawnAttempts = 0;
   int64_t equationOperators = 0;
+  int64_t instanceWork = 0;
 };
 EffectUpdateWork LastEffectUpdateWork(EffectManager* manager);
+// The clocks that end an update or the frame's draws once their share of the frame's time is
+// spent (effect_clock.h): the time that passes, and the time the thread works (null: the same
+// clock). Null for both: the kit clock and the thread's processor time, the defaults.
+void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working = nullptr);
+// While on, the pool gets no more memory, as when the system refuses it: children that need more
+// are skipped.
+void RefuseEffectMemory(EffectManager* manager, bool refuse);

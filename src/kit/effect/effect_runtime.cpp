@@ -8,16 +8,20 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/charset.h"
 #include "kit/effect.h"
+#include "kit/effect/effect_clock.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/effect/effect_resource_cache.h"
 #include "kit/effect/effect_resources.h"
+#include "kit/effect/play/effect_cut_notices.h"
 #include "kit/effect/play/effect_player.h"
 #include "kit/effect/play/effect_spawn.h"
 #include "kit/effect/play/effect_storage.h"
+#include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/read/effect_reader.h"
 #include "kit/effect/render/effect_render.h"
 #include "kit/effect/values/effect_math.h"
@@ -25,6 +29,20 @@
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
+// A frame of effects is bounded twice. Fixed prices come first: what an update may spawn and
+// compute (EffectUpdateBudget) and what the draws may fill (kEffectFrameWork), estimates that keep
+// ordinary drawing the same on every machine and in tests. The clock is the backstop, for a
+// machine slower than the prices say (pinned to one core beside a busy process the same work takes
+// two to three times as long): the update and the draws stop once their share of the frame's time
+// is spent (effect_clock.h), whatever the prices allowed, and what was left waits for the next
+// frame.
+//
+// The memory the runtime holds is bounded by the pool (room for `maxSprites` instances in chunks,
+// 16 child groups an instance at most, all kept for reuse: some 10 MB for the engine's 8,000), by
+// what each loaded effect holds (its file, at most 4 MiB and 1,024 nodes, decoded, and what it
+// names), and by the runs not yet gone: a run stopped or replaced goes within two updates, its
+// storage freed. Loaded effects stay until released: whoever loads effects again and again must
+// release the ones it no longer shows.
 struct EffectManager {
   explicit EffectManager(int32_t capacity) : storage(capacity) {}
 
@@ -36,7 +54,20 @@ struct EffectManager {
     bool recording = false;
     std::vector<EffectDrawnInstance> lastDraw;
   };
+  // What the draws since the last update have spent of the frame's work and time, among how many
+  // effects with something to draw they share them, and the work kept for those not drawn yet (an
+  // effect that plays and is not drawn leaves what is kept for it unspent).
+  struct DrawFrame {
+    int64_t workSpent = 0, workKept = 0;
+    int64_t timeAllowed = 0, timeSpent = 0, timeWorked = 0;
+    // Carried from draw to draw (EffectDrawBudget).
+    int64_t unrun = 0;
+    size_t sinceCheck = 0;
+    int drawn = 0, sharing = 0;
+  };
   EffectStorage storage;
+  EffectUpdateBudget updateBudget;
+  EffectCutNotices notices;
   EffectHostRandom hostRandom;
   EffectNameResolver resolver;
   // The files loaded effects name, each shared by every effect naming it.
@@ -46,8 +77,13 @@ struct EffectManager {
   std::vector<std::unique_ptr<PlayingEffect>> runs;
   int width = 0, height = 0;
   bool rendering = false;
-  // What the draws since the last update may still cost, shared by every effect and layer.
-  EffectDrawBudget drawBudget;
+  EffectClocks clocks;
+  // Time spent loading effects since the last update, and whether a load is being timed.
+  int64_t loadTime = 0;
+  bool loading = false;
+  DrawFrame frame;
+  // What each draw of the frame is drawn with; kept, so a draw allocates nothing.
+  EffectDrawList list;
 };
 
 namespace {
@@ -57,6 +93,23 @@ namespace {
 // reads and decodes in a few tens of milliseconds. A larger file is no effect, and reading it
 // would hold the frame.
 constexpr int64_t kMaxEffectFileBytes = int64_t{4} << 20;
+
+// The shares of a frame's time effects may take on the clock: 60 ms in all, so that with the
+// rest of the engine's frame (a few milliseconds, twice as many beside a busy process) a frame
+// stays under 100 ms, and under 200 ms on a machine that runs the prices' work three times slower.
+// The prices keep an ordinary update within a few milliseconds and the draws within 40 ms of
+// estimated filling on the machine measured, so there the clock never cuts. Loading an effect on
+// the frame's thread takes from these shares too, the update's first.
+constexpr int64_t kEffectUpdateTime = 20'000'000;
+constexpr int64_t kEffectDrawTime = 40'000'000;
+
+// The frame's filling is cut first where it is overspent. Each effect with something to draw has
+// a fair share of it kept until its draw; an effect that drew whole in the frame before has kept
+// only twice what it spent then (at least kEffectKeptWork, a thousand small sprites, as an effect
+// may grow fast), so an effect drawn before it may take the rest. One that asks for more than the
+// others leave it is cut, whatever its place in the draw order; the sample's effects need at most
+// 2.7 ms each and grow far slower than that.
+constexpr int64_t kEffectKeptWork = 1'000'000;
 
 // Handles are numbered in turn across every runtime and never reused, so a handle kept from a
 // released effect, or from a runtime that was shut down and started again, stays unknown.
@@ -129,7 +182,11 @@ void AdvanceDepth(EffectManager* manager, int32_t depth) {
       switch (inst.state) {
         case EffectInstanceState::kActive:
         case EffectInstanceState::kRemoving:
-          UpdateEffectInstance(inst, inst.effect->dt);
+          // Once the update's time is spent the rest sit it out.
+          if (StepEffectUpdate(*inst.effect))
+            UpdateEffectInstance(inst, inst.effect->dt);
+          else
+            HoldEffectInstance(inst);
           break;
         case EffectInstanceState::kRemoved:
           inst.state = EffectInstanceState::kDisposing;
@@ -141,6 +198,7 @@ void AdvanceDepth(EffectManager* manager, int32_t depth) {
       }
     }
   }
+  if (manager->updateBudget.OutOfTime(true)) return;
   // Children made here live one depth down, and are updated in this same update.
   for (size_t c = 0; c < storage.ChunkCount(depth); ++c) {
     EffectStorageChunk& chunk = storage.ChunkAt(depth, c);
@@ -180,6 +238,59 @@ void DropFinishedRuns(EffectManager* manager) {
   }
 }
 
+// Whether a run takes a share of the frame's draws: it is drawable and holds more than its root
+// (which draws nothing).
+bool TakesAShare(const PlayingEffect* run) {
+  return run && run->drawable && run->instanceCount > 1;
+}
+
+// What the frame keeps for a run's draw until it is drawn, `share` being a fair share.
+int64_t KeptFor(const PlayingEffect& run, int64_t share) {
+  const PlayingEffect::FrameDraw& before = run.drawBefore;
+  if (!before.drawn || before.cut) return share;
+  return std::min(share, std::max(2 * before.work, kEffectKeptWork));
+}
+
+// A new frame of draws: what each run's draws did in the frame before is kept, and the frame's
+// work is shared among the effects whose handle holds a run with something to draw.
+void StartDrawFrame(EffectManager* manager, int64_t timeAllowed) {
+  EffectManager::DrawFrame& frame = manager->frame;
+  frame = {};
+  frame.timeAllowed = timeAllowed;
+  for (auto& run : manager->runs) {
+    run->drawBefore = run->drawNow;
+    run->drawNow = {};
+  }
+  for (const auto& [handle, effect] : manager->effects)
+    frame.sharing += TakesAShare(effect.playing);
+  const int64_t share = kEffectFrameWork / std::max(frame.sharing, 1);
+  for (const auto& [handle, effect] : manager->effects)
+    if (TakesAShare(effect.playing)) frame.workKept += KeptFor(*effect.playing, share);
+}
+
+// Times what loading takes on the frame's thread, for the next update to take from the frame's
+// effect time (a load inside a load is timed once).
+class LoadTimer {
+ public:
+  explicit LoadTimer(EffectManager* manager)
+      : manager_(manager && !manager->loading ? manager : nullptr) {
+    if (!manager_) return;
+    manager_->loading = true;
+    start_ = manager_->clocks.passing();
+  }
+  ~LoadTimer() {
+    if (!manager_) return;
+    manager_->loadTime += std::max<int64_t>(0, manager_->clocks.passing() - start_);
+    manager_->loading = false;
+  }
+  LoadTimer(const LoadTimer&) = delete;
+  LoadTimer& operator=(const LoadTimer&) = delete;
+
+ private:
+  EffectManager* manager_;
+  int64_t start_ = 0;
+};
+
 }  // namespace
 
 EffectManager* CreateEffectManager(int maxSprites) {
@@ -217,6 +328,7 @@ int LoadEffectData(EffectManager* manager, const EffectData& data, const std::st
 int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string& name,
                    float magnification) {
   if (!manager) return -1;
+  LoadTimer timer(manager);
   auto content = std::make_unique<EffectContent>();
   content->path = name;
   std::string why;
@@ -228,6 +340,7 @@ int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string&
   content->file = std::move(data);
   LoadEffectResources(name, content->file, manager->resolver, &manager->resourceCache,
                       &content->resources);
+  PrepareEffectCurves(*content);
   return AddEffect(manager, std::move(content));
 }
 
@@ -235,6 +348,7 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
                const std::string& name) {
   KitLogCall(KitCall::LoadEffect, {static_cast<double>(magnification)});
   if (!manager) return -1;
+  LoadTimer timer(manager);
   std::string utf8;
   if (!Utf16ToUtf8(path, utf8) || utf8.empty()) {
     KitLog(kKitLogError, "effects: the path of an effect is empty or not valid UTF-16");
@@ -281,7 +395,8 @@ int PlayEffect(EffectManager* manager, int handle, float x, float y, float z) {
   const int32_t seed = fileSeed >= 0 ? fileSeed : manager->hostRandom.Next();
   auto run = std::make_unique<PlayingEffect>();
   run->location = {x, y, z};
-  InitPlayingEffect(*run, effect->content, &manager->storage, seed);
+  InitPlayingEffect(*run, effect->content, &manager->storage, &manager->updateBudget,
+                    &manager->notices, seed);
   effect->playing = run.get();
   manager->runs.push_back(std::move(run));
   return 0;
@@ -357,14 +472,18 @@ int SetEffectSpeed(EffectManager* manager, int handle, float speed) {
 int UpdateEffectManager(EffectManager* manager, float step) {
   KitLogCall(KitCall::UpdateEffectManager, {step});
   if (!manager) return -1;
+  // Loading since the last update took the update's share of time first, then the draws'.
+  const int64_t loaded = std::exchange(manager->loadTime, 0);
+  manager->updateBudget.Start(&manager->clocks, std::max<int64_t>(0, kEffectUpdateTime - loaded));
+  const int64_t drawTime =
+      std::max<int64_t>(0, kEffectDrawTime - std::max<int64_t>(0, loaded - kEffectUpdateTime));
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
   for (auto& run : manager->runs)
     if (!run->removed) run->pending += frames * run->speed;
-  manager->storage.ResetBudget();
-  manager->drawBudget = EffectDrawBudget{};
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
+  StartDrawFrame(manager, drawTime);
   return 0;
 }
 
@@ -381,11 +500,36 @@ int DrawEffect(EffectManager* manager, int handle) {
   if (!effect || !manager->rendering) return -1;
   PlayingEffect* run = effect->playing;
   if (!run || !run->drawable) return 0;
-  EffectDrawList list;
-  BuildEffectDrawList(*run, &list);
+  EffectManager::DrawFrame& frame = manager->frame;
+  const int64_t start = manager->clocks.passing(), worked = manager->clocks.working();
+  // Its first draw of the frame takes back what was kept for it.
+  const bool first = TakesAShare(run) && !run->drawNow.drawn;
+  if (first) frame.workKept -= KeptFor(*run, kEffectFrameWork / std::max(frame.sharing, 1));
+  run->drawNow.drawn = true;
+  EffectDrawBudget budget;
+  const int64_t left = kEffectFrameWork - frame.workSpent;
+  budget.left = std::clamp<int64_t>(left - frame.workKept, 0, std::max<int64_t>(left, 0));
+  const int64_t time =
+      EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
+  // The work that counts is the frame's draws' all together.
+  budget.time = {manager->clocks, true, start + time, worked - frame.timeWorked,
+                 frame.timeAllowed / 4};
+  budget.unrun = frame.unrun;
+  // With no time left the clock is read at the draw's first triangle.
+  budget.sinceCheck = time > 0 ? frame.sinceCheck : kEffectTrianglesPerCheck;
+  const int64_t given = budget.left;
+  BuildEffectDrawList(*run, &manager->list);
   if (effect->recording) effect->lastDraw.clear();
-  DrawEffectList(run->content->file, run->content->resources, list,
-                 effect->recording ? &effect->lastDraw : nullptr, &manager->drawBudget);
+  DrawEffectList(run->content->file, run->content->resources, manager->list,
+                 effect->recording ? &effect->lastDraw : nullptr, &budget);
+  frame.workSpent += given - budget.left;
+  run->drawNow.work += given - budget.left;
+  run->drawNow.cut = run->drawNow.cut || budget.cut;
+  frame.unrun = budget.unrun;
+  frame.sinceCheck = budget.sinceCheck;
+  frame.drawn += first;
+  frame.timeSpent += std::max<int64_t>(0, manager->clocks.passing() - start);
+  frame.timeWorked += std::max<int64_t>(0, manager->clocks.working() - worked);
   return 0;
 }
 
@@ -443,10 +587,20 @@ std::vector<EffectDrawnInstance> LastEffectDraw(EffectManager* manager, int hand
 }
 
 int64_t EffectDrawWorkSpent(EffectManager* manager) {
-  return manager ? kEffectFrameWork - manager->drawBudget.left : 0;
+  return manager ? manager->frame.workSpent : 0;
 }
 
 EffectUpdateWork LastEffectUpdateWork(EffectManager* manager) {
   if (!manager) return {};
-  return {manager->storage.SpawnSteps(), manager->storage.EquationWork()};
+  const EffectUpdateBudget& budget = manager->updateBudget;
+  return {budget.SpawnSteps(), budget.EquationWork(), budget.InstanceWork()};
+}
+
+void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working) {
+  if (!manager) return;
+  manager->clocks = passing ? EffectClocks{passing, working ? working : passing} : EffectClocks{};
+}
+
+void RefuseEffectMemory(EffectManager* manager, bool refuse) {
+  if (manager) manager->storage.RefuseMemory(refuse);
 }

@@ -1,6 +1,7 @@
 // What a playing effect hands the renderer: its drawn nodes in draw order, each node's groups in
 // creation order, and of each group the instances still active.
 #include <algorithm>
+#include <utility>
 
 #include "kit/effect/play/effect_appearance.h"
 #include "kit/effect/play/effect_player.h"
@@ -51,6 +52,7 @@ EffectDrawInstance Describe(const EffectInstance& inst) {
 }  // namespace
 
 void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
+  for (EffectDrawGroup& group : list->groups) list->spare.push_back(std::move(group));
   list->groups.clear();
   list->hasAllColor = effect.hasAllColor;
   list->allColor = effect.allColor;
@@ -58,17 +60,26 @@ void BuildEffectDrawList(const PlayingEffect& effect, EffectDrawList* list) {
   list->nodeScale = effect.content->prepared.nodeScale;
   list->effectScale = effect.scale.x;
   list->name = effect.content->path.c_str();
+  list->notices = effect.notices;
+  list->cutSaid = &effect.content->drawCutReported;
   const PreparedEffect& prepared = effect.content->prepared;
   for (int32_t index : prepared.drawOrder) {
     const EffectNode& node = prepared.data.nodes[static_cast<size_t>(index)];
     if (!NodeShown(effect, node)) continue;
     for (const auto& group : effect.groups[static_cast<size_t>(index)]) {
       EffectDrawGroup drawn;
+      if (!list->spare.empty()) {
+        drawn = std::move(list->spare.back());
+        list->spare.pop_back();
+      }
       drawn.node = index;
+      drawn.instances.clear();
       for (const EffectInstance* inst : group->instances)
         if (inst->IsActive() && inst->matrixValid) drawn.instances.push_back(Describe(*inst));
-      if (drawn.instances.empty()) continue;
-      list->groups.push_back(std::move(drawn));
+      if (drawn.instances.empty())
+        list->spare.push_back(std::move(drawn));
+      else
+        list->groups.push_back(std::move(drawn));
     }
   }
 }

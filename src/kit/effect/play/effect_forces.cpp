@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kit/effect/play/effect_player.h"
+#include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/values/effect_math.h"
 
 namespace {
@@ -102,10 +103,20 @@ float ValueNoise(EffectVec3 p, int32_t seed) {
   return plane[0] + (plane[1] - plane[0]) * fz;
 }
 
+int32_t Octaves(const EffectForceField& f) {
+  return std::clamp(f.turbulenceOctave, 1, 8);
+}
+
+// What the field costs at one instance: three lookups of noise an octave, six times over for the
+// curl.
+int64_t TurbulenceWork(const EffectForceField& f) {
+  return EffectUpdateBudget::kNoiseWork * 3 * Octaves(f) * (f.turbulenceMode == 0 ? 1 : 6);
+}
+
 EffectVec3 NoiseVector(EffectVec3 p, int32_t seed, int32_t octaves) {
   EffectVec3 sum;
   float amplitude = 1, frequency = 1;
-  for (int32_t o = 0; o < std::clamp(octaves, 1, 8); ++o) {
+  for (int32_t o = 0; o < octaves; ++o) {
     const EffectVec3 q = p * frequency;
     sum += EffectVec3{ValueNoise(q, seed), ValueNoise(q, seed + 1), ValueNoise(q, seed + 2)} *
            amplitude;
@@ -156,9 +167,8 @@ EffectVec3 LocalAcceleration(const EffectForceField& f, int32_t version, EffectV
     case kTurbulence: {
       const float strength = version >= 1601 ? f.power : f.turbulenceStrength;
       const EffectVec3 p = position * f.turbulenceScale;
-      const EffectVec3 n = f.turbulenceMode == 0
-                               ? NoiseVector(p, f.turbulenceSeed, f.turbulenceOctave)
-                               : CurlNoise(p, f.turbulenceSeed, f.turbulenceOctave);
+      const EffectVec3 n = f.turbulenceMode == 0 ? NoiseVector(p, f.turbulenceSeed, Octaves(f))
+                                                 : CurlNoise(p, f.turbulenceSeed, Octaves(f));
       return n * (strength / 60.0f * reach);
     }
     default:
@@ -178,6 +188,12 @@ void StepEffectLocalFields(EffectInstance& inst, float dt, float k) {
   for (size_t s = 0; s < fields.size() && s < kLocalSlots; ++s) {
     const EffectForceField& f = fields[s];
     if (IsGlobal(f) || f.kind == 0) continue;
+    // Turbulence is priced: once the update's work is spent the field only carries the instance
+    // on at the speed it gave it, until the next update.
+    if (f.kind == kTurbulence && !TakeEffectInstanceWork(*inst.effect, TurbulenceWork(f))) {
+      inst.position += inst.fieldVelocity[s] * dt;
+      continue;
+    }
     const EffectVec3 a = LocalAcceleration(f, version, position, velocity) * dt;
     inst.position += inst.fieldVelocity[s] * dt + a * k;
     inst.fieldVelocity[s] += a;

@@ -185,6 +185,13 @@ void UpdateEffectInstance(EffectInstance& inst, float dt) {
   inst.stepping = true;
 }
 
+void HoldEffectInstance(EffectInstance& inst) {
+  if (!inst.parent || inst.parent->state == State::kActive) return;
+  if (!inst.firstUpdated) CaptureEffectParentMatrix(inst);
+  inst.parentMatrix = EffectParentMatrix(inst);
+  inst.parent = nullptr;
+}
+
 void KillEffectInstance(EffectInstance& inst) {
   if (inst.state == State::kActive) FireRemovedTriggers(inst);
   inst.state = State::kRemoved;

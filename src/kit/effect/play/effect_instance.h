@@ -177,6 +177,10 @@ struct EffectInstance {
 void InitEffectChildGroups(EffectInstance& inst);
 // One update of dt frames (step 1 of a tree depth).
 void UpdateEffectInstance(EffectInstance& inst, float dt);
+// An update the instance sits out, its time spent on others: all it does is let go of a parent
+// that is no longer active, keeping that parent's last matrix as an update would, so that no
+// instance holds on to a parent whose storage goes.
+void HoldEffectInstance(EffectInstance& inst);
 // Killed now: REMOVED, its groups lose their parent.
 void KillEffectInstance(EffectInstance& inst);
 // Any child group still holding instances or about to make some.

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "kit/effect/play/effect_appearance.h"
+#include "kit/effect/play/effect_cut_notices.h"
 #include "kit/effect/play/effect_storage.h"
 #include "kit/effect/play/effect_transform.h"
+#include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/values/effect_equation.h"
 #include "kit/effect/values/effect_math.h"
 #include "kit/system.h"
@@ -16,27 +18,49 @@ const EffectData& Nodes(const PlayingEffect& effect) {
   return effect.content->prepared.data;
 }
 
-// Cuts come many to an update, so nothing is built before the check.
+// Whether this is the first cut of its kind for the effect's file: looked up once per loaded
+// effect, since cuts come many to an update.
+bool FirstCut(const PlayingEffect& effect, EffectCut kind) {
+  bool& said = kind == EffectCut::kUpdateTime ? effect.content->timeCutReported
+                                              : effect.content->cutReported;
+  if (said) return false;
+  said = true;
+  return !effect.notices || effect.notices->First(kind, effect.content->path);
+}
+
 void ReportCut(const PlayingEffect& effect, const char* what, long long bound, int32_t node = 0) {
-  if (effect.content->cutReported) return;
-  effect.content->cutReported = true;
+  if (!FirstCut(effect, EffectCut::kUpdate)) return;
   char text[160];
   std::snprintf(text, sizeof text, what, bound, node);
   KitLog(kKitLogWarning, "effects: %s: %s; the rest is cut from each update that asks for it",
          effect.content->path.c_str(), text);
 }
 
+// Makes room for one more entry, growing as push_back would: it throws before anything is added.
+template <typename T>
+void RoomForOneMore(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(4, 2 * list.capacity()));
+}
+
 }  // namespace
 
 void InitPlayingEffect(PlayingEffect& effect, std::shared_ptr<const EffectContent> content,
-                       EffectStorage* storage, int32_t seed) {
+                       EffectStorage* storage, EffectUpdateBudget* budget,
+                       EffectCutNotices* notices, int32_t seed) {
   effect.content = std::move(content);
   effect.storage = storage;
+  effect.budget = budget;
+  effect.notices = notices;
   effect.random.Seed(seed);
   const EffectData& data = Nodes(effect);
   effect.groups.resize(data.nodes.size());
+  effect.groups[0].reserve(1);
   effect.spawnAttempts.assign(data.nodes.size(), 0);
+  // Sized here, so that running an equation in an update never allocates.
   effect.registers.resize(data.equations.size());
+  for (size_t i = 0; i < data.equations.size(); ++i)
+    effect.registers[i].assign(static_cast<size_t>(std::max(data.equations[i].registerCount, 0)),
+                               0.0f);
   effect.globalResults.assign(data.equations.size(), {0, 0, 0, 0});
   SetPlayingEffectMatrix(effect);
 }
@@ -44,12 +68,15 @@ void InitPlayingEffect(PlayingEffect& effect, std::shared_ptr<const EffectConten
 void StartPlayingEffect(PlayingEffect& effect) {
   effect.started = true;
   RunGlobalEquations(effect);
-  EffectGroup& group = *effect.storage->TakeGroup();
-  group.node = 0;
-  effect.groups[0].push_back(&group);
-  EffectInstance* root = CreateEffectInstance(effect, nullptr, group, 1);
+  // Without room for the root (a full pool, or memory the system refuses) the effect ends at the
+  // next update.
+  EffectGroup* group = effect.storage->TakeGroup();
+  if (!group) return;
+  group->node = 0;
+  effect.groups[0].push_back(group);
+  EffectInstance* root = CreateEffectInstance(effect, nullptr, *group, 1);
   effect.root = root;
-  if (!root) return;  // no room: the effect ends at the next update
+  if (!root) return;
   root->firstUpdated = true;
   root->life = 0;
   InitEffectChildGroups(*root);
@@ -61,10 +88,26 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
   const EffectData& data = Nodes(effect);
   const size_t nodeIndex = static_cast<size_t>(group.node);
   const EffectNode& node = data.nodes[nodeIndex];
-  if (!effect.storage->ReserveGroups(node.children.size())) return nullptr;
-  EffectInstance* inst = effect.storage->Allocate(effect.content->prepared.depth[nodeIndex]);
+  const size_t childCount = node.children.size();
+  EffectStorage& storage = *effect.storage;
+  if (!storage.ReserveGroups(childCount)) return nullptr;
+  // Everything the instance needs is had first, so that memory the system refuses leaves the
+  // effect as it was and only skips the spawn.
+  EffectInstance* inst = nullptr;
+  try {
+    for (int32_t child : node.children) RoomForOneMore(effect.groups[static_cast<size_t>(child)]);
+    RoomForOneMore(group.instances);
+    if (storage.ReadyGroups(childCount)) {
+      inst = storage.Allocate(effect.content->prepared.depth[nodeIndex]);
+      if (inst) inst->children.reserve(childCount);
+    }
+  } catch (const std::bad_alloc&) {
+    if (inst) storage.Free(inst);
+    inst = nullptr;
+    storage.NoteMemoryRefused();
+  }
   if (!inst) {
-    effect.storage->ReleaseGroups(node.children.size());
+    storage.ReleaseGroups(childCount);
     return nullptr;
   }
   ++effect.storedCount;
@@ -75,9 +118,8 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
   inst->group = &group;
   inst->sequence = group.generated;
   inst->spawnFraction = spawnFraction;
-  inst->children.reserve(node.children.size());
   for (int32_t child : node.children) {
-    EffectGroup* made = effect.storage->TakeGroup();
+    EffectGroup* made = storage.TakeGroup();
     made->node = child;
     made->parent = inst;
     const EffectNode& childNode = data.nodes[static_cast<size_t>(child)];
@@ -153,15 +195,16 @@ void FinishPlayingEffectUpdate(PlayingEffect& effect) {
 }
 
 bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
+  if (!StepEffectUpdate(effect, true)) return false;
   int32_t& attempts = effect.spawnAttempts[static_cast<size_t>(node)];
-  if (attempts >= EffectStorage::kSpawnsPerNode) {
+  if (attempts >= EffectUpdateBudget::kSpawnsPerNode) {
     ReportCut(effect, "a node asks for more than %lld children an update (node %d)",
-              EffectStorage::kSpawnsPerNode, node);
+              EffectUpdateBudget::kSpawnsPerNode, node);
     return false;
   }
-  if (!effect.storage->TakeSpawnStep()) {
+  if (!effect.budget->TakeSpawnStep()) {
     ReportCut(effect, "the effects ask for more than %lld children an update",
-              EffectStorage::kSpawnsPerUpdate);
+              EffectUpdateBudget::kSpawnsPerUpdate);
     return false;
   }
   ++attempts;
@@ -169,9 +212,27 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
 }
 
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation) {
-  if (effect.storage->TakeEquationWork(equation.operators.size())) return true;
+  if (effect.budget->TakeEquationWork(equation.operators.size())) return true;
   ReportCut(effect, "its dynamic equations ask for more than %lld operators an update",
-            EffectStorage::kEquationWork);
+            EffectUpdateBudget::kEquationWork);
+  return false;
+}
+
+bool TakeEffectInstanceWork(PlayingEffect& effect, int64_t work) {
+  if (effect.budget->TakeInstanceWork(work)) return true;
+  ReportCut(effect, "its turbulence and curves ask for more than %lld ms of work an update",
+            EffectUpdateBudget::kInstanceWork / 1'000'000);
+  return false;
+}
+
+bool StepEffectUpdate(PlayingEffect& effect, bool spawn) {
+  if (effect.budget->Step(spawn)) return true;
+  if (FirstCut(effect, EffectCut::kUpdateTime)) {
+    KitLog(kKitLogWarning,
+           "effects: %s: the effects' update had taken its share of the frame's time; the rest "
+           "waits for the next update",
+           effect.content->path.c_str());
+  }
   return false;
 }
 
@@ -194,10 +255,17 @@ void SetPlayingEffectMatrix(PlayingEffect& effect) {
   if (effect.root && effect.root->IsActive()) FollowEffectMatrix(*effect.root);
 }
 
-const EffectCurveFile* FindEffectCurve(const PlayingEffect& effect, int32_t index) {
-  const auto& curves = effect.content->resources.curves;
+void PrepareEffectCurves(EffectContent& content) {
+  content.curves.clear();
+  for (const auto& curve : content.resources.curves)
+    content.curves.push_back(curve ? PrepareEffectNurbs(*curve) : EffectNurbs{});
+}
+
+const EffectNurbs* FindEffectCurve(const PlayingEffect& effect, int32_t index) {
+  const std::vector<EffectNurbs>& curves = effect.content->curves;
   if (index < 0 || static_cast<size_t>(index) >= curves.size()) return nullptr;
-  return curves[static_cast<size_t>(index)].get();
+  const EffectNurbs& curve = curves[static_cast<size_t>(index)];
+  return curve.curve ? &curve : nullptr;
 }
 
 const EffectModelMesh* FindEffectModel(const PlayingEffect& effect, int32_t index) {

@@ -13,9 +13,12 @@
 #include "kit/effect/effect_resources.h"
 #include "kit/effect/play/effect_instance.h"
 #include "kit/effect/play/effect_prepare.h"
+#include "kit/effect/values/effect_nurbs.h"
 #include "kit/effect/values/effect_random.h"
 
 class EffectStorage;
+class EffectUpdateBudget;
+class EffectCutNotices;
 
 // A loaded effect: the file as read, what plays, and what it draws with. Playing effects share
 // it, so releasing the handle leaves the instances still in storage something to point at.
@@ -24,13 +27,19 @@ struct EffectContent {
   EffectData file;
   PreparedEffect prepared;
   EffectResources resources;
-  // An update's budget has cut one of its runs; said once per loaded effect.
-  mutable bool cutReported = false;
+  // Per curve table entry, made ready to follow once it is loaded (a missing curve fits nothing).
+  std::vector<EffectNurbs> curves;
+  // An update's budget, or its time, has cut one of its runs, or a draw left some of it out: looked
+  // up in the manager's notices once per loaded effect, and said once per file.
+  mutable bool cutReported = false, timeCutReported = false, drawCutReported = false;
 };
 
 struct PlayingEffect {
   std::shared_ptr<const EffectContent> content;
+  // The manager's, shared by all its effects.
   EffectStorage* storage = nullptr;
+  EffectUpdateBudget* budget = nullptr;
+  EffectCutNotices* notices = nullptr;
   EffectRandom random;
 
   // The caller's transform: scale, then rotate (Z, X, Y), then move to the location.
@@ -50,6 +59,13 @@ struct PlayingEffect {
   bool stopRequested = false;  // by the caller or its natural end; exists no more
   bool removed = false;        // its instances are killed; only storage is left
   bool drawable = false;       // in the list the draws between two updates use
+  // Its draws' part of the frame's filling, in this frame and the one before: the work they
+  // spent, whether they left some out, and whether it was drawn at all.
+  struct FrameDraw {
+    int64_t work = 0;
+    bool cut = false, drawn = false;
+  };
+  FrameDraw drawNow, drawBefore;
 
   EffectInstance* root = nullptr;
   // Per node, in creation order (node 0 holds the root's own group); the storage owns them.
@@ -61,14 +77,16 @@ struct PlayingEffect {
   std::vector<std::array<float, 4>> globalResults;
 };
 
-// Sets up a new playing effect of `content`, its generator seeded with `seed`.
+// Sets up a new playing effect of `content`, its generator seeded with `seed`, in the manager's
+// storage, budget and notices.
 void InitPlayingEffect(PlayingEffect& effect, std::shared_ptr<const EffectContent> content,
-                       EffectStorage* storage, int32_t seed);
+                       EffectStorage* storage, EffectUpdateBudget* budget,
+                       EffectCutNotices* notices, int32_t seed);
 // The update's start for a new effect: the root instance and its child groups.
 void StartPlayingEffect(PlayingEffect& effect);
 // A new instance of `group`'s node under `parent` (null for the root); null when the pool is
-// full. Its child groups are made (tracks draw their colours from the effect's generator), then
-// its seed is drawn.
+// full or the system refuses it the memory (nothing is changed then). Its child groups are made
+// (tracks draw their colours from the effect's generator), then its seed is drawn.
 EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* parent,
                                      EffectGroup& group, float spawnFraction);
 // Nothing is left but, at most, a root that will make nothing more.
@@ -80,18 +98,27 @@ void ReturnPlayingEffectGroups(PlayingEffect& effect);
 // The effect's part of an update's end: global equations, the dead leave their groups, empty
 // groups without a parent go, time is counted, triggers are cleared.
 void FinishPlayingEffectUpdate(PlayingEffect& effect);
-// Spends one spawn attempt of `node` from this update's budget; false (logged once per effect)
-// when the node or the update has spent its share.
+// Spends one spawn attempt of `node` from this update's budget and time; false (logged once per
+// effect file) when the node or the update has spent its share.
 bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node);
-// Spends an equation's run from this update's budget; false (logged once per effect) when it is
-// spent, and the value stays the stored one.
+// Spends an equation's run from this update's budget; false (logged once per effect file) when it
+// is spent, and the value stays the stored one.
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation);
+// Spends per-instance work (a turbulence field, a point on a curve) from this update's budget;
+// false (logged once per effect file) when it is spent, and the work is left out of this update.
+bool TakeEffectInstanceWork(PlayingEffect& effect, int64_t work);
+// Counts one instance updated (or child spawned) against the update's time; false (logged once
+// per effect file) once that (or the spawns' part of it) is spent, and the rest waits for the
+// next update.
+bool StepEffectUpdate(PlayingEffect& effect, bool spawn = false);
 // Runs the global equations (once per update; and at the start, so their results exist).
 void RunGlobalEquations(PlayingEffect& effect);
 // Rebuilds the effect matrix from location, rotation and scale; the root follows at once.
 void SetPlayingEffectMatrix(PlayingEffect& effect);
 
-const EffectCurveFile* FindEffectCurve(const PlayingEffect& effect, int32_t index);
+// Makes the effect's loaded curves ready to follow.
+void PrepareEffectCurves(EffectContent& content);
+const EffectNurbs* FindEffectCurve(const PlayingEffect& effect, int32_t index);
 const EffectModelMesh* FindEffectModel(const PlayingEffect& effect, int32_t index);
 
 // What a draw of the effect hands the renderer now.

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "kit/system.h"
+
 namespace {
 
 constexpr uint16_t kFull = 0xFFFF;
@@ -32,11 +34,21 @@ EffectBlocks<T>::~EffectBlocks() {
 }
 
 template <typename T>
+size_t EffectBlocks<T>::RoomAfterMake() const {
+  if (!blocks_.empty() && madeInLast_ < blocks_.back().count) return room_;
+  return room_ + (blocks_.empty() ? kFirstBlockBytes : kHugePageBytes) / sizeof(T);
+}
+
+template <typename T>
 T* EffectBlocks<T>::Make() {
   static_assert(sizeof(T) <= kFirstBlockBytes && alignof(T) <= alignof(std::max_align_t));
   if (blocks_.empty() || madeInLast_ == blocks_.back().count) {
     const size_t bytes = blocks_.empty() ? kFirstBlockBytes : kHugePageBytes;
-    blocks_.reserve(blocks_.size() + 1);
+    try {
+      blocks_.reserve(blocks_.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
     void* memory = AllocateHugePageHinted(bytes);
     if (!memory) return nullptr;
     blocks_.push_back({static_cast<T*>(memory), bytes / sizeof(T), bytes});
@@ -60,16 +72,40 @@ size_t EffectStorage::BytesMade() const {
   return chunks_.Bytes() + groups_.Bytes() + lists;
 }
 
-EffectGroup* EffectStorage::TakeGroup() {
-  EffectGroup* group = nullptr;
-  if (freeGroups_.empty()) {
-    group = groups_.Make();
-    if (!group) throw std::bad_alloc();
-    // Room to take back every group the blocks hold, so that returning one never allocates.
-    freeGroups_.reserve(groups_.Room());
-    return group;
+void EffectStorage::NoteMemoryRefused() {
+  if (!refused_) {
+    KitLog(kKitLogWarning,
+           "effects: the system refuses the effects' pool more memory (it holds %d instances): "
+           "children that need more are skipped",
+           used_);
   }
-  group = freeGroups_.back();
+  refused_ = true;
+}
+
+bool EffectStorage::ReadyGroups(size_t count) {
+  while (freeGroups_.size() < count) {
+    EffectGroup* group = nullptr;
+    if (!refuse_ || groups_.Made() < groups_.Room()) {
+      try {
+        // Room to take back every group the blocks hold, so that returning one never allocates.
+        freeGroups_.reserve(groups_.RoomAfterMake());
+        group = groups_.Make();
+      } catch (const std::bad_alloc&) {
+        group = nullptr;
+      }
+    }
+    if (!group) {
+      NoteMemoryRefused();
+      return false;
+    }
+    freeGroups_.push_back(group);
+  }
+  return true;
+}
+
+EffectGroup* EffectStorage::TakeGroup() {
+  if (!ReadyGroups(1)) return nullptr;
+  EffectGroup* group = freeGroups_.back();
   freeGroups_.pop_back();
   // Its list keeps its memory.
   std::vector<EffectInstance*> instances = std::move(group->instances);
@@ -90,9 +126,10 @@ void EffectStorage::ReturnGroup(EffectGroup* group) {
 // pool packs into); null when none can be made.
 EffectStorageChunk* EffectStorage::TakeChunk() {
   if (spare_.empty()) {
-    EffectStorageChunk* chunk = chunks_.Make();
-    if (chunk) spare_.reserve(chunks_.Room());
-    return chunk;
+    if (refuse_ && chunks_.Made() == chunks_.Room()) return nullptr;
+    // Room to take back every chunk the blocks hold, so that dropping one never allocates.
+    spare_.reserve(chunks_.RoomAfterMake());
+    return chunks_.Make();
   }
   EffectStorageChunk* chunk = spare_.back();
   spare_.pop_back();
@@ -101,15 +138,29 @@ EffectStorageChunk* EffectStorage::TakeChunk() {
 
 EffectInstance* EffectStorage::Allocate(int32_t depth) {
   if (used_ >= capacity_ || depth < 0) return nullptr;
-  if (static_cast<size_t>(depth) >= levels_.size()) levels_.resize(static_cast<size_t>(depth) + 1);
-  Level& level = levels_[static_cast<size_t>(depth)];
-  size_t index = level.firstWithRoom;
-  while (index < level.chunks.size() && level.chunks[index]->used == kFull) ++index;
-  if (index == level.chunks.size()) {
-    EffectStorageChunk* chunk = TakeChunk();
-    if (!chunk) return nullptr;
-    level.chunks.push_back(chunk);
+  const size_t at = static_cast<size_t>(depth);
+  size_t index = 0;
+  try {
+    if (at >= levels_.size()) levels_.resize(at + 1);
+    Level& level = levels_[at];
+    index = level.firstWithRoom;
+    while (index < level.chunks.size() && level.chunks[index]->used == kFull) ++index;
+    if (index == level.chunks.size()) {
+      // The list's room first, so that the chunk taken is never lost.
+      if (level.chunks.size() == level.chunks.capacity())
+        level.chunks.reserve(std::max<size_t>(4, 2 * level.chunks.capacity()));
+      EffectStorageChunk* chunk = TakeChunk();
+      if (!chunk) {
+        NoteMemoryRefused();
+        return nullptr;
+      }
+      level.chunks.push_back(chunk);
+    }
+  } catch (const std::bad_alloc&) {
+    NoteMemoryRefused();
+    return nullptr;
   }
+  Level& level = levels_[at];
   level.firstWithRoom = index;
   EffectStorageChunk& chunk = *level.chunks[index];
   int slot = 0;
@@ -134,14 +185,6 @@ void EffectStorage::Free(EffectInstance* inst) {
 
 void EffectStorage::BeginUpdate() {
   for (Level& level : levels_) level.firstWithRoom = 0;
-}
-
-bool EffectStorage::TakeEquationWork(size_t operators) {
-  const int64_t cost =
-      std::max<int64_t>(1, static_cast<int64_t>(std::min<size_t>(operators, kEquationWork + 1)));
-  if (equationWork_ + cost > kEquationWork) return false;
-  equationWork_ += cost;
-  return true;
 }
 
 bool EffectStorage::ReserveGroups(size_t count) {

@@ -39,6 +39,8 @@ class EffectBlocks {
   size_t Made() const { return made_; }
   // Objects the blocks made so far have room for.
   size_t Room() const { return room_; }
+  // The room once the next Make has made its block, should it need one.
+  size_t RoomAfterMake() const;
   // Memory asked for so far: the blocks and the list of them.
   size_t Bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
 
@@ -59,7 +61,8 @@ class EffectStorage {
   EffectStorage(const EffectStorage&) = delete;
   EffectStorage& operator=(const EffectStorage&) = delete;
 
-  // A cleared instance at `depth`; null when the pool is full.
+  // A cleared instance at `depth`; null when the pool is full or cannot grow (the system refuses
+  // it memory: said once).
   EffectInstance* Allocate(int32_t depth);
   void Free(EffectInstance* inst);
   // A new update: chunks freed of late may take new instances again.
@@ -67,31 +70,21 @@ class EffectStorage {
   // Drops empty chunks, the last chunk of a depth taking each one's place.
   void RemoveEmptyChunks();
 
-  // What one update may spend, whatever the effects' files ask. A real effect stays far below:
-  // no node can place more children in one update than the pool holds, and the engine's pool is
-  // 8000; its equations are a few operators each, run a few times per instance. A hostile file
-  // (no interval, no limit, huge equations on every value) is cut at these bounds, so an update
-  // stays a few milliseconds long.
-  static constexpr int32_t kSpawnsPerNode = 8192;     // per node of a playing effect
-  static constexpr int32_t kSpawnsPerUpdate = 32768;  // across every effect
-  static constexpr int64_t kEquationWork = 1 << 18;   // operators run, across every effect
-  // A new update's budget. A spawn attempt counts even when the pool is full; an equation costs
-  // its operators (at least one).
-  void ResetBudget() {
-    spawnSteps_ = 0;
-    equationWork_ = 0;
-  }
-  bool TakeSpawnStep() { return spawnSteps_ < kSpawnsPerUpdate && ++spawnSteps_; }
-  bool TakeEquationWork(size_t operators);
-  int32_t SpawnSteps() const { return spawnSteps_; }
-  int64_t EquationWork() const { return equationWork_; }
   // Child groups held at once: a bound on what effects may make whatever their files ask.
   bool ReserveGroups(size_t count);
   void ReleaseGroups(size_t count) { groupsHeld_ -= count; }
-  // A cleared group (std::bad_alloc when none can be made), and its return once no effect
-  // holds it.
+  // Makes sure `count` groups can be taken; false when the system refuses the memory for them.
+  bool ReadyGroups(size_t count);
+  // A cleared group, one made ready first or a new one; null when the system refuses the memory.
+  // Its return once no effect holds it never allocates.
   EffectGroup* TakeGroup();
   void ReturnGroup(EffectGroup* group);
+
+  // While on, the pool makes no new block of chunks or groups, as when the system refuses it
+  // memory (a test hook).
+  void RefuseMemory(bool refuse) { refuse_ = refuse; }
+  // Notes that the system refused memory the pool needed, saying so the first time.
+  void NoteMemoryRefused();
 
   // Chunks and groups made so far, and the memory the storage holds for them and its lists of
   // them (child and sibling lists aside).
@@ -127,7 +120,6 @@ class EffectStorage {
   std::vector<Level> levels_;
   int32_t capacity_;
   int32_t used_ = 0;
-  int32_t spawnSteps_ = 0;
-  int64_t equationWork_ = 0;
   size_t groupsHeld_ = 0;
+  bool refuse_ = false, refused_ = false;
 };

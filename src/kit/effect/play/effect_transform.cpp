@@ -5,6 +5,7 @@
 
 #include "kit/effect/play/effect_forces.h"
 #include "kit/effect/play/effect_player.h"
+#include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/values/effect_curve_eval.h"
 #include "kit/effect/values/effect_math.h"
 #include "kit/effect/values/effect_nurbs.h"
@@ -206,9 +207,13 @@ EffectVec3 CurveVector(const EffectInstance& inst, const EffectCurve& curve, Eff
 
 EffectVec3 NurbsTarget(EffectInstance& inst) {
   const EffectTranslation& t = inst.node->translation;
-  const EffectCurveFile* curve = FindEffectCurve(*inst.effect, t.nurbsIndex);
+  const EffectNurbs* curve = FindEffectCurve(*inst.effect, t.nurbsIndex);
   if (!curve) return {};
-  const float length = EffectNurbsLength(*curve);
+  // A point is priced: once the update's work is spent the instance waits where it was.
+  const int64_t work =
+      EffectUpdateBudget::kCurvePointWork + EffectUpdateBudget::kCurveStepWork * curve->steps;
+  if (!TakeEffectInstanceWork(*inst.effect, work)) return inst.targetPrevious;
+  const float length = curve->length;
   float share = length > 0 && t.nurbsScale != 0
                     ? inst.livingTime * t.nurbsSpeed / (length * t.nurbsScale)
                     : 0;

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <unordered_set>
 
+#include "kit/draw/draw_record.h"
+#include "kit/draw/graph_store.h"
+#include "kit/effect/play/effect_cut_notices.h"
 #include "kit/system.h"
 
 namespace {
@@ -66,12 +67,22 @@ int32_t CellWeight(float share) {
   return share >= 1 ? 255 : static_cast<int32_t>(std::lround(share * 255.0f));
 }
 
-// Once per effect file: the first draw that left triangles out says how many, and why.
-void LogCut(const char* name, const EffectRenderContext& ctx) {
-  static std::unordered_set<std::string> logged;
-  if (logged.size() >= 256 || !logged.insert(name).second) return;
+// The first draw that left triangles out says how many, and why: once per effect file when the
+// draw list names the manager's notices, the file's name looked up once per loaded effect.
+void LogCut(const EffectDrawList& list, const EffectRenderContext& ctx) {
+  if (list.cutSaid) {
+    if (*list.cutSaid) return;
+    *list.cutSaid = true;
+  }
+  const char* name = list.name ? list.name : "";
+  if (list.notices && !list.notices->First(EffectCut::kDraw, name)) return;
   const size_t all = ctx.handed + ctx.leftOut;
-  if (ctx.overFrame) {
+  if (ctx.overTime) {
+    KitLog(kKitLogWarning,
+           "effects: %s: %zu of its %zu triangles left undrawn this frame: the frame's effects "
+           "had taken their share of the frame's time",
+           name, ctx.leftOut, all);
+  } else if (ctx.overFrame) {
     KitLog(kKitLogWarning,
            "effects: %s: %zu of its %zu triangles left undrawn this frame: the frame's effects "
            "had spent the %lld ms of filling they may take",
@@ -90,6 +101,15 @@ size_t SetUpsLeft(const EffectDrawBudget& budget) {
 }
 
 }  // namespace
+
+int64_t EffectDrawShare(int64_t total, int64_t spent, int drawn, int sharing) {
+  const int64_t left = total - spent;
+  if (left <= 0) return 0;
+  const int64_t count = std::max(sharing, 1);
+  const int64_t shares = std::clamp<int64_t>(int64_t{drawn} + 1, 1, count);
+  // total * shares stays far within range: the work and time are below 2^32, the effects fewer.
+  return std::clamp<int64_t>(total * shares / count - spent, 0, left);
+}
 
 void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
   EffectMeshStyle style = nodeStyle;
@@ -112,17 +132,37 @@ void EffectRenderContext::Flush() {
   batch.cells.clear();
 }
 
+void EffectRenderContext::Spend(int64_t work) {
+  budget.left -= work;
+  budget.unrun += work;
+}
+
+bool EffectRenderContext::TimeLeft(size_t triangles) {
+  if (overTime) return false;
+  budget.sinceCheck += triangles;
+  if (!budget.time.bounded || budget.sinceCheck < kEffectTrianglesPerCheck) return true;
+  budget.sinceCheck = 0;
+  if (budget.unrun >= kEffectUnrunWork) {
+    // What waits is run now, so that the clock sees it: the batch, then the screen's record.
+    Flush();
+    if (Graph* target = CurrentTarget()) FlushStore(*target->store);
+    budget.unrun = 0;
+  }
+  overTime = budget.time.Spent();
+  return !overTime;
+}
+
 bool EffectRenderContext::Afford(size_t triangles, size_t vertices) {
   // Both at most a few billion (counts read from files), so the work stays far within range.
   const int64_t work = static_cast<int64_t>(triangles) * kEffectTriangleWork +
                        static_cast<int64_t>(vertices) * kEffectVertexWork;
-  if (triangles > trianglesLeft || work > budget.left) {
-    overFrame = overFrame || work > budget.left;
+  if (triangles > trianglesLeft || work > budget.left || !TimeLeft(triangles)) {
+    overFrame = overFrame || (!overTime && work > budget.left);
     leftOut += triangles;
     return false;
   }
   trianglesLeft -= triangles;
-  budget.left -= work;
+  Spend(work);
   return true;
 }
 
@@ -130,6 +170,10 @@ int EffectRenderContext::AffordStrip(int asked, size_t instances) {
   int division = StripDivision(asked, instances);
   if (instances < 2) return division;
   const size_t each = 4 * (instances - 1);  // triangles per step of the division
+  if (!TimeLeft(each * static_cast<size_t>(division))) {
+    leftOut += each * static_cast<size_t>(division);
+    return 0;
+  }
   const size_t setUps = SetUpsLeft(budget);
   const size_t most = std::min(trianglesLeft, setUps) / each;
   if (most < static_cast<size_t>(division)) {
@@ -139,19 +183,19 @@ int EffectRenderContext::AffordStrip(int asked, size_t instances) {
     division = static_cast<int>(most);
   }
   trianglesLeft -= each * static_cast<size_t>(division);
-  budget.left -= static_cast<int64_t>(each * static_cast<size_t>(division)) * kEffectTriangleWork;
+  Spend(static_cast<int64_t>(each * static_cast<size_t>(division)) * kEffectTriangleWork);
   return division;
 }
 
 bool EffectRenderContext::AddQuad(const EffectMeshVertex (&q)[4]) {
   const int64_t work = EffectTriangleFillWork(batch.style, q[3], q[1], q[0], area) +
                        EffectTriangleFillWork(batch.style, q[3], q[0], q[2], area);
-  if (work > budget.left) {
-    overFrame = true;
+  if (work > budget.left || !TimeLeft(2)) {
+    overFrame = overFrame || !overTime;
     leftOut += 2;
     return false;
   }
-  budget.left -= work;
+  Spend(work);
   batch.AddQuad(q);
   return true;
 }
@@ -159,12 +203,12 @@ bool EffectRenderContext::AddQuad(const EffectMeshVertex (&q)[4]) {
 bool EffectRenderContext::AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b,
                                       const EffectMeshVertex& c) {
   const int64_t work = EffectTriangleFillWork(batch.style, a, b, c, area);
-  if (work > budget.left) {
-    overFrame = true;
+  if (work > budget.left || !TimeLeft(1)) {
+    overFrame = overFrame || !overTime;
     ++leftOut;
     return false;
   }
-  budget.left -= work;
+  Spend(work);
   batch.AddTriangle(a, b, c);
   return true;
 }
@@ -223,6 +267,9 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
   ctx.batch.cells.swap(cells);
-  if (ctx.leftOut > 0) LogCut(list.name ? list.name : "", ctx);
+  if (ctx.leftOut > 0) {
+    ctx.budget.cut = true;
+    LogCut(list, ctx);
+  }
   return ctx.handed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/draw/draw_effect_mesh.h"
+#include "kit/effect/effect_clock.h"
 #include "kit/effect/effect_draw.h"
 #include "kit/effect/values/effect_color_eval.h"
 #include "kit/effect/values/effect_math.h"
@@ -66,11 +67,27 @@ constexpr int64_t kEffectFrameWork = 40'000'000;
 // BM_EffectPlaceVertices): a mesh of many vertices and few faces is held to the budget too.
 constexpr int64_t kEffectVertexWork = 8;
 
-// What the draws of one frame have left of kEffectFrameWork; each draw spends it in turn, and the
-// manager renews it with every update.
+// What one draw may spend: its share of kEffectFrameWork and of the frame's time for drawing
+// effects. The clock is read every kEffectTrianglesPerCheck triangles, counted across the frame's
+// draws; the compositor's work is recorded and run when the frame is shown, so once
+// kEffectUnrunWork of it is waiting the draw runs it first, and the clock sees what filling
+// really takes on this machine.
 struct EffectDrawBudget {
-  int64_t left = kEffectFrameWork;
+  int64_t left = kEffectFrameWork;  // work the draw may still spend
+  EffectTimeShare time = {};        // unbounded: no bound on time
+  // Carried from draw to draw of a frame: the work handed over and not run yet, and the
+  // triangles made since the clock was last read.
+  int64_t unrun = 0;
+  size_t sinceCheck = 0;
+  bool cut = false;  // set when the draw left something out
 };
+constexpr size_t kEffectTrianglesPerCheck = 256;
+constexpr int64_t kEffectUnrunWork = 4'000'000;
+
+// A draw's share of what the frame's draws may spend together (`total`, of which `spent` is
+// gone): `total` shared evenly among the `sharing` effects that have something to draw, this the
+// `drawn`-th of their draws (from 0), with what the draws before it left.
+int64_t EffectDrawShare(int64_t total, int64_t spent, int drawn, int sharing);
 
 // What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip
 // section make four each, so this bounds them too. The instance pool (8,000) drawn as sprites
@@ -103,12 +120,13 @@ struct EffectRenderContext {
   void Flush();
   // Takes `triangles` from what the draw may still hand over, and their set-up (with the placing
   // of `vertices` model vertices) from the frame's budget; false, the triangles counted as left
-  // out, when they do not fit.
+  // out, when they do not fit or the draw's time is spent.
   bool Afford(size_t triangles, size_t vertices = 0);
   size_t trianglesLeft = kMaxEffectTriangles;
   size_t handed = 0;       // triangles drawn so far
   size_t leftOut = 0;      // triangles left out for want of room
   bool overFrame = false;  // some of them for want of the frame's budget
+  bool overTime = false;   // some of them for want of the frame's time
   // The division a strip of `instances` sections is drawn with: the asked one, lowered to what
   // the draw can still afford (the triangles and their set-up taken); 0 when not even an unsplit
   // strip fits.
@@ -118,6 +136,12 @@ struct EffectRenderContext {
   bool AddQuad(const EffectMeshVertex (&q)[4]);
   bool AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c);
   KitRect area = EffectMeshArea();  // where the triangles are filled
+  // Whether `triangles` more may still be made: the clock is read once in
+  // kEffectTrianglesPerCheck of them (running what waits first), and once the draw's time is
+  // spent nothing more is made.
+  bool TimeLeft(size_t triangles);
+  // Spends work of the frame's budget.
+  void Spend(int64_t work);
   // Reports a drawn instance placed by a frame: `extent` local units across along each axis.
   void Report(const EffectNode& node, int32_t nodeIndex, const EffectDrawInstance& instance,
               const EffectFrame& frame, EffectVec2 extent, EffectColor color);

@@ -102,7 +102,11 @@ void InstanceOrder(const EffectDrawGroup& group, bool newestFirst, int32_t zSort
     const float z = group.instances[static_cast<size_t>(i)].global.m[2][3];
     return std::isnan(z) ? 0.0f : z;
   };
-  std::stable_sort(order->begin(), order->end(), [&](int a, int b) {
-    return zSort == 1 ? depth(a) > depth(b) : depth(a) < depth(b);
+  // Equal depths keep the order above; told apart here rather than by a stable sort, which would
+  // ask for a buffer at every draw.
+  std::sort(order->begin(), order->end(), [&](int a, int b) {
+    const float da = depth(a), db = depth(b);
+    if (da != db) return zSort == 1 ? da > db : da < db;
+    return newestFirst ? a > b : a < b;
   });
 }

@@ -8,10 +8,12 @@
 
 namespace {
 
-// A face's corners with its depth (the mean world z: larger is farther).
+// A face's corners with its depth (the mean world z: larger is farther) and its place in the
+// mesh.
 struct Face {
   EffectMeshVertex corner[3];
   float depth;
+  size_t index;
 };
 
 const EffectModelMesh* MeshOf(const EffectRenderContext& ctx, const EffectNode& node) {
@@ -70,14 +72,17 @@ void BuildModel(EffectRenderContext& ctx, const EffectNode& node, int32_t nodeIn
   for (size_t t = 0; t + 2 < shape.indices.size(); t += 3) {
     const uint32_t a = shape.indices[t], b = shape.indices[t + 1], c = shape.indices[t + 2];
     if (a >= count || b >= count || c >= count) continue;
-    Face face{{placed[a], placed[b], placed[c]}, (depth[a] + depth[b] + depth[c]) / 3};
+    Face face{{placed[a], placed[b], placed[c]}, (depth[a] + depth[b] + depth[c]) / 3, t};
     // A face whose depth is not a number has no place in the order (nor on the screen).
     if (!std::isnan(face.depth) && FaceShown(face.corner, node.model.culling)) {
       faces.push_back(face);
     }
   }
-  std::stable_sort(faces.begin(), faces.end(),
-                   [](const Face& x, const Face& y) { return x.depth > y.depth; });
+  // Faces of equal depth keep the mesh's order: told apart here rather than by a stable sort,
+  // which would ask for a buffer at every instance drawn.
+  std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) {
+    return x.depth != y.depth ? x.depth > y.depth : x.index < y.index;
+  });
   ctx.UseLookOf(instance);
   for (const Face& face : faces) {
     ctx.AddTriangle(face.corner[0], face.corner[1], face.corner[2]);

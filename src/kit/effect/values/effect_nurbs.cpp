@@ -1,6 +1,7 @@
 #include "kit/effect/values/effect_nurbs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -20,9 +21,23 @@ float ToFloat(double v) {
   return v < kMax ? static_cast<float>(v) : 3.4e38f;
 }
 
+bool Fits(const EffectCurveFile& curve) {
+  const int32_t order = curve.order;
+  const size_t n = curve.points.size();
+  if (order < 1 || order > kMaxOrder || n < static_cast<size_t>(order) ||
+      curve.knots.size() != n + static_cast<size_t>(order))
+    return false;
+  const std::vector<double>& u = curve.knots;
+  if (!std::all_of(u.begin(), u.end(), [](double k) { return std::isfinite(k); })) return false;
+  return std::is_sorted(u.begin(), u.end());
+}
+
 }  // namespace
 
-float EffectNurbsLength(const EffectCurveFile& curve) {
+EffectNurbs PrepareEffectNurbs(const EffectCurveFile& curve) {
+  EffectNurbs out;
+  out.curve = &curve;
+  out.fits = Fits(curve);
   double length = 0;
   for (size_t i = 1; i < curve.points.size(); ++i) {
     const EffectCurveFile::Point& a = curve.points[i - 1];
@@ -30,21 +45,27 @@ float EffectNurbsLength(const EffectCurveFile& curve) {
     length += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
                         (b.z - a.z) * (b.z - a.z));
   }
-  return ToFloat(length);
+  out.length = ToFloat(length);
+  if (out.fits) {
+    const int64_t order = curve.order;
+    out.steps = static_cast<int64_t>(std::bit_width(curve.knots.size())) + order * order;
+  }
+  return out;
 }
 
-EffectVec3 EffectNurbsPoint(const EffectCurveFile& curve, float share) {
-  const int32_t order = curve.order;
+EffectVec3 EffectNurbsPoint(const EffectNurbs& nurbs, float share) {
+  if (!nurbs.fits) return {};
+  const EffectCurveFile& curve = *nurbs.curve;
   const size_t n = curve.points.size();
-  if (order < 1 || order > kMaxOrder || n < static_cast<size_t>(order) ||
-      curve.knots.size() != n + static_cast<size_t>(order))
-    return {};
-  const size_t degree = static_cast<size_t>(order - 1);
+  const size_t degree = static_cast<size_t>(curve.order - 1);
   const std::vector<double>& u = curve.knots;
   const double lo = u[degree], hi = u[n];
-  const double t = lo + (hi - lo) * std::clamp(static_cast<double>(share), 0.0, 1.0);
-  size_t span = degree;
-  while (span + 1 < n && t >= u[span + 1]) ++span;
+  const double s = share > 0 ? std::min(static_cast<double>(share), 1.0) : 0.0;  // NaN to 0
+  const double t = lo + (hi - lo) * s;
+  // The last span [degree, n) whose knot is not past t; the knots never fall.
+  const auto past = std::upper_bound(u.begin() + static_cast<std::ptrdiff_t>(degree) + 1,
+                                     u.begin() + static_cast<std::ptrdiff_t>(n), t);
+  const size_t span = static_cast<size_t>(past - u.begin()) - 1;
   Homogeneous d[kMaxOrder];
   for (size_t j = 0; j <= degree; ++j) {
     const EffectCurveFile::Point& p = curve.points[span - degree + j];
