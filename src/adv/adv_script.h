@@ -283,6 +283,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void ReleaseLayer(int32_t n);
   // Forgets the layer, which lives on (a fading layer deletes itself).
   void DetachLayer(int32_t n);
+  // The slot's layer gives way to a new picture: out of its slot and record, it fades out over
+  // the frames just above the slot's next layer and deletes itself. One that no frame has drawn
+  // yet has nothing to fade from and goes at once, so a script that replaces the picture again
+  // and again without waiting leaves one fading layer a frame behind, not one a statement.
+  void FadeOutReplacedLayer(int32_t n, float frames);
   // Every layer but slot 0's fades out over 60 frames, out of its slot and record.
   void FadeOutLayersExceptFirst();
   // A layer for every record in use, as the record holds it.

@@ -109,16 +109,9 @@ void CAdvScript::MoveStoryLayer(int32_t n, float frames, float x, float y) {
 
 void CAdvScript::PlayStoryMovie(int32_t n, const std::string& file,
                                 const ScriptLayerPlacement& place) {
-  if (CAdvLayer* old = GetLayer(n)) {
-    if (IsFastSkipping() || ScreenBlack()) {
-      ReleaseLayer(n);
-    } else {
-      // The old picture fades out just above the movie that takes its slot.
-      DetachLayer(n);
-      old->FadeOut(60.0f, 0);
-      old->SetPriority(old->GetPriority() + 0.1f);
-    }
-  }
+  if (GetLayer(n) && (IsFastSkipping() || ScreenBlack())) ReleaseLayer(n);
+  // The old picture fades out just above the movie that takes its slot.
+  FadeOutReplacedLayer(n, 60.0f);
   LoadLayer(n, false, false, file);
   CAdvLayer* layer = GetLayer(n);
   if (!layer) return;

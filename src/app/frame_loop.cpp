@@ -97,7 +97,7 @@ void CMain::Frame(bool update) {
   // Tested before this frame's input reading.
   if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
   FlushDeletedTasks();
-  if (update) RunScriptThreads();
+  if (update && script) script->RunThreadsOfFrame();
   StepCameraTracks();
   input.Update();
 
@@ -163,17 +163,6 @@ void CMain::Frame(bool update) {
   if (imguiFrameStarted) ImGui::EndFrame();
   mouseCursor.Apply();
   mouseCursor.requestedKind = CMouseCursor::kArrow;
-}
-
-void CMain::RunScriptThreads() {
-  if (!script || !script->scriptsRunning || !script->scriptActive) return;
-  // A thread may add threads while it runs: the count is read again before each step.
-  for (size_t i = 0; i < script->threads.size(); ++i) {
-    if (!script->scriptActive) continue;
-    CScriptThread* thread = script->threads[i];
-    if (thread->token == 0) thread->NextToken();
-    thread->Run();
-  }
 }
 
 void CMain::StepCameraTracks() {

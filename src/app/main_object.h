@@ -244,7 +244,6 @@ class CMain {
   int32_t overlayScreen = -1;
 
  private:
-  void RunScriptThreads();
   void StepCameraTracks();
   void ToggleWindowMode();
   void StepFade();

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,8 @@ TEST_F(DeviceRestore, PastesComeBackOnceAndTheEffectPlaysOnTheNewRuntime) {
   KitTestRecordEffectDraws(g_effectManager, after, false);
 }
 
-// Effect sprites standing in eight layers at the screen's middle, as a story's layers hold them.
+// Effect sprites standing in eight layers at the screen's middle, as a story's layers hold them;
+// `drawn` is called once they have drawn.
 class EffectLayers : public Task {
  public:
   explicit EffectLayers(const std::string& file) {
@@ -181,14 +183,16 @@ class EffectLayers : public Task {
   }
   void Draw() override {
     for (CSprite& layer : layers) layer.Draw(0, 160, 120, 1.0f, 1.0f, 1.0f, 0.0f, 0);
+    if (drawn) drawn();
   }
   CSprite layers[8];
   int loaded = 0;
+  std::function<void()> drawn;
 };
 
-// The stop is the window closing: SIGTERM closes it the same way (ProcessMessage), and raising a
-// signal here would stay raised for the tests after this one once a run has caught the signals
-// for good.
+// The run is the main object's own, ended as the player ends it. The stop is the window closing:
+// SIGTERM closes it the same way (ProcessMessage), and raising a signal here would stay raised
+// for the tests after this one once a run has caught the signals for good.
 TEST_F(EffectWiring, HostileEffectsHoldEachFrameToTheBudgetAndAStopEndsTheRunAfterTheFrame) {
   // Each layer: 31 sprites covering the screen, each adding 1 to every channel, so a pixel counts
   // the sprites drawn over it; 248 in all, more than a frame's budget fills this screen with.
@@ -209,19 +213,22 @@ TEST_F(EffectWiring, HostileEffectsHoldEachFrameToTheBudgetAndAStopEndsTheRunAft
   ASSERT_NE(g_effectManager, nullptr);
   auto* layers = new EffectLayers("fx\\hostile.efk");
   ASSERT_EQ(layers->loaded, 8);
-  // The run's loop: a frame as long as the window has nothing to say.
+  // What each frame of the run shows, till the window closes in the second.
   int frames = 0;
-  while (ProcessMessage() == 0 && frames < 10) {
-    main_->Frame(true);
+  layers->drawn = [&] {
     ++frames;
     EXPECT_GT(EffectDrawWorkSpent(g_effectManager), kEffectFrameWork * 9 / 10) << frames;
     const KitPixel middle = KitTestReadPixel(screen_, 160, 120);
     EXPECT_GT(int{middle.r}, 0) << "frame " << frames;
     EXPECT_LT(int{middle.r}, 248) << "frame " << frames;
     if (frames == 2) KitTestCloseWindow();
-  }
+    // A stop that went unheard ends the run all the same, and the count says so.
+    if (frames == 10) main_->RequestQuit();
+  };
+  // Ending, the run deletes every task, the layers with their effects.
+  main_->Run();
   EXPECT_EQ(frames, 2) << "the frame under way is the last";
-  delete layers;
+  EXPECT_EQ(g_taskHeap, nullptr);
 }
 
 // The whole run. The box of the missing ImGui font is where the test looks into the running game:

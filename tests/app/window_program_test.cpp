@@ -133,6 +133,21 @@ class ProgramRun : public ::testing::Test {
         [this] { return Errors().find("first frame of the run drawn") != std::string::npos; });
   }
 
+  // The game's first scene made a loop that replaces a picture without ever letting a frame go
+  // by (WAIT.FRAME(1) waits no frame): each turn loads a file.
+  void LoopInTheFirstScene(const std::string& statement) {
+    std::ofstream(game_ / "data" / "scripts" / "opening.txt")
+        << "LABEL LOOP\n" << statement << "\nWAIT.FRAME(1)\nGOTO LOOP\n";
+  }
+  // The loop has been cut short in a frame, as its log says, and has gone on into the frames
+  // after it for a while: a stop then comes while the loop runs.
+  bool LoopsWithoutAWait() {
+    const bool cut =
+        WaitForSign([this] { return Errors().find("without a wait") != std::string::npos; });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return cut;
+  }
+
   // The program's process id, written by `echo $$ > file` before the shell became it.
   static pid_t ProgramId(const fs::path& pidFile) {
     std::ifstream in(pidFile);
@@ -190,6 +205,27 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
   EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_FALSE(fs::exists(logTxt));
+}
+
+// Seconds within which a stop must end the run: the frame under way, the teardown and the
+// options written, on a busy machine with the test build's checks.
+constexpr int kStopSeconds = 5;
+
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhateverTheScriptLoadsInALoop) {
+  const fs::path pidFile = root_ / "pid";
+  for (const char* statement : {"EFFECT \"effect\\pinwheel_wind.efk\", 368, -112",
+                                "LAYER.LOAD(0, \"bg\\night.png\", 0, 0)",
+                                "LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)"}) {
+    SCOPED_TRACE(statement);
+    fs::remove_all(UserFolder());
+    LoopInTheFirstScene(statement);
+    const pid_t child =
+        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+    ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+  }
 }
 
 // True while `process`, running `program`, waits in a write to its standard error, as
@@ -340,6 +376,20 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   ASSERT_TRUE(in >> display >> authority);
   ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
   EXPECT_EQ(WaitForExit(child), 0);
+  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhateverTheScriptLoadsInALoop) {
+  LoopInTheFirstScene("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112");
+  const fs::path displayFile = root_ / "display";
+  const pid_t child =
+      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
+  ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+  std::ifstream in(displayFile);
+  std::string display, authority;
+  ASSERT_TRUE(in >> display >> authority);
+  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+  EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 

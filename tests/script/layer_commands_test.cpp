@@ -282,6 +282,7 @@ TEST_F(LayerMovies, TheWaitHoldsWhileTheMoviePlaysAndAClickEndsOnlyTheCancellabl
   for (const Case c : {Case{"LAYER.MOVIE.PLAY", true}, Case{"LAYER.MOVIE.PLAY.NOCANCEL", false}}) {
     SCOPED_TRACE(c.statement);
     host_->LoadLayer(3, false, false, "bg\\red.png");
+    Frames(1);  // on screen
     CAdvLayer* old = Layer(3);
     const float oldPriority = old->GetPriority();
     Load("DONE = 0\n" + std::string(c.statement) +

@@ -12,10 +12,12 @@
 #include "adv/layers/adv_layer.h"
 #include "base/task.h"
 #include "display/curve_table.h"
+#include "display/effect_runtime.h"
 #include "display/transition/transition.h"
 #include "interpreter_fixture.h"
 #include "kit/draw.h"
 #include "settings/save/game_save_record.h"
+#include "support/effect_files.h"
 #include "support/game_globals.h"
 #include "support/pixels.h"
 #include "support/temp_folder.h"
@@ -202,6 +204,26 @@ TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
   EXPECT_EQ(Layer(30), nullptr);
   EXPECT_EQ(Record().layers[30].inUse, 0);
   EXPECT_FLOAT_EQ(old->fadeLength, 60.0f);
+}
+
+// WAIT.FRAME(1) waits no frame: such a loop replaces the picture as often as the frame lets its
+// statements run. Every picture a frame drew fades out; the others were never seen and go at once.
+TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLayerAFrame) {
+  ASSERT_TRUE(StartEffectRuntime(1280, 720));
+  WriteSmallEffect(game_.Path() / "data/fx/spark.efk", 1000);
+  host_->maxStatementsPerFrame = 40;  // several pictures a frame
+  int loop = 0;
+  for (const char* picture : {"EFFECT \"fx\\spark.efk\"", "BGFAST \"bg\\red.png\""}) {
+    SCOPED_TRACE(picture);
+    const std::string label = "L" + std::to_string(++loop);
+    Load("LABEL " + label + "\n" + picture + "\nWAIT.FRAME(1)\nGOTO " + label + "\n");
+    Frames(100);
+    // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
+    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), 60);
+    host_->DeleteThreads();
+    DeleteTasksOfKind(kLayerTaskKind);
+  }
+  ShutDownEffectRuntime();
 }
 
 TEST_F(LegacyPictureStatements, ATransitionStartsUnlessFastForwarded) {

@@ -12,14 +12,20 @@
 
 namespace {
 
-// A probe command with the dotted code 9000: PROBE(n) records n and leaves its ")" current.
+// Probe commands with dotted codes, each leaving its ")" current: PROBE(n) (9000) records n;
+// SLOW(n) (9004) takes n ms of the kit clock, as a statement that loads a file takes time.
 std::vector<double> g_probed;
 
 bool ProbeDispatch(CScriptThread& thread, int32_t code) {
-  if (code != 9000) return false;
+  if (code != 9000 && code != 9004) return false;
   thread.NextToken();  // "("
   thread.NextToken();
-  g_probed.push_back(thread.EvalExpression());
+  const double value = thread.EvalExpression();
+  if (code == 9000) {
+    g_probed.push_back(value);
+  } else {
+    KitTestAdvanceClock(static_cast<int64_t>(value));
+  }
   return false;
 }
 
@@ -49,9 +55,11 @@ class Executor : public Interpreter {
  protected:
   void SetUp() override {
     Interpreter::SetUp();
-    ScriptSymbol probe;
-    probe.sym = 9000;
-    g_gameData->scriptSaveData.script.Variable.Insert("PROBE", probe);
+    for (const auto& [name, code] : {std::pair{"PROBE", 9000}, std::pair{"SLOW", 9004}}) {
+      ScriptSymbol probe;
+      probe.sym = code;
+      g_gameData->scriptSaveData.script.Variable.Insert(name, probe);
+    }
     host_->dispatch = ProbeDispatch;
     g_probed.clear();
   }
@@ -317,6 +325,37 @@ TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarn
   Frame();
   EXPECT_EQ(Log(), first);
   EXPECT_TRUE(host_->scriptsRunning);
+}
+
+TEST_F(Executor, ALoopOfSlowStatementsEndsTheFrameOnceItsTimeIsSpentWithOneWarning) {
+  // 10 ms a turn: the frame's 50 ms hold at most six turns, where the count would allow
+  // hundreds of thousands.
+  Load("LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n");
+  Frame();
+  const double first = Var("N");
+  EXPECT_GE(first, 1.0);
+  EXPECT_LE(first, 6.0);
+  Frames(2);
+  EXPECT_GT(Var("N"), first) << "the loop goes on in the next frames";
+  EXPECT_LE(Var("N"), 18.0);
+  const std::string warning = "the statements of one frame ran 50 ms without a wait";
+  const size_t at = Log().find(warning);
+  EXPECT_NE(at, std::string::npos) << Log();
+  EXPECT_EQ(Log().find(warning, at + 1), std::string::npos) << "said once: " << Log();
+  EXPECT_TRUE(host_->scriptsRunning);
+}
+
+TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFrame) {
+  Load(
+      "THREAD.CREATE() {\nSLOW(40)\nB = 1\nSLOW(40)\nC = 1\nEND\n}\n"
+      "SLOW(40)\nA = 1\nEND\n");
+  Frame();
+  // The main thread spent 40 ms, the new one's first statement the rest and more.
+  EXPECT_EQ(Var("A"), 1.0);
+  EXPECT_EQ(Var("B"), 0.0);
+  Frame();
+  EXPECT_EQ(Var("B"), 1.0);
+  EXPECT_EQ(Var("C"), 1.0);
 }
 
 // A save keeps a bounded number of names: a script filling an array past it stops there.

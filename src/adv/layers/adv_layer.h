@@ -219,6 +219,8 @@ class CAdvLayer : public Task {
   bool depthMode = false;
   bool screenTransform = true;
   bool changed = false;
+  // Set by the first draw: until then no frame has shown the layer.
+  bool drawn = false;
 
   // Fade block.
   float fadeFrom = 1.0f, fadeTo = 1.0f;

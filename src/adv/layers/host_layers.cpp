@@ -84,6 +84,20 @@ void CAdvScript::DetachLayer(int32_t n) {
   taskSlots[n] = nullptr;
 }
 
+void CAdvScript::FadeOutReplacedLayer(int32_t n, float frames) {
+  CAdvLayer* old = GetLayer(n);
+  if (!old) return;
+  if (!old->drawn) {
+    ReleaseLayer(n);
+    return;
+  }
+  DetachLayer(n);
+  ClearSavedLayer(n);
+  // Just above the slot's own priority, where the next layer goes.
+  old->SetPriority(old->GetPriority() + 0.1f);
+  old->FadeOut(frames, 0);
+}
+
 void CAdvScript::FadeOutLayersExceptFirst() {
   for (int32_t n = 1; n < kLayerSlotCount; ++n) {
     CAdvLayer* layer = GetLayer(n);

@@ -78,12 +78,7 @@ void CAdvScript::LoadLegacyLayer(int32_t n, const std::string& file, const Pictu
 void CAdvScript::PlayLegacyMovie(int32_t n, const std::string& file, const PicturePlacement& place) {
   if (!IsLegacyLayerSlot(n)) return;
   if (IsFastSkipping() || ScreenFullyBlack()) ReleaseLayer(n);
-  if (CAdvLayer* old = GetLayer(n)) {
-    // The old picture fades out just above the new one that takes its slot, and deletes itself.
-    DetachLayer(n);
-    old->SetPriority(old->GetPriority() + 0.1f);
-    old->FadeOut(60.0f, 0);
-  }
+  FadeOutReplacedLayer(n, 60.0f);
   LoadLayer(n, false, false, file);
   CAdvLayer* layer = GetLayer(n);
   if (!layer) return;

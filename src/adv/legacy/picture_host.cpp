@@ -37,12 +37,6 @@ void ForgetSavedLayer(int32_t n) {
   }
 }
 
-// The old picture lies just above the slot's new one while it fades out and deletes itself.
-void FadeAbove(CAdvLayer* old, float frames) {
-  old->SetPriority(old->GetPriority() + 0.1f);
-  old->FadeOut(frames, 0);
-}
-
 void FadeIn(CAdvLayer* layer, float frames) {
   layer->fadeFrom = 0.0f;
   layer->fadeTo = 1.0f;
@@ -122,10 +116,7 @@ void CAdvScript::ShowPicture(bool cg, const std::string& file, const PicturePlac
   const int32_t n = cg ? g_gameData->GetCgLayer() : g_gameData->GetBgLayer();
   const int32_t frames = cg ? g_gameData->GetCgEffectTime() : g_gameData->GetBgEffectTime();
   if (GetLayer(n) && (IsFastSkipping() || ScreenBlack() || EffectMode() < 2)) ReleaseLayer(n);
-  if (CAdvLayer* old = GetLayer(n)) {
-    DetachLayer(n);
-    FadeAbove(old, static_cast<float>(frames));
-  }
+  FadeOutReplacedLayer(n, static_cast<float>(frames));
   LoadLayer(n, false, false, file);
   CAdvLayer* layer = GetLayer(n);
   if (!layer) return;
@@ -229,11 +220,7 @@ void CAdvScript::ShowEffectPicture(const std::string& file, bool enabled,
   if (!g_gameData) return;
   const int32_t n = g_gameData->GetEffectLayer();
   if (GetLayer(n) && (IsFastSkipping() || ScreenBlack() || EffectMode() <= 2)) ReleaseLayer(n);
-  if (CAdvLayer* old = GetLayer(n)) {
-    DetachLayer(n);
-    ForgetSavedLayer(n);
-    FadeAbove(old, kEffectFadeFrames);
-  }
+  FadeOutReplacedLayer(n, kEffectFadeFrames);
   if (file.empty() || !enabled) return;
   LoadLayer(n, false, false, file);
   CAdvLayer* layer = GetLayer(n);

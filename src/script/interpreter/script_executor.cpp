@@ -52,23 +52,21 @@ void CScriptThread::Run() {
   if (!host.scriptActive) return;
   host.UpdateCurrentLineInfo(readPos);
   int32_t statements = 0;
+  bool cut = false;
   while (host.scriptsRunning && !SystemScreenOpen()) {
     // At the end of the text there is nothing left to run: the thread rests.
     if (token == kTokenEnd && AtEnd()) break;
-    // A loop that never waits would hold the frame for ever: the frame goes on, and the thread
-    // resumes with the same token in the next one.
-    if (++statements > host.maxStatementsPerFrame) {
-      const int32_t line = LineOfPosition(readPos - 1);
-      if (line != turnLimitWarnedLine_) {
-        turnLimitWarnedLine_ = line;
-        const ScriptLocation where = host.LocationOfLine(line - 1);
-        LogWarning(
-            "%s(%d行目): %d statements ran in one frame without a wait; the rest waits for "
-            "the next frame",
-            where.file.c_str(), where.line, host.maxStatementsPerFrame);
-      }
+    // A loop that never waits would hold the frame for ever, and one of slow statements for as
+    // long as its count allows: the frame goes on, and the thread resumes with the same token in
+    // the next one. A thread that found the frame's time spent by the threads before it ran
+    // nothing and is not the one to blame.
+    const bool countSpent = statements >= host.maxStatementsPerFrame;
+    if (countSpent || host.StatementTimeSpent()) {
+      cut = statements > 0;
+      if (cut) WarnFrameCut(countSpent);
       break;
     }
+    ++statements;
     if (readPos != lastMarkedPos) {
       host.MarkLineRead(readPos);
       lastMarkedPos = readPos;
@@ -79,8 +77,27 @@ void CScriptThread::Run() {
     if (turn == ScriptTurn::kStop) break;
     if (turn == ScriptTurn::kNext) PollInput();
   }
+  // A thread that waits or rests again may be warned about again.
+  if (!cut && statements > 0) cutWarned_ = false;
   statementPos_ = -1;
   tokenSymbol_ = nullptr;
+}
+
+void CScriptThread::WarnFrameCut(bool countSpent) {
+  if (cutWarned_) return;
+  cutWarned_ = true;
+  const ScriptLocation where = host.LocationOfLine(LineOfPosition(readPos - 1) - 1);
+  if (countSpent) {
+    LogWarning(
+        "%s(%d行目): %d statements ran in one frame without a wait; the rest waits for the next "
+        "frame",
+        where.file.c_str(), where.line, host.maxStatementsPerFrame);
+  } else {
+    LogWarning(
+        "%s(%d行目): the statements of one frame ran %lld ms without a wait; the rest waits for "
+        "the next frame",
+        where.file.c_str(), where.line, static_cast<long long>(host.statementTimePerFrame / 1000));
+  }
 }
 
 ScriptTurn CScriptThread::ExecuteStatement() {

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/text_helpers.h"
 #include "io/input.h"
+#include "kit/system.h"
 #include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
@@ -45,6 +46,23 @@ CScriptThread* CScriptHost::CreateThread(int32_t position) {
 void CScriptHost::DeleteThreads() {
   for (CScriptThread* thread : threads) delete thread;
   threads.clear();
+}
+
+void CScriptHost::RunThreadsOfFrame() {
+  if (!scriptsRunning || !scriptActive) return;
+  statementDeadline_ = GetNowHiPerformanceCount() + statementTimePerFrame;
+  // A thread may add threads while it runs: the count is read again before each step.
+  for (size_t i = 0; i < threads.size(); ++i) {
+    if (!scriptActive) continue;
+    CScriptThread* thread = threads[i];
+    if (thread->token == 0) thread->NextToken();
+    thread->Run();
+  }
+  statementDeadline_ = -1;
+}
+
+bool CScriptHost::StatementTimeSpent() const {
+  return statementDeadline_ >= 0 && GetNowHiPerformanceCount() > statementDeadline_;
 }
 
 ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScriptThread* asking) {

@@ -79,6 +79,13 @@ class CScriptHost {
   // Makes a thread reading from `position`, appended to `threads`.
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
+  // The statements of one frame, thread after thread in creation order (threads made meanwhile
+  // run in the same frame). They share the frame's statement time: once it is spent, every
+  // thread goes on from where it stands in the next frame.
+  void RunThreadsOfFrame();
+  // Whether the statements of the frame under way have spent their time; never outside
+  // RunThreadsOfFrame.
+  bool StatementTimeSpent() const;
 
   // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
   // are reported at the read position of `asking`, when given.
@@ -233,6 +240,11 @@ class CScriptHost {
   ScriptDispatcher dispatch;
   // Statements one thread runs in a frame before the frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
+  // How long, in microseconds of the kit clock, the statements of one frame may run: a loop
+  // whose statements load files would otherwise hold the frame, and every stop with it, for as
+  // long as its count allows. Far above what a story's frame spends, under the frame time the
+  // game keeps to.
+  int64_t statementTimePerFrame = 50000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
   // Filled by the label pass (CScriptThread::Preprocess), which empties them when it starts.
@@ -555,6 +567,8 @@ class CScriptHost {
   // What a lookup gets once the table is full; the script has stopped by then.
   ScriptSymbol overflowSymbol_;
   ScriptSymbolCache symbolCache_;
+  // Until when (kit clock, microseconds) the frame's statements may run; -1 outside a frame's.
+  int64_t statementDeadline_ = -1;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.

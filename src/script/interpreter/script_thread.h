@@ -168,6 +168,8 @@ class CScriptThread {
 
   // One statement of the executor's own switch.
   ScriptTurn ExecuteStatement();
+  // Says why the frame went on without the rest of the thread's statements, once a loop.
+  void WarnFrameCut(bool countSpent);
   void Assignment();
   void ShowMessageText(const std::string& text);
   ScriptTurn MessageWait();
@@ -207,8 +209,9 @@ class CScriptThread {
   // The expression memo's entry being filled while a top-level expression is read; null
   // otherwise.
   ScriptExpressionMemo::Entry* recording_ = nullptr;
-  // The line last warned about for a statement count that ended a frame.
-  int32_t turnLimitWarnedLine_ = -1;
+  // Set once a frame was cut short under this thread (its statement count or the frame's
+  // statement time spent), until the thread waits or rests again: a loop is warned about once.
+  bool cutWarned_ = false;
 };
 
 inline int32_t CScriptThread::NextToken() {
