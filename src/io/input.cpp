@@ -104,11 +104,15 @@ void CInput::ApplyImGuiHolds() {
     const uint32_t padOnly = padBits != 0 ? ReadPadWord(IsPadInputAllowed(), false) : 0;
     buttons = (buttons & ~padBits) | padOnly;
     padBits = padOnly;
-    // Home shows and hides the debug windows whatever they hold.
-    const char home = keyState[kKeyHome];
-    std::memset(keyState, 0, sizeof keyState);
-    keyState[kKeyHome] = home;
+    ClearKeysButHome();
   }
+}
+
+void CInput::ClearKeysButHome() {
+  // Home shows and hides the debug windows, whatever holds or blocks the game's keys.
+  const char home = keyState[kKeyHome];
+  std::memset(keyState, 0, sizeof keyState);
+  keyState[kKeyHome] = home;
 }
 
 void CInput::ReadDevices() {
@@ -209,10 +213,7 @@ void CInput::Step() {
     mouseButtons = 0;
     padBits = 0;
     buttons = 0;
-    // Home shows and hides the debug windows, which a screen's block does not lock.
-    const char home = keyState[kKeyHome];
-    std::memset(keyState, 0, sizeof keyState);
-    keyState[kKeyHome] = home;
+    ClearKeysButHome();
     --blockFrames;
   }
 

@@ -141,6 +141,8 @@ class CInput {
   uint32_t ReadPadWord(bool padAllowed, bool withKeyboard = true) const;
   // Takes from this step's input what ImGui holds.
   void ApplyImGuiHolds();
+  // This frame's keys read as up, all but Home.
+  void ClearKeysButHome();
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
   void RepeatDirections();
