@@ -15,6 +15,7 @@
 #include "settings/save/record_text.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void CAdvScript::StoreStateToSaveData() {
   StoreRecordText(story.lastText, lastMessageText);
   StoreRecordText(story.lastVoice, lastMessageVoice);
   StoreRecordText(story.sceneTitle, g_gameData->sceneTitle);
+  story.waterGun = CWaterGun::Current() ? 1 : 0;
 
   if (CAdvText* window = MessageWindow()) {
     story.windowState = window->state;

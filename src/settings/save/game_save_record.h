@@ -356,7 +356,8 @@ struct StoryStateRecord {
   float cameraZoomY;
   float cameraAngle;
   char sceneTitle[256];  // the title of the scene being played
-  uint8_t reserved9053[2015];
+  uint8_t waterGun;      // 1 while the story offers the water gun
+  uint8_t reserved9054[2014];
 };
 static_assert(sizeof(StoryStateRecord) == 10540);
 // Offsets within the whole record (the state starts at 528).
@@ -372,13 +373,15 @@ static_assert(528 + offsetof(StoryStateRecord, glass) == 8748);
 static_assert(528 + offsetof(StoryStateRecord, cameraScrollX) == 8769);
 static_assert(528 + offsetof(StoryStateRecord, cameraAngle) == 8793);
 static_assert(528 + offsetof(StoryStateRecord, sceneTitle) == 8797);
-static_assert(528 + offsetof(StoryStateRecord, reserved9053) == 9053);
+static_assert(528 + offsetof(StoryStateRecord, waterGun) == 9053);
+static_assert(528 + offsetof(StoryStateRecord, reserved9054) == 9054);
 
 // Fields placed at bytes no stored layout gives them; a new one takes bytes from this list's
 // neighbours only after checking that nothing reads those bytes, and is added here:
 //   gosubDepth 894340, forDepth 894344, macroDepth 894348 (the script's return-record depths);
 //   the story state's line index 6680, script file 6684, line in file 7708, message window
-//   7712, window state 8744, glass 8748, camera 8769 and scene title 8797 (StoryStateRecord).
+//   7712, window state 8744, glass 8748, camera 8769, scene title 8797 and water gun 9053
+//   (StoryStateRecord).
 //
 // Fields named areaNNNN are kept by the adventure host, the script command set and the widgets
 // at their own offsets inside them.
