@@ -33,6 +33,8 @@ class CWaterGun : public Task {
 
   void Update() override;
   void Draw() override;
+  // Whether the gun shows and answers this frame: the option is on and an ADV menu enabled.
+  static bool Active();
 
   int32_t mode = kDisarmed;
   float iconX = 1120.0f;
@@ -44,8 +46,6 @@ class CWaterGun : public Task {
   WaterGunAssetsPtr assets;
 
  private:
-  // Whether the gun shows and answers this frame.
-  static bool Active();
   // One drop from the bottom edge to the aim point, its hit decided now.
   void Fire();
 
