@@ -35,6 +35,8 @@ struct AdvMainLinks {
   const uint8_t* systemScreenOpen = nullptr;
   // The screen fade: -1.0 is fully black.
   const float* screenFadeLevel = nullptr;
+  // The screen fade still moves toward its target.
+  bool (*screenFadeMoving)() = nullptr;
   const int32_t* mouseX = nullptr;
   const int32_t* mouseY = nullptr;
   // The main object's pending backlog jump.

@@ -138,8 +138,16 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // logged and leaves the slot's previous save whole.
   bool SaveGame(int32_t slot);
   // The automatic save, when the design and the option allow it, both menus are enabled and
-  // neither a scene replay nor a scene skip runs. True only when it saved.
+  // neither a scene replay, a scene skip nor the debug menus' automatic choice runs. The first
+  // one asked for after a load saves nothing when the main thread still stands on the line the
+  // load resumed: it would only repeat the save just loaded. True only when it saved.
   bool AutoSave() override;
+  // The line-table entry a save made now records for the main thread: its message (or choice)
+  // when it shows one, else where it reads.
+  int32_t MainThreadLine() const;
+  // The entry the last load resumed the main thread on, until the first automatic save asked
+  // for after it or a choice taken; 0 when none.
+  int32_t resumedLine = 0;
   // Reads the slot (a negative one reads nothing) before anything changes, then resets the host
   // and rebuilds the story from what was read. False, the game running on, when the slot
   // cannot be read.
@@ -428,6 +436,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void CloseSpriteButtonCtrl() override;
   // The choice has been shown (its buttons take clicks) before the answer is taken.
   void MakeAutomaticChoice() override;
+  // The open choice's automatic save, held while the screen still fades or a screen over the
+  // story holds the choice, so that its picture is of the choice's screen as the player sees
+  // it; written once neither is so. A choice closed before then saves nothing.
+  void WriteHeldChoiceSave() override;
+  uint8_t choiceSaveHeld = 0;
   // The set and its buttons deleted at once, and forgotten.
   void DestroyChoiceButtons();
   // No choice open, and the choice position at the layout's top (a new game).

@@ -45,6 +45,11 @@ bool PointerShootsWaterGun() {
   return gun && gun->mode == CWaterGun::kArmed && input && (input->padBits & InputDecide) == 0;
 }
 
+// The water gun is on screen, waiting for the player to arm it and shoot.
+bool WaterGunShown() {
+  return CWaterGun::Current() && CWaterGun::Active();
+}
+
 // The smartphone is there and the pointer stands inside it.
 bool PointerOverSmartPhone() {
   const CSmartPhone* phone = g_advMain.smartPhone ? *g_advMain.smartPhone : nullptr;
@@ -194,10 +199,11 @@ bool CAdvScript::IsAdvanceRequested() {
   if (SystemScreenOpen()) return false;
   // Outside chat mode a press over the smartphone belongs to it.
   if (!IsSmartPhoneChatMode() && PointerOverSmartPhone()) return false;
-  // With the water gun armed, the mouse's presses (held ones repeat as decisions, a release
-  // decides) are its shots: only the keys and the pad advance the text.
+  // With the water gun armed, the mouse's presses are its shots: only the keys and the pad
+  // advance the text. While it shows, a press held on the story is the gun's gesture, not a
+  // long press that goes through lines.
   if (PointerShootsWaterGun()) return false;
-  if (g_scriptMain.input && g_scriptMain.input->IsAdvancePressed()) return true;
+  if (g_scriptMain.input && g_scriptMain.input->IsAdvancePressed(!WaterGunShown())) return true;
   if (!autoMode) return false;
   const bool waitForVoice = g_globalConfig && g_globalConfig->StandbyForSoundReproductionInAutomode;
   if (waitForVoice && VoiceZeroSpeaks()) return false;

@@ -126,6 +126,9 @@ void LinkLabelPass() {
 void LinkAdventureHost(CMain& main) {
   g_advMain.globalFlag = &main.globalFlag;
   g_advMain.screenFadeLevel = &main.fadeLevel;
+  g_advMain.screenFadeMoving = [] {
+    return g_main && (g_main->fadeFramesLeft > 0 || g_main->fadeLevel != g_main->fadeSpeedTarget);
+  };
   g_advMain.axisMode = &main.axisMode;
   g_advMain.cameraCentreX = &main.cameraCentre.x;
   g_advMain.cameraCentreY = &main.cameraCentre.y;

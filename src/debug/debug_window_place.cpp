@@ -140,6 +140,12 @@ void DebugWindowPlacer::BeginDraw() {
   drawnNow_.fill(false);
 }
 
+bool DebugWindowPlacer::Begin(DebugWindowSlot slot, const char* title, bool* open,
+                              ImGuiWindowFlags flags) {
+  PlaceNext(slot, title);
+  return ImGui::Begin(title, open, flags);
+}
+
 void DebugWindowPlacer::PlaceNext(DebugWindowSlot slot, const char* title) {
   const size_t k = static_cast<size_t>(slot);
   if (titles_[k] != title) titles_[k] = title;

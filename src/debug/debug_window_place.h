@@ -57,11 +57,14 @@ class DebugWindowPlacer {
 
   // At the start of each draw of the windows.
   void BeginDraw();
-  // Before the ImGui window `title` begins: its place (and the first time its size) when it
-  // opens in this frame.
-  void PlaceNext(DebugWindowSlot slot, const char* title);
+  // Begins the ImGui window `title`, placed (and the first time sized) when it opens in this
+  // frame: ImGui::Begin's result, after which ImGui::End is owed either way.
+  bool Begin(DebugWindowSlot slot, const char* title, bool* open, ImGuiWindowFlags flags = 0);
 
  private:
+  // Before the window begins: its place when it opens in this frame.
+  void PlaceNext(DebugWindowSlot slot, const char* title);
+
   std::array<std::string, kWindows> titles_;
   std::array<bool, kWindows> drawnBefore_{};
   std::array<bool, kWindows> drawnNow_{};

@@ -98,17 +98,22 @@ void CInput::ApplyImGuiHolds() {
     flickRight = flickLeft = flickUp = flickDown = false;
     pressing = false;
     holdCount = 0;
+    holdRepeat = false;
   }
   if (keysHeldByImGui_) {
     // A blocked or inactive step has no pad word to rebuild.
     const uint32_t padOnly = padBits != 0 ? ReadPadWord(IsPadInputAllowed(), false) : 0;
     buttons = (buttons & ~padBits) | padOnly;
     padBits = padOnly;
-    // Home shows and hides the debug windows whatever they hold.
-    const char home = keyState[kKeyHome];
-    std::memset(keyState, 0, sizeof keyState);
-    keyState[kKeyHome] = home;
+    ClearKeysButHome();
   }
+}
+
+void CInput::ClearKeysButHome() {
+  // Home shows and hides the debug windows, whatever holds or blocks the game's keys.
+  const char home = keyState[kKeyHome];
+  std::memset(keyState, 0, sizeof keyState);
+  keyState[kKeyHome] = home;
 }
 
 void CInput::ReadDevices() {
@@ -154,6 +159,7 @@ void CInput::Step() {
   if (idle) return;
   keysAtRest_ = false;
   prevButtons = buttons;
+  holdRepeat = false;
   padBits = ReadPadWord(IsPadInputAllowed());
 
   int32_t x = mouseX, y = mouseY;
@@ -209,10 +215,8 @@ void CInput::Step() {
     mouseButtons = 0;
     padBits = 0;
     buttons = 0;
-    // Home shows and hides the debug windows, which a screen's block does not lock.
-    const char home = keyState[kKeyHome];
-    std::memset(keyState, 0, sizeof keyState);
-    keyState[kKeyHome] = home;
+    holdRepeat = false;
+    ClearKeysButHome();
     --blockFrames;
   }
 
@@ -241,6 +245,7 @@ bool CInput::UpdateIdle() {
   buttons = 0;
   mouseButtons = 0;
   wheel = 0.0f;
+  holdRepeat = false;
   int32_t x = mouseX, y = mouseY;
   if (read_.pointX != 0 || read_.pointY != 0) {
     x = read_.pointX;
@@ -336,6 +341,7 @@ void CInput::TrackPress() {
   if (!pressing) {
     if (!leftDown) return;
     pressing = true;
+    pressRepeated_ = false;
     pressX = heldX = mouseX;
     pressY = heldY = mouseY;
     mouseDeltaX = mouseDeltaY = 0;
@@ -348,11 +354,8 @@ void CInput::TrackPress() {
     heldY = mouseY;
     if (nearX && nearY) {
       holdCount = CountUp(holdCount);
-      // A long press decides again every second frame, read as a fresh press.
-      if (RepeatFires(holdCount)) {
-        buttons |= InputDecide;
-        prevButtons = 0;
-      }
+      holdRepeat = RepeatFires(holdCount);
+      pressRepeated_ = pressRepeated_ || holdRepeat;
     } else {
       holdCount = 0;
     }
@@ -369,7 +372,8 @@ void CInput::TrackPress() {
   } else if (dy > kFlickDistance && nearX) {
     flickUp = true;
   } else {
-    if (nearX && nearY) buttons |= InputDecide;
+    // A long press was its own gesture: letting it go is no click on what it stopped at.
+    if (nearX && nearY && !pressRepeated_) buttons |= InputDecide;
     return;
   }
   // A flick is not also a click.
@@ -405,14 +409,16 @@ bool CInput::IsCancelPressed() const {
   return WentDown(InputCancel) || escape;
 }
 
-bool CInput::IsAdvancePressed() const {
-  return WentDown(InputDecide) || WentDown(InputDown) || (wheel < 0.0f && !IsSmartPhoneChatMode());
+bool CInput::IsAdvancePressed(bool held) const {
+  return WentDown(InputDecide) || (held && holdRepeat) || WentDown(InputDown) ||
+         (wheel < 0.0f && !IsSmartPhoneChatMode());
 }
 
 void CInput::BlockInput(int32_t frames) {
   blockFrames = frames;
   padBits = 0;
   buttons = 0;
+  holdRepeat = false;
 }
 
 void CInput::ClearDeviceInput() {
@@ -422,4 +428,5 @@ void CInput::ClearDeviceInput() {
   std::memset(keyState, 0, sizeof keyState);
   flickRight = flickLeft = flickUp = flickDown = false;
   wheel = 0.0f;
+  holdRepeat = false;
 }

@@ -48,8 +48,9 @@ class CInput {
   // suspended.
   bool IsCancelPressed() const;
   // Decide or down went down, or the wheel turned toward the player (not while the smartphone
-  // chat is on screen, where the wheel scrolls the chat).
-  bool IsAdvancePressed() const;
+  // chat is on screen, where the wheel scrolls the chat); with `held`, also a long press: the
+  // left button held still advances the text every second frame from its 52nd.
+  bool IsAdvancePressed(bool held = true) const;
   int32_t GetMouseX() const { return mouseX; }
   int32_t GetMouseY() const { return mouseY; }
 
@@ -104,6 +105,10 @@ class CInput {
   bool flickUp = false;
   bool flickDown = false;
   int32_t holdCount = 0;
+  // This update is one of the long press's repeats. They go through lines and nothing else (no
+  // decide bit): a hold stops where anything but a line waits for the player, and a press that
+  // repeated clicks nothing when it is let go.
+  bool holdRepeat = false;
 
   // Where a held left button and each touch point leave the click effect; the main object
   // points it at its SpawnClickEffect. Empty: no effect.
@@ -141,6 +146,8 @@ class CInput {
   uint32_t ReadPadWord(bool padAllowed, bool withKeyboard = true) const;
   // Takes from this step's input what ImGui holds.
   void ApplyImGuiHolds();
+  // This frame's keys read as up, all but Home.
+  void ClearKeysButHome();
   void ReadTouch(int32_t* x, int32_t* y);
   void TrackPress();
   void RepeatDirections();
@@ -151,6 +158,8 @@ class CInput {
   // Both key arrays are clear, as the last update at rest found them, and no full update has
   // run since.
   bool keysAtRest_ = false;
+  // The press held now has repeated.
+  bool pressRepeated_ = false;
   // UpdateOncePerFrame has stepped the input since the last Update.
   bool steppedForStatements_ = false;
   // ImGui holds the mouse, the keys; and the buttons and keys that went down under its holds

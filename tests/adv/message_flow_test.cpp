@@ -315,6 +315,30 @@ TEST_F(MessageFlowTest, HoldingDecideSkipsAfter180FramesCountedOnceAFrame) {
   KitTestKeyUp(kKeyZ);
 }
 
+// A long press goes through lines and stops where anything else waits for the player: a wait for
+// a key is not passed while the button is held, nor by letting it go; a click passes it.
+TEST_F(MessageFlowTest, ALongPressGoesThroughLinesUpToAWaitForThePlayer) {
+  Load("\n＠\none\n\n＠\ntwo\n\n＠\nthree\n\nWAIT.KEY()\nPASSED = 1\n＠\nfour\n\nEND\n");
+  auto passed = [] {
+    const ScriptSymbol* symbol = g_gameData->scriptSaveData.script.Variable.Find("PASSED");
+    return symbol ? symbol->value : 0.0;
+  };
+  Frames(2);
+  ASSERT_EQ(host_->currentText, "one");
+  KitTestSetMousePoint(100, 60);
+  KitTestSetMouseButtons(1);
+  Frames(200);
+  EXPECT_EQ(host_->currentText, "three");
+  EXPECT_EQ(passed(), 0.0);
+  KitTestSetMouseButtons(0);
+  Frames(3);
+  EXPECT_EQ(passed(), 0.0) << "letting the long press go";
+  Click();
+  Frames(2);
+  EXPECT_EQ(passed(), 1.0);
+  EXPECT_EQ(host_->currentText, "four");
+}
+
 TEST_F(MessageFlowTest, TheDebugMenusAutomaticChoiceSkipsEveryLine) {
   Load("\n＠\nfirst\n\n＠\nsecond\n\n＠\nthird\n\nEND\n");
   Frames(3);

@@ -56,6 +56,8 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
        [](Design&, CGlobalConfig&, CAdvScript& h) { h.bottomMenuEnabled = 0; }, -1},
       {"a scene replay", [](Design&, CGlobalConfig&, CAdvScript& h) { h.inSceneReplay = 1; }, -1},
       {"a scene skip", [](Design&, CGlobalConfig&, CAdvScript& h) { h.endRequested = true; }, -1},
+      {"the debug menus' automatic choice",
+       [](Design&, CGlobalConfig& o, CAdvScript&) { o.debugAutoChoice = 1; }, -1},
       {"bookmark mode: the bookmark slot",
        [](Design& d, CGlobalConfig& o, CAdvScript&) {
          d.bookmarkMode = true;
@@ -67,6 +69,7 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
     settings_->configDesign.gameData = SaveLoadDesignSettings();
     options_->enableAutoSave = true;
     options_->autoSaveSlot = 0;
+    options_->debugAutoChoice = 0;
     host_->topMenuEnabled = host_->bottomMenuEnabled = 1;
     host_->inSceneReplay = 0;
     host_->endRequested = false;

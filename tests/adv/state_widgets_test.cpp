@@ -1,9 +1,11 @@
 // The widgets of the older statements saved with the story and shown again by a load: a round
-// trip through a slot after a restart, a save without them, and a damaged record.
+// trip through a slot after a restart, a save without them, a damaged record, and the water
+// gun.
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "adv/window/message_window.h"
 #include "settings/save/game_save_record.h"
@@ -16,6 +18,7 @@
 #include "widgets/gauges/mini_money.h"
 #include "widgets/gauges/money.h"
 #include "widgets/phone/ssg_item_panel.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
@@ -195,6 +198,32 @@ TEST_F(StateWidgets, ADamagedRecordRebuildsWhatItCanAndReadsNoTextPastItsField) 
   ASSERT_NE(Calendar(), nullptr);
   EXPECT_EQ(Calendar()->image, std::string(sizeof record.calendarImage, 'c'));
   EXPECT_EQ(Calendar()->timeImage, std::string(sizeof record.calendarTimeImage, 't'));
+}
+
+// The water gun is the story's from the statement that offers it: a save from before then loads
+// without it, one from after with it, also after a restart; the title return has none.
+TEST_F(StateWidgets, TheWaterGunComesWithTheSavesMadeAfterTheStoryOfferedIt) {
+  const std::vector<ScriptFile> story = {{"a.txt", "WATERGUN.ON()\nEND\nLABEL TITLE\nEND\n"}};
+  MakeHost(story);
+  ASSERT_TRUE(host_->SaveGame(2));
+  Frames(2);
+  ASSERT_NE(CWaterGun::Current(), nullptr);
+  ASSERT_TRUE(host_->SaveGame(1));
+
+  ASSERT_TRUE(host_->LoadGame(2));
+  EXPECT_EQ(CWaterGun::Current(), nullptr);
+  ASSERT_TRUE(host_->LoadGame(1));
+  EXPECT_NE(CWaterGun::Current(), nullptr);
+
+  Restart();
+  MakeHost(story);
+  ASSERT_EQ(CWaterGun::Current(), nullptr);
+  options_->waterGunAvailable = false;
+  ASSERT_TRUE(host_->LoadGame(1));
+  EXPECT_NE(CWaterGun::Current(), nullptr);
+  EXPECT_TRUE(options_->waterGunAvailable) << "the switch is offered again";
+  host_->ReturnToTitle("TITLE");
+  EXPECT_EQ(CWaterGun::Current(), nullptr);
 }
 
 }  // namespace

@@ -169,16 +169,36 @@ TEST_F(InputTest, ReleaseOfALeftDragIsAClickAFlickOrNothing) {
   }
 }
 
-TEST_F(InputTest, HoldingStillDecidesEverySecondFrameFromThe52ndHold) {
+// A long press goes through lines: it advances every second frame from the 52nd it held still,
+// but it is no click, neither while held nor when it is let go; a shorter press still clicks.
+TEST_F(InputTest, HoldingStillAdvancesEverySecondFrameFromThe52ndHoldAndClicksNothing) {
   CInput input;
   const Frame held = Frame().Mouse(kMouseLeft).At(300, 200);
+  std::vector<int> advanced;
   // Update 1 is the press; update n has held still n - 1 times.
-  EXPECT_EQ(FramesPressed(input, held, 59, InputDecide), (std::vector<int>{53, 55, 57, 59}));
+  for (int update = 1; update <= 59; ++update) {
+    Step(input, held);
+    if (input.IsAdvancePressed()) advanced.push_back(update);
+    EXPECT_FALSE(input.IsAdvancePressed(false)) << update;
+    EXPECT_EQ(input.buttons & InputDecide, 0u) << update;
+  }
+  EXPECT_EQ(advanced, (std::vector<int>{53, 55, 57, 59}));
   EXPECT_EQ(input.holdCount, 58);
+  Step(input, Frame());
+  EXPECT_EQ(input.buttons & InputDecide, 0u) << "letting a long press go";
+  EXPECT_FALSE(input.IsAdvancePressed());
+
+  CInput shorter;
+  FramesPressed(shorter, held, 51, InputDecide);
+  Step(shorter, Frame());
+  EXPECT_NE(shorter.buttons & InputDecide, 0u) << "letting go before the first repeat";
 
   CInput moved;
   FramesPressed(moved, held, 40, InputDecide);
-  EXPECT_TRUE(FramesPressed(moved, held.At(300 + 128, 200), 40, InputDecide).empty());
+  for (int update = 1; update <= 40; ++update) {
+    Step(moved, held.At(300 + 128, 200));
+    EXPECT_FALSE(moved.IsAdvancePressed()) << update;
+  }
   EXPECT_EQ(moved.holdCount, 0);
 }
 

@@ -1,6 +1,7 @@
 // The water gun over a 1280 x 720 story: one gun however often it is switched on, the click that
-// arms it shoots nothing, a held button shoots every third frame, a character is hit only where
-// its rendered dot has red, and a hit at a heat level calls the character's label.
+// arms it shoots nothing, a held button shoots every third frame and goes through no lines, a
+// character is hit only where its rendered dot has red, and a hit at a heat level calls the
+// character's label.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,36 @@ TEST_F(WaterGun, AnArmedGunIsPutAwayWhenItStopsShowing) {
     HoldAt(300, 300, 9);
     EXPECT_TRUE(Drops().empty());
   }
+}
+
+// The gun on screen waits for the player to arm it and shoot: a press held on the story is its
+// gesture, not a long press that goes through lines. A click still advances, and with the
+// gun's switch off the same hold goes through lines.
+TEST_F(WaterGun, WhileTheGunShowsAHeldPressGoesThroughNoLines) {
+  Run("WATERGUN.ON()");
+  auto advances = [this](int frames) {
+    int count = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      Frame();
+      if (host_->CAdvScript::IsAdvanceRequested()) ++count;
+    }
+    return count;
+  };
+  KitTestSetMousePoint(300, 300);
+  KitTestSetMouseButtons(1);
+  EXPECT_EQ(advances(80), 0);
+  KitTestSetMouseButtons(0);
+  EXPECT_EQ(advances(2), 0) << "letting the long press go";
+  KitTestSetMouseButtons(1);
+  Frame();
+  KitTestSetMouseButtons(0);
+  EXPECT_EQ(advances(1), 1) << "a click";
+
+  options_->waterGunEnabled = false;
+  KitTestSetMouseButtons(1);
+  EXPECT_GT(advances(80), 0);
+  KitTestSetMouseButtons(0);
+  Frames(2);
 }
 
 TEST_F(WaterGun, ACharacterIsHitOnlyWhereItsDotHasRedAndAnEventPictureAnywhere) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "adv/adv_main_links.h"
 #include "adv/adv_script.h"
 #include "adv/choices/choice_layout.h"
 #include "adv/window/message_window.h"
@@ -211,8 +212,19 @@ void CAdvScript::ShowSelect() {
     }
   }
   set.SetPriority(kChoiceSetPriority);
-  AutoSave();
+  choiceSaveHeld = 1;
+  WriteHeldChoiceSave();
   ResetChoicePosition();
+}
+
+void CAdvScript::WriteHeldChoiceSave() {
+  if (!choiceSaveHeld || !choiceButtons) return;
+  // The save's picture is the screen drawn last: not while it fades, nor while a screen over the
+  // story has the choice.
+  if (g_advMain.screenFadeMoving && g_advMain.screenFadeMoving()) return;
+  if (choiceButtons->suspended) return;
+  choiceSaveHeld = 0;
+  AutoSave();
 }
 
 int32_t CAdvScript::GetChoiceCount() const {
@@ -228,6 +240,9 @@ void CAdvScript::CloseSpriteButtonCtrl() {
     choiceButtons->Close();
   }
   choiceButtons = nullptr;
+  choiceSaveHeld = 0;
+  // A choice taken has moved the story on from where a load put it.
+  resumedLine = 0;
 }
 
 void CAdvScript::MakeAutomaticChoice() {
@@ -242,6 +257,7 @@ void CAdvScript::MakeAutomaticChoice() {
 void CAdvScript::DestroyChoiceButtons() {
   if (choiceButtons) choiceButtons->Destroy();
   choiceButtons = nullptr;
+  choiceSaveHeld = 0;
 }
 
 void CAdvScript::ClearChoice() {

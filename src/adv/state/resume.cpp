@@ -59,7 +59,9 @@ bool CAdvScript::ResumeFromSaveData() {
   if (threads.empty()) CreateThread(0);
   if (!threads.empty() && threads.front()) {
     CScriptThread& main = *threads.front();
-    main.JumpTo(main.LineStart(line));
+    const int32_t position = main.LineStart(line);
+    main.JumpTo(position);
+    resumedLine = LineOfPosition(position);
   }
 
   RestoreLayers();

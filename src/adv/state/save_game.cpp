@@ -46,8 +46,13 @@ bool CAdvScript::AutoSave() {
   const bool systemOn =
       !g_defaultSettings || g_defaultSettings->configDesign.gameData.enableAutoSaveSystem;
   const bool optionOn = g_globalConfig && g_globalConfig->enableAutoSave;
+  // Only the first save asked for after a load can repeat it; later ones follow play.
+  const bool repeatsLoad = resumedLine != 0 && MainThreadLine() == resumedLine;
+  resumedLine = 0;
+  // Choices the debug menus take are no player's, and the screen they skip over is not drawn
+  // each frame.
   if (!systemOn || !optionOn || !topMenuEnabled || !bottomMenuEnabled || inSceneReplay ||
-      endRequested) {
+      endRequested || ChoicesAreAutomatic() || repeatsLoad) {
     return false;
   }
   ShowSaveNoticePicture();

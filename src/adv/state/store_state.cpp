@@ -15,18 +15,12 @@
 #include "settings/save/record_text.h"
 #include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
 // The meter's state while it is not on screen.
 constexpr int32_t kMeterAbsent = 2;
-
-// The line the main thread stands on: its message when it shows one, else where it reads.
-int32_t MainThreadPosition(const CAdvScript& host) {
-  if (host.threads.empty() || !host.threads.front()) return 0;
-  const CScriptThread& main = *host.threads.front();
-  return main.messagePos != 0 ? main.messagePos : main.readPos;
-}
 
 void StoreGlass(StoryStateRecord& story, const CAdvEffectSynesthesiaGlass& glass) {
   GlassSaveBlock block{};
@@ -76,12 +70,21 @@ void StoreCamera(StoryStateRecord& story) {
 
 }  // namespace
 
+int32_t CAdvScript::MainThreadLine() const {
+  int32_t position = 0;
+  if (!threads.empty() && threads.front()) {
+    const CScriptThread& main = *threads.front();
+    position = main.messagePos != 0 ? main.messagePos : main.readPos;
+  }
+  return LineOfPosition(position);
+}
+
 void CAdvScript::StoreStateToSaveData() {
   if (!g_gameData || !g_gameData->gameSaveRecord) return;
   GameSaveRecord& record = *g_gameData->gameSaveRecord;
   StoryStateRecord& story = record.story;
 
-  const int32_t line = LineOfPosition(MainThreadPosition(*this));
+  const int32_t line = MainThreadLine();
   story.lineIndex = line;
   record.vibeButtonValue0 =
       VibeLevelOf(static_cast<const CAdvVibeButton*>(taskSlots[kVibeButtonSlot]));
@@ -98,6 +101,7 @@ void CAdvScript::StoreStateToSaveData() {
   StoreRecordText(story.lastText, lastMessageText);
   StoreRecordText(story.lastVoice, lastMessageVoice);
   StoreRecordText(story.sceneTitle, g_gameData->sceneTitle);
+  story.waterGun = CWaterGun::Current() ? 1 : 0;
 
   if (CAdvText* window = MessageWindow()) {
     story.windowState = window->state;

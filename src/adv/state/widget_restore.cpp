@@ -1,6 +1,6 @@
 // The widgets a loaded story shows again, made through the same host operations the statements
 // use and set from the record: the calendar pictures, the vibe button, the otokogi meter, the
-// life bars, the money displays, the date and the SSG item panel.
+// life bars, the money displays, the date, the water gun and the SSG item panel.
 #include <string>
 
 #include "adv/adv_script.h"
@@ -9,6 +9,7 @@
 #include "widgets/gauges/adv_otokogi_meter.h"
 #include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/phone/ssg_item_panel.h"
+#include "widgets/watergun/water_gun.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ void CAdvScript::RestoreWidgets() {
   if (record.moneyShown) OpenMoney();
   if (record.miniMoneyShown) OpenMiniMoney();
   if (record.byte11068) OpenDate();
+
+  // The gun is the story's from the statement that offers it: a save from before then has none.
+  if (record.story.waterGun) {
+    CWaterGun::Offer();
+  } else {
+    CWaterGun::Withdraw();
+  }
 }
 
 void CAdvScript::RestoreSsgItemPanel() {

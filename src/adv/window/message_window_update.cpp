@@ -65,7 +65,9 @@ void CAdvText::Slide() {
   const int64_t c = std::clamp<int64_t>(counter, 0, kSlideFrames);
   const int64_t whole = Triangle(kSlideFrames);  // 465
   if (state == kOpening) {
-    if (InputHeld(InputDecide) ||
+    // Decide held, a long press going through lines, or a skip: the window is open at once.
+    const bool longPress = g_scriptMain.input && g_scriptMain.input->holdRepeat;
+    if (InputHeld(InputDecide) || longPress ||
         (links.isSkippingIgnoringRead && links.isSkippingIgnoringRead())) {
       counter = kSlideFrames;
     }

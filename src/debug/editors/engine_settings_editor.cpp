@@ -54,9 +54,8 @@ void SoundEffectRows(SoundEffectSettings* sounds, bool withDelete) {
 
 void CDebugSystem::DrawEngineEditor() {
   if (!engineEditorOpen) return;
-  constexpr char kTitle[] = "基本設定";
-  windowPlacer.PlaceNext(DebugWindowSlot::kEngineEditor, kTitle);
-  if (ImGui::Begin(kTitle, &engineEditorOpen, ImGuiWindowFlags_NoScrollbar)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kEngineEditor, "基本設定", &engineEditorOpen,
+                         ImGuiWindowFlags_NoScrollbar)) {
     if (!engineTabs) {
       engineTabs = std::make_unique<KitTabWindow>();
       engineTabs->SetContent([this](const KitTab& tab) { DrawEngineSettingsEditor(tab); });

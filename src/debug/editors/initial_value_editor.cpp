@@ -98,9 +98,8 @@ void Node(const char* title, void (*rows)(CGlobalConfig&), CGlobalConfig& option
 
 void CDebugSystem::DrawInitialValueEditor() {
   if (!initialValueEditorOpen) return;
-  constexpr char kTitle[] = "初期値設定";
-  windowPlacer.PlaceNext(DebugWindowSlot::kInitialValues, kTitle);
-  const bool shown = ImGui::Begin(kTitle, &initialValueEditorOpen);
+  const bool shown =
+      windowPlacer.Begin(DebugWindowSlot::kInitialValues, "初期値設定", &initialValueEditorOpen);
   if (shown && g_globalConfig) {
     CGlobalConfig& options = *g_globalConfig;
     ImGui::TextUnformatted("システムの初期値を設定します");

@@ -12,9 +12,7 @@
 
 void CDebugSystem::DrawLayerInfo() {
   if (!layerWindowOpen) return;
-  constexpr char kTitle[] = "LAYER INFORMAION";
-  windowPlacer.PlaceNext(DebugWindowSlot::kLayer, kTitle);
-  if (ImGui::Begin(kTitle, &layerWindowOpen)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kLayer, "LAYER INFORMAION", &layerWindowOpen)) {
     const CAdvScript* host = g_advMain.script ? *g_advMain.script : nullptr;
     for (int32_t slot = 0; host && slot < static_cast<int32_t>(kLayerSlots); ++slot) {
       CAdvLayer* layer = host->GetLayer(slot);

@@ -70,9 +70,7 @@ void CDebugSystem::DrawSystemInfo() {
     lastSampleTime = now;
   }
 
-  constexpr char kTitle[] = "SYSTEM INFORMAION";
-  windowPlacer.PlaceNext(DebugWindowSlot::kSystem, kTitle);
-  if (ImGui::Begin(kTitle, &systemWindowOpen)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kSystem, "SYSTEM INFORMAION", &systemWindowOpen)) {
     ImGui::PushItemWidth(-1.0f);
     char overlay[64];
     const std::vector<float> cpu = Oldest(cpuHistory);

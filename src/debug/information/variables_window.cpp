@@ -9,9 +9,7 @@
 
 void CDebugSystem::DrawVariables() {
   if (!variableWindowOpen) return;
-  constexpr char kTitle[] = "VARIABLE INFORMAION";
-  windowPlacer.PlaceNext(DebugWindowSlot::kVariables, kTitle);
-  if (ImGui::Begin(kTitle, &variableWindowOpen)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kVariables, "VARIABLE INFORMAION", &variableWindowOpen)) {
     if (!variableRows) variableRows = std::make_unique<DebugVariableRows>();
     // Read through a const table: walking it for writing would stop its note of changed entries.
     const ScriptSymbolTable* table =

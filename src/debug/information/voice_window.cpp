@@ -30,12 +30,10 @@ void CDebugSystem::DrawVoiceInfo() {
       voiceName = channel->fileName;
     }
   }
-  constexpr char kTitle[] = "VOICE INFORMAION";
-  windowPlacer.PlaceNext(DebugWindowSlot::kVoice, kTitle);
   ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-  if (ImGui::Begin(kTitle, &voiceWindowOpen, flags)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kVoice, "VOICE INFORMAION", &voiceWindowOpen, flags)) {
     ImGui::TextUnformatted(channel ? channel->label.c_str() : "");
     ImGui::Separator();
     ImGui::ProgressBar(VoiceFraction(), ImVec2(-1.0f, 0.0f), voiceName.c_str());

@@ -95,8 +95,7 @@ const std::vector<size_t>& DebugLogPanel::ShownLines() {
 }
 
 void DebugLogPanel::Draw(const char* title, bool* open) {
-  if (placer) placer->PlaceNext(place, title);
-  if (!ImGui::Begin(title, open)) {
+  if (!(placer ? placer->Begin(place, title, open) : ImGui::Begin(title, open))) {
     ImGui::End();
     return;
   }

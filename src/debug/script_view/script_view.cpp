@@ -141,10 +141,8 @@ void CDebugSystem::DrawScriptView() {
   FollowRunningScript(view);
   const KitTextPosition cursor = editor.GetCursorPosition();
 
-  constexpr char kTitle[] = "Script View";
-  windowPlacer.PlaceNext(DebugWindowSlot::kScriptView, kTitle);
-  if (ImGui::Begin(kTitle, nullptr,
-                   ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_MenuBar)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kScriptView, "Script View", nullptr,
+                         ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_MenuBar)) {
     if (ImGui::BeginMenuBar()) {
       FileMenu(view);
       EditMenu(editor);

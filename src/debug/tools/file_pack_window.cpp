@@ -56,9 +56,7 @@ bool PackFolderToArchive(const std::string& folder, const char* key) {
 
 void CDebugSystem::DrawFilePackWindow() {
   if (!filePackWindowOpen) return;
-  constexpr char kTitle[] = "FILEPACK";
-  windowPlacer.PlaceNext(DebugWindowSlot::kFilePack, kTitle);
-  if (ImGui::Begin(kTitle, &filePackWindowOpen)) {
+  if (windowPlacer.Begin(DebugWindowSlot::kFilePack, "FILEPACK", &filePackWindowOpen)) {
     ImGui::TextUnformatted("ファイルをパックします");
     ImGui::TextUnformatted("(容量によってはかなりの時間がかかります)");
     ImGui::TextUnformatted("※パック後のファイルが既に存在する場合は、事前に削除して下さい");

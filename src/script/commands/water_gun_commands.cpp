@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kNudeModeOn = 8366;
 constexpr int32_t kNudeModeSet = 8367;
 constexpr int32_t kWaterGunOn = 8368;
-constexpr char kScopeImage[] = "dlc\\dlc002\\scope.png";
 
 void NudeModeOn(CScriptHost& host, const ItemList& arguments) {
   if (g_globalConfig) g_globalConfig->nudeModeAvailable = true;
@@ -30,13 +29,6 @@ void NudeModeOn(CScriptHost& host, const ItemList& arguments) {
   auto sprite = std::make_shared<CSprite>();
   sprite->Load(false, false, true, false, true, file);
   host.nudeModeIndicator = std::move(sprite);
-}
-
-void WaterGunOn() {
-  if (g_globalConfig) g_globalConfig->waterGunAvailable = true;
-  // One gun at most: a second WATERGUN.ON would double every shot.
-  if (CWaterGun::Current()) return;
-  new CWaterGun(0.0f, 0.0f, kScopeImage);
 }
 
 }  // namespace
@@ -53,7 +45,7 @@ bool ExecuteWaterGunCommand(CScriptThread& thread) {
       thread.host.nudeModePairs.emplace_back(arguments.Text(0), arguments.Text(1));
       break;
     default:
-      WaterGunOn();
+      CWaterGun::Offer();
       break;
   }
   return false;

@@ -359,7 +359,8 @@ struct StoryStateRecord {
   // Marks of the top and bottom ADV menus, set shown by every new game; nothing reads them back.
   uint8_t topMenuShown;
   uint8_t bottomMenuShown;
-  uint8_t reserved9055[2013];
+  uint8_t waterGun;  // 1 while the story offers the water gun
+  uint8_t reserved9056[2012];
 };
 static_assert(sizeof(StoryStateRecord) == 10540);
 // Offsets within the whole record (the state starts at 528).
@@ -377,14 +378,15 @@ static_assert(528 + offsetof(StoryStateRecord, cameraAngle) == 8793);
 static_assert(528 + offsetof(StoryStateRecord, sceneTitle) == 8797);
 static_assert(528 + offsetof(StoryStateRecord, topMenuShown) == 9053);
 static_assert(528 + offsetof(StoryStateRecord, bottomMenuShown) == 9054);
-static_assert(528 + offsetof(StoryStateRecord, reserved9055) == 9055);
+static_assert(528 + offsetof(StoryStateRecord, waterGun) == 9055);
+static_assert(528 + offsetof(StoryStateRecord, reserved9056) == 9056);
 
 // Fields placed at bytes no stored layout gives them; a new one takes bytes from this list's
 // neighbours only after checking that nothing reads those bytes, and is added here:
 //   gosubDepth 894340, forDepth 894344, macroDepth 894348 (the script's return-record depths);
 //   the story state's line index 6680, script file 6684, line in file 7708, message window
-//   7712, window state 8744, glass 8748, camera 8769, scene title 8797 and the ADV menus' shown
-//   marks 9053 and 9054 (StoryStateRecord).
+//   7712, window state 8744, glass 8748, camera 8769, scene title 8797, the ADV menus' shown
+//   marks 9053 and 9054 and water gun 9055 (StoryStateRecord).
 //
 // Fields named areaNNNN are kept by the adventure host, the script command set and the widgets
 // at their own offsets inside them.

@@ -13,6 +13,7 @@ namespace {
 constexpr float kWaterGunPriority = 4500.0f;
 constexpr int32_t kConsumeFrames = 30;
 constexpr int32_t kLayerSlots = 128;
+constexpr char kScopeImage[] = "dlc\\dlc002\\scope.png";
 
 }  // namespace
 
@@ -29,6 +30,17 @@ CWaterGun::CWaterGun(float aimX, float aimY, const std::string& scopeImage)
 
 CWaterGun::~CWaterGun() {
   if (current_ == this) current_ = nullptr;
+}
+
+void CWaterGun::Offer() {
+  if (g_globalConfig) g_globalConfig->waterGunAvailable = true;
+  // One gun at most: a second would double every shot.
+  if (!current_) new CWaterGun(0.0f, 0.0f, kScopeImage);
+}
+
+void CWaterGun::Withdraw() {
+  // Its drops and drips share its pictures and sounds, and play out.
+  delete current_;
 }
 
 bool CWaterGun::Active() {

@@ -1,8 +1,8 @@
 // The water gun: an icon near the bottom-right corner that arms and disarms it; while armed a
 // scope follows the pointer and a held decide button shoots a drop every third frame from the
 // bottom edge to the pointer. It shows and answers only while the user option is on and an ADV
-// menu is enabled, and is disarmed whenever it does not. There is one gun at most; it keeps
-// nothing in the game record.
+// menu is enabled, and is disarmed whenever it does not. There is one gun at most; the game
+// record keeps only whether the story offers it.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,16 @@ class CWaterGun : public Task {
 
   // The gun that exists, null when none.
   static CWaterGun* Current() { return current_; }
+  // The story offers the gun: its switch shows on the configuration screen, and the gun is made
+  // unless one exists (without a task heap none is).
+  static void Offer();
+  // The gun goes, as in a story that has not offered it.
+  static void Withdraw();
 
   void Update() override;
   void Draw() override;
+  // Whether the gun shows and answers this frame: the option is on and an ADV menu enabled.
+  static bool Active();
 
   int32_t mode = kDisarmed;
   float iconX = 1120.0f;
@@ -39,8 +46,6 @@ class CWaterGun : public Task {
   WaterGunAssetsPtr assets;
 
  private:
-  // Whether the gun shows and answers this frame.
-  static bool Active();
   // One drop from the bottom edge to the aim point, its hit decided now.
   void Fire();
 

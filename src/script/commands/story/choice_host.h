@@ -17,6 +17,9 @@ class CChoiceHost {
   // can be chosen is chosen once the choice takes picks; otherwise nothing happens. The waits
   // call it before they read the pick.
   virtual void MakeAutomaticChoice() = 0;
+  // The automatic save that showing the choice held back (it waits until the screen has faded
+  // in) is written once it may be; the waits call it each frame before they read the pick.
+  virtual void WriteHeldChoiceSave() = 0;
   // The open set fades out and deletes itself; it is forgotten at once.
   virtual void CloseSpriteButtonCtrl() = 0;
   // Skip and auto mode are remembered and switched off while a choice is open, and come back

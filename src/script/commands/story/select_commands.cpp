@@ -55,6 +55,7 @@ bool WaitForChoice(CScriptThread& thread) {
   GameSaveRecord* record = Record();
   int32_t result = -1;
   if (buttons && record && CountChoiceEntries(*record) > 0) {
+    host->WriteHeldChoiceSave();
     host->MakeAutomaticChoice();
     result = buttons->GetResult();
     if (result == -1) return true;

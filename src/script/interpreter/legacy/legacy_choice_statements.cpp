@@ -144,6 +144,7 @@ ScriptTurn ChoiceWait(CScriptThread& thread) {
   int32_t result = -1;
   if (buttons) {
     if (record && CountChoiceEntries(*record) > 0) {
+      host->WriteHeldChoiceSave();
       host->MakeAutomaticChoice();
       result = buttons->GetResult();
       if (result == -1) return ScriptTurn::kStop;
