@@ -109,7 +109,7 @@ void CAdvScript::Reset() {
   if (g_gameData) {
     g_gameData->scriptSaveData.saveTitle.clear();
     g_gameData->scriptSaveData.saveMessage.clear();
-    g_gameData->SetScreenColor(1.0f, 1.0f, 1.0f);
+    if (g_gameData->gameSaveRecord) g_gameData->SetScreenColor(1.0f, 1.0f, 1.0f);
   }
   ClearScriptButtons();
 

@@ -347,15 +347,21 @@ TEST_F(EffectFrameBound, ANodePlaysItsFirstTurbulenceFieldAndTheirWorkIsPriced) 
     EXPECT_EQ(runs[0].drawn[i].y, runs[1].drawn[i].y) << i;
   }
   EXPECT_EQ(Lines("swirl.efk: turbulence fields past a node's first are not played"), 1);
-  // A full pool under the dearest turbulence asks for more work than an update has: the update
-  // spends what it has, the rest of the fields wait, and that is said once.
+  // A full pool under the dearest turbulence asks for more work than an update has: the effect
+  // spends its half of it, the rest of its fields wait, and that is said once; a second such
+  // effect takes the other half, so one never leaves another nothing.
   Play(Turbulent(8000, 1, 1), "storm.efk");
   for (int frame = 0; frame < 3; ++frame) {
     UpdateEffectManager(manager_, 1.0f);
     const int64_t work = LastEffectUpdateWork(manager_).instanceWork;
-    EXPECT_GT(work, EffectUpdateBudget::kInstanceWork * 9 / 10);
+    EXPECT_GT(work, EffectUpdateBudget::kInstanceWork / 2 * 9 / 10);
+    EXPECT_LE(work, EffectUpdateBudget::kInstanceWork / 2);
   }
   EXPECT_EQ(Lines("storm.efk: its turbulence and curves ask for more than"), 1);
+  Play(Turbulent(200, 1, 1), "gale.efk");
+  for (int frame = 0; frame < 3; ++frame) UpdateEffectManager(manager_, 1.0f);
+  EXPECT_GT(LastEffectUpdateWork(manager_).instanceWork,
+            EffectUpdateBudget::kInstanceWork / 2 * 11 / 10);
 }
 
 // A curve of `order` through `points`, with knots running 0, 1, 2, ... (or as given).

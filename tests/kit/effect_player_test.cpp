@@ -423,6 +423,28 @@ TEST_F(EffectPlayer, ThePoolIsSharedByAllEffectsAndAFullPoolSkipsSpawns) {
   EXPECT_FALSE(EffectExists(manager_, a));
 }
 
+TEST_F(EffectPlayer, AnEffectThatFillsThePoolLeavesTheOthersTheirFirstInstances) {
+  // A pool of 800 with its reserve of 100, of which an effect holding fewer than 25 may take.
+  DestroyEffectManager(manager_);
+  manager_ = Start(800);
+  EffectData greedy = Root(7);
+  EffectNode endless = Node(kEffectNodeSprite, 100000, 100000);
+  endless.common.interval = {0, 0};
+  Add(greedy, 0, endless);
+  const int first = Play(greedy);
+  RunTo(2);
+  EXPECT_EQ(EffectPoolUsed(manager_), 800);
+  // Started after it, a second one as greedy takes from the reserve, but not all of it, and an
+  // ordinary fountain still plays.
+  const int second = Play(greedy);
+  const int fountain = Play(SpriteFountain());
+  RunTo(12);
+  EXPECT_EQ(Count(first), 800);
+  EXPECT_EQ(Count(second), 25);
+  EXPECT_GT(Count(fountain), 5);
+  EXPECT_LE(EffectPoolUsed(manager_), 900);
+}
+
 TEST_F(EffectPlayer, TheCallersPlaceAndScaleReachBoundParticlesAtTheNextUpdate) {
   struct Case {
     int32_t translation, rotation, scaling;  // binds

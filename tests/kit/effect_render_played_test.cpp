@@ -215,10 +215,13 @@ TEST_F(EffectRenderPlayed, EveryLayerOfAFrameSharesOneBudgetThatEachUpdateRenews
   const int64_t each = spent / static_cast<int64_t>(alone);
   EXPECT_LE(spent, kEffectFrameWork / 3);
   EXPECT_GT(spent + each, kEffectFrameWork / 3);
-  // All three drawn: a third each, the budget spent whole, and renewed by every update.
+  // All three drawn: a third each, the budget spent whole, and renewed by every update. What
+  // the first two leave of their thirds (less than a sprite each) is the last one's.
   for (int again = 0; again < 2; ++again) {
     SCOPED_TRACE(again);
-    EXPECT_EQ(frame({layers[0], layers[1], layers[2]}), 3 * alone);
+    const size_t all = frame({layers[0], layers[1], layers[2]});
+    EXPECT_GE(all, 3 * alone);
+    EXPECT_LE(all, 3 * alone + 2);
     EXPECT_GT(EffectDrawWorkSpent(manager_) + each, kEffectFrameWork);
   }
   // Once per file, naming it and what was left out.

@@ -226,6 +226,18 @@ TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLay
   ShutDownEffectRuntime();
 }
 
+// However long the fades a script asks for, and however often, no more than a bound of layers
+// fade out at once: past it the one nearest its end goes.
+TEST_F(LegacyPictureStatements, LayersFadingOutAtOnceAreBounded) {
+  Load(
+      "LABEL L\nLAYER.LOAD(0, \"bg\\red.png\", 0, 0)\nLAYER.FADE.OUT(0, 1000000, 0)\n"
+      "WAIT.FRAME(1)\nGOTO L\n");
+  Frames(CAdvLayer::kMaxFadingLayers + 40);
+  EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), CAdvLayer::kMaxFadingLayers);
+  host_->DeleteThreads();
+  DeleteTasksOfKind(kLayerTaskKind);
+}
+
 TEST_F(LegacyPictureStatements, ATransitionStartsUnlessFastForwarded) {
   Start("TRANSITION \"\", 30");
   EXPECT_TRUE(HasTaskOfKind(kTransitionKind));

@@ -328,17 +328,17 @@ TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarn
 }
 
 TEST_F(Executor, ALoopOfSlowStatementsEndsTheFrameOnceItsTimeIsSpentWithOneWarning) {
-  // 10 ms a turn: the frame's 50 ms hold at most six turns, where the count would allow
+  // 10 ms a turn: the frame's 30 ms hold at most four turns, where the count would allow
   // hundreds of thousands.
   Load("LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n");
   Frame();
   const double first = Var("N");
   EXPECT_GE(first, 1.0);
-  EXPECT_LE(first, 6.0);
+  EXPECT_LE(first, 4.0);
   Frames(2);
   EXPECT_GT(Var("N"), first) << "the loop goes on in the next frames";
-  EXPECT_LE(Var("N"), 18.0);
-  const std::string warning = "the statements of one frame ran 50 ms without a wait";
+  EXPECT_LE(Var("N"), 12.0);
+  const std::string warning = "the statements of one frame ran 30 ms without a wait";
   const size_t at = Log().find(warning);
   EXPECT_NE(at, std::string::npos) << Log();
   EXPECT_EQ(Log().find(warning, at + 1), std::string::npos) << "said once: " << Log();
@@ -347,10 +347,10 @@ TEST_F(Executor, ALoopOfSlowStatementsEndsTheFrameOnceItsTimeIsSpentWithOneWarni
 
 TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFrame) {
   Load(
-      "THREAD.CREATE() {\nSLOW(40)\nB = 1\nSLOW(40)\nC = 1\nEND\n}\n"
-      "SLOW(40)\nA = 1\nEND\n");
+      "THREAD.CREATE() {\nSLOW(20)\nB = 1\nSLOW(20)\nC = 1\nEND\n}\n"
+      "SLOW(20)\nA = 1\nEND\n");
   Frame();
-  // The main thread spent 40 ms, the new one's first statement the rest and more.
+  // The main thread spent 20 ms, the new one's first statement the rest and more.
   EXPECT_EQ(Var("A"), 1.0);
   EXPECT_EQ(Var("B"), 0.0);
   Frame();

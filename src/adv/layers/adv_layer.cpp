@@ -174,4 +174,15 @@ void CAdvLayer::FadeOut(float frames, int32_t delay) {
   fadeLength = frames;
   fadeRemaining = frames;
   fadeDelay = static_cast<float>(delay);
+  int32_t fading = 0;
+  CAdvLayer* nearest = nullptr;
+  for (CAdvLayer* layer = firstLayer; layer; layer = layer->nextLayer) {
+    if (layer->fadeTo != 0.0f || layer->fadeRemaining <= 0.0f) continue;
+    ++fading;
+    if (!nearest || layer->fadeDelay + layer->fadeRemaining <
+                        nearest->fadeDelay + nearest->fadeRemaining) {
+      nearest = layer;
+    }
+  }
+  if (fading > kMaxFadingLayers) delete nearest;
 }

@@ -145,6 +145,9 @@ class CAdvLayer : public Task {
   void StartPositionPath(uint32_t kind, bool loop);
   // Below one frame (or during a scene skip) the layer is deleted at once.
   void FadeOut(float frames, int32_t delay);
+  // Layers fading away out of their slots at once, at most: past that the one nearest its end
+  // goes at once, so what a script that fades layers out faster than they go keeps is bounded.
+  static constexpr int32_t kMaxFadingLayers = 128;
 
   // --- placement
   int32_t GetScreenX(bool relative, bool inner) const;

@@ -195,11 +195,13 @@ void CAdvLayer::ComposePaste(int32_t x, int32_t y, int32_t pasteKind, const std:
 }
 
 void CAdvLayer::RestoreAfterDeviceReset() {
-  if (!sprite || !spriteLoaded || SceneSkipping()) return;
+  if (!sprite || !spriteLoaded) return;
+  // An effect holds a handle of the runtime that was shut down, whatever the story is doing.
   if (sprite->kind == kSpriteEffect) {
     sprite->ReloadEffect();
     return;
   }
+  if (SceneSkipping()) return;
   // The pastes go onto the picture as its file has it, so that none is composed twice. A movie
   // draws over them with its next frame; it is not read again.
   if (ShowsMovie(sprite) || std::none_of(pastes.begin(), pastes.end(),

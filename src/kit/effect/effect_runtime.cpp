@@ -216,6 +216,8 @@ void Advance(EffectManager* manager) {
     run->dt = run->removed ? 0.0f : run->pending;
     run->pending = 0;
     std::fill(run->spawnAttempts.begin(), run->spawnAttempts.end(), 0);
+    run->spawnSteps = 0;
+    run->equationWork = run->instanceWork = 0;
   }
   for (int32_t depth = 0; depth < manager->storage.Depths(); ++depth) AdvanceDepth(manager, depth);
   for (auto& run : manager->runs) FinishPlayingEffectUpdate(*run);

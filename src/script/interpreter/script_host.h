@@ -242,9 +242,9 @@ class CScriptHost {
   int32_t maxStatementsPerFrame = 1000000;
   // How long, in microseconds of the kit clock, the statements of one frame may run: a loop
   // whose statements load files would otherwise hold the frame, and every stop with it, for as
-  // long as its count allows. Far above what a story's frame spends, under the frame time the
-  // game keeps to.
-  int64_t statementTimePerFrame = 50000;
+  // long as its count allows. Far above what a story's frame spends; with the 60 ms the effects'
+  // update and draws may take, a frame's statements and effects stay under 100 ms.
+  int64_t statementTimePerFrame = 30000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
   // Filled by the label pass (CScriptThread::Preprocess), which empties them when it starts.

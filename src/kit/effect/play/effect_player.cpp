@@ -98,7 +98,8 @@ EffectInstance* CreateEffectInstance(PlayingEffect& effect, EffectInstance* pare
     for (int32_t child : node.children) RoomForOneMore(effect.groups[static_cast<size_t>(child)]);
     RoomForOneMore(group.instances);
     if (storage.ReadyGroups(childCount)) {
-      inst = storage.Allocate(effect.content->prepared.depth[nodeIndex]);
+      inst = storage.Allocate(effect.content->prepared.depth[nodeIndex],
+                              effect.storedCount < storage.ReservePerEffect());
       if (inst) inst->children.reserve(childCount);
     }
   } catch (const std::bad_alloc&) {
@@ -202,26 +203,41 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
               EffectUpdateBudget::kSpawnsPerNode, node);
     return false;
   }
+  if (effect.spawnSteps >= EffectUpdateBudget::kSpawnsPerUpdate / 2) {
+    ReportCut(effect, "it asks for more than %lld children an update",
+              EffectUpdateBudget::kSpawnsPerUpdate / 2);
+    return false;
+  }
   if (!effect.budget->TakeSpawnStep()) {
     ReportCut(effect, "the effects ask for more than %lld children an update",
               EffectUpdateBudget::kSpawnsPerUpdate);
     return false;
   }
   ++attempts;
+  ++effect.spawnSteps;
   return true;
 }
 
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation) {
-  if (effect.budget->TakeEquationWork(equation.operators.size())) return true;
+  const int64_t cost = EffectUpdateBudget::EquationCost(equation.operators.size());
+  if (effect.equationWork + cost <= EffectUpdateBudget::kEquationWork / 2 &&
+      effect.budget->TakeEquationWork(equation.operators.size())) {
+    effect.equationWork += cost;
+    return true;
+  }
   ReportCut(effect, "its dynamic equations ask for more than %lld operators an update",
-            EffectUpdateBudget::kEquationWork);
+            EffectUpdateBudget::kEquationWork / 2);
   return false;
 }
 
 bool TakeEffectInstanceWork(PlayingEffect& effect, int64_t work) {
-  if (effect.budget->TakeInstanceWork(work)) return true;
+  if (work <= EffectUpdateBudget::kInstanceWork / 2 - effect.instanceWork &&
+      effect.budget->TakeInstanceWork(work)) {
+    effect.instanceWork += work;
+    return true;
+  }
   ReportCut(effect, "its turbulence and curves ask for more than %lld ms of work an update",
-            EffectUpdateBudget::kInstanceWork / 1'000'000);
+            EffectUpdateBudget::kInstanceWork / 2 / 1'000'000);
   return false;
 }
 

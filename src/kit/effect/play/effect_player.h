@@ -73,6 +73,10 @@ struct PlayingEffect {
   int32_t instanceCount = 0;           // instances in groups
   int32_t storedCount = 0;             // storage slots held, the dying included
   std::vector<int32_t> spawnAttempts;  // per node, in this update
+  // What it took of the update's spawn attempts, equation operators and instance work in this
+  // update: at most half of each, so that no effect leaves the others none.
+  int32_t spawnSteps = 0;
+  int64_t equationWork = 0, instanceWork = 0;
   std::vector<std::vector<float>> registers;
   std::vector<std::array<float, 4>> globalResults;
 };

@@ -136,8 +136,8 @@ EffectStorageChunk* EffectStorage::TakeChunk() {
   return chunk;
 }
 
-EffectInstance* EffectStorage::Allocate(int32_t depth) {
-  if (used_ >= capacity_ || depth < 0) return nullptr;
+EffectInstance* EffectStorage::Allocate(int32_t depth, bool fromReserve) {
+  if (used_ >= capacity_ + (fromReserve ? Reserve() : 0) || depth < 0) return nullptr;
   const size_t at = static_cast<size_t>(depth);
   size_t index = 0;
   try {

@@ -62,8 +62,10 @@ class EffectStorage {
   EffectStorage& operator=(const EffectStorage&) = delete;
 
   // A cleared instance at `depth`; null when the pool is full or cannot grow (the system refuses
-  // it memory: said once).
-  EffectInstance* Allocate(int32_t depth);
+  // it memory: said once). Past the pool's capacity lies a reserve of an eighth of it, which only
+  // an effect holding fewer than a quarter of the reserve may take (`fromReserve`): one that
+  // fills the pool leaves the effects that start beside it or after it room to play.
+  EffectInstance* Allocate(int32_t depth, bool fromReserve = false);
   void Free(EffectInstance* inst);
   // A new update: chunks freed of late may take new instances again.
   void BeginUpdate();
@@ -95,6 +97,8 @@ class EffectStorage {
   int32_t Depths() const { return static_cast<int32_t>(levels_.size()); }
   int32_t Used() const { return used_; }
   int32_t Capacity() const { return capacity_; }
+  int32_t Reserve() const { return capacity_ / 8; }
+  int32_t ReservePerEffect() const { return Reserve() / 4; }
   // Chunks of a depth, in slot order; freeing during a walk is allowed.
   size_t ChunkCount(int32_t depth) const {
     return levels_[static_cast<size_t>(depth)].chunks.size();

@@ -17,9 +17,12 @@ bool EffectUpdateBudget::TakeSpawnStep() {
   return true;
 }
 
+int64_t EffectUpdateBudget::EquationCost(size_t operators) {
+  return std::max<int64_t>(1, static_cast<int64_t>(std::min<size_t>(operators, kEquationWork + 1)));
+}
+
 bool EffectUpdateBudget::TakeEquationWork(size_t operators) {
-  const int64_t cost =
-      std::max<int64_t>(1, static_cast<int64_t>(std::min<size_t>(operators, kEquationWork + 1)));
+  const int64_t cost = EquationCost(operators);
   if (equationWork_ + cost > kEquationWork) return false;
   equationWork_ += cost;
   return true;

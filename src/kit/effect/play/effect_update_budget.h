@@ -40,6 +40,7 @@ class EffectUpdateBudget {
   // A spawn attempt counts even when the pool is full.
   bool TakeSpawnStep();
   // An equation costs its operators (at least one).
+  static int64_t EquationCost(size_t operators);
   bool TakeEquationWork(size_t operators);
   bool TakeInstanceWork(int64_t work);
   // One more instance updated, or child spawned: false once the update's time, or the spawns'

@@ -156,7 +156,9 @@ bool EffectRenderContext::Afford(size_t triangles, size_t vertices) {
   // Both at most a few billion (counts read from files), so the work stays far within range.
   const int64_t work = static_cast<int64_t>(triangles) * kEffectTriangleWork +
                        static_cast<int64_t>(vertices) * kEffectVertexWork;
-  if (triangles > trianglesLeft || work > budget.left || !TimeLeft(triangles)) {
+  // Vertices placed count towards the clock's next reading as triangles do, three to one, so a
+  // model of many vertices and few faces is timed too.
+  if (triangles > trianglesLeft || work > budget.left || !TimeLeft(triangles + vertices / 3)) {
     overFrame = overFrame || (!overTime && work > budget.left);
     leftOut += triangles;
     return false;
