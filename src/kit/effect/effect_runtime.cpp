@@ -37,8 +37,9 @@
 // is spent (effect_clock.h), whatever the prices allowed, and what was left waits for the next
 // frame.
 //
-// The memory the runtime holds is bounded by the pool (room for `maxSprites` instances in chunks,
-// 16 child groups an instance at most, all kept for reuse: some 10 MB for the engine's 8,000), by
+// The memory the runtime holds is bounded by the pool (room for `maxSprites` instances and a
+// reserve of an eighth more, in chunks, 16 child groups an instance at most, all kept for reuse:
+// some 11 MB for the engine's 8,000), by
 // what each loaded effect holds (its file, at most 4 MiB and 1,024 nodes, decoded, and what it
 // names), and by the runs not yet gone: a run stopped or replaced goes within two updates, its
 // storage freed. Loaded effects stay until released: whoever loads effects again and again must

@@ -63,7 +63,7 @@ void CScriptThread::Run() {
     const bool countSpent = statements >= host.maxStatementsPerFrame;
     if (countSpent || host.StatementTimeSpent()) {
       cut = statements > 0;
-      if (cut) WarnFrameCut(countSpent);
+      if (cut && (countSpent || ++timeCutsRunning_ >= 2)) WarnFrameCut(countSpent);
       break;
     }
     ++statements;
@@ -78,7 +78,10 @@ void CScriptThread::Run() {
     if (turn == ScriptTurn::kNext) PollInput();
   }
   // A thread that waits or rests again may be warned about again.
-  if (!cut && statements > 0) cutWarned_ = false;
+  if (!cut && statements > 0) {
+    cutWarned_ = false;
+    timeCutsRunning_ = 0;
+  }
   statementPos_ = -1;
   tokenSymbol_ = nullptr;
 }

@@ -212,6 +212,9 @@ class CScriptThread {
   // Set once a frame was cut short under this thread (its statement count or the frame's
   // statement time spent), until the thread waits or rests again: a loop is warned about once.
   bool cutWarned_ = false;
+  // Frames in a row whose time ran out on this thread without a wait: one slow statement (a
+  // screen that loads its pictures) is no loop, and is not warned about.
+  int32_t timeCutsRunning_ = 0;
 };
 
 inline int32_t CScriptThread::NextToken() {
