@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sample_game_fixture.h"
 #include "kit/os_services.h"
 #include "support/scoped_env.h"
 #include "support/wait_for_sign.h"
@@ -58,19 +59,15 @@ class ProgramRun : public ::testing::Test {
   void SetUp() override {
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     program_ = bin / "kuv";
-    const fs::path assets = bin / "make_sample_assets";
-    if (!fs::exists(program_) || !fs::exists(assets)) {
-      GTEST_SKIP() << "kuv or make_sample_assets is not built; program test skipped";
-    }
+    if (!fs::exists(program_)) GTEST_SKIP() << "kuv is not built; program test skipped";
+    ASSERT_EQ(SampleTemplateMissing(), "");
     root_ = fs::path(::testing::TempDir()) /
             ("kuv_program_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     game_ = root_ / "game";
     fs::create_directories(root_ / "home");
-    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", game_,
-             fs::copy_options::recursive);
-    ASSERT_EQ(std::system((assets.string() + " " + game_.string()).c_str()), 0);
+    ASSERT_TRUE(CopySampleGame(game_));
     // The tool links a system face as the game font: without one the engine shows an error
     // box, which would wait for a click.
     ASSERT_TRUE(fs::exists(game_ / "kuv" / "fonts" / "font.ja_jp.ttf"));
