@@ -213,11 +213,13 @@ void Forget(PixelStore& store) {
 }
 
 // The checkpoint's pixels back in the store: only the rectangle the draws since changed, when
-// that is known.
+// that is known. Checkpoints are copied with memcpy (the buffers never overlap): under the
+// address sanitizer memmove, which std::copy becomes, goes a byte at a time, and a screen is
+// copied so in most frames.
 void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
   if (!record.changedKnown) {
-    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
-              store.pixels.begin());
+    std::memcpy(store.pixels.data(), record.checkpointPixels.data(),
+                record.checkpointPixels.size() * sizeof(uint32_t));
   } else if (!IsEmpty(record.changed)) {
     const KitRect& r = record.changed;
     const size_t width = static_cast<size_t>(r.right - r.left);
@@ -258,7 +260,9 @@ size_t RunToCheckpoint(PixelStore& store, DrawRecord& record, bool* restored) {
   if (shared <= from || count < 2 || shared == commands.size()) return from;
   Run(store, record, from, shared);
   record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
-  record.checkpointPixels = store.pixels;
+  record.checkpointPixels.resize(store.pixels.size());
+  std::memcpy(record.checkpointPixels.data(), store.pixels.data(),
+              store.pixels.size() * sizeof(uint32_t));
   record.changed = {0, 0, 0, 0};
   record.changedKnown = true;
   return shared;
