@@ -138,6 +138,7 @@ class SampleSession {
   void End() {
     if (!begun_) return;
     begun_ = false;
+    unseen_ = false;
     KitTestSetManualMixer(false);
     if (kitStarted_) {
       kitStarted_ = false;
@@ -199,7 +200,33 @@ class SampleSession {
   const CGlobalConfig& Config() const { return *config_; }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) main_->Frame(true);
+    for (int i = 0; i < n; ++i) {
+      if (unseen_) {
+        const bool drawn = ++unseenFrames_ % kUnseenFramesPerDrawn == 0;
+        main_->battleFastMode = drawn ? 0 : 1;
+        main_->drawSkipCount = drawn ? 3 : 0;
+      }
+      main_->Frame(true);
+    }
+  }
+  // Whether the frames driven from now on are seen, for a test that reads no pixels for a while:
+  // unseen, the game runs each whole but draws only one a second, the way a card battle's fast
+  // mode leaves frames undrawn (its switch is held on for them; a battle sets its own at every
+  // frame), so every scene still goes through the drawing. Seen again, the next frame is drawn,
+  // as the fast mode draws after three frames left undrawn.
+  void SetUnseen(bool unseen) {
+    if (unseen_ && !unseen) {
+      main_->battleFastMode = 0;
+      main_->drawSkipCount = 3;
+    }
+    unseen_ = unseen;
+  }
+  // One frame drawn whatever the frames before it were, for the test to read the screen.
+  void DrawnFrame() {
+    const bool unseen = unseen_;
+    SetUnseen(false);
+    Frames(1);
+    SetUnseen(unseen);
   }
   // A press and its release, one frame each, then a frame for what follows.
   void Press(const std::function<void(bool)>& hold) {
@@ -232,7 +259,9 @@ class SampleSession {
 
  private:
   SampleSessionOptions options_;
-  bool begun_ = false, clockStarted_ = false, kitStarted_ = false;
+  static constexpr int kUnseenFramesPerDrawn = 60;
+  bool begun_ = false, clockStarted_ = false, kitStarted_ = false, unseen_ = false;
+  int unseenFrames_ = 0;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;

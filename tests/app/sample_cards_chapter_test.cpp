@@ -43,8 +43,10 @@ class SampleCardChapter : public SampleGameTest {
  protected:
   SampleCardChapter() { sessionOptions_.startUpEffects = true; }
 
-  // The opening: a click cuts the movie short, one more leaves the title.
+  // The opening: a click cuts the movie short, one more leaves the title. The chapter is read
+  // from its texts and tasks, so its frames are unseen but for those whose pixels are read.
   void Begin() override {
+    SetUnseen(true);
     Frames(1);
     Click();
     Frames(40);
@@ -91,7 +93,7 @@ class SampleCardChapter : public SampleGameTest {
   // Each board's count of cards left is drawn under its deck button, 32 dots in from the
   // button's corner, in 24-dot black figures: they show through the deck picture's badge
   // window, over the table's light spot, as black dots the deck picture itself never has.
-  // Read once the opening hands have left the decks.
+  // Read in a frame drawn once the opening hands have left the decks.
   void ExpectDeckCountsShow(CardBattle& battle) {
     auto dealing = [&battle] {
       for (const CardBoard* board : {&battle.Player(), &battle.Enemy()}) {
@@ -102,7 +104,7 @@ class SampleCardChapter : public SampleGameTest {
       return false;
     };
     for (int i = 0; i < 300 && dealing(); ++i) Frames(1);
-    Frames(1);
+    DrawnFrame();
     for (const auto& place : card_assets::kDeckPlaces) {
       SCOPED_TRACE(place[0]);
       int black = 0;
@@ -119,6 +121,7 @@ class SampleCardChapter : public SampleGameTest {
   // The light spots the deck counts are read on stand over the table for the battles only: with
   // no deck over them the table shows its dark felt where they were.
   void ExpectNoDeckSpots() {
+    DrawnFrame();
     for (const auto& place : card_assets::kDeckPlaces) {
       SCOPED_TRACE(place[0]);
       const KitPixel p =
@@ -139,8 +142,9 @@ class SampleCardChapter : public SampleGameTest {
     ASSERT_TRUE(IsLiveTask(game) && game->Battle()) << "the boards are built";
     if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
     ExpectDeckCountsShow(*game->Battle());
-    // The board's fast button leaves three frames of four undrawn while the rules go on at one
-    // step a frame: the battle plays out the same at well under half the cost of drawing it all.
+    // The board's fast button leaves frames undrawn while the rules go on at one step a frame,
+    // so the battle plays out the same at a fraction of the cost of drawing it (the frames the
+    // fixture leaves unseen are left undrawn in a battle only in fast play).
     ClickAt(kFastButtonX, kFastButtonY);
     ASSERT_TRUE(game->Battle()->Player().fastMode) << "the fast button switches fast play on";
     constexpr int kFrameCap = 60 * 60 * 6;
