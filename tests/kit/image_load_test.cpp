@@ -15,6 +15,7 @@
 
 #include "kit/draw/blend.h"
 #include "kit/graph.h"
+#include "kit/image/image_decode.h"
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "support/jpeg_writing.h"
@@ -233,6 +234,67 @@ TEST_F(LoadGraphTest, LoadsAFlatPictureCompressedToTheLimit) {
   int graph = LoadGraph(path.c_str());
   ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
   EXPECT_EQ(KitTestReadPixel(graph, 2047, 2047), (KitPixel{0, 0, 0, 0}));
+}
+
+// The DC of every component, then each component's whole band first `bits` short and refined
+// bit by bit: bits + 1 passes over the band.
+std::vector<jpeg_scan_info> FullBandScript(int bits) {
+  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int c = 0; c < 3; ++c) {
+    script.push_back({1, {c, 0, 0, 0}, 1, 63, 0, bits});
+    for (int bit = bits; bit > 0; --bit) script.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
+  }
+  return script;
+}
+
+// What a decode costs is read from the header: what encoders write decodes, and what none writes
+// is refused before any of it is decoded, with one line saying why.
+TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
+  std::vector<uint8_t> noise(32 * 16 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 % 251);
+  const auto jpeg = [&](int scans, JpegLayout layout) {
+    return EncodeJpeg(32, 16, JCS_RGB, 3, noise, scans, layout);
+  };
+  JpegLayout subsampled;
+  subsampled.subsampled = true;
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  JpegLayout dearest, pastTheBound;
+  dearest.script = FullBandScript(7);
+  pastTheBound.script = FullBandScript(8);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    double passes;
+    const char* refusal;  // null: decoded
+  };
+  const Case cases[] = {
+      {"baseline.jpg", jpeg(kPlainJpeg, {}), 1, nullptr},
+      {"libjpeg_progressive.jpg", jpeg(kProgressiveJpeg, {}), 2.47, nullptr},
+      {"libjpeg_progressive_420.jpg", jpeg(kProgressiveJpeg, subsampled), 2.81, nullptr},
+      {"refined_seven_times.jpg", jpeg(kPlainJpeg, dearest), 7.96, nullptr},
+      {"refined_eight_times.jpg", jpeg(kPlainJpeg, pastTheBound), 8.94,
+       "its scans pass over the picture 8.9 times, more than the 8 a picture may"},
+      {"arithmetic.jpg", jpeg(kPlainJpeg, arithmetic), 1,
+       "arithmetic-coded JPEG, which no picture tool for games writes"},
+      {"101_scans.jpg", jpeg(101, {}), 2.52, "101 scans, more than the 100 a picture may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(c.bytes.data(), c.bytes.size(), &header));
+    EXPECT_NEAR(header.passes, c.passes, 0.01);
+    g_errors.clear();
+    const int graph = LoadGraph(Write(c.name, c.bytes).c_str());
+    if (!c.refusal) {
+      EXPECT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+      continue;
+    }
+    EXPECT_EQ(graph, -1);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find(c.name), std::string::npos) << g_errors[0];
+    EXPECT_NE(g_errors[0].find(c.refusal), std::string::npos) << g_errors[0];
+  }
 }
 
 // Text chunks do not change the pixels: a small file holding many that inflate to the chunk bound

@@ -29,14 +29,7 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
 }
 
 // libjpeg's progress calls, which come for each row of blocks taken in and each call for rows
-// out: they stop the decode when asked to, and count what the scans cost as libjpeg meets them,
-// so a file whose header walk said less than its decode does is stopped all the same.
-struct JpegWatch {
-  jpeg_progress_mgr manager;
-  int scan = 0;
-  double visits = 0;
-};
-
+// out: the decode stops there when asked to. The scans' cost was bounded from the header before.
 [[noreturn]] void FailWatched(j_common_ptr cinfo, const char* message) {
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
   std::snprintf(errors->message, sizeof errors->message, "%s", message);
@@ -44,26 +37,9 @@ struct JpegWatch {
 }
 
 void OnJpegProgress(j_common_ptr cinfo) {
-  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  auto* watch = reinterpret_cast<JpegWatch*>(cinfo->progress);
   if (DecodeStopRequested()) FailWatched(cinfo, kDecodeStoppedReason);
-  if (dinfo->input_scan_number == watch->scan || dinfo->comps_in_scan < 1) return;
-  watch->scan = dinfo->input_scan_number;
-  if (watch->scan > kMaxJpegScans) FailWatched(cinfo, "more scans than a picture may have");
-  const double coefficients =
-      dinfo->progressive_mode ? std::clamp(dinfo->Se - dinfo->Ss + 1, 1, 64) : 64;
-  double blocks = 0, scanBlocks = 0;
-  for (int c = 0; c < dinfo->num_components; ++c) {
-    blocks += static_cast<double>(dinfo->comp_info[c].width_in_blocks) *
-              dinfo->comp_info[c].height_in_blocks;
-  }
-  for (int c = 0; c < dinfo->comps_in_scan && c < MAX_COMPS_IN_SCAN; ++c) {
-    scanBlocks += static_cast<double>(dinfo->cur_comp_info[c]->width_in_blocks) *
-                  dinfo->cur_comp_info[c]->height_in_blocks;
-  }
-  watch->visits += scanBlocks * (coefficients + kScanBlockCost);
-  if (watch->visits > kMaxDecodePasses * blocks * (64 + kScanBlockCost)) {
-    FailWatched(cinfo, "its scans pass over the picture more often than a picture may");
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+    FailWatched(cinfo, "more scans than a picture may have");
   }
 }
 
@@ -107,10 +83,10 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
 // (their values would be undefined after the jump).
 [[gnu::noinline]] bool DecodeJpegRows(const uint8_t* data, size_t size,
                                       jpeg_decompress_struct& cinfo, JpegErrors& errors,
-                                      JpegWatch& watch, DecodedImage& out,
+                                      jpeg_progress_mgr& progress, DecodedImage& out,
                                       std::vector<uint8_t>& cmykRow) {
   jpeg_create_decompress(&cinfo);
-  cinfo.progress = &watch.manager;
+  cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
@@ -169,9 +145,9 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
 
 // The landing place of libjpeg's errors; every argument is a reference that outlives the jump.
 bool ReadJpeg(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo, JpegErrors& errors,
-              JpegWatch& watch, DecodedImage& out, std::vector<uint8_t>& cmykRow) {
+              jpeg_progress_mgr& progress, DecodedImage& out, std::vector<uint8_t>& cmykRow) {
   if (setjmp(errors.jump)) return false;
-  return DecodeJpegRows(data, size, cinfo, errors, watch, out, cmykRow);
+  return DecodeJpegRows(data, size, cinfo, errors, progress, out, cmykRow);
 }
 
 // The header alone, as the decode reads it; left by longjmp as the decode is.
@@ -327,11 +303,11 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string
   cinfo.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = FailJpeg;
   errors.manager.emit_message = OnJpegMessage;
-  JpegWatch watch{};
-  watch.manager.progress_monitor = OnJpegProgress;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = OnJpegProgress;
 
   std::vector<uint8_t> cmykRow;
-  bool ok = ReadJpeg(data, size, cinfo, errors, watch, out, cmykRow);
+  bool ok = ReadJpeg(data, size, cinfo, errors, progress, out, cmykRow);
   // Safe on a reader that was never created: it frees only what exists.
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
