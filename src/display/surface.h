@@ -89,5 +89,9 @@ int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight,
                   int32_t shiftX = 0, int32_t shiftY = 0);
 
 // The draw offset of the user options (0, 0 before they exist).
+// The names of pictures found nowhere: each is logged once, however often it is loaded.
+class NamedNotices;
+NamedNotices& MissingPictureNotices();
+
 int32_t DrawOffsetX();
 int32_t DrawOffsetY();
