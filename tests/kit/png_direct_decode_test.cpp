@@ -326,7 +326,7 @@ namespace {
 // Image data past what is inflated in one call is inflated in slices: the pixels are libpng's,
 // and a stream that gives too few or too many rows, or is cut short, is still given up.
 TEST(PngDirectDecode, LargeImageDataInflatedInSlicesComesOutAsLibpngMakesIt) {
-  const int w = 1500, h = 1000;  // 4.5 MB of rows
+  const int w = 2800, h = 2000;  // 16.8 MB of rows
   const Bytes raw = RawRows(w, h, 3);
   const Bytes stream = Compress(raw);
   // In chunks of 8 KB, as libpng writes them.

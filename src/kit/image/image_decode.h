@@ -83,7 +83,8 @@ inline constexpr char kArithmeticCodingRefusal[] =
 // Why the decoders refuse a picture of this header before decoding it (its size, its coding or
 // its passes), or empty when they decode it.
 std::string ImageDecodeRefusal(const ImageHeader& header);
-// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read.
+// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read, or when
+// the walk through a JPEG's scans was stopped (DecodeStopRequested).
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out);

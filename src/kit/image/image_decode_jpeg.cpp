@@ -172,7 +172,7 @@ struct JpegComponent {
 
 // The frame and the scans as the decoder meets them, and what the scans cost.
 struct JpegCost {
-  bool progressive = false, arithmetic = false, haveFrame = false;
+  bool progressive = false, arithmetic = false, haveFrame = false, stopped = false;
   JpegComponent components[4 + 6];  // libjpeg takes up to 10
   int componentCount = 0;
   int64_t scans = 0;
@@ -230,12 +230,28 @@ void ReadScan(const uint8_t* segment, size_t length, JpegCost& cost) {
 // The segments up to the end of the picture: each is stepped over by its length, and the coded
 // data after a scan header walked to its next marker (a 0xFF that is not a stuffed 0, a restart
 // or a fill byte), as the decoder walks them.
+// The walk asks whether to stop every kStopCheckBytes, so a file of hundreds of megabytes does
+// not hold a stop either; a stopped walk says so.
+constexpr size_t kStopCheckBytes = size_t{4} << 20;
+
 JpegCost MeasureJpeg(const uint8_t* data, size_t size) {
   JpegCost cost;
   size_t at = 2;  // past the start marker
+  size_t nextCheck = kStopCheckBytes;
   while (at + 1 < size) {
+    if (at >= nextCheck) {
+      nextCheck = at + kStopCheckBytes;
+      if (DecodeStopRequested()) {
+        cost.stopped = true;
+        break;
+      }
+    }
     const uint8_t marker = data[at + 1];
-    if (data[at] != 0xFF || marker == 0xFF) {
+    if (data[at] != 0xFF) {
+      // Coded data: on to its next 0xFF.
+      const void* next = std::memchr(data + at, 0xFF, size - at);
+      at = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - data) : size;
+    } else if (marker == 0xFF) {
       ++at;
     } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
       at += 2;
@@ -265,11 +281,12 @@ bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out) {
   cinfo.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = FailJpeg;
   errors.manager.emit_message = OnJpegMessage;
-  const bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
+  bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
+  const JpegCost cost = ok ? MeasureJpeg(data, size) : JpegCost();
+  if (cost.stopped) ok = false;
   if (ok) {
     out->width = cinfo.image_width;
     out->height = cinfo.image_height;
-    const JpegCost cost = MeasureJpeg(data, size);
     out->scans = cost.scans;
     int64_t blocks = 0;
     for (int c = 0; c < cost.componentCount; ++c) blocks += cost.components[c].blocks;

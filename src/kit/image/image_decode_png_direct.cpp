@@ -33,10 +33,11 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // longer is left to libpng's own rule.
 constexpr uint32_t kMaxChunkLength = 16u << 20;
 
-// Rows of up to this many bytes are inflated in one call (a few milliseconds at most); more are
-// inflated in slices of kInflateSliceBytes, so that a stop is seen within a few milliseconds
-// whatever the picture.
-constexpr size_t kOneShotInflateBytes = size_t{4} << 20;
+// Rows of up to this many bytes (2048 x 2048 RGBA, past every screen-sized picture) are inflated
+// in one call by libdeflate, which is nearly twice as fast as zlib: a stop then waits for that
+// call, some 30 ms for a painted picture of this size and 160 ms at worst. Larger rows are
+// inflated by zlib in slices of kInflateSliceBytes, so a stop is seen within a few milliseconds.
+constexpr size_t kOneShotInflateBytes = size_t{16} << 20;
 constexpr size_t kInflateSliceBytes = size_t{256} << 10;
 
 enum ColourType : uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
