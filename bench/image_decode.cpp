@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "asset_drawing.h"
 #include "figure_reporter.h"
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
@@ -175,16 +176,7 @@ const std::vector<uint8_t>& PngFile(int width, int height) {
       rgba[i + 2] = static_cast<uint8_t>((x + y) * 127 / (width + height) + (grain[i + 2] & 3));
       rgba[i + 3] = 255;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    file.resize(size);
-    png_image_write_to_memory(&image, file.data(), &size, 0, rgba.data(), 0, nullptr);
-    file.resize(size);
+    file = EncodePixelsPng(width, height, rgba);
   }
   return file;
 }

@@ -22,6 +22,11 @@ NamedNotices& MissingPictureNotices() {
   return notices;
 }
 
+NamedNotices& BrokenPictureNotices() {
+  static NamedNotices notices("pictures that did not load");
+  return notices;
+}
+
 int32_t DrawOffsetX() {
   return g_globalConfig ? g_globalConfig->drawOffsetX : 0;
 }
@@ -59,8 +64,11 @@ bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
   SetUsePremulAlphaConvertLoad(true);
   graph = LoadGraph(resolved.c_str());
   if (graph == -1) {
-    // The kit has logged why the file did not load, unless the game is ending.
-    if (!PictureLoadsStopped()) LogError("CSurface::\"%s\" File not found ", resolved.c_str());
+    // The kit has logged why the file did not load, unless the game is ending; both lines are
+    // said once a name.
+    if (!PictureLoadsStopped() && BrokenPictureNotices().First(resolved)) {
+      LogError("CSurface::\"%s\" File not found ", resolved.c_str());
+    }
     return false;
   }
   name = resolved;

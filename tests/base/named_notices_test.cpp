@@ -14,7 +14,7 @@ TEST(NamedNotices, TellsEachNameOnceUpToItsBound) {
   NamedNotices notices("missing pictures");
   EXPECT_TRUE(notices.First("a.png"));
   EXPECT_FALSE(notices.First("a.png"));
-  for (size_t i = 1; i < NamedNotices::kMaxNames; ++i) {
+  for (size_t i = 1; i < OncePerName::kMaxNames; ++i) {
     ASSERT_TRUE(notices.First("n" + std::to_string(i)));
   }
   EXPECT_TRUE(g_pendingLogText.empty()) << g_pendingLogText;

@@ -152,10 +152,13 @@ TEST_F(DdsTest, DecodesUncompressedAndBlockKindsAndRefusesTheRest) {
       {"wider than any image", Dds(100000, 1, Block("DXT1"), {}), "100000x1"},
       {"header cut off", Cut(Dds(4, 4, Block("DXT1"), {}), 60), "cut off"},
   };
+  int file = 0;
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     g_errors.clear();
-    const std::string path = folder_.Write("bad.dds", std::string(c.file.begin(), c.file.end()));
+    // A file of its own each: a failure is said once a file.
+    const std::string path = folder_.Write("bad" + std::to_string(++file) + ".dds",
+                                           std::string(c.file.begin(), c.file.end()));
     EXPECT_EQ(LoadGraph(path.c_str()), -1);
     ASSERT_EQ(g_errors.size(), 1u);
     EXPECT_NE(g_errors[0].find(c.said), std::string::npos) << g_errors[0];

@@ -68,6 +68,7 @@ class LoadGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_ / "sub");
+    ForgetImageLoadFailures();
     g_errors.clear();
     SetKitLogSink(CaptureLog);
     SetUsePremulAlphaConvertLoad(true);
@@ -373,6 +374,11 @@ TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
     EXPECT_EQ(LoadGraph(path.c_str()), -1);
     ASSERT_FALSE(g_errors.empty());
     EXPECT_NE(g_errors.back().find(c.name), std::string::npos) << g_errors.back();
+    // Loaded again and again (a script's loop), it is said once.
+    g_errors.clear();
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
   }
 
   const std::string missing[] = {(dir_ / "missing.png").string(), dir_.string(),

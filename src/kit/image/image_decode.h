@@ -97,9 +97,12 @@ bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::s
 // Reads a PNG, JPEG or DDS file through the kit's file source and decodes it, as above.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);
-// Logs why `call` could not load the picture at `path`, unless it was stopped (the game is
-// ending, or the job was given up), which is no fault of the file.
+// Logs why `call` could not load the picture at `path`, once for each call and path however
+// often it is asked again (a script may load a broken picture every frame); nothing when the
+// decode was stopped (the game is ending, or the job was given up), which is no fault of the file.
 void LogImageLoadFailure(const char* call, const char* path, const std::string& error);
+// Every failure logged is forgotten (a test's fresh start).
+void ForgetImageLoadFailures();
 // The graph LoadGraph makes of a picture file, from the file's bytes already read; -1 and a
 // reason when they cannot be decoded.
 int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error);

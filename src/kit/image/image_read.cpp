@@ -6,6 +6,7 @@
 #include "kit/file.h"
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
+#include "kit/once_per_name.h"
 #include "kit/system.h"
 
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out) {
@@ -61,6 +62,26 @@ std::string ImageDecodeRefusal(const ImageHeader& header) {
   return {};
 }
 
+namespace {
+
+OncePerName& ImageLoadFailures() {
+  static OncePerName said;
+  return said;
+}
+
+}  // namespace
+
 void LogImageLoadFailure(const char* call, const char* path, const std::string& error) {
-  if (!IsDecodeStoppedReason(error)) KitLog(kKitLogError, "%s: %s: %s", call, path, error.c_str());
+  if (IsDecodeStoppedReason(error)) return;
+  bool boundReached = false;
+  if (ImageLoadFailures().First(std::string(call) + '\n' + path, &boundReached)) {
+    KitLog(kKitLogError, "%s: %s: %s", call, path, error.c_str());
+  } else if (boundReached) {
+    KitLog(kKitLogError, "%zu pictures that did not load have been logged; any more are not",
+           OncePerName::kMaxNames);
+  }
+}
+
+void ForgetImageLoadFailures() {
+  ImageLoadFailures().Forget();
 }
