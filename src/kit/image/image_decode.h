@@ -64,9 +64,11 @@ void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 struct ImageHeader {
   int64_t width = 0, height = 0;
   int64_t scans = 1;  // a JPEG's scans (a progressive one has several); 1 for the rest
-  // The passes the decode makes over the picture, 1 for a plain one: for a JPEG the share of
-  // each block's coefficients its scans visit, summed over the scans (refinements included) and
-  // weighed by the components' blocks; for an interlaced PNG its passes' extra cost.
+  // The passes the decode makes over the picture: for a JPEG the share of each block's
+  // coefficients its scans visit (plus what visiting a block costs), summed over the scans,
+  // refinements included, and weighed by the components' blocks, 1 for a baseline file. A PNG's
+  // or DDS's decode costs what its pixels do (an interlaced PNG's seven passes cover each pixel
+  // once): 1.
   double passes = 1;
   // Set (to why) when the file is coded in a way no picture tool writes for games, and is
   // refused whatever its size: arithmetic-coded JPEG.
