@@ -90,8 +90,8 @@ TEST_F(HostReset, EachValueOfTheGameBeforeGoesWithTheStepThatOwnsIt) {
 }
 
 // The menus switch themselves on when they are made; a new game whose menus find no room in the
-// task heap still leaves the last game's MENU OFF behind (which would refuse every automatic
-// save).
+// task heap must not keep the last game's MENU OFF either, which would refuse every automatic
+// save.
 TEST_F(HostReset, ANewGameSwitchesTheMenusOnEvenWhenTheyCannotBeMade) {
   MakeHost({{"a.txt", "A = 1\nEND\n"}});
   host_->topMenuEnabled = host_->bottomMenuEnabled = 0;
