@@ -234,7 +234,7 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
   void ReturnToTitle() override {
     CAdvScript* story = Story();
     if (!story) return;
-    story->AutoSave();
+    if (!story->atTitle) story->AutoSave();
     story->ReturnToTitle("TITLE");
   }
   bool JumpToBacklogLine() override {
