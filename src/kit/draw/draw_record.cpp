@@ -2,6 +2,7 @@
 #include "kit/draw/draw_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kit/draw/mask_screen.h"
@@ -213,13 +214,12 @@ void Forget(PixelStore& store) {
 }
 
 // The checkpoint's pixels back in the store: only the rectangle the draws since changed, when
-// that is known. Checkpoints are copied with memcpy (the buffers never overlap): under the
-// address sanitizer memmove, which std::copy becomes, goes a byte at a time, and a screen is
-// copied so in most frames.
+// that is known.
 void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
   if (!record.changedKnown) {
+    // memcpy, not std::copy: the sanitizers' build copies element by element otherwise.
     std::memcpy(store.pixels.data(), record.checkpointPixels.data(),
-                record.checkpointPixels.size() * sizeof(uint32_t));
+                record.checkpointPixels.size() * sizeof(record.checkpointPixels[0]));
   } else if (!IsEmpty(record.changed)) {
     const KitRect& r = record.changed;
     const size_t width = static_cast<size_t>(r.right - r.left);
@@ -260,6 +260,7 @@ size_t RunToCheckpoint(PixelStore& store, DrawRecord& record, bool* restored) {
   if (shared <= from || count < 2 || shared == commands.size()) return from;
   Run(store, record, from, shared);
   record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
+  // memcpy, not a vector copy: the sanitizers' build copies element by element otherwise.
   record.checkpointPixels.resize(store.pixels.size());
   std::memcpy(record.checkpointPixels.data(), store.pixels.data(),
               store.pixels.size() * sizeof(uint32_t));
