@@ -138,7 +138,8 @@ class SampleSession {
   void End() {
     if (!begun_) return;
     begun_ = false;
-    unseen_ = false;
+    drawn_ = Drawn::kEveryFrame;
+    framesUndrawn_ = 0;
     KitTestSetManualMixer(false);
     if (kitStarted_) {
       kitStarted_ = false;
@@ -199,34 +200,39 @@ class SampleSession {
   const CDefaultSettings& Settings() const { return *settings_; }
   const CGlobalConfig& Config() const { return *config_; }
 
+  // Which of the frames driven are drawn. The program draws every one. A test that reads the
+  // screen only between its calls has the last frame of each call drawn, and one a second; a
+  // test that reads no pixels for a while has one a second drawn, and DrawnFrame() for a read.
+  // The others the game runs whole but leaves undrawn, as a card battle's fast mode leaves
+  // frames undrawn (its switch is held on for them; a battle sets its own at every frame), so
+  // every scene still goes through the drawing once a second.
+  enum class Drawn { kEveryFrame, kLastOfEachCall, kOneASecond };
+  void SetDrawn(Drawn drawn) {
+    if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
+      // As the fast mode draws the frame after three it left undrawn.
+      main_->battleFastMode = 0;
+      main_->drawSkipCount = 3;
+    }
+    drawn_ = drawn;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      if (unseen_) {
-        const bool drawn = ++unseenFrames_ % kUnseenFramesPerDrawn == 0;
-        main_->battleFastMode = drawn ? 0 : 1;
-        main_->drawSkipCount = drawn ? 3 : 0;
+      if (drawn_ != Drawn::kEveryFrame) {
+        const bool draw = (drawn_ == Drawn::kLastOfEachCall && i == n - 1) ||
+                          ++framesUndrawn_ >= kFramesPerDrawn;
+        if (draw) framesUndrawn_ = 0;
+        main_->battleFastMode = draw ? 0 : 1;
+        main_->drawSkipCount = draw ? 3 : 0;
       }
       main_->Frame(true);
     }
   }
-  // Whether the frames driven from now on are seen, for a test that reads no pixels for a while:
-  // unseen, the game runs each whole but draws only one a second, the way a card battle's fast
-  // mode leaves frames undrawn (its switch is held on for them; a battle sets its own at every
-  // frame), so every scene still goes through the drawing. Seen again, the next frame is drawn,
-  // as the fast mode draws after three frames left undrawn.
-  void SetUnseen(bool unseen) {
-    if (unseen_ && !unseen) {
-      main_->battleFastMode = 0;
-      main_->drawSkipCount = 3;
-    }
-    unseen_ = unseen;
-  }
   // One frame drawn whatever the frames before it were, for the test to read the screen.
   void DrawnFrame() {
-    const bool unseen = unseen_;
-    SetUnseen(false);
+    const Drawn drawn = drawn_;
+    SetDrawn(Drawn::kEveryFrame);
     Frames(1);
-    SetUnseen(unseen);
+    SetDrawn(drawn);
   }
   // A press and its release, one frame each, then a frame for what follows.
   void Press(const std::function<void(bool)>& hold) {
@@ -259,9 +265,10 @@ class SampleSession {
 
  private:
   SampleSessionOptions options_;
-  static constexpr int kUnseenFramesPerDrawn = 60;
-  bool begun_ = false, clockStarted_ = false, kitStarted_ = false, unseen_ = false;
-  int unseenFrames_ = 0;
+  static constexpr int kFramesPerDrawn = 60;
+  bool begun_ = false, clockStarted_ = false, kitStarted_ = false;
+  Drawn drawn_ = Drawn::kEveryFrame;
+  int framesUndrawn_ = 0;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;

@@ -44,9 +44,9 @@ class SampleCardChapter : public SampleGameTest {
   SampleCardChapter() { sessionOptions_.startUpEffects = true; }
 
   // The opening: a click cuts the movie short, one more leaves the title. The chapter is read
-  // from its texts and tasks, so its frames are unseen but for those whose pixels are read.
+  // from its texts and tasks, so a frame a second is drawn and those whose pixels are read.
   void Begin() override {
-    SetUnseen(true);
+    SetDrawn(Drawn::kOneASecond);
     Frames(1);
     Click();
     Frames(40);
@@ -143,8 +143,8 @@ class SampleCardChapter : public SampleGameTest {
     if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
     ExpectDeckCountsShow(*game->Battle());
     // The board's fast button leaves frames undrawn while the rules go on at one step a frame,
-    // so the battle plays out the same at a fraction of the cost of drawing it (the frames the
-    // fixture leaves unseen are left undrawn in a battle only in fast play).
+    // so the battle plays out the same at a fraction of the cost of drawing it (a battle leaves
+    // the frames the fixture does not draw undrawn only in fast play).
     ClickAt(kFastButtonX, kFastButtonY);
     ASSERT_TRUE(game->Battle()->Player().fastMode) << "the fast button switches fast play on";
     constexpr int kFrameCap = 60 * 60 * 6;

@@ -152,8 +152,10 @@ constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
 class SampleStory : public SampleGameTest {
  protected:
-  // The opening is played through unless the test watches it.
+  // The opening is played through unless the test watches it. The tests read the screen between
+  // their calls, so of the frames of a call only the last is drawn, and one a second.
   void Begin() override {
+    SetDrawn(Drawn::kLastOfEachCall);
     if (playThroughOpening_) PlayThroughOpening();
   }
 

@@ -142,7 +142,7 @@ class ProgramRun : public ::testing::Test {
   bool LoopsWithoutAWait() {
     const bool cut =
         WaitForSign([this] { return Errors().find("without a wait") != std::string::npos; });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return cut;
   }
 
