@@ -54,6 +54,13 @@ int WaitForExit(pid_t child, int seconds = kSignSeconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Seconds within which a stop must end the run: the frame under way, the teardown and the
+// options written, on a busy machine with the test build's checks.
+constexpr int kStopSeconds = 5;
+
+// What the first scene's loop loads at each turn.
+enum class Loaded { kEffect, kPicture, kMissingPicture, kCostlyPicture };
+
 // A copy of the sample game with its generated assets, and the built program to run on it.
 class ProgramRun : public ::testing::Test {
  protected:
@@ -161,6 +168,32 @@ class ProgramRun : public ::testing::Test {
         .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     return "LAYER.LOAD(0, \"bg\\noise.jpg\", 0, 0)";
   }
+  // The statement that loads `what`, its file written when the sample has none.
+  std::string Loading(Loaded what) {
+    switch (what) {
+      case Loaded::kEffect:
+        return "EFFECT \"effect\\pinwheel_wind.efk\", 368, -112";
+      case Loaded::kPicture:
+        return "LAYER.LOAD(0, \"bg\\night.png\", 0, 0)";
+      case Loaded::kMissingPicture:
+        return "LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)";
+      case Loaded::kCostlyPicture:
+        return WriteCostlyPicture();
+    }
+    return {};
+  }
+
+  // A run ended by a signal while its first scene loads `what` again and again.
+  void ExpectASignalEndsTheLoopInOrder(Loaded what) {
+    const fs::path pidFile = root_ / "pid";
+    LoopInTheFirstScene(Loading(what));
+    const pid_t child =
+        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+    ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+  }
 
   // The program's process id, written by `echo $$ > file` before the shell became it.
   static pid_t ProgramId(const fs::path& pidFile) {
@@ -185,6 +218,8 @@ class WindowProgram : public ProgramRun {
     if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed; window test skipped";
     ProgramRun::SetUp();
   }
+  // A run ended by closing its window while its first scene loads `what` again and again.
+  void ExpectClosingTheWindowEndsTheLoopInOrder(Loaded what);
 };
 
 TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
@@ -221,26 +256,18 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
-// Seconds within which a stop must end the run: the frame under way, the teardown and the
-// options written, on a busy machine with the test build's checks.
-constexpr int kStopSeconds = 5;
-
-TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhateverTheScriptLoadsInALoop) {
-  const fs::path pidFile = root_ / "pid";
-  for (const std::string& statement :
-       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"),
-        std::string("LAYER.LOAD(0, \"bg\\night.png\", 0, 0)"),
-        std::string("LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)"), WriteCostlyPicture()}) {
-    SCOPED_TRACE(statement);
-    fs::remove_all(UserFolder());
-    LoopInTheFirstScene(statement);
-    const pid_t child =
-        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
-    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
-    ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
-    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
-  }
+// A test for each load: every run of the program takes seconds under the checks.
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAnEffectInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kEffect);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAPictureInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kPicture);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAMissingPictureInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kMissingPicture);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAPictureSlowToDecodeInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kCostlyPicture);
 }
 
 // True while `process`, running `program`, waits in a write to its standard error, as
@@ -394,24 +421,26 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 
-TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhateverTheScriptLoadsInALoop) {
-  // The costly picture's decode holds the main thread, so the close is seen from inside it.
-  for (const std::string& statement :
-       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"), WriteCostlyPicture()}) {
-    SCOPED_TRACE(statement);
-    fs::remove_all(UserFolder());
-    LoopInTheFirstScene(statement);
-    const fs::path displayFile = root_ / "display";
-    const pid_t child =
-        Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
-    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
-    std::ifstream in(displayFile);
-    std::string display, authority;
-    ASSERT_TRUE(in >> display >> authority);
-    ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
-    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
-    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
-  }
+void WindowProgram::ExpectClosingTheWindowEndsTheLoopInOrder(Loaded what) {
+  LoopInTheFirstScene(Loading(what));
+  const fs::path displayFile = root_ / "display";
+  const pid_t child =
+      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
+  ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+  std::ifstream in(displayFile);
+  std::string display, authority;
+  ASSERT_TRUE(in >> display >> authority);
+  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+  EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhileTheScriptLoadsAnEffectInALoop) {
+  ExpectClosingTheWindowEndsTheLoopInOrder(Loaded::kEffect);
+}
+// The decode holds the main thread, so the close is seen from inside it.
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhileTheScriptLoadsAPictureSlowToDecodeInALoop) {
+  ExpectClosingTheWindowEndsTheLoopInOrder(Loaded::kCostlyPicture);
 }
 
 TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {
