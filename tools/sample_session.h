@@ -140,6 +140,7 @@ class SampleSession {
     begun_ = false;
     drawn_ = Drawn::kEveryFrame;
     framesUndrawn_ = 0;
+    lastFrameDrawn_ = true;
     KitTestSetManualMixer(false);
     if (kitStarted_) {
       kitStarted_ = false;
@@ -201,12 +202,14 @@ class SampleSession {
   const CGlobalConfig& Config() const { return *config_; }
 
   // Which of the frames driven are drawn. The program draws every one. A test that reads the
-  // screen only between its calls has the last frame of each call drawn, and one a second; a
-  // test that reads no pixels for a while has one a second drawn, and DrawnFrame() for a read.
-  // The others the game runs whole but leaves undrawn, as a card battle's fast mode leaves
-  // frames undrawn (its switch is held on for them; a battle sets its own at every frame), so
-  // every scene still goes through the drawing once a second.
-  enum class Drawn { kEveryFrame, kLastOfEachCall, kOneASecond };
+  // screen after its waits has the last frame of every call of two frames or more drawn (a wait
+  // of some frames, a click), and one a second: the single frames it steps while it waits for
+  // the story are left undrawn, and a read right after one wants DrawnFrame() first. A test that
+  // reads no pixels for a while has one a second drawn, and DrawnFrame() for a read. The game
+  // runs the others whole but leaves them undrawn, as a card battle's fast mode leaves frames
+  // undrawn (its switch is held on for them; a battle sets its own at every frame), so every
+  // scene still goes through the drawing once a second.
+  enum class Drawn { kEveryFrame, kAfterWaits, kOneASecond };
   void SetDrawn(Drawn drawn) {
     if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
       // As the fast mode draws the frame after three it left undrawn.
@@ -218,15 +221,19 @@ class SampleSession {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       if (drawn_ != Drawn::kEveryFrame) {
-        const bool draw = (drawn_ == Drawn::kLastOfEachCall && i == n - 1) ||
+        const bool draw = (drawn_ == Drawn::kAfterWaits && n > 1 && i == n - 1) ||
                           ++framesUndrawn_ >= kFramesPerDrawn;
         if (draw) framesUndrawn_ = 0;
         main_->battleFastMode = draw ? 0 : 1;
         main_->drawSkipCount = draw ? 3 : 0;
       }
+      const int presented = KitTestPresentedFrames();
       main_->Frame(true);
+      lastFrameDrawn_ = KitTestPresentedFrames() != presented;
     }
   }
+  // Whether the screen holds the picture of the last frame driven.
+  bool LastFrameDrawn() const { return lastFrameDrawn_; }
   // One frame drawn whatever the frames before it were, for the test to read the screen.
   void DrawnFrame() {
     const Drawn drawn = drawn_;
@@ -266,7 +273,7 @@ class SampleSession {
  private:
   SampleSessionOptions options_;
   static constexpr int kFramesPerDrawn = 60;
-  bool begun_ = false, clockStarted_ = false, kitStarted_ = false;
+  bool begun_ = false, clockStarted_ = false, kitStarted_ = false, lastFrameDrawn_ = true;
   Drawn drawn_ = Drawn::kEveryFrame;
   int framesUndrawn_ = 0;
   std::filesystem::path previous_;

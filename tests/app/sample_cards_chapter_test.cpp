@@ -141,12 +141,15 @@ class SampleCardChapter : public SampleGameTest {
     for (int i = 0; i < 200 && IsLiveTask(game) && !game->Battle(); ++i) Frames(1);
     ASSERT_TRUE(IsLiveTask(game) && game->Battle()) << "the boards are built";
     if (playerDeckAtStart) *playerDeckAtStart = game->Battle()->Player().DeckCount();
-    ExpectDeckCountsShow(*game->Battle());
     // The board's fast button leaves frames undrawn while the rules go on at one step a frame,
     // so the battle plays out the same at a fraction of the cost of drawing it (a battle leaves
-    // the frames the fixture does not draw undrawn only in fast play).
-    ClickAt(kFastButtonX, kFastButtonY);
+    // the frames the fixture does not draw undrawn only in fast play). The board's buttons take
+    // no click while they fade in: the click is given again until fast play is on.
+    for (int i = 0; i < 30 && !game->Battle()->Player().fastMode; ++i) {
+      ClickAt(kFastButtonX, kFastButtonY);
+    }
     ASSERT_TRUE(game->Battle()->Player().fastMode) << "the fast button switches fast play on";
+    ExpectDeckCountsShow(*game->Battle());
     constexpr int kFrameCap = 60 * 60 * 6;
     int frame = 0;
     for (; frame < kFrameCap && FirstTask<CCardGame>(); ++frame) {

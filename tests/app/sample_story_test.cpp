@@ -152,10 +152,10 @@ constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
 class SampleStory : public SampleGameTest {
  protected:
-  // The opening is played through unless the test watches it. The tests read the screen between
-  // their calls, so of the frames of a call only the last is drawn, and one a second.
+  // The opening is played through unless the test watches it. The tests read the screen after
+  // their waits and clicks: the frames between are left undrawn, but for one a second.
   void Begin() override {
-    SetDrawn(Drawn::kLastOfEachCall);
+    SetDrawn(Drawn::kAfterWaits);
     if (playThroughOpening_) PlayThroughOpening();
   }
 
@@ -297,7 +297,13 @@ class SampleStory : public SampleGameTest {
     ASSERT_FALSE(Text().empty());
   }
 
-  KitPixel Pixel(int x, int y) const { return KitTestReadPixel(Screen(), x, y); }
+  KitPixel Pixel(int x, int y) const {
+    if (!LastFrameDrawn() && !staleReadReported_) {
+      staleReadReported_ = true;
+      ADD_FAILURE() << "the screen is read after a frame left undrawn: DrawnFrame() draws one";
+    }
+    return KitTestReadPixel(Screen(), x, y);
+  }
   bool Near(int x, int y, Colour c, int tolerance) const {
     const KitPixel p = Pixel(x, y);
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
@@ -371,6 +377,7 @@ class SampleStory : public SampleGameTest {
   int BrightDots(const Area& area) const { return Count(area, 255, 255, 255, 40); }
 
   bool playThroughOpening_ = true;
+  mutable bool staleReadReported_ = false;
 };
 
 TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
@@ -744,6 +751,7 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   // A save keeps no ticker and a load starts from an empty screen; the load resumes at the
   // choice's line, and the ticker is drawn over the choice again, once.
   const Area band{0, 0, sw::kScreenWidth, 24 + 8};
+  DrawnFrame();
   ASSERT_GT(BrightDots(band), 0) << "the ticker's text";
   ASSERT_TRUE(Main()->script->SaveGame(0));
   ASSERT_TRUE(Main()->script->LoadGame(0));
