@@ -234,21 +234,25 @@ TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
   }
 }
 
-TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
+// An orderly end removes only the log.txt the run wrote, a test for each run.
+TEST_F(ProgramRun, AnOrderlyEndKeepsALogTxtTheRunDidNotWrite) {
   const fs::path pidFile = root_ / "pid";
   const fs::path logTxt = game_ / "log.txt";
   std::ofstream(logTxt) << "the player's notes";
-  pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+  const pid_t child =
+      Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
   EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_EQ(Contents(logTxt), "the player's notes");
+}
 
+TEST_F(ProgramRun, AnOrderlyEndRemovesTheLogTxtTheRunWrote) {
   // Asked for, the log file is the run's own while it runs and goes with it.
-  fs::remove(logTxt);
-  fs::remove_all(UserFolder());
-  child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
-                "KUV_HEADLESS=1 KUV_LOG_FILE=1");
+  const fs::path pidFile = root_ / "pid";
+  const fs::path logTxt = game_ / "log.txt";
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
+                            "KUV_HEADLESS=1 KUV_LOG_FILE=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
   EXPECT_TRUE(fs::exists(logTxt));
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
