@@ -92,12 +92,33 @@ bool ImGuiAvailable() {
 void CMain::Frame(bool update) {
   ++frameNumber;
   LoadFonts();
-  drawRequested = 0;
-  clickEffectShown = 0;
-  // Tested before this frame's input reading.
-  if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
+  // After a frame whose statements were cut this one is that frame going on (see below): its
+  // draw request stands, and F12 was tested on the input reading the frame before it took.
+  if (!(update && script && script->StatementsCut())) {
+    drawRequested = 0;
+    clickEffectShown = 0;
+    // Tested before this frame's input reading.
+    if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
+  }
+  // Every frame, so that what a loop's statements delete does not pile up while they run.
   FlushDeletedTasks();
-  if (update && script) script->RunThreadsOfFrame();
+  if (update && script) {
+    script->RunThreadsOfFrame();
+    if (script->StatementsCut()) {
+      // The statements were cut for their share before every thread reached a wait, so the frame
+      // is still the one they run in. What a frame does after its statements waits until they
+      // have all reached a wait, as it would behind statements that took that long in one frame:
+      // the camera, the input the tasks read, ImGui and the debug windows, the window keys, the
+      // tasks' update and draw, the click effect, the fade, the sounds' steps, the effects, the
+      // draw decision with its pacing, the quake and the cursor. So no half-built screen is
+      // shown, and the game's time stands still meanwhile: what a story shows never depends on
+      // how many frames its statements needed. The window goes on answering (the run loop pumps
+      // its messages between frames, so closing it or SIGTERM ends the run at once) and is given
+      // again, should it have lost it, the last whole picture, which the back buffer holds.
+      ScreenFlip();
+      return;
+    }
+  }
   StepCameraTracks();
   input.Update();
 

@@ -206,22 +206,31 @@ TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
   EXPECT_FLOAT_EQ(old->fadeLength, 60.0f);
 }
 
-// WAIT.FRAME(1) waits no frame: such a loop replaces the picture as often as the frame lets its
-// statements run. Every picture a frame drew fades out; the others were never seen and go at once.
-TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLayerAFrame) {
+// A loop that replaces the picture several times before a frame goes by: every picture a frame
+// drew fades out; the others were never seen and go at once. WAIT.FRAME(1) waits no frame, so
+// such a loop lets no frame draw, and none of the pictures it replaces stays.
+TEST_F(LegacyPictureStatements, APictureReplacedBeforeAFrameDrewItGoesAtOnce) {
   ASSERT_TRUE(StartEffectRuntime(1280, 720));
   WriteSmallEffect(game_.Path() / "data/fx/spark.efk", 1000);
   host_->maxStatementsPerFrame = 40;  // several pictures a frame
+  struct Case {
+    const char* wait;
+    int layers;
+  };
+  // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
+  const Case cases[] = {{"WAIT.FRAME(2)", 60}, {"WAIT.FRAME(1)", 1}};
   int loop = 0;
   for (const char* picture : {"EFFECT \"fx\\spark.efk\"", "BGFAST \"bg\\red.png\""}) {
-    SCOPED_TRACE(picture);
-    const std::string label = "L" + std::to_string(++loop);
-    Load("LABEL " + label + "\n" + picture + "\nWAIT.FRAME(1)\nGOTO " + label + "\n");
-    Frames(100);
-    // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
-    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), 60);
-    host_->DeleteThreads();
-    DeleteTasksOfKind(kLayerTaskKind);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(picture) + " " + c.wait);
+      const std::string label = "L" + std::to_string(++loop);
+      const std::string line = std::string(picture) + "\n";
+      Load("LABEL " + label + "\n" + line + line + line + c.wait + "\nGOTO " + label + "\n");
+      Frames(100);
+      EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.layers);
+      host_->DeleteThreads();
+      DeleteTasksOfKind(kLayerTaskKind);
+    }
   }
   ShutDownEffectRuntime();
 }

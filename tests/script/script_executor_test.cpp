@@ -358,6 +358,42 @@ TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFram
   EXPECT_EQ(Var("C"), 1.0);
 }
 
+// A thread looping without a wait spends every frame's share: the frame after each cut begins
+// with the thread after it, so the other thread still runs every frame.
+TEST_F(Executor, AThreadLoopingWithoutAWaitKeepsNoOtherFromRunningEachFrame) {
+  Load(
+      "THREAD.CREATE() {\nLABEL W\nN = N + 1\nEND\nGOTO W\n}\n"
+      "LABEL L\nSLOW(10)\nA = A + 1\nGOTO L\n");
+  Frame();
+  // The loop took the first frame's share before the new thread's turn came.
+  EXPECT_EQ(Var("N"), 0.0);
+  const double loops = Var("A");
+  Frames(5);
+  EXPECT_EQ(Var("N"), 5.0);
+  EXPECT_GE(Var("A"), loops + 10.0) << "the loop goes on in every frame";
+}
+
+// A run cut by the frame's share in its middle (a screen loading its pictures) and done in the
+// next frame is no loop and says nothing; only a thread cut in two frames in a row is warned
+// about (the loops above).
+TEST_F(Executor, AThreadCutInOneFrameAndNotTheNextIsNotWarnedAbout) {
+  const char* const scripts[] = {
+      "SLOW(40)\nA = 1\nLABEL Z\nEND\nGOTO Z\n",
+      "SLOW(40)\nA = 1\nEND\nSLOW(40)\nB = 1\nLABEL Z\nEND\nGOTO Z\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    // As a resumed game loads: the label of the case before is there already.
+    Load({{"a.txt", script}}, 1);
+    Frames(6);
+    EXPECT_EQ(Var("A"), 1.0);
+    EXPECT_EQ(Log(), "");
+  }
+  EXPECT_EQ(Var("B"), 1.0);
+}
+
 // A save keeps a bounded number of names: a script filling an array past it stops there.
 TEST_F(Executor, AnArrayFilledPastTheSymbolBoundStopsTheScript) {
   Load("FOR I = 1 TO 1000\nA(I) = I\nNEXT\nDONE = 1\n");

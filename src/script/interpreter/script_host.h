@@ -80,12 +80,17 @@ class CScriptHost {
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
   // The statements of one frame, thread after thread in creation order (threads made meanwhile
-  // run in the same frame). They share the frame's statement time: once it is spent, every
-  // thread goes on from where it stands in the next frame.
+  // run in the same frame), each until it waits. They share the frame's statement time: once it
+  // is spent, every thread goes on from where it stands in the next frame, which begins with the
+  // first thread that had no turn or only part of one, so that a thread looping without a wait
+  // keeps none of the others from running.
   void RunThreadsOfFrame();
-  // Whether the statements of the frame under way have spent their time; never outside
-  // RunThreadsOfFrame.
-  bool StatementTimeSpent() const;
+  // The last frame's statements were cut for their share before every thread reached a wait:
+  // that frame is still under way, and the next one goes on with them.
+  bool StatementsCut() const { return statementsCut_; }
+  // Whether the statements of the frame under way have spent their time, or `shares` times it;
+  // never outside RunThreadsOfFrame.
+  bool StatementTimeSpent(int shares) const;
 
   // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
   // are reported at the read position of `asking`, when given.
@@ -567,8 +572,12 @@ class CScriptHost {
   // What a lookup gets once the table is full; the script has stopped by then.
   ScriptSymbol overflowSymbol_;
   ScriptSymbolCache symbolCache_;
-  // Until when (kit clock, microseconds) the frame's statements may run; -1 outside a frame's.
-  int64_t statementDeadline_ = -1;
+  // When (kit clock, microseconds) the frame's statements began; -1 outside a frame's.
+  int64_t statementStart_ = -1;
+  // See StatementsCut.
+  bool statementsCut_ = false;
+  // The thread the next frame's statements begin with.
+  size_t firstThread_ = 0;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.
