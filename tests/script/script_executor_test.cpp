@@ -358,6 +358,33 @@ TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFram
   EXPECT_EQ(Var("C"), 1.0);
 }
 
+// A loop written on one line never stands at a line's start, where a frame's statements stop
+// when they can: it is cut where it stands once it has run on for the frame's share once more, or
+// past the frame's statement count by a bound.
+TEST_F(Executor, ALoopWrittenOnOneLineIsCutWhereItStands) {
+  struct Case {
+    const char* script;
+    int32_t statementsPerFrame;
+    double mostTurns;
+  };
+  const Case cases[] = {
+      // Two statements a turn: the assignment and NEXT.
+      {"FOR I = 1 TO 10000000 A = A + 1 NEXT\n", 300, (300 + kStatementsToLineStart) / 2.0},
+      // 10 ms a turn: the share is spent after three turns, twice over after six.
+      {"FOR I = 1 TO 10000000 SLOW(10) A = A + 1 NEXT\n", 1000000, 7.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    host_->maxStatementsPerFrame = c.statementsPerFrame;
+    Load(c.script);
+    Frame();
+    EXPECT_GT(Var("A"), 0.0);
+    EXPECT_LE(Var("A"), c.mostTurns);
+    EXPECT_TRUE(host_->StatementsCut());
+  }
+}
+
 // A thread looping without a wait spends every frame's share: the frame after each cut begins
 // with the thread after it, so the other thread still runs every frame.
 TEST_F(Executor, AThreadLoopingWithoutAWaitKeepsNoOtherFromRunningEachFrame) {

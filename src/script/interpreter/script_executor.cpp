@@ -67,10 +67,12 @@ ThreadRunEnd CScriptThread::Run() {
         break;
       }
       // The thread stops where a line of it begins, so that the line a save records for it is
-      // the whole of where it stands (a save resumes at a line's start). Every loop passes a
-      // line's start (a jump lands on one); only a line that takes the frame's whole share once
-      // more, which no author writes, stops where it stands.
-      if (StandsAtLineStart() || host.StatementTimeSpent(2)) {
+      // the whole of where it stands (a save resumes at a line's start). Every loop but one
+      // written on a single line passes a line's start (a jump lands on one); a line that runs
+      // on for the frame's whole share once more, or past the count by kStatementsToLineStart,
+      // is cut where it stands.
+      if (StandsAtLineStart() || host.StatementTimeSpent(2) ||
+          statements - host.maxStatementsPerFrame >= kStatementsToLineStart) {
         end = ThreadRunEnd::kCut;
         if (countSpent || ++timeCutsRunning_ >= 2) WarnFrameCut(countSpent);
         break;

@@ -43,6 +43,9 @@ inline constexpr size_t kMaxScriptThreads = 1024;
 inline constexpr int32_t kCardSlotCount = 1024;
 // Return records of one kind (GOSUB, FOR, macro call) before a call is refused.
 inline constexpr int32_t kMaxCallDepth = 10000;
+// Statements a thread runs past its frame's statement count to reach the start of a line, where
+// it stops; a line holding more (a loop written on one line) is cut where it stands.
+inline constexpr int32_t kStatementsToLineStart = 10000;
 
 class CScriptThread {
  public:
