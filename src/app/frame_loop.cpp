@@ -115,6 +115,9 @@ void CMain::Frame(bool update) {
       // how many frames its statements needed. The window goes on answering (the run loop pumps
       // its messages between frames, so closing it or SIGTERM ends the run at once) and is given
       // again, should it have lost it, the last whole picture, which the back buffer holds.
+      // Effects the statements stopped before an update started them go, as nothing of them was
+      // shown: a loop replacing its effects would otherwise hold every one it played.
+      if (g_effectManager) DropEffectsNeverStarted(g_effectManager);
       ScreenFlip();
       return;
     }

@@ -16,6 +16,7 @@
 #include "display/transition/transition.h"
 #include "interpreter_fixture.h"
 #include "kit/draw.h"
+#include "kit/effect/effect_manager.h"
 #include "settings/save/game_save_record.h"
 #include "support/effect_files.h"
 #include "support/game_globals.h"
@@ -228,8 +229,13 @@ TEST_F(LegacyPictureStatements, APictureReplacedBeforeAFrameDrewItGoesAtOnce) {
       Load("LABEL " + label + "\n" + line + line + line + c.wait + "\nGOTO " + label + "\n");
       Frames(100);
       EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.layers);
+      // Nor do the effects played on the way: at most the last ones stopped wait for an update.
+      EXPECT_LE(EffectRunCount(g_effectManager), static_cast<size_t>(c.layers) + 3);
       host_->DeleteThreads();
       DeleteTasksOfKind(kLayerTaskKind);
+      // The effects of the layers deleted go over the next updates.
+      for (int i = 0; i < 3; ++i) UpdateEffectManager(g_effectManager, 1.0f);
+      ASSERT_EQ(EffectRunCount(g_effectManager), 0u);
     }
   }
   ShutDownEffectRuntime();
