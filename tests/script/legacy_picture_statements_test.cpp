@@ -17,6 +17,7 @@
 #include "interpreter_fixture.h"
 #include "kit/draw.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/testing.h"
 #include "settings/save/game_save_record.h"
 #include "support/effect_files.h"
 #include "support/game_globals.h"
@@ -207,36 +208,48 @@ TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
   EXPECT_FLOAT_EQ(old->fadeLength, 60.0f);
 }
 
-// A loop that replaces the picture several times before a frame goes by: every picture a frame
-// drew fades out; the others were never seen and go at once. WAIT.FRAME(1) waits no frame, so
-// such a loop lets no frame draw, and none of the pictures it replaces stays.
-TEST_F(LegacyPictureStatements, APictureReplacedBeforeAFrameDrewItGoesAtOnce) {
+// A loop that replaces the picture several times between two frames: every picture a frame's
+// update passed fades out; the others came and went within one frame's statements and go at once.
+// A machine too slow to draw every frame shows the same story. WAIT.FRAME(1) waits no frame, so
+// such a loop lets no update pass, and none of the pictures it replaces stays.
+TEST_F(LegacyPictureStatements, APictureReplacedBeforeAnUpdatePassedItGoesAtOnce) {
   ASSERT_TRUE(StartEffectRuntime(1280, 720));
   WriteSmallEffect(game_.Path() / "data/fx/spark.efk", 1000);
   host_->maxStatementsPerFrame = 40;  // several pictures a frame
   struct Case {
+    const char* picture;
     const char* wait;
+    bool late;  // every frame comes 80 ms late, so that most are not drawn
     int layers;
   };
-  // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
-  const Case cases[] = {{"WAIT.FRAME(2)", 60}, {"WAIT.FRAME(1)", 1}};
+  // With a wait, the slot's own and one fading for each of the 59 frames before: a fade lasts 60
+  // frames.
+  const Case cases[] = {{"EFFECT \"fx\\spark.efk\"", "WAIT.FRAME(2)", false, 60},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(2)", false, 60},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(2)", true, 60},
+                        {"EFFECT \"fx\\spark.efk\"", "WAIT.FRAME(1)", false, 1},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(1)", false, 1}};
   int loop = 0;
-  for (const char* picture : {"EFFECT \"fx\\spark.efk\"", "BGFAST \"bg\\red.png\""}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(picture) + " " + c.wait);
-      const std::string label = "L" + std::to_string(++loop);
-      const std::string line = std::string(picture) + "\n";
-      Load("LABEL " + label + "\n" + line + line + line + c.wait + "\nGOTO " + label + "\n");
-      Frames(100);
-      EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.layers);
-      // Nor do the effects played on the way: at most the last ones stopped wait for an update.
-      EXPECT_LE(EffectRunCount(g_effectManager), static_cast<size_t>(c.layers) + 3);
-      host_->DeleteThreads();
-      DeleteTasksOfKind(kLayerTaskKind);
-      // The effects of the layers deleted go over the next updates.
-      for (int i = 0; i < 3; ++i) UpdateEffectManager(g_effectManager, 1.0f);
-      ASSERT_EQ(EffectRunCount(g_effectManager), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " " + c.wait + (c.late ? ", late frames" : ""));
+    const std::string label = "L" + std::to_string(++loop);
+    const std::string line = std::string(c.picture) + "\n";
+    Load("LABEL " + label + "\n" + line + line + line + c.wait + "\nGOTO " + label + "\n");
+    int undrawn = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+      if (c.late) KitTestAdvanceClock(80);
+      Frame();
+      if (main_->drawSkipCount > 0) ++undrawn;
     }
+    EXPECT_EQ(undrawn >= 40, c.late) << undrawn << " frames undrawn";
+    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.layers);
+    // Nor do the effects played on the way: at most the last ones stopped wait for an update.
+    EXPECT_LE(EffectRunCount(g_effectManager), static_cast<size_t>(c.layers) + 3);
+    host_->DeleteThreads();
+    DeleteTasksOfKind(kLayerTaskKind);
+    // The effects of the layers deleted go over the next updates.
+    for (int i = 0; i < 3; ++i) UpdateEffectManager(g_effectManager, 1.0f);
+    ASSERT_EQ(EffectRunCount(g_effectManager), 0u);
   }
   ShutDownEffectRuntime();
 }
@@ -244,10 +257,12 @@ TEST_F(LegacyPictureStatements, APictureReplacedBeforeAFrameDrewItGoesAtOnce) {
 // However long the fades a script asks for, and however often, no more than a bound of layers
 // fade out at once: past it the one nearest its end goes.
 TEST_F(LegacyPictureStatements, LayersFadingOutAtOnceAreBounded) {
+  host_->maxStatementsPerFrame = 60;  // several fades a frame
   Load(
       "LABEL L\nLAYER.LOAD(0, \"bg\\red.png\", 0, 0)\nLAYER.FADE.OUT(0, 1000000, 0)\n"
-      "WAIT.FRAME(1)\nGOTO L\n");
-  Frames(CAdvLayer::kMaxFadingLayers + 40);
+      "N = N + 1\nWAIT.FRAME(1)\nGOTO L\n");
+  Frames(40);
+  ASSERT_GT(Var("N"), 2.0 * CAdvLayer::kMaxFadingLayers) << "far more fades than the bound";
   EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), CAdvLayer::kMaxFadingLayers);
   host_->DeleteThreads();
   DeleteTasksOfKind(kLayerTaskKind);
