@@ -92,8 +92,8 @@ bool ImGuiAvailable() {
 void CMain::Frame(bool update) {
   ++frameNumber;
   LoadFonts();
-  // After a frame whose statements were cut this one is that frame going on (see below): its
-  // draw request stands, and F12 was tested on the input reading the frame before it took.
+  // After a frame whose statements were cut, this one is that frame going on (see below): its
+  // draw request stands, and its F12 test has been made.
   if (!(update && script && script->StatementsCut())) {
     drawRequested = 0;
     clickEffectShown = 0;
@@ -110,9 +110,10 @@ void CMain::Frame(bool update) {
       // have all reached a wait, as it would behind statements that took that long in one frame:
       // the camera, the input the tasks read, ImGui and the debug windows, the window keys, the
       // tasks' update and draw, the click effect, the fade, the sounds' steps, the effects, the
-      // draw decision with its pacing, the quake and the cursor. So no half-built screen is
-      // shown, and the game's time stands still meanwhile: what a story shows never depends on
-      // how many frames its statements needed. The window goes on answering (the run loop pumps
+      // draw decision with its pacing (which then finds the frame as late as one long frame
+      // would be), the quake and the cursor. So no half-built screen is shown, and the game's time
+      // stands still meanwhile: what a story shows never depends on how many frames its
+      // statements needed. The window goes on answering (the run loop pumps
       // its messages between frames, so closing it or SIGTERM ends the run at once) and is given
       // again, should it have lost it, the last whole picture, which the back buffer holds.
       // Effects the statements stopped before an update started them go, as nothing of them was

@@ -243,12 +243,15 @@ class CScriptHost {
   uint8_t movieWait = 0;
   bool endRequested = false;
   ScriptDispatcher dispatch;
-  // Statements one thread runs in a frame before the frame goes on without it.
+  // Statements one thread runs in a frame before it stops at the next start of a line and the
+  // frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
-  // How long, in microseconds of the kit clock, the statements of one frame may run: a loop
-  // whose statements load files would otherwise hold the frame, and every stop with it, for as
-  // long as its count allows. Far above what a story's frame spends; with the 60 ms the effects'
-  // update and draws may take, a frame's statements and effects stay under 100 ms.
+  // How long, in microseconds of the kit clock, the statements of one frame may run (then each
+  // thread stops at the next start of a line): a loop whose statements load files would
+  // otherwise hold the frame, and every stop with it, for as long as its count allows. Far above
+  // what a story's frame spends; with the 60 ms the effects' update and draws may take, a
+  // frame's statements and effects stay under 100 ms (a frame whose statements were cut runs no
+  // effects).
   int64_t statementTimePerFrame = 30000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
