@@ -115,6 +115,24 @@ EffectData Sprites(int32_t count, float size) {
   return data;
 }
 
+// Sprites drifting right under turbulence fields of `mode` (0 simple, 1 curl) and 8 octaves.
+EffectData Turbulent(int32_t count, int fields, int32_t mode) {
+  EffectData data = Sprites(count, 4);
+  EffectNode& node = data.nodes[1];
+  SetEffectMotion(node, EffectRange3({-600, -300, 0}, {600, 300, 0}), EffectAt(1, 0));
+  for (int i = 0; i < fields; ++i) {
+    EffectForceField f;
+    f.kind = 1;
+    f.power = 30;
+    f.turbulenceMode = mode;
+    f.turbulenceSeed = 7 + i;
+    f.turbulenceScale = 0.02f;
+    f.turbulenceOctave = 8;
+    node.forces.push_back(f);
+  }
+  return data;
+}
+
 TEST_F(EffectFrameBound, PastItsFloorAnUpdateEndsWithinAReadingOfTheClockAndTheRestWaits) {
   const int fill = Play(Sprites(0, 4), "fill.efk");
   // The clock jumps past every share at its first reading in the update, after the two that start
@@ -137,14 +155,27 @@ TEST_F(EffectFrameBound, PastItsFloorAnUpdateEndsWithinAReadingOfTheClockAndTheR
   JumpAfter(2);
   UpdateEffectManager(manager_, 1.0f);
   EXPECT_EQ(Lines("share of the frame's time"), 1);
+  ReleaseEffect(manager_, fill);
+  for (int frame = 0; frame < 3; ++frame) UpdateEffectManager(manager_, 1.0f);
+  // Instances of dear work (the dearest turbulence, some 9 us each): the update does its floor
+  // (its instances' steps take some of it) and at most a reading's worth more, however few
+  // instances that is.
+  const int64_t dear = EffectUpdateBudget::kInstanceStepWork + 18 * 8 * 60;
+  Play(Turbulent(2000, 1, 1), "dear.efk");
+  UpdateEffectManager(manager_, 1.0f);
+  JumpAfter(2);
+  UpdateEffectManager(manager_, 1.0f);
+  const int64_t work = LastEffectUpdateWork(manager_).instanceWork;
+  EXPECT_GE(work, kEffectUpdateFloor / 2 * 9 / 10);
+  EXPECT_LE(work, kEffectUpdateFloor / 2 + EffectUpdateBudget::kWorkPerReading + dear);
 }
 
 TEST_F(EffectFrameBound, PastItsFloorADrawEndsWithinAReadingOfTheClockAndTheNextFrameDrawsWhole) {
-  // Sprites of 32 pixels: more than a draw's floor, less than the frame's work.
-  const int sprites = Play(Sprites(3000, 32), "many.efk");
+  // Sprites of 200 pixels: more than a draw's floor, less than the frame's work.
+  const int sprites = Play(Sprites(200, 200), "many.efk");
   UpdateEffectManager(manager_, 1.0f);
-  ASSERT_EQ(Draw({sprites})[0], 3000u);
-  const int64_t each = EffectDrawWorkSpent(manager_) / 3000;
+  ASSERT_EQ(Draw({sprites})[0], 200u);
+  const int64_t each = EffectDrawWorkSpent(manager_) / 200;
   ASSERT_GT(EffectDrawWorkSpent(manager_), kEffectDrawFloor / 2 + kEffectWorkPerReading);
   // The clock jumps at its first reading in the draw, after the two that start it: the draw does
   // its floor (half the frame's, as it is drawn alone) and at most a reading's worth more, however
@@ -156,13 +187,13 @@ TEST_F(EffectFrameBound, PastItsFloorADrawEndsWithinAReadingOfTheClockAndTheNext
   EXPECT_GE(spent, kEffectDrawFloor / 2 - each);
   EXPECT_LE(spent, kEffectDrawFloor / 2 + kEffectWorkPerReading + each);
   ASSERT_EQ(Lines("left undrawn"), 1);
-  EXPECT_EQ(Lines("many.efk: " + std::to_string(6000 - 2 * cut) +
-                  " of its 6000 triangles left undrawn this frame: the frame's effects had taken "
+  EXPECT_EQ(Lines("many.efk: " + std::to_string(400 - 2 * cut) +
+                  " of its 400 triangles left undrawn this frame: the frame's effects had taken "
                   "their share of the frame's time"),
             1);
   Still();
   UpdateEffectManager(manager_, 1.0f);
-  EXPECT_EQ(Draw({sprites})[0], 3000u);
+  EXPECT_EQ(Draw({sprites})[0], 200u);
 }
 
 TEST_F(EffectFrameBound, AFrameSetAsideByTheSystemIsNotCut) {
@@ -258,6 +289,59 @@ TEST_F(EffectFrameBound, AnEffectDrawnBesideAHostileOneAfterItStillDrawsWhole) {
   EXPECT_EQ(Lines("hostile.efk: "), 1);
 }
 
+TEST_F(EffectFrameBound, ADrawTakesTheTimeTheEffectsDrawnAfterItDoNotNeed) {
+  // Sprites of 200 pixels, past the draw's floor, on a clock that moves 2 ms at each reading while
+  // they are drawn; drawn first beside nineteen effects of two small sprites, which take no time.
+  const int large = Play(Sprites(500, 200), "large.efk");
+  auto frame = [&](const std::vector<int>& small) {
+    UpdateEffectManager(manager_, 1.0f);
+    g_step = 2 * kMillisecond;
+    const size_t drawn = Draw({large})[0];
+    g_step = 0;
+    for (const size_t count : Draw(small)) EXPECT_EQ(count, 2u);
+    return drawn;
+  };
+  const size_t alone = frame({});
+  ASSERT_LT(alone, 500u);
+  std::vector<int> small;
+  for (int k = 0; k < 19; ++k) small.push_back(Play(Sprites(2, 8), "small.efk"));
+  // The first frame keeps a fair share of the time for each; once they have drawn whole, what
+  // they took.
+  frame(small);
+  for (int again = 0; again < 3; ++again) EXPECT_GE(frame(small), alone * 9 / 10) << again;
+}
+
+TEST_F(EffectFrameBound, UnderACutEveryInstanceIsDrawnWithinAFewFrames) {
+  // Still sprites of 1,500 pixels all over the screen: the frame's work pays for some of them.
+  // Whoever a frame leaves out is drawn first in the next.
+  EffectData large = Sprites(300, 1500);
+  large.nodes[1].spawn.point = EffectRange3({-600, -300, 0}, {600, 300, 0});
+  const int handle = Play(large, "large.efk");
+  UpdateEffectManager(manager_, 1.0f);
+  const size_t first = Draw({handle})[0];
+  ASSERT_GT(first, 0u);
+  ASSERT_LT(first, 100u);
+  std::vector<std::pair<float, float>> seen;
+  for (size_t frame = 0; frame < 300 / first + 3; ++frame) {
+    if (frame > 0) {
+      UpdateEffectManager(manager_, 1.0f);
+      EXPECT_GT(Draw({handle})[0], first / 2) << frame;
+    }
+    for (const KitTestEffectInstance& i : KitTestLastEffectDraw(manager_, handle))
+      seen.emplace_back(i.x, i.y);
+  }
+  // Each instance was drawn where it stands.
+  EffectDrawList list;
+  ASSERT_TRUE(BuildEffectDrawListFor(manager_, handle, &list));
+  ASSERT_EQ(list.groups.size(), 1u);
+  ASSERT_EQ(list.groups[0].instances.size(), 300u);
+  for (const EffectDrawInstance& instance : list.groups[0].instances) {
+    const EffectVec3 at = instance.global.Column(3);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair(at.x, -at.y)), seen.end())
+        << at.x << ", " << -at.y;
+  }
+}
+
 TEST_F(EffectFrameBound, AnEffectNeedingMoreThanAFairShareTakesWhatTheOthersLeave) {
   // A hundred sprites of 200 pixels, drawn first, beside nine effects of a few small sprites: a
   // fair tenth of the frame's filling is too little for it, what the others leave is enough.
@@ -336,24 +420,6 @@ TEST_F(EffectFrameBound, MemoryTheSystemRefusesSkipsChildrenWithOneLine) {
     EXPECT_EQ(Lines("the system refuses"), 1);
     DestroyEffectManager(manager);
   }
-}
-
-// Sprites drifting right under turbulence fields of `mode` (0 simple, 1 curl) and 8 octaves.
-EffectData Turbulent(int32_t count, int fields, int32_t mode) {
-  EffectData data = Sprites(count, 4);
-  EffectNode& node = data.nodes[1];
-  SetEffectMotion(node, EffectRange3({-600, -300, 0}, {600, 300, 0}), EffectAt(1, 0));
-  for (int i = 0; i < fields; ++i) {
-    EffectForceField f;
-    f.kind = 1;
-    f.power = 30;
-    f.turbulenceMode = mode;
-    f.turbulenceSeed = 7 + i;
-    f.turbulenceScale = 0.02f;
-    f.turbulenceOctave = 8;
-    node.forces.push_back(f);
-  }
-  return data;
 }
 
 // What the effect drew, seeded, after `frames` updates in a runtime of its own.
