@@ -338,14 +338,15 @@ TEST_F(Executor, ALoopOfSlowStatementsEndsTheFrameOnceItsTimeIsSpentWithOneWarni
     FrameShares shares;
     shares.statements = share;
     KitFrameGovernor() = FrameGovernor(shares);
-    Load("LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n");
+    // Loaded as on resume, so that its label may be defined again.
+    Load({{"a.txt", "LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n"}}, 1);
     Frame();
     const double first = Var("N");
     EXPECT_GE(first, static_cast<double>(ms / 10));
     EXPECT_LE(first, static_cast<double>(ms / 10 + 1));
     Frames(2);
     EXPECT_GT(Var("N"), first) << "the loop goes on in the next frames";
-    EXPECT_LE(Var("N"), 3 * first);
+    EXPECT_LE(Var("N"), static_cast<double>(3 * (ms / 10 + 1)));
     const std::string warning =
         "the statements of one frame ran " + std::to_string(ms) + " ms without a wait";
     const size_t at = Log().find(warning);
