@@ -574,10 +574,9 @@ struct FrameScene {
       EndEffectRender(manager);
     }
     FindGraphToRead(screen);
-    KitFrameGovernor().NoteFrame(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                             start)
-            .count());
+    KitFrameGovernor().NoteFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
   }
 };
 
