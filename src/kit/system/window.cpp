@@ -15,7 +15,9 @@
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/font.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/input.h"
 #include "kit/movie/movie_library_load.h"
@@ -78,6 +80,8 @@ void OnStopSignal(int signal) {
     return;
   }
   g_stopSignal = 1;
+  // A picture being decoded gives up, so the run reaches its end at once.
+  StopAllDecodes();
 }
 
 // Set once the program has taken the signals over for its whole life.
@@ -99,6 +103,15 @@ void RestoreStopSignals() {
   if (g_stopSignalsCaughtFromStart) return;
   sigaction(SIGINT, &g_previousInt, nullptr);
   sigaction(SIGTERM, &g_previousTerm, nullptr);
+}
+
+// A decode on the main thread asks this between rows: the window's close then ends it as a
+// signal does, though the events are not pumped until the decode is over.
+bool PollCloseDuringDecode() {
+  WindowState& w = Window();
+  if (!w.face || !w.face->PeekCloseRequest()) return false;
+  w.closed = true;
+  return true;
 }
 
 bool EnvironmentIs(const char* name, const char* value) {
@@ -331,6 +344,8 @@ int KitInit() {
   w.presentedFrames = 0;
   w.shownFrames = 0;
   w.shownVersion = 0;
+  // A run starts with the effects' whole shares of the frame.
+  KitFrameGovernor() = FrameGovernor();
   w.typedUnits.clear();
   w.deviceLostPending = w.deviceRestoredPending = false;
   KitInputReset();
@@ -341,6 +356,9 @@ int KitInit() {
   }
   SetupKitMessageBoxes();
   InstallStopSignals();
+  // Pictures decode again in a new run, unless a signal has already asked it to end.
+  if (!g_stopSignal) ResumeDecodes();
+  SetDecodeClosePoll(PollCloseDuringDecode);
   KitSoundStartOutput(w.headless);
   // After the window and the sound device, whose own libraries would otherwise wait for it.
   StartMovieLibraryLoad();
@@ -353,6 +371,7 @@ int KitEnd() {
   // The device goes before the window, whose closing may end SDL.
   KitSoundEndOutput();
   InitSoundMem();
+  SetDecodeClosePoll(nullptr);
   w.face->Close();
   w.face.reset();
   RestoreStopSignals();
@@ -492,6 +511,7 @@ bool KitDisplayNamed() {
 
 void KitWindowRequestClose() {
   Window().closed = true;
+  StopAllDecodes();
 }
 
 void KitWindowQueueText(const char* utf8) {

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/text_helpers.h"
 #include "io/input.h"
+#include "kit/frame_governor.h"
 #include "kit/system.h"
 #include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
@@ -53,6 +54,7 @@ void CScriptHost::DeleteThreads() {
 void CScriptHost::RunThreadsOfFrame() {
   statementsCut_ = false;
   if (!scriptsRunning || !scriptActive) return;
+  statementTime_ = KitFrameGovernor().Shares().statements;
   statementStart_ = GetNowHiPerformanceCount();
   // The frame after a cut begins with the first thread that had no turn, or only part of one,
   // and then takes the others in order round to it; a frame whose threads all had their turn is
@@ -92,7 +94,7 @@ void CScriptHost::RunThreadsOfFrame() {
 
 bool CScriptHost::StatementTimeSpent(int shares) const {
   return statementStart_ >= 0 &&
-         GetNowHiPerformanceCount() - statementStart_ > statementTimePerFrame * shares;
+         (GetNowHiPerformanceCount() - statementStart_) * 1000 > statementTime_ * shares;
 }
 
 ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScriptThread* asking) {

@@ -80,10 +80,12 @@ class CScriptHost {
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
   // The statements of one frame, thread after thread in creation order (threads made meanwhile
-  // run in the same frame), each until it waits. They share the frame's statement time: once it
-  // is spent, every thread goes on from where it stands in the next frame, which begins with the
-  // first thread that had no turn or only part of one, so that a thread looping without a wait
-  // keeps none of the others from running.
+  // run in the same frame), each until it waits. They share the frame's statement time, the frame
+  // governor's share (kit/frame_governor.h): a loop whose statements load files would otherwise
+  // hold the frame, and every stop with it, for as long as its count allows. Once it is spent,
+  // each thread stops at the next start of a line of it and goes on from there in the next
+  // frame, which begins with the first thread that had no turn or only part of one, so that a
+  // thread looping without a wait keeps none of the others from running.
   void RunThreadsOfFrame();
   // The last frame's statements were cut for their share before every thread reached a wait:
   // that frame is still under way, and the next one goes on with them.
@@ -91,6 +93,8 @@ class CScriptHost {
   // Whether the statements of the frame under way have spent their time, or `shares` times it;
   // never outside RunThreadsOfFrame.
   bool StatementTimeSpent(int shares) const;
+  // The statements' time of the frame under way (or the last one), in nanoseconds.
+  int64_t StatementTime() const { return statementTime_; }
 
   // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
   // are reported at the read position of `asking`, when given.
@@ -246,13 +250,6 @@ class CScriptHost {
   // Statements one thread runs in a frame before it stops at the next start of a line and the
   // frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
-  // How long, in microseconds of the kit clock, the statements of one frame may run (then each
-  // thread stops at the next start of a line): a loop whose statements load files would
-  // otherwise hold the frame, and every stop with it, for as long as its count allows. Far above
-  // what a story's frame spends; with the 60 ms the effects' update and draws may take, a
-  // frame's statements and effects stay under 100 ms (a frame whose statements were cut runs no
-  // effects).
-  int64_t statementTimePerFrame = 30000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
   // Filled by the label pass (CScriptThread::Preprocess), which empties them when it starts.
@@ -577,6 +574,7 @@ class CScriptHost {
   ScriptSymbolCache symbolCache_;
   // When (kit clock, microseconds) the frame's statements began; -1 outside a frame's.
   int64_t statementStart_ = -1;
+  int64_t statementTime_ = 0;
   // See StatementsCut.
   bool statementsCut_ = false;
   // The thread the next frame's statements begin with.
