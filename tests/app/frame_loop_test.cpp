@@ -16,6 +16,7 @@
 #include "io/imgui_backend.h"
 #include "io/imgui_screen_hold.h"
 #include "kit/draw.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -214,6 +215,30 @@ TEST_F(FrameLoop, UpdateOffRunsNoTasksOrThreadsLeavesInputEmptyAndStillDraws) {
   EXPECT_EQ(ScriptVariable("A"), 1.0);
 }
 
+// A task whose update takes the kit clock's time it is told.
+class SlowTask : public Task {
+ public:
+  void Update() override { KitTestAdvanceClock(milliseconds); }
+  void Draw() override {}
+  int64_t milliseconds = 0;
+};
+
+TEST_F(FrameLoop, EachWholeFrameTellsTheGovernorHowLongItTook) {
+  auto* task = new SlowTask();
+  const FrameShares full;
+  for (int frame = 0; frame < 3; ++frame) main_->Frame(true);
+  EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
+  // A frame of 200 ms, its pace included: the effects' shares of the next frames shrink with it.
+  task->milliseconds = 200;
+  main_->Frame(true);
+  EXPECT_LE(KitFrameGovernor().Shares().effectDraws, full.effectDraws / 4);
+  EXPECT_EQ(KitFrameGovernor().Shares().statements, full.statements);
+  // Frames at the game's pace give them back.
+  task->milliseconds = 0;
+  for (int frame = 0; frame < 20; ++frame) main_->Frame(true);
+  EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
+}
+
 TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
   StartScript(kCountingScript);
   main_->script->scriptsRunning = 0;
@@ -225,6 +250,54 @@ TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
   main_->script->scriptActive = 1;
   main_->Frame(true);
   EXPECT_EQ(ScriptVariable("A"), 1.0);
+}
+
+// The screen as the script has built it so far: the left half red once A is set, the right half
+// blue once B is.
+class BuiltScreen : public Task {
+ public:
+  explicit BuiltScreen(int* updates) : updates(updates) {}
+  void Update() override { ++*updates; }
+  void Draw() override {
+    SetBlendMode(0, 255);
+    if (ScriptVariable("A") != 0.0) DrawBox(0, 0, kHalf, 240, GetColor(255, 0, 0), 1);
+    if (ScriptVariable("B") != 0.0) DrawBox(kHalf, 0, 320, 240, GetColor(0, 0, 255), 1);
+  }
+  static constexpr int kHalf = 160;
+  int* updates;
+};
+
+// Statements cut for the frame's share before they reach a wait leave their frame under way: the
+// window is given the last whole picture again, and nothing of the game moves (no task update, no
+// fade step) until they wait; that frame shows the whole of what they built.
+TEST_F(FrameLoop, AFrameWhoseStatementsWereCutShowsTheLastWholePictureAndTheGameStandsStill) {
+  const KitPixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  int updates = 0;
+  new BuiltScreen(&updates);
+  main_->Frame(true);
+  ASSERT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), black);
+  StartScript("A = 1\nB = 1\nEND\n");
+  // Two statements a frame: the first line and its line break.
+  main_->script->maxStatementsPerFrame = 2;
+  main_->FadeTo(-1.0f, 30);
+  const int fadeFramesLeft = main_->fadeFramesLeft;
+  const int presented = Presented();
+  main_->Frame(true);
+  ASSERT_TRUE(main_->script->StatementsCut());
+  EXPECT_EQ(ScriptVariable("A"), 1.0);
+  EXPECT_EQ(ScriptVariable("B"), 0.0);
+  EXPECT_EQ(Presented(), presented + 1) << "the window is answered";
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), black) << "no half-built screen";
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(main_->fadeFramesLeft, fadeFramesLeft);
+
+  main_->script->maxStatementsPerFrame = 1000000;
+  main_->FadeTo(0.0f, 0);
+  main_->Frame(true);
+  EXPECT_FALSE(main_->script->StatementsCut());
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), red);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 240, 120), blue);
 }
 
 TEST_F(FrameLoop, HoldingF1TogglesTheWindowModeOnceEveryThirtyOneFrames) {
