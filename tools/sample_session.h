@@ -140,6 +140,7 @@ class SampleSession {
     begun_ = false;
     drawn_ = Drawn::kEveryFrame;
     framesUndrawn_ = 0;
+    framesDriven_ = 0;
     lastFrameDrawn_ = true;
     KitTestSetManualMixer(false);
     if (kitStarted_) {
@@ -173,8 +174,8 @@ class SampleSession {
 
   // A main object of its own over the main screen, without a host; and its end.
   void MakeMain() {
-    main_ = new CMain(settings_->screenWidth, settings_->screenHeight, settings_->frameRate,
-                      screen_);
+    main_ =
+        new CMain(settings_->screenWidth, settings_->screenHeight, settings_->frameRate, screen_);
   }
   void EndMain() {
     delete main_;
@@ -208,7 +209,8 @@ class SampleSession {
   // reads no pixels for a while has one a second drawn, and DrawnFrame() for a read. The game
   // runs the others whole but leaves them undrawn, as a card battle's fast mode leaves frames
   // undrawn (its switch is held on for them; a battle sets its own at every frame), so every
-  // scene still goes through the drawing once a second.
+  // scene still goes through the drawing once a second. LastFrameDrawn() tells a reader whether
+  // the screen holds the last frame's picture.
   enum class Drawn { kEveryFrame, kAfterWaits, kOneASecond };
   void SetDrawn(Drawn drawn) {
     if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
@@ -222,18 +224,21 @@ class SampleSession {
     for (int i = 0; i < n; ++i) {
       if (drawn_ != Drawn::kEveryFrame) {
         const bool draw = (drawn_ == Drawn::kAfterWaits && n > 1 && i == n - 1) ||
-                          ++framesUndrawn_ >= kFramesPerDrawn;
-        if (draw) framesUndrawn_ = 0;
+                          framesUndrawn_ + 1 >= kFramesPerDrawn;
         main_->battleFastMode = draw ? 0 : 1;
         main_->drawSkipCount = draw ? 3 : 0;
       }
       const int presented = KitTestPresentedFrames();
       main_->Frame(true);
+      ++framesDriven_;
       lastFrameDrawn_ = KitTestPresentedFrames() != presented;
+      framesUndrawn_ = lastFrameDrawn_ ? 0 : framesUndrawn_ + 1;
     }
   }
   // Whether the screen holds the picture of the last frame driven.
   bool LastFrameDrawn() const { return lastFrameDrawn_; }
+  // The frames driven since Start.
+  int FramesDriven() const { return framesDriven_; }
   // One frame drawn whatever the frames before it were, for the test to read the screen.
   void DrawnFrame() {
     const Drawn drawn = drawn_;
@@ -275,7 +280,7 @@ class SampleSession {
   static constexpr int kFramesPerDrawn = 60;
   bool begun_ = false, clockStarted_ = false, kitStarted_ = false, lastFrameDrawn_ = true;
   Drawn drawn_ = Drawn::kEveryFrame;
-  int framesUndrawn_ = 0;
+  int framesUndrawn_ = 0, framesDriven_ = 0;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;

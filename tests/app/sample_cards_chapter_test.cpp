@@ -110,7 +110,7 @@ class SampleCardChapter : public SampleGameTest {
       int black = 0;
       for (int y = place[1] + 32; y < place[1] + 56; ++y) {
         for (int x = place[0] + 32; x < place[0] + 58; ++x) {
-          const KitPixel p = KitTestReadPixel(Screen(), x, y);
+          const KitPixel p = ScreenPixel(x, y);
           black += p.r < 16 && p.g < 16 && p.b < 16;
         }
       }
@@ -124,9 +124,8 @@ class SampleCardChapter : public SampleGameTest {
     DrawnFrame();
     for (const auto& place : card_assets::kDeckPlaces) {
       SCOPED_TRACE(place[0]);
-      const KitPixel p =
-          KitTestReadPixel(Screen(), place[0] + static_cast<int>(card_assets::kDeckBadgeX),
-                           place[1] + static_cast<int>(card_assets::kDeckBadgeY));
+      const KitPixel p = ScreenPixel(place[0] + static_cast<int>(card_assets::kDeckBadgeX),
+                                     place[1] + static_cast<int>(card_assets::kDeckBadgeY));
       EXPECT_LT(p.r + p.g + p.b, 3 * 128) << "a light spot left on the table";
     }
   }

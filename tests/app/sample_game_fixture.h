@@ -63,6 +63,19 @@ class SampleGameTest : public ::testing::Test, protected SampleSession {
   // What the suite does once the game has started (the opening played through, ...).
   virtual void Begin() {}
 
+  // A dot of the main screen. Read after a frame left undrawn it would be a stale one: the read
+  // fails the test (once for each such frame), and DrawnFrame() before it is the cure.
+  KitPixel ScreenPixel(int x, int y) const {
+    if (!LastFrameDrawn() && staleReadFrame_ != FramesDriven()) {
+      staleReadFrame_ = FramesDriven();
+      ADD_FAILURE() << "the screen is read after a frame left undrawn: DrawnFrame() draws one";
+    }
+    return KitTestReadPixel(Screen(), x, y);
+  }
+
   SampleSessionOptions sessionOptions_;
   std::filesystem::path root_;
+
+ private:
+  mutable int staleReadFrame_ = -1;
 };

@@ -1,6 +1,7 @@
 // The sample game's story, headless: a copy of sample/ with its generated files, started as the
 // program starts it, played frame by frame through the main object with clicks and keys, and
 // read back from the main screen.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -297,13 +298,7 @@ class SampleStory : public SampleGameTest {
     ASSERT_FALSE(Text().empty());
   }
 
-  KitPixel Pixel(int x, int y) const {
-    if (!LastFrameDrawn() && !staleReadReported_) {
-      staleReadReported_ = true;
-      ADD_FAILURE() << "the screen is read after a frame left undrawn: DrawnFrame() draws one";
-    }
-    return KitTestReadPixel(Screen(), x, y);
-  }
+  KitPixel Pixel(int x, int y) const { return ScreenPixel(x, y); }
   bool Near(int x, int y, Colour c, int tolerance) const {
     const KitPixel p = Pixel(x, y);
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
@@ -377,7 +372,6 @@ class SampleStory : public SampleGameTest {
   int BrightDots(const Area& area) const { return Count(area, 255, 255, 255, 40); }
 
   bool playThroughOpening_ = true;
-  mutable bool staleReadReported_ = false;
 };
 
 TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
@@ -403,6 +397,12 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early);
   EXPECT_FALSE(MessageWindow()->IsMessageComplete());
+  // A single frame stepped is left undrawn, and a read of the screen after it fails: no test
+  // reads a stale picture.
+  Frames(1);
+  EXPECT_NONFATAL_FAILURE(Pixel(kFloorX, kFloorY), "left undrawn");
+  DrawnFrame();
+  Pixel(kFloorX, kFloorY);
 }
 
 TEST_F(SampleStory, TheRooftopLiesBehindThePanelAndMinaFadesInAsSheWalksOver) {
@@ -1216,7 +1216,8 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // for dot as the rooftop's picture has it, and stand above the message window.
   const auto* vibe = dynamic_cast<const CAdvVibeButton*>(story.taskSlots[kVibeButtonSlot]);
   ASSERT_NE(vibe, nullptr);
-  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0) << "dots of the pinwheel under the vibe button's widgets";
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0)
+      << "dots of the pinwheel under the vibe button's widgets";
   ASSERT_NE(vibe->choiceButtons, nullptr);
   for (const CButton* button : vibe->choiceButtons->buttons) {
     if (!button) continue;
