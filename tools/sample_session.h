@@ -139,6 +139,7 @@ class SampleSession {
     if (!begun_) return;
     begun_ = false;
     drawn_ = Drawn::kEveryFrame;
+    framesPerDrawn_ = 60;
     framesUndrawn_ = 0;
     framesDriven_ = 0;
     lastFrameDrawn_ = true;
@@ -204,27 +205,28 @@ class SampleSession {
 
   // Which of the frames driven are drawn. The program draws every one. A test that reads the
   // screen after its waits has the last frame of every call of two frames or more drawn (a wait
-  // of some frames, a click), and one a second: the single frames it steps while it waits for
-  // the story are left undrawn, and a read right after one wants DrawnFrame() first. A test that
-  // reads no pixels for a while has one a second drawn, and DrawnFrame() for a read. The game
-  // runs the others whole but leaves them undrawn, as a card battle's fast mode leaves frames
-  // undrawn (its switch is held on for them; a battle sets its own at every frame), so every
-  // scene still goes through the drawing once a second. LastFrameDrawn() tells a reader whether
-  // the screen holds the last frame's picture.
-  enum class Drawn { kEveryFrame, kAfterWaits, kOneASecond };
-  void SetDrawn(Drawn drawn) {
+  // of some frames, a click), and one frame in `framesPerDrawn`: the single frames it steps while
+  // it waits for the story are left undrawn, and a read right after one wants DrawnFrame() first.
+  // A test that reads no pixels for a while has only the one frame in `framesPerDrawn` drawn, and
+  // DrawnFrame() for a read. The game runs the others whole but leaves them undrawn, as a card
+  // battle's fast mode leaves frames undrawn (its switch is held on for them; a battle sets its
+  // own at every frame), so every scene still goes through the drawing now and then.
+  // LastFrameDrawn() tells a reader whether the screen holds the last frame's picture.
+  enum class Drawn { kEveryFrame, kAfterWaits, kNowAndThen };
+  void SetDrawn(Drawn drawn, int framesPerDrawn = 60) {
     if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
       // As the fast mode draws the frame after three it left undrawn.
       main_->battleFastMode = 0;
       main_->drawSkipCount = 3;
     }
     drawn_ = drawn;
+    framesPerDrawn_ = framesPerDrawn;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       if (drawn_ != Drawn::kEveryFrame) {
         const bool draw = (drawn_ == Drawn::kAfterWaits && n > 1 && i == n - 1) ||
-                          framesUndrawn_ + 1 >= kFramesPerDrawn;
+                          framesUndrawn_ + 1 >= framesPerDrawn_;
         main_->battleFastMode = draw ? 0 : 1;
         main_->drawSkipCount = draw ? 3 : 0;
       }
@@ -242,9 +244,10 @@ class SampleSession {
   // One frame drawn whatever the frames before it were, for the test to read the screen.
   void DrawnFrame() {
     const Drawn drawn = drawn_;
+    const int framesPerDrawn = framesPerDrawn_;
     SetDrawn(Drawn::kEveryFrame);
     Frames(1);
-    SetDrawn(drawn);
+    SetDrawn(drawn, framesPerDrawn);
   }
   // A press and its release, one frame each, then a frame for what follows.
   void Press(const std::function<void(bool)>& hold) {
@@ -277,10 +280,9 @@ class SampleSession {
 
  private:
   SampleSessionOptions options_;
-  static constexpr int kFramesPerDrawn = 60;
   bool begun_ = false, clockStarted_ = false, kitStarted_ = false, lastFrameDrawn_ = true;
   Drawn drawn_ = Drawn::kEveryFrame;
-  int framesUndrawn_ = 0, framesDriven_ = 0;
+  int framesPerDrawn_ = 60, framesUndrawn_ = 0, framesDriven_ = 0;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;

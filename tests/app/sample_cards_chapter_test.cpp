@@ -44,9 +44,10 @@ class SampleCardChapter : public SampleGameTest {
   SampleCardChapter() { sessionOptions_.startUpEffects = true; }
 
   // The opening: a click cuts the movie short, one more leaves the title. The chapter is read
-  // from its texts and tasks, so a frame a second is drawn and those whose pixels are read.
+  // from its texts and tasks, so a frame every three seconds is drawn and those whose pixels are
+  // read.
   void Begin() override {
-    SetDrawn(Drawn::kOneASecond);
+    SetDrawn(Drawn::kNowAndThen, 180);
     Frames(1);
     Click();
     Frames(40);
