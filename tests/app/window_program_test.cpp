@@ -340,13 +340,22 @@ TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
     EXPECT_EQ(WaitForExit(child), 0);
     return ErrorsAndWarnings();
   };
+  // A copy of the game is packed while the loose one runs.
+  const fs::path packed = root_ / "packed";
+  ASSERT_TRUE(CopySampleGame(packed));
+  std::string packFailure;
+  std::thread packing([&] {
+    for (const char* folder : {"kuv", "data"}) {
+      const std::string command =
+          kuvpack.string() + " --quiet " + (packed / folder).string() + " >/dev/null";
+      if (std::system(command.c_str()) != 0) packFailure += std::string(folder) + " ";
+      fs::remove_all(packed / folder);
+    }
+  });
   const std::string loose = errorsOfARun();
-  for (const char* folder : {"kuv", "data"}) {
-    const std::string command =
-        kuvpack.string() + " --quiet " + (game_ / folder).string() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << folder;
-    fs::remove_all(game_ / folder);
-  }
+  packing.join();
+  ASSERT_EQ(packFailure, "") << "folders kuvpack failed to pack";
+  game_ = packed;
   EXPECT_EQ(errorsOfARun(), loose);
 }
 
