@@ -30,17 +30,23 @@
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
 
+// Copies the game folder `game` to `folder` (replacing what was there); a link stays a link, so
+// a system font a game links as its own is not copied. False when the copy fails.
+inline bool CopyGameFolder(const std::filesystem::path& game, const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::remove_all(folder, error);
+  fs::create_directories(folder.parent_path(), error);
+  fs::copy(game, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  return !error;
+}
+
 // Copies the sample folder `sample` to `folder` (replacing what was there) and writes the
 // generated files into the copy with the make_sample_assets program `maker`. False when either
 // fails.
 inline bool MakeSampleGame(const std::filesystem::path& sample, const std::filesystem::path& maker,
                            const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::remove_all(folder, error);
-  fs::create_directories(folder.parent_path(), error);
-  fs::copy(sample, folder, fs::copy_options::recursive, error);
-  if (error) return false;
+  if (!CopyGameFolder(sample, folder)) return false;
   const std::string command = maker.string() + " " + folder.string() + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }

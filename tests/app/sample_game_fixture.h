@@ -26,16 +26,9 @@ inline std::string SampleTemplateMissing() {
          ": build the sample_game target";
 }
 
-// Copies the made sample to `folder` (replaced); a link stays a link, so the system font the
-// sample links as its game font is not copied. False when the copy fails.
+// Copies the made sample to `folder` (replaced). False when the copy fails.
 inline bool CopySampleGame(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::remove_all(folder, error);
-  fs::create_directories(folder.parent_path(), error);
-  fs::copy(SampleTemplate(), folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-           error);
-  return !error;
+  return CopyGameFolder(SampleTemplate(), folder);
 }
 
 class SampleGameTest : public ::testing::Test, protected SampleSession {
