@@ -3,10 +3,19 @@
 
 #include <algorithm>
 
+#include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
+
+namespace {
+
+constexpr size_t kMostMissingSaid = 4096;
+
+}  // namespace
 
 EffectNamedFile::~EffectNamedFile() {
   if (graph != -1) DeleteGraph(graph);
+  if (job) job->cancelled.store(true, std::memory_order_relaxed);
+  if (decodedTally) *decodedTally -= cost[kEffectFileDecoded];
 }
 
 std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& key) const {
@@ -16,6 +25,8 @@ std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& ke
 
 void EffectResourceCache::Keep(const std::string& key,
                                const std::shared_ptr<EffectNamedFile>& file) {
+  file->decodedTally = decoded_;
+  *decoded_ += file->cost[kEffectFileDecoded];
   files_[key] = file;
   if (files_.size() < sweepAt_) return;
   std::erase_if(files_, [](const auto& entry) { return entry.second.expired(); });
@@ -26,4 +37,15 @@ void EffectResourceCache::Keep(const std::string& key,
 size_t EffectResourceCache::Held() const {
   return static_cast<size_t>(std::count_if(
       files_.begin(), files_.end(), [](const auto& entry) { return !entry.second.expired(); }));
+}
+
+void EffectNamedFile::Recount(int64_t decodedBytes) {
+  if (decodedTally) *decodedTally += decodedBytes - cost[kEffectFileDecoded];
+  cost[kEffectFileDecoded] = decodedBytes;
+}
+
+bool EffectResourceCache::FirstMissing(const std::string& name) {
+  if (missingSaid_.count(name)) return false;
+  if (missingSaid_.size() < kMostMissingSaid) missingSaid_.insert(name);
+  return true;
 }

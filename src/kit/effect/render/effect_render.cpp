@@ -8,6 +8,7 @@
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/effect/play/effect_cut_notices.h"
+#include "kit/effect/play/effect_prepare.h"
 #include "kit/system.h"
 
 namespace {
@@ -54,11 +55,6 @@ int32_t CutoffByte(float threshold) {
 bool SameLook(const EffectMeshStyle& a, const EffectMeshStyle& b) {
   return a.graph == b.graph && a.filter == b.filter && a.wrap == b.wrap && a.blend == b.blend &&
          a.cutoff == b.cutoff && a.emissive == b.emissive && a.cellBlend == b.cellBlend;
-}
-
-// Distortion needs the picture behind it, which a flat draw does not keep: such nodes are left out.
-bool Drawable(const EffectNode& node) {
-  return node.drawn && node.renderer.material != 6;
 }
 
 // The cell weight in the compositor's bytes; 0 for a share that is not a number.
@@ -244,7 +240,7 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   for (const EffectDrawGroup& group : list.groups) {
     if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) continue;
     const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
-    if (!Drawable(node) || group.instances.empty()) continue;
+    if (!EffectNodeDrawnFlat(node) || group.instances.empty()) continue;
     ctx.nodeStyle = LookOf(node, resources);
     switch (node.kind) {
       case kEffectNodeSprite:
