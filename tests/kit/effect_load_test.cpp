@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -156,20 +157,27 @@ class EffectLoad : public KitFixture {
     KitFixture::TearDown();
   }
 
-  // An effect of one 32-pixel sprite for each texture, side by side 40 pixels apart from the
-  // effect's place, each drawing its texture over the screen for 60 frames.
+  // An effect of a 32-pixel sprite for each texture, side by side 40 pixels apart from the
+  // effect's place, each drawing its texture over the screen: one is born every frame, and each
+  // lives 60 frames.
   std::string WriteEffect(const std::string& name, const std::vector<std::string>& textures) {
+    return WriteEffect(name, Sprites(textures));
+  }
+  static EffectData Sprites(const std::vector<std::string>& textures) {
     EffectData data = MakeEffect();
     for (size_t i = 0; i < textures.size(); ++i) {
       const std::u16string texture(textures[i].begin(), textures[i].end());
       const int sprite = AddEffectSprite(data, 0, AddEffectTexture(data, texture));
       EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
-      SetEffectSpawning(node, 1, 1, 60, 60);
+      SetEffectSpawning(node, 60, 1, 60, 60);
       SetEffectSize(node, 32);
       SetEffectMotion(node, EffectAt(40.0f * static_cast<float>(i), 0), EffectAt(0, 0));
       node.renderer.blend = 1;
       node.sprite.color = EffectColorFixed(EffectRGB(0xFFFFFF));
     }
+    return data;
+  }
+  std::string WriteEffect(const std::string& name, const EffectData& data) {
     const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
     return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
   }
@@ -210,8 +218,23 @@ TEST_F(EffectLoad, AnEffectOfLargeTexturesStartsOnceTheyAreInAndDrawsThemFromIts
   folder_.Write("fx/small.png", SolidPng(256, colours[0]));
   folder_.Write("fx/atlas.png", StoredPng(2048, colours[1]));
   folder_.Write("fx/large.png", SolidPng(1024, colours[2]));
+  // The first sprite stands as far right of its place as the effect has played frames.
+  EffectData data = Sprites({"small.png", "atlas.png", "large.png"});
+  EffectEquation frames;
+  frames.registerCount = 3;
+  EffectEquation::Operator sixty, times;
+  sixty.outputs = {1};
+  sixty.attributes = {std::bit_cast<int32_t>(60.0f)};
+  times.opcode = 3;
+  times.inputs = {0x1100, 1};  // the effect's time in seconds
+  times.outputs = {0};
+  frames.operators = {sixty, times};
+  frames.outputs[1] = frames.outputs[2] = frames.outputs[3] = 2;
+  data.equations = {frames};
+  data.nodes[1].translation = EffectTranslation();
+  data.nodes[1].translation.refFixed = 0;
   HoldEffectLoads(manager_, true);
-  const int handle = Play(WriteEffect("fx/mixed.efk", {"small.png", "atlas.png", "large.png"}));
+  const int handle = Play(WriteEffect("fx/mixed.efk", data));
   // Its textures are in flight: it exists, and it neither ages nor draws.
   for (int frame = 0; frame < 5; ++frame) {
     Frame(handle);
@@ -222,12 +245,17 @@ TEST_F(EffectLoad, AnEffectOfLargeTexturesStartsOnceTheyAreInAndDrawsThemFromIts
   HoldEffectLoads(manager_, false);
   WaitForEffectLoads(manager_);
   Frame(handle);
-  // Its first frame, every sprite born in it and drawn with its texture.
+  // Its first frame, as if it had started now: one sprite of each born in it, drawn with its
+  // texture.
   EXPECT_EQ(EffectLiveInstanceCount(manager_, handle), 4);
   EffectDrawList list;
   ASSERT_TRUE(BuildEffectDrawListFor(manager_, handle, &list));
   for (const EffectDrawGroup& group : list.groups) {
     for (const EffectDrawInstance& instance : group.instances) EXPECT_EQ(instance.livingTime, 0);
+    if (group.node == 1) {
+      ASSERT_EQ(group.instances.size(), 1u);
+      EXPECT_FLOAT_EQ(group.instances[0].global.m[0][3], 40) << "the effect's time ran on";
+    }
   }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Sprite(i), colours[i]) << "sprite " << i;
   EXPECT_TRUE(Logged().empty()) << Logged()[0];
@@ -331,23 +359,25 @@ TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesDecode) {
 }
 
 // Regression: every load of an effect naming files found nowhere reported each of them again (an
-// effect loaded every frame naming 32 logged 1,064 lines a second).
+// effect loaded every frame naming 32 logged 1,064 lines a second), and that it names more files
+// than it may look up.
 TEST_F(EffectLoad, ANameFoundNowhereIsReportedOnceForTheRuntimesLife) {
   std::vector<std::string> names;
-  for (int i = 0; i < 32; ++i) names.push_back("gone" + std::to_string(i) + ".png");
+  for (int i = 0; i < 40; ++i) names.push_back("gone" + std::to_string(i) + ".png");
   const std::string path = WriteEffect("fx/gone.efk", names);
   for (int frame = 0; frame < 10; ++frame) {
     const int handle = Play(path);
     Frame(handle);
     ReleaseEffect(manager_, handle);
   }
-  EXPECT_EQ(Logged().size(), 32u);
+  // The 32 names looked up, and the one line on the rest.
+  EXPECT_EQ(Logged().size(), 33u);
   // A runtime started again (a device restored) says so once more.
   DestroyEffectManager(manager_);
   manager_ = CreateEffectManager(8000);
   g_logged.clear();
   ReleaseEffect(manager_, Play(path));
-  EXPECT_EQ(Logged().size(), 32u);
+  EXPECT_EQ(Logged().size(), 33u);
 }
 
 // Regression: effects loaded and kept (layers fading out, each with an effect of large textures

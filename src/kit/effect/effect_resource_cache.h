@@ -68,9 +68,10 @@ class EffectResourceCache {
   size_t Held() const;
   // What the textures of the files held decode to, in bytes, those in flight included.
   int64_t HeldDecodedBytes() const { return *decoded_; }
-  // True the first time `name` is said to be found nowhere: such a name is reported once for the
-  // runtime's life (an effect loaded every frame would repeat it each time). At most 4,096 names
-  // are remembered; past them, a name is reported at each load.
+  // True the first time `name` is said to be found nowhere (or an effect to name more files than
+  // it may look up): such a line is said once for the runtime's life, where an effect loaded every
+  // frame would repeat it each time. At most 4,096 are remembered; past them, each is said at
+  // each load.
   bool FirstMissing(const std::string& name);
 
   // What model and curve files are read into, kept from one read to the next (at most the largest

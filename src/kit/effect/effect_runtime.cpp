@@ -184,7 +184,7 @@ void Housekeep(EffectManager* manager) {
       KillPlayingEffect(*run);
       run->removed = true;
     }
-    run->drawable = run->started && !run->removed;
+    run->drawable = !run->removed;
     if (run->drawable) run->lodLevel = LodLevel(*manager, *run);
   }
 }

@@ -1,10 +1,6 @@
 // The loader threads of the effect runtime.
 #include "kit/effect/load/effect_load_pool.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -25,8 +21,6 @@ EffectLoadPool::~EffectLoadPool() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
-    for (const auto& job : running_) job->cancelled.store(true, std::memory_order_relaxed);
-    waiting_.clear();
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
@@ -67,8 +61,6 @@ void EffectLoadPool::Hold(bool held) {
 }
 
 void EffectLoadPool::Work() {
-  // A decode gives way to the frame's thread where both want a core.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || (!held_ && !waiting_.empty()); });

@@ -17,7 +17,8 @@ struct EffectTextureJob;
 class EffectLoadPool {
  public:
   EffectLoadPool() = default;
-  // Jobs still waiting are dropped; those running are cancelled and waited for.
+  // Jobs still waiting are dropped; those running are waited for (a job stops early once no
+  // effect wants its texture).
   ~EffectLoadPool();
   EffectLoadPool(const EffectLoadPool&) = delete;
   EffectLoadPool& operator=(const EffectLoadPool&) = delete;

@@ -151,9 +151,10 @@ struct ResourceLoad {
       failed.insert(name);
   }
 
-  // The one line an effect naming too many files gives.
+  // The one line an effect naming too many files gives, once for the runtime's life.
   void Stop(const std::string& path, const char* what) {
     stopped = true;
+    if (!cache.FirstMissing("names of " + effectName)) return;
     KitLog(kKitLogError,
            "effect %s: %s %s and the files named after it are not loaded: an effect's files may "
            "come to %" PRId64 " names",
@@ -396,9 +397,10 @@ void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
     file.loaded = file.graph != -1;
   }
   file.Recount(file.loaded ? bytes : 0);
-  if (!job->decoded && !job->why.empty()) {
-    KitLog(kKitLogError, "effect %s: texture %s: %s", effectName.c_str(), file.path.c_str(),
-           job->why.c_str());
+  const char* why = job->decoded && !file.loaded ? "no graph handle is left for it"
+                                                 : job->why.c_str();
+  if (!file.loaded && *why) {
+    KitLog(kKitLogError, "effect %s: texture %s: %s", effectName.c_str(), file.path.c_str(), why);
   }
 }
 
