@@ -318,12 +318,17 @@ TEST_F(EffectLoad, TexturesInFlightAreSharedAndDroppedWithTheirLastEffect) {
 
   // An effect released, or replaced by a new run of the script, while its texture waits: the
   // texture is dropped unread, and the next effect naming it reads it afresh.
+  // The pixels of a texture no effect holds, and a load dropped, are let go of by the loader
+  // threads: freeing a large picture's pages takes the frame's time.
   ReleaseEffect(manager_, second);
   for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);  // its run and files go
+  WaitForEffectLoads(manager_);
+  EXPECT_EQ(EffectLoadsFreed(manager_), 1u);
   HoldEffectLoads(manager_, true);
   ReleaseEffect(manager_, Play(path));
   HoldEffectLoads(manager_, false);
   WaitForEffectLoads(manager_);
+  EXPECT_EQ(EffectLoadsFreed(manager_), 2u);
   EXPECT_EQ(source_.Opens("large.png", true), 1);
   const int third = Play(path);
   WaitForEffectLoads(manager_);

@@ -56,6 +56,8 @@ void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock wor
 void WaitForEffectLoads(EffectManager* manager);
 // While held, the loader threads take up no texture: effects needing them wait (for tests).
 void HoldEffectLoads(EffectManager* manager, bool held);
+// How many textures' pixels, or loads dropped, the loader threads have let go of (for tests).
+size_t EffectLoadsFreed(EffectManager* manager);
 // While on, the pool gets no more memory, as when the system refuses it: children that need more
 // are skipped.
 void RefuseEffectMemory(EffectManager* manager, bool refuse);

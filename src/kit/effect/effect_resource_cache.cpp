@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "kit/draw/graph_store.h"
+#include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
 
@@ -13,8 +15,17 @@ constexpr size_t kMostMissingSaid = 4096;
 }  // namespace
 
 EffectNamedFile::~EffectNamedFile() {
-  if (graph != -1) DeleteGraph(graph);
-  if (job) job->cancelled.store(true, std::memory_order_relaxed);
+  if (graph != -1) {
+    // The pixels outlive the graph until the loader threads let go of them.
+    std::shared_ptr<const void> pixels;
+    if (const Graph* g = freer ? FindGraph(graph) : nullptr) pixels = g->store;
+    DeleteGraph(graph);
+    if (freer) freer->Free(std::move(pixels));
+  }
+  if (job) {
+    job->cancelled.store(true, std::memory_order_relaxed);
+    if (freer) freer->Free(std::move(job));
+  }
   if (decodedTally) *decodedTally -= cost[kEffectFileDecoded];
 }
 

@@ -13,6 +13,7 @@
 #include "kit/default_init_allocator.h"
 #include "kit/effect/effect_data.h"
 
+class EffectLoadPool;
 struct EffectTextureJob;
 
 // What an effect's files are measured by: bytes of models and curves read on the frame's thread,
@@ -32,7 +33,7 @@ using EffectFileCost = std::array<int64_t, kEffectFileMeasures>;
 struct EffectNamedFile {
   EffectNamedFile() = default;
   // Deletes the graph, stops the texture's job if it is still in flight, and gives back what it
-  // counted of the runtime's files.
+  // counted of the runtime's files; the loader threads let go of the pixels.
   ~EffectNamedFile();
   EffectNamedFile(const EffectNamedFile&) = delete;
   EffectNamedFile& operator=(const EffectNamedFile&) = delete;
@@ -54,6 +55,8 @@ struct EffectNamedFile {
   std::shared_ptr<EffectTextureJob> job;
   // The runtime's count of what its files decode to, which holds this file's part while it lives.
   std::shared_ptr<int64_t> decodedTally;
+  // Where a texture's pixels and job are let go of once it goes; null: here.
+  EffectLoadPool* freer = nullptr;
 };
 
 // Files by what they are read as and their path. The cache holds them weakly: a file goes with

@@ -635,6 +635,10 @@ void HoldEffectLoads(EffectManager* manager, bool held) {
   if (manager) manager->loadPool.Hold(held);
 }
 
+size_t EffectLoadsFreed(EffectManager* manager) {
+  return manager ? manager->loadPool.Freed() : 0;
+}
+
 void RefuseEffectMemory(EffectManager* manager, bool refuse) {
   if (manager) manager->storage.RefuseMemory(refuse);
 }

@@ -283,6 +283,14 @@ KitFileSource& GetKitFileSource() {
 
 namespace {
 
+// What one read of a file asks of its source at most: a source may hold its lock while it reads
+// (the plain one does), and a loader thread reading a large file would otherwise keep the frame's
+// thread from every file for as long as the whole read takes. The slice's memory is touched
+// before it is asked for, so that its page faults (each some 2 to 40 us) are not taken under the
+// lock either.
+constexpr int64_t kReadSlice = int64_t{1} << 20;
+constexpr int64_t kPageBytes = 4096;
+
 // Reads the first `count` bytes of an open file of `size` into `out`; false, `out` emptied and
 // the short read logged, when fewer come.
 template <class Bytes>
@@ -291,7 +299,9 @@ bool ReadOpenFile(KitFileSource& source, int64_t handle, const char* path, int64
   out.resize(static_cast<size_t>(count));
   int64_t done = 0;
   while (done < count) {
-    int64_t got = source.Read(handle, out.data() + done, count - done);
+    const int64_t slice = std::min(count - done, kReadSlice);
+    for (int64_t at = 0; at < slice; at += kPageBytes) out[static_cast<size_t>(done + at)] = 0;
+    int64_t got = source.Read(handle, out.data() + done, slice);
     if (got <= 0 || got > count - done) break;
     done += got;
   }

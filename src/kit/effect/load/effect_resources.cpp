@@ -108,17 +108,19 @@ std::vector<bool> TexturesDrawn(const EffectData& data) {
 // and the files that failed already, so that a name listed twice is tried and reported once.
 struct ResourceLoad {
   ResourceLoad(const std::string& effectName, const EffectNameResolver& resolver,
-               EffectResourceCache& cache, EffectResources& out)
+               EffectResourceCache& cache, EffectLoadPool* pool, EffectResources& out)
       : effectName(effectName),
         folder(EffectFolderOf(effectName)),
         resolver(resolver),
         cache(cache),
+        pool(pool),
         out(out) {}
 
   const std::string& effectName;
   std::string folder;
   const EffectNameResolver& resolver;
   EffectResourceCache& cache;
+  EffectLoadPool* pool;
   EffectResources& out;
   std::set<std::string> failed;
   // The path each joined name resolved to (empty: refused or found nowhere).
@@ -367,6 +369,7 @@ struct ResourceLoad {
       onFrame = false;
     }
     file->job = job;
+    file->freer = pool;
     jobs.push_back(std::move(job));
     return true;
   }
@@ -411,7 +414,7 @@ bool LoadEffectResources(const std::string& effectName, const EffectData& data,
                          EffectLoadPool* pool, EffectResources* out) {
   EffectResourceCache ownCache;
   *out = EffectResources();
-  ResourceLoad load(effectName, resolver, cache ? *cache : ownCache, *out);
+  ResourceLoad load(effectName, resolver, cache ? *cache : ownCache, pool, *out);
   const std::vector<bool> drawn = TexturesDrawn(data);
   out->textureFiles.resize(data.colorTextures.size());
   for (size_t i = 0; i < drawn.size() && !load.refused; ++i) {
