@@ -89,9 +89,11 @@ void EffectLoadPool::Work() {
     if (!freeing_.empty()) {
       std::shared_ptr<const void> memory = std::move(freeing_.front());
       freeing_.pop_front();
+      ++running_;
       lock.unlock();
       memory.reset();
       lock.lock();
+      --running_;
       ++freed_;
     } else {
       std::shared_ptr<EffectTextureJob> job = std::move(waiting_.front());

@@ -47,7 +47,7 @@ class EffectLoadPool {
   std::condition_variable wake_, idle_;
   std::deque<std::shared_ptr<EffectTextureJob>> waiting_;
   std::deque<std::shared_ptr<const void>> freeing_;
-  int running_ = 0;
+  int running_ = 0;  // jobs run and memory let go of now
   size_t freed_ = 0;
   std::vector<std::thread> threads_;
   bool quit_ = false;
