@@ -49,9 +49,9 @@
 #include <vector>
 
 #include "../../tests/support/jpeg_writing.h"
-#include "../../tools/effect_textures.h"
 #include "../../tools/effect_builder.h"
 #include "../../tools/effect_file_writer.h"
+#include "../../tools/effect_textures.h"
 #include "base/files/folders.h"
 #include "base/files/resource_lookup.h"
 #include "child_process.h"
@@ -450,28 +450,20 @@ BENCHMARK(BM_EffectMissingNamesLoad)->Unit(benchmark::kMillisecond);
 
 // A glow `side` pixels square with a fine grain in its colour and alpha, as the textures authors
 // draw effects with are: its PNG packs to some half of its pixels' bytes.
-std::vector<uint8_t> AuthorTexturePng(int side, uint32_t seed) {
+std::vector<png_byte> AuthorTexture(int side, uint32_t seed) {
   std::mt19937 random(seed);
-  const std::vector<png_byte> light = effect_textures::WhiteLight(side, side, [side](float dx,
-                                                                                   float dy) {
-    return effect_textures::Falloff(std::sqrt(dx * dx + dy * dy) / (0.5f * static_cast<float>(side)));
-  });
-  std::vector<png_byte> pixels(light.size());
+  std::vector<png_byte> pixels =
+      effect_textures::WhiteLight(side, side, [side](float dx, float dy) {
+        return effect_textures::Falloff(std::sqrt(dx * dx + dy * dy) /
+                                        (0.5f * static_cast<float>(side)));
+      });
   for (size_t i = 0; i < pixels.size(); i += 4) {
     const uint32_t grain = random();
-    for (size_t c = 0; c < 3; ++c) pixels[i + c] = static_cast<png_byte>(224 + (grain >> (8 * c)) % 32);
-    pixels[i + 3] = static_cast<png_byte>(std::min(255u, light[i + 3] + (grain >> 24) % 16));
+    for (size_t c = 0; c < 3; ++c)
+      pixels[i + c] = static_cast<png_byte>(224 + (grain >> (8 * c)) % 32);
+    pixels[i + 3] = static_cast<png_byte>(std::min(255u, pixels[i + 3] + (grain >> 24) % 16));
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = image.height = static_cast<png_uint_32>(side);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
-  out.resize(size);
-  return out;
+  return pixels;
 }
 
 // The sides of the eight textures of each case of BM_EffectTextureLoad.
@@ -493,11 +485,16 @@ std::vector<int> TextureSides(int which) {
 
 // Eight sprites side by side across a 1280x720 screen, each drawing its own texture, written into
 // `folder` with the textures; its path, empty when a file cannot be written.
-std::string WriteTexturedEffect(const std::filesystem::path& folder, const std::vector<int>& sides) {
+std::string WriteTexturedEffect(const std::filesystem::path& folder,
+                                const std::vector<int>& sides) {
   EffectData data = MakeEffect();
   for (size_t i = 0; i < sides.size(); ++i) {
     const std::string name = "Texture/t" + std::to_string(i) + ".png";
-    if (!WriteFile(folder / name, AuthorTexturePng(sides[i], static_cast<uint32_t>(i)))) return {};
+    std::filesystem::create_directories((folder / name).parent_path());
+    if (!WritePixelsPng(sides[i], sides[i], AuthorTexture(sides[i], static_cast<uint32_t>(i)),
+                        folder / name)) {
+      return {};
+    }
     const int sprite =
         AddEffectSprite(data, 0, AddEffectTexture(data, std::u16string(name.begin(), name.end())));
     EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
@@ -517,7 +514,8 @@ struct WaitRun {
 };
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 WaitRun LoadAndWaitInChild(const std::u16string& path) {
@@ -563,7 +561,8 @@ WaitRun LoadAndWaitInChild(const std::u16string& path) {
 void BM_EffectTextureLoad(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("kuv_bench_effect_textures_" + std::to_string(getpid()));
-  const std::string path = WriteTexturedEffect(folder, TextureSides(static_cast<int>(state.range(0))));
+  const std::string path =
+      WriteTexturedEffect(folder, TextureSides(static_cast<int>(state.range(0))));
   if (path.empty()) {
     state.SkipWithError("the effect's files cannot be written");
     return;

@@ -1,9 +1,8 @@
 // Effects whose textures the loader threads read and decode: when such an effect starts and what
 // it draws first, the loads shared and dropped, the bound on all effects' files together, and
 // names found nowhere.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <bit>
@@ -74,8 +73,8 @@ std::string SolidPng(int width, KitPixel colour, int height = 0) {
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
-  const uint32_t dot = uint32_t{colour.r} | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16 |
-                       uint32_t{255} << 24;
+  const uint32_t dot =
+      uint32_t{colour.r} | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16 | uint32_t{255} << 24;
   const std::vector<uint32_t> dots(static_cast<size_t>(width) * height, dot);
   png_alloc_size_t size = 0;
   png_image_write_to_memory(&image, nullptr, &size, 0, dots.data(), 0, nullptr);

@@ -1099,7 +1099,7 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
 // (alpha, blend and distortion slots, normal maps, distortion and hidden nodes) among them.
 TEST_F(EffectResourcesTest, LooksUpOnlyTheTexturesItsDrawnNodesSample) {
   EffectData data = MakeEffect();
-  data.colorTextures = {u"drawn.png", u"alpha.png",  u"blend.png",
+  data.colorTextures = {u"drawn.png",  u"alpha.png", u"blend.png",
                         u"hidden.png", u"warp.png",  u"unused.png"};
   data.normalTextures = {u"normal.png"};
   data.distortionTextures = {u"distortion.png"};
@@ -1193,8 +1193,8 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   for (size_t i = 0; i < std::size(lines); ++i)
     EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
   // Of the files past their size only the first bytes of the padded picture were read.
-  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + (64 << 10) +
-                                                    scans16.size() + scans17.size()));
+  EXPECT_EQ(source_.bytesRead,
+            static_cast<int64_t>(wide.bytes.size() + (64 << 10) + scans16.size() + scans17.size()));
 }
 
 // Regression: an effect past its bound loaded the files that fitted and drew the rest as plain

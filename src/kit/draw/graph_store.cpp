@@ -154,7 +154,6 @@ int AddPictureGraph(int width, int height, PixelBuffer pixels,
   return AddPicture(width, height, std::move(pixels), std::move(levels), false);
 }
 
-
 DrawState& CurrentDrawState() {
   BackBuffer();
   return Table().drawState;

@@ -4,11 +4,11 @@
 // a small one costs; its copy at about one texel a pixel is read along as a small one is.
 //
 // The copies are made when a draw first needs them, or all at once with the picture where it is
-// decoded off the frame, kept with the picture's pixels (so a deleted graph frees them with its
-// pixels) and made again once the pixels have changed. Each is half the
-// one before, sides rounded up, every texel the mean of the 2 x 2 texels it covers (an odd last
-// column or row taken twice), premultiplied channels rounded half up; all of them together hold
-// at most a third of the picture's own pixels.
+// decoded away from the frame, kept with the picture's pixels (so a deleted graph frees them with
+// its pixels) and made again once the pixels have changed. Each is half the one before, sides
+// rounded up, every texel the mean of the 2 x 2 texels it covers (an odd last column or row taken
+// twice), premultiplied channels rounded half up; all of them together hold at most a third of
+// the picture's own pixels.
 #pragma once
 
 #include <cstdint>

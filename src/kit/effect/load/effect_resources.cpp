@@ -182,8 +182,7 @@ struct ResourceLoad {
         return false;
       }
     }
-    if (fresh &&
-        cost[kEffectFileDecoded] > kAllEffectsMostDecoded - cache.HeldDecodedBytes()) {
+    if (fresh && cost[kEffectFileDecoded] > kAllEffectsMostDecoded - cache.HeldDecodedBytes()) {
       Refuse(path, what, "all effects'", kAllEffectsMostDecoded, "bytes decoded");
       return false;
     }
@@ -344,11 +343,10 @@ struct ResourceLoad {
     }
     const int64_t mostBytes = MaxEffectTextureFileBytes(kMaxEffectTexturePixels);
     const std::string refusal =
-        known ? EffectTextureRefusal(header, size)
-        : size > mostBytes
-            ? std::to_string(size) + " bytes is more than a texture may have (" +
-                  std::to_string(mostBytes) + ")"
-            : std::string();
+        known              ? EffectTextureRefusal(header, size)
+        : size > mostBytes ? std::to_string(size) + " bytes is more than a texture may have (" +
+                                 std::to_string(mostBytes) + ")"
+                           : std::string();
     if (!refusal.empty()) {
       Report(path, "texture", refusal);
       return true;
@@ -395,13 +393,13 @@ void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
   if (job->decoded) {
     DecodedImage& image = job->image;
     bytes = EffectTextureBytes(image.width, image.height);
-    file.graph = AddPictureGraph(image.width, image.height, std::move(image.pixels),
-                                 std::move(job->levels));
+    file.graph =
+        AddPictureGraph(image.width, image.height, std::move(image.pixels), std::move(job->levels));
     file.loaded = file.graph != -1;
   }
   file.Recount(file.loaded ? bytes : 0);
-  const char* why = job->decoded && !file.loaded ? "no graph handle is left for it"
-                                                 : job->why.c_str();
+  const char* why =
+      job->decoded && !file.loaded ? "no graph handle is left for it" : job->why.c_str();
   if (!file.loaded && *why) {
     KitLog(kKitLogError, "effect %s: texture %s: %s", effectName.c_str(), file.path.c_str(), why);
   }

@@ -47,8 +47,8 @@ void EffectTextureJob::Run() {
   };
   if (cancelled.load(std::memory_order_relaxed)) return end({});
   if (!whole) {
-    const int64_t pixels = expected.width > 0 ? expected.width * expected.height
-                                              : kMaxEffectTexturePixels;
+    const int64_t pixels =
+        expected.width > 0 ? expected.width * expected.height : kMaxEffectTexturePixels;
     int64_t size = 0;
     switch (KitReadWholeFileWithin(path.c_str(), bytes, MaxEffectTextureFileBytes(pixels), &size)) {
       case KitFileRead::kRead:
@@ -66,8 +66,7 @@ void EffectTextureJob::Run() {
   if (!ReadImageHeader(bytes.data(), bytes.size(), &header)) {
     return end("not a PNG, JPEG or DDS picture, or its header is cut off");
   }
-  if (expected.width > 0 &&
-      (header.width != expected.width || header.height != expected.height)) {
+  if (expected.width > 0 && (header.width != expected.width || header.height != expected.height)) {
     return end("changed while it was read");
   }
   std::string refusal = EffectTextureRefusal(header, static_cast<int64_t>(bytes.size()));
