@@ -292,9 +292,10 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // Forgets the layer, which lives on (a fading layer deletes itself).
   void DetachLayer(int32_t n);
   // The slot's layer gives way to a new picture: out of its slot and record, it fades out over
-  // the frames just above the slot's next layer and deletes itself. One that no frame has drawn
-  // yet has nothing to fade from and goes at once, so a script that replaces the picture again
-  // and again without waiting leaves one fading layer a frame behind, not one a statement.
+  // the frames just above the slot's next layer and deletes itself. One that came with the
+  // statements of the frame running now has never been on screen and goes at once, so a script
+  // that replaces the picture again and again without waiting leaves one fading layer a frame
+  // behind, not one a statement, however many frames the machine leaves undrawn.
   void FadeOutReplacedLayer(int32_t n, float frames);
   // Every layer but slot 0's fades out over 60 frames, out of its slot and record.
   void FadeOutLayersExceptFirst();
@@ -485,8 +486,9 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   void CloseSmartPhone() override;
   void PostSmartPhoneStamp(const std::string& name, const std::string& image) override;
   void ClearChatLog() override;
-  // The reset's part: every thread's button sets, the chat history and the smartphone go, and
-  // chat mode ends. The gallery counter and the last part key stay, as they do for the run.
+  // The reset's part: every thread's button sets, the chat history and the smartphone go (the
+  // reset ends chat mode at its end). The gallery counter and the last part key stay, as they do
+  // for the run.
   void ResetExtras();
   CGallerySystem2* gallery = nullptr;
   CSceneSystem2* sceneList = nullptr;

@@ -113,6 +113,8 @@ void CAdvScript::Reset() {
   }
   ClearScriptButtons();
 
+  // The menus made again above switch themselves on; a menu the task heap had no room for
+  // must not keep the last game's switch.
   topMenuEnabled = bottomMenuEnabled = 1;
   if (g_gameData && g_gameData->gameSaveRecord) {
     GameSaveRecord& record = *g_gameData->gameSaveRecord;

@@ -2,7 +2,10 @@
 // return and scene replay) leave of the game before: each value set first and looked at after.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "base/task.h"
+#include "kit/heap.h"
 #include "settings/save/choice_table.h"
 #include "settings/save/game_save_record.h"
 #include "state_fixture.h"
@@ -84,6 +87,24 @@ TEST_F(HostReset, EachValueOfTheGameBeforeGoesWithTheStepThatOwnsIt) {
           << c.what << (reset ? " after a reset" : " after the slots were emptied");
     }
   }
+}
+
+// The menus switch themselves on when they are made; a new game whose menus find no room in the
+// task heap must not keep the last game's MENU OFF either, which would refuse every automatic
+// save.
+TEST_F(HostReset, ANewGameSwitchesTheMenusOnEvenWhenTheyCannotBeMade) {
+  MakeHost({{"a.txt", "A = 1\nEND\n"}});
+  host_->topMenuEnabled = host_->bottomMenuEnabled = 0;
+  std::vector<void*> filler;
+  for (size_t size = size_t{1} << 20; size >= 8; size /= 2) {
+    while (void* block = BlockHeapAlloc(g_taskHeap, size)) filler.push_back(block);
+  }
+  host_->Reset();
+  for (void* block : filler) BlockHeapFree(g_taskHeap, block);
+  ASSERT_EQ(host_->TopMenu(), nullptr);
+  ASSERT_EQ(host_->BottomMenu(), nullptr);
+  EXPECT_EQ(host_->topMenuEnabled, 1);
+  EXPECT_EQ(host_->bottomMenuEnabled, 1);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // freezes and the overlap cross-fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "adv/layer_fixture.h"
 #include "app/main_object.h"
@@ -235,6 +238,43 @@ TEST_F(LayerLifecycleTest, NumberedLoopMovieReturnsToItsFrameAtEveryEndOthersFad
   }
   EXPECT_EQ(once->fadeTo, 0.0f) << "a movie without a loop mark fades out at its end";
   EXPECT_EQ(once->fadeLength, 30.0f);
+}
+
+// A movie that ends while as many other layers fade out as the bound allows starts its own fade
+// from its update and goes on with that update; room is made by the other layer nearest its end.
+TEST_F(LayerLifecycleTest, AMovieEndingWhileTheMostLayersFadeFadesAndTheNearestOtherGoes) {
+  const std::vector<uint8_t> movie = MakeMovie(MovieRecipe{});  // 10 frames at 30 fps
+  ASSERT_FALSE(movie.empty());
+  game_.Write("data/movie/op.mpg", std::string(movie.begin(), movie.end()));
+  CAdvLayer* once = Load(0, "movie\\op.mpg");
+  ASSERT_TRUE(once->sprite->sources[0]->movie);
+  for (int i = 0; i < CAdvLayer::kMaxFadingLayers; ++i) {
+    CAdvLayer* layer = Load(1);
+    host_->DetachLayer(1);
+    // 40 to 167 frames, all longer than the movie's 30, shuffled so that the nearest (40) is
+    // neither the first nor the last layer made.
+    layer->FadeOut(40.0f + static_cast<float>((i * 37 + 64) % 128), 0);
+  }
+  ASSERT_EQ(LiveLayers(), CAdvLayer::kMaxFadingLayers + 1);
+
+  KitTestAdvanceClock(400);  // past the movie's last frame
+  Frames(1);
+  ASSERT_EQ(host_->GetLayer(0), once);
+  EXPECT_EQ(once->fadeTo, 0.0f);
+  EXPECT_EQ(once->fadeRemaining, 29.0f) << "its update went on into the fade";
+  std::vector<float> lengths;
+  WalkTasks([&lengths](Task* task) {
+    if (task->kind == kLayerTaskKind) lengths.push_back(static_cast<CAdvLayer*>(task)->fadeLength);
+  });
+  std::sort(lengths.begin(), lengths.end());
+  ASSERT_EQ(lengths.size(), static_cast<size_t>(CAdvLayer::kMaxFadingLayers));
+  EXPECT_EQ(lengths[0], 30.0f);
+  EXPECT_EQ(lengths[1], 41.0f) << "the 40-frame fade made room";
+  EXPECT_EQ(lengths.back(), 167.0f);
+
+  Frames(29);
+  EXPECT_EQ(host_->GetLayer(0), nullptr) << "the movie faded out and went";
+  EXPECT_EQ(LiveLayers(), CAdvLayer::kMaxFadingLayers - 1);
 }
 
 TEST_F(LayerLifecycleTest, ReleasedParentDeletesItsChildAtTheNextUpdate) {

@@ -171,6 +171,24 @@ TEST_F(DeviceRestore, PastesComeBackOnceAndTheEffectPlaysOnTheNewRuntime) {
   KitTestRecordEffectDraws(g_effectManager, after, false);
 }
 
+// A scene skip loads and draws no pictures, but an effect's handle belonged to the runtime the
+// lost device took away: the effect plays on the new runtime during the skip too.
+TEST_F(DeviceRestore, AnEffectPlaysOnTheNewRuntimeDuringASceneSkipToo) {
+  StartUpEffects(kWidth, kHeight);
+  host_->LoadLayer(1, false, false, "fx\\spark.efk");
+  ASSERT_NE(host_->GetLayer(1), nullptr);
+  const int before = EffectHandle();
+  ASSERT_NE(before, -1);
+  host_->endRequested = true;
+  KitTestRaiseDeviceLost();
+  ProcessMessage();
+  KitTestRaiseDeviceRestored();
+  ProcessMessage();
+  EXPECT_NE(EffectHandle(), before);
+  EXPECT_TRUE(host_->GetLayer(1)->IsSpritePlaying());
+  host_->endRequested = false;
+}
+
 // Effect sprites standing in eight layers at the screen's middle, as a story's layers hold them;
 // `drawn` is called once they have drawn.
 class EffectLayers : public Task {

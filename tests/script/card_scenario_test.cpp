@@ -108,6 +108,8 @@ TEST_F(CardChapter, ABattleARewardAndTheDeckEditorRunAsTheStoryWaitsForEach) {
     CCardGame* game = CCardGame::Current();
     if (game && game->Battle()) {
       CardBoard& player = game->Battle()->Player();
+      // As the player's fast button sets it: three frames of four go undrawn.
+      player.fastMode = true;
       const CardBattleState* face = player.FaceCard();
       faceToughness = face ? face->toughness : 0.0;
       if (game->gameOver) {

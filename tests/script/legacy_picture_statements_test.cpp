@@ -16,6 +16,7 @@
 #include "display/transition/transition.h"
 #include "interpreter_fixture.h"
 #include "kit/draw.h"
+#include "kit/testing.h"
 #include "settings/save/game_save_record.h"
 #include "support/effect_files.h"
 #include "support/game_globals.h"
@@ -207,17 +208,32 @@ TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
 }
 
 // WAIT.FRAME(1) waits no frame: such a loop replaces the picture as often as the frame lets its
-// statements run. Every picture a frame drew fades out; the others were never seen and go at once.
+// statements run. Every picture a frame's update passed fades out; the others came and went
+// within one frame's statements and go at once. A machine too slow to draw every frame shows the
+// same story.
 TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLayerAFrame) {
   ASSERT_TRUE(StartEffectRuntime(1280, 720));
   WriteSmallEffect(game_.Path() / "data/fx/spark.efk", 1000);
   host_->maxStatementsPerFrame = 40;  // several pictures a frame
+  struct Case {
+    const char* picture;
+    bool late;  // every frame comes 80 ms late, so that most are not drawn
+  };
+  const Case cases[] = {{"EFFECT \"fx\\spark.efk\"", false},
+                        {"BGFAST \"bg\\red.png\"", false},
+                        {"BGFAST \"bg\\red.png\"", true}};
   int loop = 0;
-  for (const char* picture : {"EFFECT \"fx\\spark.efk\"", "BGFAST \"bg\\red.png\""}) {
-    SCOPED_TRACE(picture);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + (c.late ? ", late frames" : ""));
     const std::string label = "L" + std::to_string(++loop);
-    Load("LABEL " + label + "\n" + picture + "\nWAIT.FRAME(1)\nGOTO " + label + "\n");
-    Frames(100);
+    Load("LABEL " + label + "\n" + c.picture + "\nWAIT.FRAME(1)\nGOTO " + label + "\n");
+    int undrawn = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+      if (c.late) KitTestAdvanceClock(80);
+      Frame();
+      if (main_->drawSkipCount > 0) ++undrawn;
+    }
+    EXPECT_EQ(undrawn >= 40, c.late) << undrawn << " frames undrawn";
     // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
     EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), 60);
     host_->DeleteThreads();
@@ -229,10 +245,12 @@ TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLay
 // However long the fades a script asks for, and however often, no more than a bound of layers
 // fade out at once: past it the one nearest its end goes.
 TEST_F(LegacyPictureStatements, LayersFadingOutAtOnceAreBounded) {
+  host_->maxStatementsPerFrame = 60;  // several fades a frame
   Load(
       "LABEL L\nLAYER.LOAD(0, \"bg\\red.png\", 0, 0)\nLAYER.FADE.OUT(0, 1000000, 0)\n"
-      "WAIT.FRAME(1)\nGOTO L\n");
-  Frames(CAdvLayer::kMaxFadingLayers + 40);
+      "N = N + 1\nWAIT.FRAME(1)\nGOTO L\n");
+  Frames(40);
+  ASSERT_GT(Var("N"), 2.0 * CAdvLayer::kMaxFadingLayers) << "far more fades than the bound";
   EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), CAdvLayer::kMaxFadingLayers);
   host_->DeleteThreads();
   DeleteTasksOfKind(kLayerTaskKind);

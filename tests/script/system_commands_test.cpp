@@ -204,8 +204,9 @@ TEST_F(SystemStatements, ExecStartsTheProgramOnlyAfterAYes) {
 
 TEST_F(SystemStatements, RandomGetDrawsFromBaseToBasePlusSpan) {
   int lowest = 100, highest = -100;
+  // END holds the thread until the next frame: one draw of each a frame.
+  Load("LABEL L\nN = RANDOM.GET(1, 6)\nZ = RANDOM.GET(0, 0)\nEND\nGOTO L\n");
   for (int i = 0; i < 300; ++i) {
-    Load("N = RANDOM.GET(1, 6)\nZ = RANDOM.GET(0, 0)\nEND\n");
     Frame();
     const int n = static_cast<int>(Var("N"));
     lowest = std::min(lowest, n);

@@ -62,9 +62,11 @@ class RecordingHost : public QuietSystemHost {
 
 class DialogFixture : public MainFixture {
  protected:
+  // Large enough for every dialog form and its buttons; a dialog draws the screen twice over each
+  // frame (the backdrop and the popup), so a larger one only costs time.
   DialogFixture() {
-    width_ = 1280;
-    height_ = 720;
+    width_ = 640;
+    height_ = 360;
   }
   void SetUp() override {
     MainFixture::SetUp();

@@ -6,7 +6,6 @@
 #include "adv/window/message_window.h"
 #include "io/sound.h"
 #include "script/commands/extras/button_sets.h"
-#include "settings/save/smart_phone_chat_mode.h"
 #include "system/extras/gallery_system.h"
 #include "system/extras/gallery_system2.h"
 #include "system/extras/scene_system2.h"
@@ -81,5 +80,4 @@ void CAdvScript::ResetExtras() {
     delete *g_advMain.smartPhone;
     *g_advMain.smartPhone = nullptr;
   }
-  SetSmartPhoneChatMode(false);
 }

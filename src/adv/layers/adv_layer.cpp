@@ -159,12 +159,12 @@ void CAdvLayer::ResetLayerSub(const std::string& file) {
   layerSub->LoadImage(0, file);
 }
 
-void CAdvLayer::FadeOut(float frames, int32_t delay) {
+bool CAdvLayer::FadeOut(float frames, int32_t delay) {
   // Under one frame the fade could never run (its step divides by the whole frames), and the
   // layer, already out of its slot, would stay on screen.
   if (SceneSkipping() || !(frames >= 1.0f)) {
     delete this;
-    return;
+    return true;
   }
   if (sprite && sprite->kind == kSpriteImage && sprite->sources[0] && sprite->sources[0]->movie) {
     PauseMovieToGraph(sprite->sources[0]->graph);
@@ -174,15 +174,19 @@ void CAdvLayer::FadeOut(float frames, int32_t delay) {
   fadeLength = frames;
   fadeRemaining = frames;
   fadeDelay = static_cast<float>(delay);
+  // The bound takes one of the others: this layer may be the one whose update asked for its
+  // fade, and that update goes on with it.
   int32_t fading = 0;
   CAdvLayer* nearest = nullptr;
   for (CAdvLayer* layer = firstLayer; layer; layer = layer->nextLayer) {
     if (layer->fadeTo != 0.0f || layer->fadeRemaining <= 0.0f) continue;
     ++fading;
+    if (layer == this) continue;
     if (!nearest || layer->fadeDelay + layer->fadeRemaining <
                         nearest->fadeDelay + nearest->fadeRemaining) {
       nearest = layer;
     }
   }
   if (fading > kMaxFadingLayers) delete nearest;
+  return false;
 }

@@ -143,10 +143,11 @@ class CAdvLayer : public Task {
   // Follows the keys of both position tracks, eased by curve `kind`, from the position the
   // layer has now (the first key's value stands for it) to the last key, which becomes the base.
   void StartPositionPath(uint32_t kind, bool loop);
-  // Below one frame (or during a scene skip) the layer is deleted at once.
-  void FadeOut(float frames, int32_t delay);
-  // Layers fading away out of their slots at once, at most: past that the one nearest its end
-  // goes at once, so what a script that fades layers out faster than they go keeps is bounded.
+  // Below one frame (or during a scene skip) the layer is deleted at once; true then.
+  bool FadeOut(float frames, int32_t delay);
+  // Layers fading away at once, at most: past that the one nearest its end, other than the one
+  // just asked to fade, goes at once, so what a script that fades layers out faster than they go
+  // keeps is bounded.
   static constexpr int32_t kMaxFadingLayers = 128;
 
   // --- placement
@@ -222,8 +223,9 @@ class CAdvLayer : public Task {
   bool depthMode = false;
   bool screenTransform = true;
   bool changed = false;
-  // Set by the first draw: until then no frame has shown the layer.
-  bool drawn = false;
+  // Set by the first update: until then no frame has had the layer on screen (it came with the
+  // statements of the frame running now), whether or not the machine found time to draw it.
+  bool everUpdated = false;
 
   // Fade block.
   float fadeFrom = 1.0f, fadeTo = 1.0f;

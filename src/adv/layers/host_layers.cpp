@@ -87,7 +87,7 @@ void CAdvScript::DetachLayer(int32_t n) {
 void CAdvScript::FadeOutReplacedLayer(int32_t n, float frames) {
   CAdvLayer* old = GetLayer(n);
   if (!old) return;
-  if (!old->drawn) {
+  if (!old->everUpdated) {
     ReleaseLayer(n);
     return;
   }

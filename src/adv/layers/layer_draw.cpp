@@ -47,7 +47,6 @@ int32_t ShakeStep(int32_t power) {
 
 void CAdvLayer::Draw() {
   if (SceneSkipping()) return;
-  drawn = true;
 
   int32_t blendKind = drawMode;
   int savedScreen = -1;

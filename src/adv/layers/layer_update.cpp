@@ -24,6 +24,7 @@ void CAdvLayer::Update() {
     delete this;
     return;
   }
+  everUpdated = true;
   if (g_advMain.systemScreenOpen && *g_advMain.systemScreenOpen) return;
 
   frameCounter += 1;
@@ -70,9 +71,7 @@ bool CAdvLayer::StepMovieEnd() {
         PlayMovieToGraph(graph, kMoviePlayBackground);
       }
     } else if (!loop && atEnd && fadeTo != 0.0f) {
-      const bool deletedAtOnce = SceneSkipping();
-      FadeOut(30.0f, 0);
-      return deletedAtOnce;
+      return FadeOut(30.0f, 0);
     }
   } else if (!loop && sprite && sprite->kind == kSpriteProfile) {
     // A profile holds one frame before the end of its motion.

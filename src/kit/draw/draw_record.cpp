@@ -2,6 +2,7 @@
 #include "kit/draw/draw_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kit/draw/mask_screen.h"
@@ -216,8 +217,9 @@ void Forget(PixelStore& store) {
 // that is known.
 void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
   if (!record.changedKnown) {
-    std::copy(record.checkpointPixels.begin(), record.checkpointPixels.end(),
-              store.pixels.begin());
+    // memcpy, not std::copy: the sanitizers' build copies element by element otherwise.
+    std::memcpy(store.pixels.data(), record.checkpointPixels.data(),
+                record.checkpointPixels.size() * sizeof(record.checkpointPixels[0]));
   } else if (!IsEmpty(record.changed)) {
     const KitRect& r = record.changed;
     const size_t width = static_cast<size_t>(r.right - r.left);

@@ -597,5 +597,4 @@ inline void ResetGameSaveRecord(GameSaveRecord& record) {
   record.seState[0].inUse = 0;
   record.hseState[0].inUse = 0;
   for (NameReplacementEntry& entry : record.nameReplacements) entry.name[0] = 0;
-  record.smartPhoneChatMode = 0;
 }
