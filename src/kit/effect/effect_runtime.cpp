@@ -42,7 +42,8 @@
 // reserve of an eighth more, in chunks, 16 child groups an instance at most, all kept for reuse:
 // some 11 MB for the engine's 8,000), by
 // what each loaded effect holds (its file, at most 4 MiB and 1,024 nodes, decoded, and what it
-// names), and by the runs not yet gone: a run stopped or replaced goes within two updates, its
+// names: its textures decode to 192 MiB at most, and all effects' to 768 MiB together), and by
+// the runs not yet gone: a run stopped or replaced goes within two updates, its
 // storage freed. Loaded effects stay until released: whoever loads effects again and again must
 // release the ones it no longer shows.
 //
