@@ -19,13 +19,14 @@ namespace {
 
 constexpr const char* kPath = "fuzz.img";
 
-// A loaded picture is the size its header gives, which is asked before decoding to bound it.
+// A loaded picture is the size its header gives, and a cost its header shows to be within the
+// bounds: both are asked before decoding to bound it.
 void CheckSize(int graph, const uint8_t* data, size_t size) {
   int w = 0, h = 0;
   if (GetGraphSize(graph, &w, &h) != 0 || w < 1 || h < 1) std::abort();
   ImageHeader header;
   if (!ReadImageHeader(data, size, &header) || header.width != w || header.height != h ||
-      header.scans < 1)
+      header.scans < 1 || !ImageDecodeRefusal(header).empty())
     std::abort();
 }
 

@@ -69,9 +69,9 @@ inline bool WriteAssetFiles(const std::filesystem::path& folder, const Files& fi
   return true;
 }
 
-// Writes straight RGBA bytes, row after row, as an 8-bit RGBA PNG, through a temporary file.
-inline bool WritePixelsPng(int width, int height, const std::vector<png_byte>& pixels,
-                           const std::filesystem::path& path) {
+// Straight RGBA bytes, row after row, encoded as an 8-bit RGBA PNG; empty when it cannot be.
+inline std::vector<png_byte> EncodePixelsPng(int width, int height,
+                                             const std::vector<png_byte>& pixels) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
@@ -79,13 +79,21 @@ inline bool WritePixelsPng(int width, int height, const std::vector<png_byte>& p
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-    return false;
+    return {};
   }
   std::vector<png_byte> encoded(size);
   if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
-    return false;
+    return {};
   }
-  return WriteFileReplacing(path, encoded.data(), size);
+  encoded.resize(size);
+  return encoded;
+}
+
+// Writes straight RGBA bytes, row after row, as an 8-bit RGBA PNG, through a temporary file.
+inline bool WritePixelsPng(int width, int height, const std::vector<png_byte>& pixels,
+                           const std::filesystem::path& path) {
+  const std::vector<png_byte> encoded = EncodePixelsPng(width, height, pixels);
+  return !encoded.empty() && WriteFileReplacing(path, encoded.data(), encoded.size());
 }
 
 // Writes the graph's straight colours as an 8-bit RGBA PNG, through a temporary file.

@@ -8,6 +8,7 @@
 #include "base/files/path_utils.h"
 #include "base/files/resource_lookup.h"
 #include "base/log.h"
+#include "base/named_notices.h"
 #include "display/blend_mode.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
@@ -15,6 +16,16 @@
 #include "kit/soft_image.h"
 #include "kit/window.h"
 #include "settings/global_config.h"
+
+NamedNotices& MissingPictureNotices() {
+  static NamedNotices notices("missing pictures");
+  return notices;
+}
+
+NamedNotices& BrokenPictureNotices() {
+  static NamedNotices notices("pictures that did not load");
+  return notices;
+}
 
 int32_t DrawOffsetX() {
   return g_globalConfig ? g_globalConfig->drawOffsetX : 0;
@@ -37,12 +48,14 @@ void CSurface::TakeSize() {
 bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
                     const std::string& fileName) {
   Release();
-  if (fileName.empty()) return false;
+  // Once the game is ending no picture loads, and nothing is looked up or logged.
+  if (fileName.empty() || PictureLoadsStopped()) return false;
   std::string path = prefixDataFolder ? WithDataFolder(fileName) : fileName;
   StringToLower(path);
   const std::string resolved = GetImageCache(path);
   if (resolved.empty()) {
-    LogError("%sが見つかりません", fileName.c_str());
+    // Looked for again at every load, so a picture that appears later loads; said once a name.
+    if (MissingPictureNotices().First(fileName)) LogError("%sが見つかりません", fileName.c_str());
     return false;
   }
   SetTransColor(0, 255, 0);
@@ -51,8 +64,11 @@ bool CSurface::Load(bool rightHalfAlpha, bool loop, bool prefixDataFolder,
   SetUsePremulAlphaConvertLoad(true);
   graph = LoadGraph(resolved.c_str());
   if (graph == -1) {
-    // The kit has logged why the file did not load.
-    LogError("CSurface::\"%s\" File not found ", resolved.c_str());
+    // The kit has logged why the file did not load, unless the game is ending; both lines are
+    // said once a name.
+    if (!PictureLoadsStopped() && BrokenPictureNotices().First(resolved)) {
+      LogError("CSurface::\"%s\" File not found ", resolved.c_str());
+    }
     return false;
   }
   name = resolved;

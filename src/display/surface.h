@@ -89,5 +89,11 @@ int PresentScreen(int32_t mainScreen, int32_t screenWidth, int32_t screenHeight,
                   int32_t shiftX = 0, int32_t shiftY = 0);
 
 // The draw offset of the user options (0, 0 before they exist).
+// The names of pictures found nowhere, and of pictures found that did not load: each is logged
+// once, however often it is loaded.
+class NamedNotices;
+NamedNotices& MissingPictureNotices();
+NamedNotices& BrokenPictureNotices();
+
 int32_t DrawOffsetX();
 int32_t DrawOffsetY();

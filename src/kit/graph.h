@@ -17,6 +17,9 @@ int ClearDrawScreen();
 
 // Loads PNG or JPEG through the kit's file source. Premultiplied when the switch is on.
 int LoadGraph(const char* path);
+// True once the game is ending (SIGINT, SIGTERM, the window's close): every picture load then
+// fails at once, and says nothing.
+bool PictureLoadsStopped();
 int SetUsePremulAlphaConvertLoad(bool on);
 // The colour key of later loads. The kit keys no colour: the setting is kept and reported back,
 // and loads ignore it, so pixels of that colour stay as the file holds them.

@@ -117,6 +117,9 @@ class KitWindowFace {
   virtual void PumpEvents() = 0;
   // Blocks until an event arrives or the timeout passes (used while inactive).
   virtual void WaitEvent(int timeoutMilliseconds) = 0;
+  // Whether the player has asked to close the window, looked at without taking any event from
+  // the queue; asked on the main thread while a decode holds it.
+  virtual bool PeekCloseRequest() { return false; }
   virtual bool Present(const uint32_t* pixels, int width, int height, int stride) = 0;
   virtual bool SetWindowed(bool windowed) = 0;
   // Called after a setting changed while open.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/os_services.h"
+#include "support/jpeg_writing.h"
 #include "support/scoped_env.h"
 #include "support/wait_for_sign.h"
 
@@ -148,6 +149,22 @@ class ProgramRun : public ::testing::Test {
     return cut;
   }
 
+  // A picture that takes long to decode, whose loads a stop cuts short: 2048 x 2048 of noise in
+  // libjpeg's progressive scans (12 MB), as the script names it.
+  std::string WriteCostlyPicture() {
+    constexpr int kSide = 2048;
+    std::vector<uint8_t> rgb(size_t{kSide} * kSide * 3);
+    uint32_t state = 1;
+    for (uint8_t& b : rgb) {
+      state = state * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(state >> 16);
+    }
+    const std::vector<uint8_t> jpeg = EncodeJpeg(kSide, kSide, JCS_RGB, 3, rgb, kProgressiveJpeg);
+    std::ofstream(game_ / "data" / "bg" / "noise.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    return "LAYER.LOAD(0, \"bg\\noise.jpg\", 0, 0)";
+  }
+
   // The program's process id, written by `echo $$ > file` before the shell became it.
   static pid_t ProgramId(const fs::path& pidFile) {
     std::ifstream in(pidFile);
@@ -213,9 +230,10 @@ constexpr int kStopSeconds = 5;
 
 TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhateverTheScriptLoadsInALoop) {
   const fs::path pidFile = root_ / "pid";
-  for (const char* statement : {"EFFECT \"effect\\pinwheel_wind.efk\", 368, -112",
-                                "LAYER.LOAD(0, \"bg\\night.png\", 0, 0)",
-                                "LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)"}) {
+  for (const std::string& statement :
+       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"),
+        std::string("LAYER.LOAD(0, \"bg\\night.png\", 0, 0)"),
+        std::string("LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)"), WriteCostlyPicture()}) {
     SCOPED_TRACE(statement);
     fs::remove_all(UserFolder());
     LoopInTheFirstScene(statement);
@@ -380,17 +398,23 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
 }
 
 TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhateverTheScriptLoadsInALoop) {
-  LoopInTheFirstScene("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112");
-  const fs::path displayFile = root_ / "display";
-  const pid_t child =
-      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
-  ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
-  std::ifstream in(displayFile);
-  std::string display, authority;
-  ASSERT_TRUE(in >> display >> authority);
-  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
-  EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
-  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+  // The costly picture's decode holds the main thread, so the close is seen from inside it.
+  for (const std::string& statement :
+       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"), WriteCostlyPicture()}) {
+    SCOPED_TRACE(statement);
+    fs::remove_all(UserFolder());
+    LoopInTheFirstScene(statement);
+    const fs::path displayFile = root_ / "display";
+    const pid_t child =
+        Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
+    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+    std::ifstream in(displayFile);
+    std::string display, authority;
+    ASSERT_TRUE(in >> display >> authority);
+    ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+  }
 }
 
 TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {

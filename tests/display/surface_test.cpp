@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "base/files/folders.h"
+#include "base/named_notices.h"
 #include "display/blend_mode.h"
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
+#include "kit/image/image_decode.h"
+#include "kit/system.h"
 #include "kit/movie.h"
 #include "kit/testing.h"
 #include "settings/global_config.h"
@@ -331,6 +335,54 @@ TEST_F(SurfaceTest, LoadFailuresAndAlphaQueries) {
   screen.CreateScreen(4, 4);
   EXPECT_EQ(screen.GetPixelAlpha(0, 0), 0);
   EXPECT_EQ(screen.GetPixelAlpha(1, 1), 0);
+}
+
+// A script that loads a missing or broken picture every frame says so once; the name is still
+// looked up at every load, so the picture loads once it is there.
+TEST_F(SurfaceTest, AMissingOrBrokenPictureIsLoggedOnceAndLoadsOnceItAppears) {
+  TempFolder folder("surface_missing");
+  MissingPictureNotices().Forget();
+  BrokenPictureNotices().Forget();
+  ForgetImageLoadFailures();
+  LogCapture log;
+  InstallKitLogSink();
+  const auto times = [](const std::string& text) {
+    size_t count = 0;
+    for (size_t at = g_pendingLogText.find(text); at != std::string::npos;
+         at = g_pendingLogText.find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  CSurface surface;
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_FALSE(surface.Load(false, false, false, folder / "late.png"));
+    EXPECT_FALSE(surface.Load(false, false, false, folder / "other.png"));
+  }
+  EXPECT_EQ(times("late.pngが見つかりません"), 1u);
+  EXPECT_EQ(times("other.pngが見つかりません"), 1u);
+
+  // A picture there that does not load is said once too, by the kit and here.
+  folder.Write("broken.png", "not a png");
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_FALSE(surface.Load(false, false, false, folder / "broken.png"));
+  }
+  EXPECT_EQ(times("broken.png\" File not found"), 1u);
+  EXPECT_EQ(times("LoadGraph: "), 1u);
+
+  WritePng(folder / "late.png", 2, 2, {1, 2, 3, 255});
+  EXPECT_TRUE(surface.Load(false, false, false, folder / "late.png"));
+  MissingPictureNotices().Forget();
+  BrokenPictureNotices().Forget();
+
+  // Once the game is ending nothing loads, and nothing is said of it.
+  g_pendingLogText.clear();
+  StopAllDecodes();
+  EXPECT_FALSE(surface.Load(false, false, false, folder / "late.png"));
+  EXPECT_FALSE(surface.Load(false, false, false, folder / "gone.png"));
+  ResumeDecodes();
+  EXPECT_EQ(g_pendingLogText, "");
+  SetKitLogSink(nullptr);
 }
 
 // The frame's picture reaches the back buffer whole, in the program's bilinear draw mode, after

@@ -8,6 +8,7 @@
 #include "kit/graph.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/dds_writing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,39 +16,6 @@ namespace {
 std::vector<std::string> g_errors;
 void CaptureLog(KitLogLevel level, const char* message) {
   if (level == kKitLogError) g_errors.push_back(message);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t FourCC(const char* name) {
-  return uint32_t(uint8_t(name[0])) | uint32_t(uint8_t(name[1])) << 8 |
-         uint32_t(uint8_t(name[2])) << 16 | uint32_t(uint8_t(name[3])) << 24;
-}
-
-struct DdsFormat {
-  uint32_t flags = 0, fourCC = 0, bits = 0, masks[4] = {0, 0, 0, 0};
-  uint32_t caps2 = 0;
-};
-
-std::vector<uint8_t> Dds(uint32_t width, uint32_t height, const DdsFormat& f,
-                         const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> out(128, 0);
-  out[0] = 'D', out[1] = 'D', out[2] = 'S', out[3] = ' ';
-  Put32(out, 4, 124);
-  Put32(out, 8, 0x1007);  // caps, height, width, pixel format
-  Put32(out, 12, height);
-  Put32(out, 16, width);
-  Put32(out, 76, 32);
-  Put32(out, 80, f.flags);
-  Put32(out, 84, f.fourCC);
-  Put32(out, 88, f.bits);
-  for (int i = 0; i < 4; ++i) Put32(out, 92 + 4 * i, f.masks[i]);
-  Put32(out, 108, 0x1000);
-  Put32(out, 112, f.caps2);
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
 }
 
 DdsFormat Block(const char* kind) {
@@ -184,10 +152,13 @@ TEST_F(DdsTest, DecodesUncompressedAndBlockKindsAndRefusesTheRest) {
       {"wider than any image", Dds(100000, 1, Block("DXT1"), {}), "100000x1"},
       {"header cut off", Cut(Dds(4, 4, Block("DXT1"), {}), 60), "cut off"},
   };
+  int file = 0;
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     g_errors.clear();
-    const std::string path = folder_.Write("bad.dds", std::string(c.file.begin(), c.file.end()));
+    // A file of its own each: a failure is said once a file.
+    const std::string path = folder_.Write("bad" + std::to_string(++file) + ".dds",
+                                           std::string(c.file.begin(), c.file.end()));
     EXPECT_EQ(LoadGraph(path.c_str()), -1);
     ASSERT_EQ(g_errors.size(), 1u);
     EXPECT_NE(g_errors[0].find(c.said), std::string::npos) << g_errors[0];

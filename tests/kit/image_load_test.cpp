@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "kit/draw/blend.h"
 #include "kit/graph.h"
+#include "kit/image/image_decode.h"
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "support/jpeg_writing.h"
@@ -24,74 +27,6 @@ namespace {
 std::vector<std::string> g_errors;
 void CaptureLog(KitLogLevel level, const char* message) {
   if (level == kKitLogError) g_errors.push_back(message);
-}
-
-struct PngFixture {
-  int width = 0, height = 0;
-  int colorType = PNG_COLOR_TYPE_RGBA;
-  int bitDepth = 8;
-  std::vector<int> samples;  // row-major, every channel of every pixel
-  std::vector<png_color> palette;
-  std::vector<png_byte> paletteAlpha;
-  const png_color_16* colorKey = nullptr;
-  bool interlaced = false;
-};
-
-std::vector<png_byte> PackRow(const PngFixture& fixture, int y) {
-  size_t perRow = static_cast<size_t>(fixture.width) * PngChannels(fixture.colorType);
-  std::vector<png_byte> row((perRow * fixture.bitDepth + 7) / 8);
-  for (size_t i = 0; i < perRow; ++i) {
-    size_t index = y * perRow + i;
-    int v = index < fixture.samples.size() ? fixture.samples[index] : 0;
-    if (fixture.bitDepth == 16) {
-      row[2 * i] = static_cast<png_byte>(v >> 8);
-      row[2 * i + 1] = static_cast<png_byte>(v);
-    } else if (fixture.bitDepth == 8) {
-      row[i] = static_cast<png_byte>(v);
-    } else {
-      size_t bit = i * fixture.bitDepth;
-      row[bit / 8] |= static_cast<png_byte>(v << (8 - fixture.bitDepth - bit % 8));
-    }
-  }
-  return row;
-}
-
-// Writes the whole image, or with `stubData` only the header and a scrap of image data.
-std::vector<uint8_t> EncodePng(const PngFixture& fixture, bool stubData = false) {
-  std::vector<uint8_t> out;
-  std::vector<std::vector<png_byte>> rows;
-  for (int y = 0; y < fixture.height && !stubData; ++y) rows.push_back(PackRow(fixture, y));
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "cannot write the PNG fixture";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendPngBytes, [](png_structp) {});
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType,
-               fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!fixture.palette.empty()) {
-    png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
-  }
-  if (!fixture.paletteAlpha.empty() || fixture.colorKey) {
-    png_set_tRNS(png, info, fixture.paletteAlpha.data(),
-                 static_cast<int>(fixture.paletteAlpha.size()), fixture.colorKey);
-  }
-  png_write_info(png, info);
-  if (stubData) {
-    const png_byte scrap[] = {0x78, 0x9C, 0x63, 0x60, 0x18, 0x05, 0x00, 0x00};
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), scrap, sizeof scrap);
-  } else {
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  return out;
 }
 
 // Every pixel the same.
@@ -133,6 +68,7 @@ class LoadGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_ / "sub");
+    ForgetImageLoadFailures();
     g_errors.clear();
     SetKitLogSink(CaptureLog);
     SetUsePremulAlphaConvertLoad(true);
@@ -301,6 +237,96 @@ TEST_F(LoadGraphTest, LoadsAFlatPictureCompressedToTheLimit) {
   EXPECT_EQ(KitTestReadPixel(graph, 2047, 2047), (KitPixel{0, 0, 0, 0}));
 }
 
+// The DC of every component, then each component's whole band first `bits` short and refined
+// bit by bit: bits + 1 passes over the band.
+std::vector<jpeg_scan_info> FullBandScript(int bits) {
+  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int c = 0; c < 3; ++c) {
+    script.push_back({1, {c, 0, 0, 0}, 1, 63, 0, bits});
+    for (int bit = bits; bit > 0; --bit) script.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
+  }
+  return script;
+}
+
+// What a decode costs is read from the header: what encoders write decodes, and what none writes
+// is refused before any of it is decoded, with one line saying why.
+TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
+  std::vector<uint8_t> noise(32 * 16 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 % 251);
+  const auto jpeg = [&](int scans, JpegLayout layout) {
+    return EncodeJpeg(32, 16, JCS_RGB, 3, noise, scans, layout);
+  };
+  JpegLayout subsampled;
+  subsampled.subsampled = true;
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  JpegLayout dearest, pastTheBound;
+  dearest.script = FullBandScript(7);
+  pastTheBound.script = FullBandScript(8);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    double passes;
+    const char* refusal;  // null: decoded
+  };
+  const Case cases[] = {
+      {"baseline.jpg", jpeg(kPlainJpeg, {}), 1, nullptr},
+      {"libjpeg_progressive.jpg", jpeg(kProgressiveJpeg, {}), 2.47, nullptr},
+      {"libjpeg_progressive_420.jpg", jpeg(kProgressiveJpeg, subsampled), 2.81, nullptr},
+      {"refined_seven_times.jpg", jpeg(kPlainJpeg, dearest), 7.96, nullptr},
+      {"refined_eight_times.jpg", jpeg(kPlainJpeg, pastTheBound), 8.94,
+       "its scans pass over the picture 8.9 times, more than the 8 a picture may"},
+      {"arithmetic.jpg", jpeg(kPlainJpeg, arithmetic), 1,
+       "arithmetic-coded JPEG, which no picture tool for games writes"},
+      {"101_scans.jpg", jpeg(101, {}), 2.52, "101 scans, more than the 100 a picture may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(c.bytes.data(), c.bytes.size(), &header));
+    EXPECT_NEAR(header.passes, c.passes, 0.01);
+    g_errors.clear();
+    const int graph = LoadGraph(Write(c.name, c.bytes).c_str());
+    if (!c.refusal) {
+      EXPECT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+      continue;
+    }
+    EXPECT_EQ(graph, -1);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find(c.name), std::string::npos) << g_errors[0];
+    EXPECT_NE(g_errors[0].find(c.refusal), std::string::npos) << g_errors[0];
+  }
+}
+
+// Text chunks do not change the pixels: a small file holding many that inflate to the chunk bound
+// each (300 MB in all) is decoded without inflating them.
+TEST_F(LoadGraphTest, CompressedTextIsNotInflated) {
+  PngFixture fixture = Png(3, 3, PNG_COLOR_TYPE_RGB, 8, std::vector<int>(27, 90));
+  fixture.interlaced = true;  // read by libpng
+  fixture.compressedTexts.assign(1, std::string(15u << 20, 'a'));
+  std::vector<uint8_t> png = EncodePng(fixture);
+  fixture.compressedTexts.clear();
+  // The text's chunk written 19 times more after itself.
+  const auto at = std::search(png.begin(), png.end(), std::begin("zTXt"), std::end("zTXt") - 1);
+  ASSERT_NE(at, png.end());
+  const size_t start = static_cast<size_t>(at - png.begin()) - 4;
+  const size_t length = size_t{png[start]} << 24 | size_t{png[start + 1]} << 16 |
+                        size_t{png[start + 2]} << 8 | png[start + 3];
+  const std::vector<uint8_t> chunk(png.begin() + start, png.begin() + start + 12 + length);
+  for (int i = 0; i < 19; ++i) png.insert(png.begin() + start, chunk.begin(), chunk.end());
+  const std::string path = Write("texts.png", png);
+  const auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKilobytes();
+  const int graph = LoadGraph(path.c_str());
+  ASSERT_NE(graph, -1) << (g_errors.empty() ? "" : g_errors.back());
+  EXPECT_EQ(KitTestReadPixel(graph, 2, 2), (KitPixel{90, 90, 90, 255}));
+  EXPECT_LT(peakKilobytes() - before, 64 << 10) << "kilobytes more at the peak";
+}
+
 TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
   PngFixture small = Png(4, 4, PNG_COLOR_TYPE_RGBA, 8, std::vector<int>(64, 77));
   std::vector<uint8_t> png = EncodePng(small);
@@ -348,6 +374,11 @@ TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
     EXPECT_EQ(LoadGraph(path.c_str()), -1);
     ASSERT_FALSE(g_errors.empty());
     EXPECT_NE(g_errors.back().find(c.name), std::string::npos) << g_errors.back();
+    // Loaded again and again (a script's loop), it is said once.
+    g_errors.clear();
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    EXPECT_EQ(LoadGraph(path.c_str()), -1);
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
   }
 
   const std::string missing[] = {(dir_ / "missing.png").string(), dir_.string(),

@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -316,6 +317,47 @@ TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
   Result direct;
   direct.ok = DecodePngDirect(good.data(), good.size(), direct.image, PixelLayout::kStraightRgba);
   EXPECT_TRUE(direct.ok) << "the undamaged file is taken";
+}
+
+}  // namespace
+
+namespace {
+
+// Image data past what is inflated in one call is inflated in slices: the pixels are libpng's,
+// and a stream that gives too few or too many rows, or is cut short, is still given up.
+TEST(PngDirectDecode, LargeImageDataInflatedInSlicesComesOutAsLibpngMakesIt) {
+  const int w = 2800, h = 2000;  // 16.8 MB of rows
+  const Bytes raw = RawRows(w, h, 3);
+  const Bytes stream = Compress(raw);
+  // In chunks of 8 KB, as libpng writes them.
+  const auto file = [&](const Bytes& data) {
+    std::vector<Bytes> chunks = {Header(w, h, PNG_COLOR_TYPE_RGB)};
+    for (size_t at = 0; at < data.size(); at += 8192) {
+      chunks.push_back(Chunk("IDAT", Bytes(data.begin() + static_cast<long>(at),
+                                           data.begin() + static_cast<long>(
+                                                              std::min(at + 8192, data.size())))));
+    }
+    return File(chunks);
+  };
+  const Bytes good = file(stream);
+  Result direct;
+  direct.ok = DecodePngDirect(good.data(), good.size(), direct.image, PixelLayout::kArgb);
+  ASSERT_TRUE(direct.ok) << "the direct reader gave the file up";
+  ExpectSame(direct, Libpng(good, PixelLayout::kArgb));
+
+  Bytes longer = raw;
+  longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
+  const std::pair<const char*, Bytes> refused[] = {
+      {"a row too few", file(Compress(Bytes(raw.begin(), raw.end() - (w * 3 + 1))))},
+      {"a row to spare", file(Compress(longer))},
+      {"cut short", file(Bytes(stream.begin(), stream.end() - 1000))},
+  };
+  for (const auto& [name, bytes] : refused) {
+    SCOPED_TRACE(name);
+    DecodedImage image;
+    EXPECT_FALSE(DecodePngDirect(bytes.data(), bytes.size(), image, PixelLayout::kArgb));
+    EXPECT_TRUE(image.pixels.empty());
+  }
 }
 
 }  // namespace

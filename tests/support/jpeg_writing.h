@@ -1,5 +1,5 @@
 // JPEG files written with libjpeg at quality 100 without subsampling, plain or in as many scans as
-// a test asks for.
+// a test asks for, or laid out otherwise.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,26 @@
 constexpr int kPlainJpeg = 1;
 constexpr int kProgressiveJpeg = 0;
 
+// How else a file may be written: a scan script of its own (when not empty), arithmetic coding,
+// chroma halved both ways as encoders do by default, a quality below 100.
+struct JpegLayout {
+  std::vector<jpeg_scan_info> script;
+  bool arithmetic = false;
+  bool subsampled = false;
+  int quality = 100;
+};
+
 // `pixels` holds width * height pixels of `components` bytes each, row by row.
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
-                                       const std::vector<uint8_t>& pixels, int scans = kPlainJpeg) {
-  std::vector<jpeg_scan_info> script;
-  script.push_back({components, {0, 1, 2, 3}, 0, 0, 0, 0});
-  for (int bit = 10; bit >= 0 && static_cast<int>(script.size()) < scans; --bit) {
-    for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k) {
-      script.push_back({1, {0, 0, 0, 0}, k, k, bit == 10 ? 0 : bit + 1, bit});
+                                       const std::vector<uint8_t>& pixels, int scans = kPlainJpeg,
+                                       const JpegLayout& layout = {}) {
+  std::vector<jpeg_scan_info> script = layout.script;
+  if (script.empty() && scans > kPlainJpeg) {
+    script.push_back({components, {0, 1, 2, 3}, 0, 0, 0, 0});
+    for (int bit = 10; bit >= 0 && static_cast<int>(script.size()) < scans; --bit) {
+      for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k) {
+        script.push_back({1, {0, 0, 0, 0}, k, k, bit == 10 ? 0 : bit + 1, bit});
+      }
     }
   }
   jpeg_compress_struct cinfo{};
@@ -38,16 +50,17 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE spac
   cinfo.input_components = components;
   cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int c = 0; c < cinfo.num_components; ++c) {
+  jpeg_set_quality(&cinfo, layout.quality, TRUE);
+  cinfo.arith_code = layout.arithmetic ? TRUE : FALSE;
+  for (int c = 0; c < cinfo.num_components && !layout.subsampled; ++c) {
     cinfo.comp_info[c].h_samp_factor = 1;
     cinfo.comp_info[c].v_samp_factor = 1;
   }
-  if (scans == kProgressiveJpeg) {
-    jpeg_simple_progression(&cinfo);
-  } else if (scans > kPlainJpeg) {
+  if (!script.empty()) {
     cinfo.scan_info = script.data();
     cinfo.num_scans = static_cast<int>(script.size());
+  } else if (scans == kProgressiveJpeg) {
+    jpeg_simple_progression(&cinfo);
   }
   jpeg_start_compress(&cinfo, TRUE);
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(components);

@@ -37,7 +37,7 @@ int LoadBlendGraph(const char* path) {
   DecodedImage image;
   std::string error;
   if (!ReadImageFile(path, image, error)) {
-    KitLog(kKitLogError, "LoadBlendGraph: %s: %s", path, error.c_str());
+    LogImageLoadFailure("LoadBlendGraph", path, error);
     return -1;
   }
   for (uint32_t& pixel : image.pixels) {

@@ -1,4 +1,9 @@
-// Inside the kit: PNG, JPEG and DDS decoding into RGBA, with bounds for untrusted files.
+// Inside the kit: PNG, JPEG and DDS decoding into RGBA, with bounds for untrusted files: on the
+// pixels, and on what a decode costs (asked of the header before anything is decoded).
+//
+// Every call here may run on several threads at once: the decoders keep no shared state (the
+// direct PNG reader keeps its inflater and join buffer per thread). Each stops when
+// DecodeStopRequested says so (decode_stop.h), failing with kDecodeStoppedReason.
 #pragma once
 
 #include <cstddef>
@@ -55,12 +60,33 @@ bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, st
 void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 
 // What a picture's header says of it, asked before any pixel is decoded: the size a decode gives
-// (or it fails), and the passes it makes over the pixels.
+// (or it fails), and what the decode costs.
 struct ImageHeader {
   int64_t width = 0, height = 0;
   int64_t scans = 1;  // a JPEG's scans (a progressive one has several); 1 for the rest
+  // The passes the decode makes over the picture: for a JPEG the share of each block's
+  // coefficients its scans visit (plus what visiting a block costs), summed over the scans,
+  // refinements included, and weighed by the components' blocks, 1 for a baseline file. A PNG's
+  // or DDS's decode costs what its pixels do (an interlaced PNG's seven passes cover each pixel
+  // once): 1.
+  double passes = 1;
+  // Set (to why) when the file is coded in a way no picture tool writes for games, and is
+  // refused whatever its size: arithmetic-coded JPEG.
+  const char* refusedCoding = nullptr;
 };
-// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read.
+// The most passes a decode may cost: libjpeg's progressive script (cjpeg, GIMP, ImageMagick)
+// takes 2.5 to 2.8, mozjpeg's searched scans at most about 3.8, Photoshop's three to five scans
+// less; a file of sixteen full-band refinements 16.
+constexpr double kMaxDecodePasses = 8;
+// The most scans a JPEG may have; encoders write at most a few dozen.
+constexpr int64_t kMaxJpegScans = 100;
+inline constexpr char kArithmeticCodingRefusal[] =
+    "arithmetic-coded JPEG, which no picture tool for games writes";
+// Why the decoders refuse a picture of this header before decoding it (its size, its coding or
+// its passes), or empty when they decode it.
+std::string ImageDecodeRefusal(const ImageHeader& header);
+// False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read, or when
+// the walk through a JPEG's scans was stopped (DecodeStopRequested).
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out);
@@ -73,6 +99,12 @@ bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::s
 // Reads a PNG, JPEG or DDS file through the kit's file source and decodes it, as above.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);
+// Logs why `call` could not load the picture at `path`, once for each call and path however
+// often it is asked again (a script may load a broken picture every frame); nothing when the
+// decode was stopped (the game is ending, or the job was given up), which is no fault of the file.
+void LogImageLoadFailure(const char* call, const char* path, const std::string& error);
+// Every failure logged is forgotten (a test's fresh start).
+void ForgetImageLoadFailures();
 // The graph LoadGraph makes of a picture file, from the file's bytes already read; -1 and a
 // reason when they cannot be decoded.
 int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error);

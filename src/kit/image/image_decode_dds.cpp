@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 
 namespace {
@@ -124,16 +125,21 @@ size_t TopLevelBytes(const DdsHeader& h, const DdsFormat& f) {
   return blocks * (f.kind == DdsKind::kDxt1 ? 8 : 16);
 }
 
-void DecodeRgb(const DdsFormat& f, const uint8_t* data, DecodedImage& out) {
-  const size_t count = static_cast<size_t>(out.width) * out.height;
-  for (size_t i = 0; i < count; ++i, data += f.bytesPerPixel) {
-    uint32_t v = 0;
-    for (size_t b = 0; b < f.bytesPerPixel; ++b) v |= uint32_t{data[b]} << 8 * b;
-    uint32_t c[4];
-    for (int k = 0; k < 4; ++k)
-      c[k] = f.channels[k].present ? v >> f.channels[k].shift & 0xFF : 255;
-    out.pixels[i] = RgbaWord(c[0], c[1], c[2], c[3]);
+// False when the decode was stopped (asked before each row).
+bool DecodeRgb(const DdsFormat& f, const uint8_t* data, DecodedImage& out) {
+  const size_t width = static_cast<size_t>(out.width);
+  for (size_t y = 0; y < static_cast<size_t>(out.height); ++y) {
+    if (DecodeStopRequested()) return false;
+    for (size_t i = y * width; i < (y + 1) * width; ++i, data += f.bytesPerPixel) {
+      uint32_t v = 0;
+      for (size_t b = 0; b < f.bytesPerPixel; ++b) v |= uint32_t{data[b]} << 8 * b;
+      uint32_t c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = f.channels[k].present ? v >> f.channels[k].shift & 0xFF : 255;
+      out.pixels[i] = RgbaWord(c[0], c[1], c[2], c[3]);
+    }
   }
+  return true;
 }
 
 // 5:6:5 colours widened by repeating their top bits, so 0 and full scale map to 0 and 255.
@@ -198,14 +204,17 @@ void DecodeBlock(DdsKind kind, const uint8_t* block, size_t bx, size_t by, Decod
   }
 }
 
-void DecodeBlocks(DdsKind kind, const uint8_t* data, DecodedImage& out) {
+// False when the decode was stopped (asked before each row of blocks).
+bool DecodeBlocks(DdsKind kind, const uint8_t* data, DecodedImage& out) {
   const size_t blockBytes = kind == DdsKind::kDxt1 ? 8 : 16;
   const size_t blocksX = (out.width + 3) / 4, blocksY = (out.height + 3) / 4;
   for (size_t by = 0; by < blocksY; ++by) {
+    if (DecodeStopRequested()) return false;
     for (size_t bx = 0; bx < blocksX; ++bx) {
       DecodeBlock(kind, data + (by * blocksX + bx) * blockBytes, bx, by, out);
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -225,6 +234,7 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out) {
 bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout) {
   out = {};
+  if (DecodeStopRequested()) return Fail(error, kDecodeStoppedReason);
   ImageHeader header;
   if (!ReadDdsHeader(data, size, &header)) return Fail(error, "DDS header is cut off");
   const DdsHeader h = ParseHeader(data);
@@ -248,10 +258,12 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     out = {};
     return Fail(error, "out of memory");
   }
-  if (format.kind == DdsKind::kRgb) {
-    DecodeRgb(format, data + kHeaderBytes, out);
-  } else {
-    DecodeBlocks(format.kind, data + kHeaderBytes, out);
+  const bool decoded = format.kind == DdsKind::kRgb
+                           ? DecodeRgb(format, data + kHeaderBytes, out)
+                           : DecodeBlocks(format.kind, data + kHeaderBytes, out);
+  if (!decoded) {
+    out = {};
+    return Fail(error, kDecodeStoppedReason);
   }
   ConvertRgbaPixels(out.pixels, layout);
   return true;

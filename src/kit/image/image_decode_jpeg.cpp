@@ -9,16 +9,17 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/image/jpeg_errors.h"
 
 namespace {
 
-// A progressive file can ask for endless scans over the same pixels; no real picture needs
-// more than a few dozen.
-constexpr int kMaxJpegScans = 500;
 // libjpeg's own working memory (a progressive file keeps all coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
+// What decoding costs per block visited by a scan, beyond its coefficients: reading the block's
+// first code and moving between blocks, in coefficients' worth (measured on pictures of noise).
+constexpr double kScanBlockCost = 4;
 
 // Stray bytes between markers are tolerated, but image data that ends early would come out
 // partly grey, so it fails the load.
@@ -27,12 +28,18 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) FailJpeg(cinfo);
 }
 
+// libjpeg's progress calls, which come for each row of blocks taken in and each call for rows
+// out: the decode stops there when asked to. The scans' cost was bounded from the header before.
+[[noreturn]] void FailWatched(j_common_ptr cinfo, const char* message) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  std::snprintf(errors->message, sizeof errors->message, "%s", message);
+  std::longjmp(errors->jump, 1);
+}
+
 void OnJpegProgress(j_common_ptr cinfo) {
-  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > kMaxJpegScans) {
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxJpegScans);
-    std::longjmp(errors->jump, 1);
+  if (DecodeStopRequested()) FailWatched(cinfo, kDecodeStoppedReason);
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+    FailWatched(cinfo, "more scans than a picture may have");
   }
 }
 
@@ -88,6 +95,10 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
                   static_cast<unsigned>(cinfo.image_height));
     return false;
   }
+  if (cinfo.arith_code) {
+    SetFailure(errors, kArithmeticCodingRefusal);
+    return false;
+  }
   bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   cinfo.mem->max_memory_to_use = kMaxJpegWorkingMemory;
@@ -109,6 +120,10 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
   }
   while (cinfo.output_scanline < height) {
     size_t row = cinfo.output_scanline;
+    if (DecodeStopRequested()) {
+      SetFailure(errors, kDecodeStoppedReason);
+      return false;
+    }
     if (!GrowForRow(out, width, height, row)) {
       SetFailure(errors, "out of memory");
       return false;
@@ -150,26 +165,112 @@ bool LandFrameHeader(const uint8_t* data, size_t size, jpeg_decompress_struct& c
   return true;
 }
 
-// The scans up to the end of the picture, each opened by its marker: segments are stepped over
-// by their lengths, and the coded data between them walked to its next marker (a 0xFF that is
-// not a stuffed 0, a restart or a fill byte), as the decoder walks them.
-int64_t CountScans(const uint8_t* data, size_t size) {
+struct JpegComponent {
+  int id = 0;
+  int64_t blocks = 0;
+};
+
+// The frame and the scans as the decoder meets them, and what the scans cost.
+struct JpegCost {
+  bool progressive = false, arithmetic = false, haveFrame = false, stopped = false;
+  JpegComponent components[4 + 6];  // libjpeg takes up to 10
+  int componentCount = 0;
   int64_t scans = 0;
+  double visits = 0;  // blocks times (coefficients + kScanBlockCost), summed over the scans
+};
+
+uint32_t Be16(const uint8_t* p) {
+  return uint32_t{p[0]} << 8 | p[1];
+}
+
+// A frame header (SOFn): each component's blocks from its sampling factors, as the decoder sizes
+// them. A second frame header is the decoder's to refuse.
+void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, JpegCost& cost) {
+  if (cost.haveFrame || length < 8) return;
+  const int64_t height = Be16(segment + 3), width = Be16(segment + 5);
+  const int count = segment[7];
+  if (count < 1 || count > 10 || length < 8 + 3 * size_t(count)) return;
+  int hMax = 1, vMax = 1;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t sampling = segment[8 + 3 * i + 1];
+    hMax = std::max(hMax, sampling >> 4);
+    vMax = std::max(vMax, sampling & 15);
+  }
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* c = segment + 8 + 3 * i;
+    const int h = std::max(1, c[1] >> 4), v = std::max(1, c[1] & 15);
+    const int64_t columns = (width * h + hMax - 1) / hMax, rows = (height * v + vMax - 1) / vMax;
+    cost.components[i] = {c[0], ((columns + 7) / 8) * ((rows + 7) / 8)};
+  }
+  cost.componentCount = count;
+  cost.haveFrame = true;
+  cost.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+  cost.arithmetic = marker >= 0xC9;
+}
+
+// A scan header (SOS): the blocks of its components times its band's coefficients (all 64 in a
+// sequential frame), plus what each block costs beyond them.
+void ReadScan(const uint8_t* segment, size_t length, JpegCost& cost) {
+  ++cost.scans;
+  if (!cost.haveFrame || length < 3) return;
+  const size_t count = segment[2];
+  if (length < 3 + 2 * count + 3) return;
+  const uint8_t* band = segment + 3 + 2 * count;
+  double coefficients = 64;
+  if (cost.progressive) coefficients = std::clamp(int{band[1]} - int{band[0]} + 1, 1, 64);
+  for (size_t i = 0; i < count; ++i) {
+    for (int c = 0; c < cost.componentCount; ++c) {
+      if (cost.components[c].id != segment[3 + 2 * i]) continue;
+      cost.visits += static_cast<double>(cost.components[c].blocks) * (coefficients + kScanBlockCost);
+      break;
+    }
+  }
+}
+
+// The segments up to the end of the picture: each is stepped over by its length, and the coded
+// data after a scan header walked to its next marker (a 0xFF that is not a stuffed 0, a restart
+// or a fill byte), as the decoder walks them.
+// The walk asks whether to stop every kStopCheckBytes, so a file of hundreds of megabytes does
+// not hold a stop either; a stopped walk says so.
+constexpr size_t kStopCheckBytes = size_t{4} << 20;
+
+JpegCost MeasureJpeg(const uint8_t* data, size_t size) {
+  JpegCost cost;
   size_t at = 2;  // past the start marker
+  size_t nextCheck = kStopCheckBytes;
   while (at + 1 < size) {
+    if (at >= nextCheck) {
+      nextCheck = at + kStopCheckBytes;
+      if (DecodeStopRequested()) {
+        cost.stopped = true;
+        break;
+      }
+    }
     const uint8_t marker = data[at + 1];
-    if (data[at] != 0xFF || marker == 0xFF) {
+    if (data[at] != 0xFF) {
+      // Coded data: on to its next 0xFF.
+      const void* next = std::memchr(data + at, 0xFF, size - at);
+      at = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - data) : size;
+    } else if (marker == 0xFF) {
       ++at;
     } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
       at += 2;
     } else if (marker == 0xD9 || at + 3 >= size) {
       break;
     } else {
-      if (marker == 0xDA) ++scans;
-      at += 2 + (size_t{data[at + 2]} << 8 | data[at + 3]);
+      const size_t length = Be16(data + at + 2);
+      const uint8_t* segment = data + at + 2;
+      const size_t whole = std::min(length, size - at - 2);
+      // Frame headers: 0xC0-0xCF but for the table markers 0xC4 (DHT), 0xC8, 0xCC (DAC).
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        ReadFrame(segment, whole, marker, cost);
+      } else if (marker == 0xDA) {
+        ReadScan(segment, whole, cost);
+      }
+      at += 2 + length;
     }
   }
-  return scans;
+  return cost;
 }
 
 }  // namespace
@@ -180,11 +281,18 @@ bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out) {
   cinfo.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = FailJpeg;
   errors.manager.emit_message = OnJpegMessage;
-  const bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
+  bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
+  const JpegCost cost = ok ? MeasureJpeg(data, size) : JpegCost();
+  if (cost.stopped) ok = false;
   if (ok) {
     out->width = cinfo.image_width;
     out->height = cinfo.image_height;
-    out->scans = CountScans(data, size);
+    out->scans = cost.scans;
+    int64_t blocks = 0;
+    for (int c = 0; c < cost.componentCount; ++c) blocks += cost.components[c].blocks;
+    // A scan of every block's every coefficient is one pass.
+    if (blocks > 0) out->passes = cost.visits / (static_cast<double>(blocks) * (64 + kScanBlockCost));
+    if (cost.arithmetic) out->refusedCoding = kArithmeticCodingRefusal;
   }
   jpeg_destroy_decompress(&cinfo);
   return ok;
@@ -197,6 +305,16 @@ bool IsJpegData(const uint8_t* data, size_t size) {
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                 PixelLayout layout) {
   out = {};
+  if (DecodeStopRequested()) {
+    error = kDecodeStoppedReason;
+    return false;
+  }
+  // What the decode would cost is known before it starts.
+  ImageHeader header;
+  if (ReadJpegHeader(data, size, &header)) {
+    error = ImageDecodeRefusal(header);
+    if (!error.empty()) return false;
+  }
   jpeg_decompress_struct cinfo{};
   JpegErrors errors{};
   cinfo.err = jpeg_std_error(&errors.manager);

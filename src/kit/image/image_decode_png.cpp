@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 
 namespace {
@@ -39,7 +40,8 @@ void ReadPngInput(png_structp png, png_bytep out, size_t count) {
   input->pos += count;
 }
 
-void RequestRgba8(png_structp png, png_infop info) {
+// Returns the passes the rows are read in: 7 for an interlaced picture, else 1.
+int RequestRgba8(png_structp png, png_infop info) {
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
   bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -51,8 +53,9 @@ void RequestRgba8(png_structp png, png_infop info) {
     png_set_gray_to_rgb(png);
   }
   if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  return passes;
 }
 
 // Holds no object with a destructor: libpng leaves it by longjmp on any error.
@@ -62,6 +65,11 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedImage& out
   png_set_read_fn(png, &input, ReadPngInput);
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   png_set_chunk_malloc_max(png, 16u << 20);
+  // Text, colour profiles and suggested palettes do not change the pixels, and some are
+  // compressed: libpng would inflate each (up to the chunk bound, hundreds of them) before the
+  // image data. They are stepped over unread.
+  static const png_byte kSkipped[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
   png_read_info(png, info);
 
   png_uint_32 width = png_get_image_width(png, info);
@@ -78,7 +86,7 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedImage& out
     SetFailure(failure, "file is too short for its declared size");
     return false;
   }
-  RequestRgba8(png, info);
+  const int passes = RequestRgba8(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
     SetFailure(failure, "unexpected pixel layout");
     return false;
@@ -93,7 +101,12 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedImage& out
   for (png_uint_32 y = 0; y < height; ++y) {
     rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<size_t>(y) * width);
   }
-  png_read_image(png, rows.data());
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (DecodeStopRequested()) png_error(png, kDecodeStoppedReason);
+      png_read_row(png, rows[y], nullptr);
+    }
+  }
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   return true;
@@ -115,7 +128,17 @@ bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out) {
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout) {
+  if (DecodeStopRequested()) {
+    out = {};
+    error = kDecodeStoppedReason;
+    return false;
+  }
   if (DecodePngDirect(data, size, out, layout)) return true;
+  // The direct reader gives up on a stop as on any file it does not take.
+  if (DecodeStopRequested()) {
+    error = kDecodeStoppedReason;
+    return false;
+  }
   return DecodePngWithLibpng(data, size, out, error, layout);
 }
 

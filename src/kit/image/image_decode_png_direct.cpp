@@ -1,6 +1,7 @@
 // The direct PNG reader: the kinds pictures are made in (8-bit grey, grey with alpha, RGB, RGBA
-// and palette images, not interlaced) read without libpng. The image data is inflated in one
-// call into the end of the new pixel memory, and its rows are unfiltered one after another into
+// and palette images, not interlaced) read without libpng. The image data is inflated into the
+// end of the new pixel memory (in one call when it is small, else in slices between which the
+// reader asks whether to stop), and its rows are unfiltered one after another into
 // the layout asked for at the front of the same memory, each written only after its source row
 // has been read whole.
 //
@@ -9,6 +10,7 @@
 // anything else it gives up, and libpng decides with its own messages; so where this reader
 // decodes, libpng would have decoded the same pixels.
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/image/pixel_layout.h"
 #include "kit/image/png_unfilter.h"
@@ -29,6 +32,13 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // libpng refuses a chunk longer than this (the limit the libpng reader sets); any IDAT chunk
 // longer is left to libpng's own rule.
 constexpr uint32_t kMaxChunkLength = 16u << 20;
+
+// Rows of up to this many bytes (2048 x 2048 RGBA, past every screen-sized picture) are inflated
+// in one call by libdeflate, which is nearly twice as fast as zlib: a stop then waits for that
+// call, some 30 ms for a painted picture of this size and 160 ms at worst. Larger rows are
+// inflated by zlib in slices of kInflateSliceBytes, so a stop is seen within a few milliseconds.
+constexpr size_t kOneShotInflateBytes = size_t{16} << 20;
+constexpr size_t kInflateSliceBytes = size_t{256} << 10;
 
 enum ColourType : uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
 
@@ -249,6 +259,39 @@ const uint8_t* JoinIdat(const PngFile& file, ByteBuffer& joined) {
   return joined.data();
 }
 
+// Inflates the image data chunk by chunk into `raw`, a slice at a time; false when the stream
+// does not give exactly rawBytes, is damaged, or the decode is stopped.
+bool InflateInSlices(const PngFile& file, uint8_t* raw, size_t rawBytes) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  struct Ender {
+    z_stream* z;
+    ~Ender() { inflateEnd(z); }
+  } ender{&z};
+  size_t span = 0, written = 0;
+  uint8_t spare = 0;
+  while (true) {
+    if (DecodeStopRequested()) return false;
+    if (z.avail_in == 0) {
+      if (span == file.idat.size()) return false;  // the data ends before the stream does
+      z.next_in = const_cast<Bytef*>(file.idat[span].data);
+      z.avail_in = file.idat[span].length;
+      ++span;
+    }
+    // Past the rows, a byte of room shows whether the stream holds more than they do.
+    const bool full = written == rawBytes;
+    const size_t room = full ? 1 : std::min(kInflateSliceBytes, rawBytes - written);
+    z.next_out = full ? &spare : raw + written;
+    z.avail_out = static_cast<uInt>(room);
+    const int result = inflate(&z, Z_NO_FLUSH);
+    const size_t produced = room - z.avail_out;
+    if (full && produced > 0) return false;
+    if (!full) written += produced;
+    if (result == Z_STREAM_END) return written == rawBytes;
+    if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in == 0)) return false;
+  }
+}
+
 template <PixelLayout kLayout>
 bool Unfilter(const PngFile& file, const uint8_t* raw, uint32_t* pixels, const uint32_t* table) {
   const size_t width = file.width;
@@ -260,7 +303,7 @@ bool Unfilter(const PngFile& file, const uint8_t* raw, uint32_t* pixels, const u
   for (size_t y = 0; y < file.height; ++y) {
     const uint8_t* src = raw + y * (rowBytes + 1);
     const uint8_t filter = src[0];
-    if (filter > 4) return false;
+    if (filter > 4 || DecodeStopRequested()) return false;
     UnfilterPngRow(filter, src + 1, prev, cur, rowBytes, bpp);
     // The source row is read whole: its pixels may now be written over it.
     uint32_t* out = pixels + y * width;
@@ -303,22 +346,26 @@ bool Decode(const uint8_t* data, size_t size, DecodedImage& out, PixelLayout lay
   }
   uint8_t* memory = reinterpret_cast<uint8_t*>(out.pixels.data());
   uint8_t* raw = memory + words * 4 - rawBytes;
-  const uint8_t* input = nullptr;
-  try {
-    input = JoinIdat(file, joined);
-  } catch (const std::bad_alloc&) {
-    return false;
+  if (rawBytes > kOneShotInflateBytes) {
+    if (!InflateInSlices(file, raw, rawBytes)) return false;
+  } else {
+    const uint8_t* input = nullptr;
+    try {
+      input = JoinIdat(file, joined);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    // A stream that declares a window smaller than the image data could reach back past it,
+    // which zlib refuses and libdeflate does not check.
+    const unsigned windowBits = file.idatBytes > 0 ? (input[0] >> 4) + 8u : 15u;
+    if (windowBits < 15 && (size_t{1} << windowBits) < rawBytes) return false;
+    size_t consumed = 0;
+    const libdeflate_result inflated = libdeflate_zlib_decompress_ex(
+        ThreadDecompressor(), input, file.idatBytes, raw, rawBytes, &consumed, nullptr);
+    // Keep the joined stream's memory for the next picture, unless it is large.
+    if (joined.capacity() > (4u << 20)) ByteBuffer().swap(joined);
+    if (inflated != LIBDEFLATE_SUCCESS) return false;
   }
-  // A stream that declares a window smaller than the image data could reach back past it, which
-  // zlib refuses and libdeflate does not check.
-  const unsigned windowBits = file.idatBytes > 0 ? (input[0] >> 4) + 8u : 15u;
-  if (windowBits < 15 && (size_t{1} << windowBits) < rawBytes) return false;
-  size_t consumed = 0;
-  const libdeflate_result inflated = libdeflate_zlib_decompress_ex(
-      ThreadDecompressor(), input, file.idatBytes, raw, rawBytes, &consumed, nullptr);
-  // Keep the joined stream's memory for the next picture, unless it is large.
-  if (joined.capacity() > (4u << 20)) ByteBuffer().swap(joined);
-  if (inflated != LIBDEFLATE_SUCCESS) return false;
 
   uint32_t table[256];
   if (file.colourType == kGrey || file.colourType == kPalette) MakeTable(file, layout, table);

@@ -7,6 +7,7 @@
 
 #include "kit/draw/graph_store.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/movie.h"
 #include "kit/movie/movie_graph.h"
@@ -44,7 +45,7 @@ int LoadGraph(const char* path) {
   DecodedImage image;
   std::string error;
   if (!ReadImageFile(path, image, error, LoadedLayout())) {
-    KitLog(kKitLogError, "LoadGraph: %s: %s", path, error.c_str());
+    LogImageLoadFailure("LoadGraph", path, error);
     return -1;
   }
 
@@ -55,6 +56,10 @@ int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error) {
   DecodedImage image;
   if (!DecodeImageData(data, size, image, error, LoadedLayout())) return -1;
   return AddPictureGraph(image.width, image.height, std::move(image.pixels), false);
+}
+
+bool PictureLoadsStopped() {
+  return DecodeStopRequested();
 }
 
 int SetUsePremulAlphaConvertLoad(bool on) {

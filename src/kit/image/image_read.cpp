@@ -1,9 +1,13 @@
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "kit/default_init_allocator.h"
 #include "kit/file.h"
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
+#include "kit/once_per_name.h"
+#include "kit/system.h"
 
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out) {
   *out = ImageHeader();
@@ -23,10 +27,61 @@ bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::s
 }
 
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, PixelLayout layout) {
+  // Once the game is ending, a picture is not even read.
+  if (DecodeStopRequested()) {
+    error = kDecodeStoppedReason;
+    return false;
+  }
   ByteBuffer data;
   if (!KitReadWholeFile(path, data)) {
     error = "cannot read the file";
     return false;
   }
   return DecodeImageData(data.data(), data.size(), out, error, layout);
+}
+
+std::string ImageDecodeRefusal(const ImageHeader& header) {
+  char why[160];
+  if (!ImageSizeAllowed(header.width, header.height)) {
+    std::snprintf(why, sizeof why, "image of %lldx%lld is too large",
+                  static_cast<long long>(header.width), static_cast<long long>(header.height));
+    return why;
+  }
+  if (header.refusedCoding) return header.refusedCoding;
+  if (header.scans > kMaxJpegScans) {
+    std::snprintf(why, sizeof why, "%lld scans, more than the %lld a picture may have",
+                  static_cast<long long>(header.scans), static_cast<long long>(kMaxJpegScans));
+    return why;
+  }
+  if (header.passes > kMaxDecodePasses) {
+    std::snprintf(why, sizeof why,
+                  "its scans pass over the picture %.1f times, more than the %.0f a picture may",
+                  header.passes, kMaxDecodePasses);
+    return why;
+  }
+  return {};
+}
+
+namespace {
+
+OncePerName& ImageLoadFailures() {
+  static OncePerName said;
+  return said;
+}
+
+}  // namespace
+
+void LogImageLoadFailure(const char* call, const char* path, const std::string& error) {
+  if (IsDecodeStoppedReason(error)) return;
+  bool boundReached = false;
+  if (ImageLoadFailures().First(std::string(call) + '\n' + path, &boundReached)) {
+    KitLog(kKitLogError, "%s: %s: %s", call, path, error.c_str());
+  } else if (boundReached) {
+    KitLog(kKitLogError, "%zu pictures that did not load have been logged; any more are not",
+           OncePerName::kMaxNames);
+  }
+}
+
+void ForgetImageLoadFailures() {
+  ImageLoadFailures().Forget();
 }

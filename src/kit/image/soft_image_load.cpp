@@ -12,7 +12,7 @@ int LoadSoftImage(const char* path) {
   DecodedImage image;
   std::string error;
   if (!ReadImageFile(path, image, error)) {
-    KitLog(kKitLogError, "LoadSoftImage: %s: %s", path, error.c_str());
+    LogImageLoadFailure("LoadSoftImage", path, error);
     return -1;
   }
   const int handle = MakeARGB8ColorSoftImage(image.width, image.height);

@@ -217,6 +217,19 @@ class SdlWindowFace : public KitWindowFace {
     SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
   }
 
+  // Fetches what the system has for the queue and looks at the quit and window events in it;
+  // every event stays queued for PumpEvents.
+  bool PeekCloseRequest() override {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+      if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    }
+    return false;
+  }
+
   bool NeedsRepaint() const {
     const KitWindowSettings& s = KitGetWindowSettings();
     return repaintNeeded_ || Background(s) != shownBackground_;

@@ -16,6 +16,7 @@
 #include "kit/file.h"
 #include "kit/font.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/input.h"
 #include "kit/movie/movie_library_load.h"
@@ -78,6 +79,8 @@ void OnStopSignal(int signal) {
     return;
   }
   g_stopSignal = 1;
+  // A picture being decoded gives up, so the run reaches its end at once.
+  StopAllDecodes();
 }
 
 // Set once the program has taken the signals over for its whole life.
@@ -99,6 +102,15 @@ void RestoreStopSignals() {
   if (g_stopSignalsCaughtFromStart) return;
   sigaction(SIGINT, &g_previousInt, nullptr);
   sigaction(SIGTERM, &g_previousTerm, nullptr);
+}
+
+// A decode on the main thread asks this between rows: the window's close then ends it as a
+// signal does, though the events are not pumped until the decode is over.
+bool PollCloseDuringDecode() {
+  WindowState& w = Window();
+  if (!w.face || !w.face->PeekCloseRequest()) return false;
+  w.closed = true;
+  return true;
 }
 
 bool EnvironmentIs(const char* name, const char* value) {
@@ -341,6 +353,9 @@ int KitInit() {
   }
   SetupKitMessageBoxes();
   InstallStopSignals();
+  // Pictures decode again in a new run, unless a signal has already asked it to end.
+  if (!g_stopSignal) ResumeDecodes();
+  SetDecodeClosePoll(PollCloseDuringDecode);
   KitSoundStartOutput(w.headless);
   // After the window and the sound device, whose own libraries would otherwise wait for it.
   StartMovieLibraryLoad();
@@ -353,6 +368,7 @@ int KitEnd() {
   // The device goes before the window, whose closing may end SDL.
   KitSoundEndOutput();
   InitSoundMem();
+  SetDecodeClosePoll(nullptr);
   w.face->Close();
   w.face.reset();
   RestoreStopSignals();
@@ -492,6 +508,7 @@ bool KitDisplayNamed() {
 
 void KitWindowRequestClose() {
   Window().closed = true;
+  StopAllDecodes();
 }
 
 void KitWindowQueueText(const char* utf8) {
