@@ -18,6 +18,7 @@
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
 #include "kit/file.h"
+#include "kit/image/decode_stop.h"
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
 #include "kit/testing.h"
@@ -360,6 +361,21 @@ TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesDecode) {
     manager_ = CreateEffectManager(8000);
     EXPECT_EQ(source_.Opens("atlas", true) - before, opened) << "no thread reads on";
   }
+}
+
+// Once the game is ending (a signal, the window's close), a texture in flight is neither read
+// nor decoded, and says nothing: it is no fault of the file.
+TEST_F(EffectLoad, TheGameEndingDropsTexturesInFlightQuietly) {
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  HoldEffectLoads(manager_, true);
+  const int handle = Play(WriteEffect("fx/large.efk", {"large.png"}));
+  StopAllDecodes();
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  Frame(handle);
+  ResumeDecodes();
+  EXPECT_EQ(source_.Opens("large.png", true), 0);
+  EXPECT_TRUE(Logged().empty()) << Logged()[0];
 }
 
 // Regression: every load of an effect naming files found nowhere reported each of them again (an

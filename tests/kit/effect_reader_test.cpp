@@ -1125,7 +1125,9 @@ TEST_F(EffectResourcesTest, LooksUpOnlyTheTexturesItsDrawnNodesSample) {
 // The rule a texture is held to, judged from its header and the size of its file.
 TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
   const struct {
-    int64_t width, height, scans, bytes;
+    int64_t width, height;
+    double passes;
+    int64_t bytes;
     const char* said;  // empty: taken
   } cases[] = {
       {4096, 4096, 1, 12 << 20, ""},
@@ -1133,8 +1135,9 @@ TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
       {4097, 4096, 1, 1 << 20, "4097x4096 pixels is more than a texture may have (16777216)"},
       {16385, 1, 1, 1 << 10, "16385x1 pixels is more than a texture may have (16777216)"},
       {0, 16, 1, 1 << 10, "0x16 pixels is more than a texture may have"},
-      {64, 64, 16, 1 << 10, ""},
-      {64, 64, 17, 1 << 10, "17 scans is more than a texture may have (16)"},
+      // What its decode costs, as for every picture.
+      {64, 64, 8, 1 << 10, ""},
+      {64, 64, 8.5, 1 << 10, "its scans pass over the picture 8.5 times, more than the 8"},
       // Its pixels stored plainly at 16 bits a channel, and 1 MiB of header and notes.
       {16, 16, 1, 16 * 16 * 8 + (1 << 20), ""},
       {16, 16, 1, 16 * 16 * 8 + (1 << 20) + 1,
@@ -1144,7 +1147,7 @@ TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
     ImageHeader header;
     header.width = c.width;
     header.height = c.height;
-    header.scans = c.scans;
+    header.passes = c.passes;
     const std::string said = EffectTextureRefusal(header, c.bytes);
     EXPECT_EQ(said.empty(), *c.said == 0) << c.width << "x" << c.height << ": " << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -1162,14 +1165,19 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   const Out wide = Dxt1(4097, 4096, false);
   Write("fx/wide.dds", wide);
   Write("fx/padded.dds", Dxt1(16, 16).Zeros(2 << 20));
-  // A progressive JPEG is decoded once a scan.
+  // What a JPEG's decode costs is judged from its header: a progressive one is taken, one coded
+  // as no tool writes for games is not.
   const std::vector<uint8_t> grey(16 * 16, 128);
-  const std::vector<uint8_t> scans16 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 16);
-  const std::vector<uint8_t> scans17 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 17);
-  folder_.Write("fx/scans16.jpg", std::string(scans16.begin(), scans16.end()));
-  folder_.Write("fx/scans17.jpg", std::string(scans17.begin(), scans17.end()));
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  const std::vector<uint8_t> progressive =
+      EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, kProgressiveJpeg);
+  const std::vector<uint8_t> coded =
+      EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, kPlainJpeg, arithmetic);
+  folder_.Write("fx/progressive.jpg", std::string(progressive.begin(), progressive.end()));
+  folder_.Write("fx/arithmetic.jpg", std::string(coded.begin(), coded.end()));
   EffectData data = MakeEffect();
-  data.colorTextures = {u"wide.dds", u"padded.dds", u"scans16.jpg", u"scans17.jpg"};
+  data.colorTextures = {u"wide.dds", u"padded.dds", u"progressive.jpg", u"arithmetic.jpg"};
   data = DrawingEach(data);
   data.models = {u"heavy.efkmodel"};
   data.curves = {u"heavy.efkcurve"};
@@ -1177,7 +1185,7 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   ASSERT_TRUE(Load(data, &resources));
   EXPECT_EQ(resources.colorTextures[0], -1);
   EXPECT_EQ(resources.colorTextures[1], -1);
-  EXPECT_NE(resources.colorTextures[2], -1) << "as many scans as a texture may have";
+  EXPECT_NE(resources.colorTextures[2], -1) << "a progressive JPEG";
   EXPECT_EQ(resources.colorTextures[3], -1);
   EXPECT_FALSE(resources.models[0]);
   EXPECT_FALSE(resources.curves[0]);
@@ -1185,7 +1193,7 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
       Said("texture", "wide.dds") + "4097x4096 pixels is more than a texture may have (16777216)",
       Said("texture", "padded.dds") +
           "2097408 bytes is more than a texture of 16x16 pixels may have (1050624)",
-      Said("texture", "scans17.jpg") + "17 scans is more than a texture may have (16)",
+      Said("texture", "arithmetic.jpg") + "arithmetic-coded JPEG, which no picture tool",
       Said("model", "heavy.efkmodel") + "2097153 bytes is more than a model may have (2097152)",
       Said("curve", "heavy.efkcurve") + "262145 bytes is more than a curve may have (262144)",
   };
@@ -1193,8 +1201,8 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   for (size_t i = 0; i < std::size(lines); ++i)
     EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
   // Of the files past their size only the first bytes of the padded picture were read.
-  EXPECT_EQ(source_.bytesRead,
-            static_cast<int64_t>(wide.bytes.size() + (64 << 10) + scans16.size() + scans17.size()));
+  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + (64 << 10) +
+                                                    progressive.size() + coded.size()));
 }
 
 // Regression: an effect past its bound loaded the files that fitted and drew the rest as plain

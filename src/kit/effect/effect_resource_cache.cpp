@@ -7,12 +7,7 @@
 #include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
-
-namespace {
-
-constexpr size_t kMostMissingSaid = 4096;
-
-}  // namespace
+#include "kit/system.h"
 
 EffectNamedFile::~EffectNamedFile() {
   if (graph != -1) {
@@ -56,7 +51,11 @@ void EffectNamedFile::Recount(int64_t decodedBytes) {
 }
 
 bool EffectResourceCache::FirstMissing(const std::string& name) {
-  if (missingSaid_.count(name)) return false;
-  if (missingSaid_.size() < kMostMissingSaid) missingSaid_.insert(name);
-  return true;
+  bool boundReached = false;
+  if (missingSaid_.First(name, &boundReached)) return true;
+  if (boundReached) {
+    KitLog(kKitLogError, "effects: %zu files found nowhere have been reported; any more are not",
+           OncePerName::kMaxNames);
+  }
+  return false;
 }

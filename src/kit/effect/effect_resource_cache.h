@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "kit/default_init_allocator.h"
 #include "kit/effect/effect_data.h"
+#include "kit/once_per_name.h"
 
 class EffectLoadPool;
 struct EffectTextureJob;
@@ -73,8 +73,8 @@ class EffectResourceCache {
   int64_t HeldDecodedBytes() const { return *decoded_; }
   // True the first time `name` is said to be found nowhere (or an effect to name more files than
   // it may look up): such a line is said once for the runtime's life, where an effect loaded every
-  // frame would repeat it each time. At most 4,096 are remembered; past them, each is said at
-  // each load.
+  // frame would repeat it each time. Past OncePerName's bound one line says that later names go
+  // unsaid.
   bool FirstMissing(const std::string& name);
 
   // What model and curve files are read into, kept from one read to the next (at most the largest
@@ -87,5 +87,5 @@ class EffectResourceCache {
   // Keys of files gone are swept when there are this many.
   size_t sweepAt_ = 64;
   std::shared_ptr<int64_t> decoded_ = std::make_shared<int64_t>(0);
-  std::unordered_set<std::string> missingSaid_;
+  OncePerName missingSaid_;
 };

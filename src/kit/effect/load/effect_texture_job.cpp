@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/file.h"
+#include "kit/image/decode_stop.h"
 
 namespace {
 
@@ -23,16 +24,12 @@ std::string EffectTextureRefusal(const ImageHeader& header, int64_t fileBytes) {
     return SizeText(width, height) + " pixels is more than a texture may have (" +
            std::to_string(kMaxEffectTexturePixels) + ")";
   }
-  if (header.scans > kMaxEffectTextureScans) {
-    return std::to_string(header.scans) + " scans is more than a texture may have (" +
-           std::to_string(kMaxEffectTextureScans) + ")";
-  }
   const int64_t most = MaxEffectTextureFileBytes(width * height);
   if (fileBytes > most) {
     return std::to_string(fileBytes) + " bytes is more than a texture of " +
            SizeText(width, height) + " pixels may have (" + std::to_string(most) + ")";
   }
-  return {};
+  return ImageDecodeRefusal(header);
 }
 
 int64_t EffectTextureBytes(int64_t width, int64_t height) {
@@ -40,12 +37,15 @@ int64_t EffectTextureBytes(int64_t width, int64_t height) {
 }
 
 void EffectTextureJob::Run() {
+  // The decoders stop when the texture is no longer wanted, and when the game ends.
+  const ScopedDecodeStop stop(&cancelled);
   auto end = [this](std::string reason) {
-    why = std::move(reason);
+    why =
+        DecodeStopRequested() || IsDecodeStoppedReason(reason) ? std::string() : std::move(reason);
     bytes = {};
     done.store(true, std::memory_order_release);
   };
-  if (cancelled.load(std::memory_order_relaxed)) return end({});
+  if (DecodeStopRequested()) return end({});
   if (!whole) {
     const int64_t pixels =
         expected.width > 0 ? expected.width * expected.height : kMaxEffectTexturePixels;
@@ -71,11 +71,10 @@ void EffectTextureJob::Run() {
   }
   std::string refusal = EffectTextureRefusal(header, static_cast<int64_t>(bytes.size()));
   if (!refusal.empty()) return end(std::move(refusal));
-  if (cancelled.load(std::memory_order_relaxed)) return end({});
   std::string error;
   if (!DecodeImageData(bytes.data(), bytes.size(), image, error, layout)) return end(error);
   bytes = {};
-  if (cancelled.load(std::memory_order_relaxed)) {
+  if (DecodeStopRequested()) {
     image = {};
     return end({});
   }

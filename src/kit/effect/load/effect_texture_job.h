@@ -16,14 +16,14 @@
 // decodes to 64 MiB, and a third more with its halved copies, a quarter of the largest picture
 // the engine loads.
 constexpr int64_t kMaxEffectTexturePixels = int64_t{4096} * 4096;
-// A progressive JPEG is decoded once a scan: encoders write 10 scans or fewer (6 for grey).
-constexpr int64_t kMaxEffectTextureScans = 16;
 
 // The most a texture's file of `pixels` may hold: those pixels stored plainly at 16 bits a channel
 // (a PNG that does not pack), and 1 MiB of header and notes (colour profiles, the tool's own), so
 // that reading and inflating it costs no more than its pixels.
 int64_t MaxEffectTextureFileBytes(int64_t pixels);
 // Why a picture of `header`, in a file of `fileBytes`, may not be a texture; empty when it may.
+// Its pixels and file are bounded here, what its decode costs (its coding, scans and passes) as
+// every picture's is.
 std::string EffectTextureRefusal(const ImageHeader& header, int64_t fileBytes);
 // What a texture of width x height decodes to with its halved copies, in bytes.
 int64_t EffectTextureBytes(int64_t width, int64_t height);
@@ -39,13 +39,14 @@ struct EffectTextureJob {
   ByteBuffer bytes;
   bool whole = false;
 
-  // Set when no effect wants the texture any more: the job stops at its next step.
+  // Set when no effect wants the texture any more: the job stops at its next step, a decode
+  // under way within a few milliseconds (as when the game ends).
   std::atomic<bool> cancelled{false};
   // Set once it has ended, the results below written.
   std::atomic<bool> done{false};
 
   bool decoded = false;
-  std::string why;  // when not decoded (empty when it was dropped)
+  std::string why;  // when not decoded (empty when it was dropped or stopped)
   DecodedImage image;
   std::unique_ptr<TextureLevels> levels;
 
