@@ -10,7 +10,7 @@
 //   thumbnail/      each event picture at 240 x 135 (the pinwheel's with its layers), and
 //                   empty.png for what is still locked
 //   Parts/medal/    medal_off.png, a medal not yet got
-//   bgm/            night_walk.ogg (played once) and dawn.ogg (looping from its second bar)
+//   bgm/            night_walk.ogg and dawn.ogg, both played once
 //   kuv/extras/     gallery.xml, scene.xml, bgm.xml and extra.xml (named by kuv.xml), the page
 //                   buttons {prev,next}{,_over}.png and the music room's cover.png
 // The medal list's layout (medalmode) and the medals stand in kuv/system/system.xml.
@@ -45,9 +45,8 @@ inline constexpr int kDawnBladesSize = 200;
 inline constexpr int kRate = 44100;
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kBeat = 0.5;  // 120 beats a minute
-// dawn.ogg: one bar of introduction, then four bars that loop.
-inline constexpr int kDawnLoopStart = static_cast<int>(4 * kBeat * kRate);
-inline constexpr int kDawnFrames = kDawnLoopStart + static_cast<int>(16 * kBeat * kRate);
+// dawn.ogg: one bar of introduction and four bars, then a second for the last notes to ring out.
+inline constexpr int kDawnFrames = static_cast<int>(20 * kBeat * kRate) + kRate;
 
 inline unsigned Mix(unsigned a, unsigned b, float t) {
   auto channel = [&](int shift) {
@@ -268,7 +267,7 @@ inline std::vector<float> NightWalk() {
   return Tune(melody, bass, static_cast<int>(32 * kBeat * kRate) + kRate, 0.25);
 }
 
-// Dawn: a bar of introduction, then four bars in C major that loop.
+// Dawn: a bar of introduction, then four bars in C major.
 inline std::vector<float> Dawn() {
   const std::vector<int> melody = {-99, -99, 3, 7,   10, 7, 12, 10, 7,  5,
                                    3,   5,   7, -99, 5,  3, 2,  3,  -2, 3};
@@ -361,7 +360,8 @@ inline const char kSceneXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // The music room: the theme, then a separator, then the two tracks made here. The theme loops
-// from its second bar as the story plays it; night_walk plays once; dawn loops its four bars.
+// from its second bar as the story plays it; the two others play once, so that after the room
+// the story's theme comes back when the track chosen there has ended.
 inline std::string BgmXml() {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kStyle +
          "<bgmmode>\n"
@@ -372,9 +372,8 @@ inline std::string BgmXml() {
          "  <bgm title=\"\"/>\n"
          "  <bgm title=\"夜の散歩\" composer=\"kuvサンプル\" file=\"bgm\\night_walk.ogg\" "
          "repeat=\"1\"/>\n"
-         "  <bgm title=\"夜明け\" composer=\"kuvサンプル\" file=\"bgm\\dawn.ogg\" in=\"" +
-         std::to_string(kDawnLoopStart) + "\" out=\"" + std::to_string(kDawnFrames) +
-         "\" repeat=\"0\"/>\n"
+         "  <bgm title=\"夜明け\" composer=\"kuvサンプル\" file=\"bgm\\dawn.ogg\" "
+         "repeat=\"1\"/>\n"
          "</bgmmode>\n";
 }
 

@@ -21,8 +21,9 @@
 // of 100,000 vertices and one face; items are the vertices placed.
 // BM_EffectUpdatePrice/<case>: an update of 1,000 live sprites doing nothing else (0), or under
 // one turbulence field of 8 octaves (1), of the curl kind at 1 and 8 octaves (2, 3), or following
-// a curve of 100,000 points of order 3 and 16 (4, 5); items are the instances updated, so a
-// case's nanoseconds an instance less those of case 0 are what its work costs.
+// a curve of 100,000 points of order 3 and 16 (4, 5), or under three turbulence fields of one
+// octave, plain and of the curl kind (6, 7), each played whole; items are the instances updated,
+// so a case's nanoseconds an instance less those of case 0 are what its work costs.
 // BM_EffectFrame/<case>: one whole frame of effects, the update and the draw of every layer with
 // the recorded draws run: 0 the sample's heaviest moment (the card battle's opening, FeatherBomb,
 // at half speed in the screen's centre, over its ten dearest frames); 1 a track of 8,000
@@ -35,7 +36,8 @@
 // eight layers of case 1 from their file and plays them (the load included). Goal: every case
 // under 100 ms; the "work" counter is what the last frame's draws spent of the budget,
 // "update_ms" the update's share of a frame (untimed frames included) and "longest_ms" the
-// longest frame timed.
+// longest frame timed. Each frame tells the frame governor how long it took, as the game's
+// frames do, so the effects' shares of the next ones follow it.
 // BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices (see there).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -70,6 +72,7 @@
 #include "kit/effect.h"
 #include "kit/effect/effect_draw.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
 
 namespace {
@@ -522,6 +525,7 @@ struct FrameScene {
     effect_textures::WriteEffectTextures(folder, error);
     screen = MakeScreen(kWidth, kHeight, false);
     SetUsePremulAlphaConvertLoad(true);
+    KitFrameGovernor() = FrameGovernor();
     manager = CreateEffectManager(8000);
     SetEffectProjection2D(manager, kWidth, kHeight);
   }
@@ -570,6 +574,9 @@ struct FrameScene {
       EndEffectRender(manager);
     }
     FindGraphToRead(screen);
+    KitFrameGovernor().NoteFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
   }
 };
 
@@ -642,7 +649,8 @@ void WriteLargeTexture(const std::filesystem::path& folder, int side) {
 // BM_EffectFramePriced/<case>: whole frames of the files behind the fill's prices, as
 // BM_EffectFrame plays them: 0 to 4 8,000 sprites of 128 pixels of the soft dot with an emissive
 // scale of 1.5, alpha blended, added, subtracted, multiplied and opaque; 5 8,000 sprites of 128
-// pixels of one 8192 x 8192 texture; 6 one quad of it turned over the whole screen. Each tells
+// pixels of one 8192 x 8192 texture; 6 one quad of it turned over the whole screen; 7 the
+// sprites of case 1 without an emissive scale. Each tells
 // its longest and median frame ("longest_ms", "median_ms", real time) and the budget spent.
 void BM_EffectFramePriced(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
@@ -651,6 +659,8 @@ void BM_EffectFramePriced(benchmark::State& state) {
                         kEffectBlendMultiply, kEffectBlendOpaque};
   if (which < 5) {
     scene.data = GlowSprites(8000, blends[which], 1.5f, u"soft.png");
+  } else if (which == 7) {
+    scene.data = GlowSprites(8000, kEffectBlendAdd, 1, u"soft.png");
   } else {
     WriteLargeTexture(scene.folder, 8192);
     scene.data = GlowSprites(which == 5 ? 8000 : 1, kEffectBlendAlpha, 1, u"large.png");
@@ -676,7 +686,7 @@ void BM_EffectFramePriced(benchmark::State& state) {
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["work"] = static_cast<double>(EffectDrawWorkSpent(scene.manager));
 }
-BENCHMARK(BM_EffectFramePriced)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EffectFramePriced)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // A curve file of `points` control points winding over the screen, of `order`, knots 0, 1, 2, ...
 void WriteCurveFile(const std::string& path, int points, int order) {
   std::vector<uint8_t> out;
@@ -749,7 +759,9 @@ void BM_EffectUpdatePrice(benchmark::State& state) {
                               Turbulent(kInstances, 1, 1, 1),
                               Turbulent(kInstances, 1, 1, 8),
                               OnCurve(kInstances),
-                              OnCurve(kInstances)};
+                              OnCurve(kInstances),
+                              Turbulent(kInstances, 3, 0, 1),
+                              Turbulent(kInstances, 3, 1, 1)};
   scene.data = cases[which];
   scene.Load(1);
   scene.Play();
@@ -762,7 +774,7 @@ void BM_EffectUpdatePrice(benchmark::State& state) {
   state.counters["instance_work"] =
       static_cast<double>(LastEffectUpdateWork(scene.manager).instanceWork);
 }
-BENCHMARK(BM_EffectUpdatePrice)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectUpdatePrice)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 void SetUpCase(FrameScene& scene, int which) {
   switch (which) {

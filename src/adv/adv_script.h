@@ -160,6 +160,11 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   bool ResumeFromSaveData();
   // The start snapshot (slot 999) loaded when it reads; the main thread goes to "TITLE".
   void ReturnToTitle(const std::string& text);
+  // The story stands at its title, where it keeps no place of the player's: from the start and
+  // from a return to the title until a line shows or a save is loaded. The automatic save before
+  // a return to the title saves nothing then, so the place it kept last is not replaced by the
+  // title.
+  bool atTitle = true;
   // Fades to black, then starts the scene at its label with the saving buttons off; a label
   // that is not listed is logged and the screen fades back.
   void StartSceneReplay(const std::string& label, int32_t returnLine);

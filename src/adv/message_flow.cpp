@@ -86,6 +86,7 @@ void CAdvScript::ShowMessage(const std::vector<std::string>& voices, bool redisp
                              const std::string& speaker, const std::string& body) {
   currentText = body;
   currentName = speaker;
+  atTitle = false;
   const size_t voiceCount = std::min(voices.size(), playedVoices.size());
   currentVoices.assign(voices.begin(), voices.begin() + static_cast<std::ptrdiff_t>(voiceCount));
   // In smartphone chat mode the line belongs to the chat alone.

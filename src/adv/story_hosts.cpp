@@ -186,6 +186,9 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
     if (GetPixelGraph(layer->workSurface->graph, x, y, &r, &g, &b, &a) != 0) return 0;
     return r;
   }
+  void GiveLayerWorkSurface(int32_t slot) override {
+    if (CAdvLayer* layer = StoryLayer(slot)) layer->EnsureScreenSurface();
+  }
   int32_t SplashLayer(int32_t slot) override {
     CAdvLayer* layer = StoryLayer(slot);
     if (!layer) return 0;
@@ -234,7 +237,7 @@ class CStoryHosts final : public CWidgetHost, public CSystemHost {
   void ReturnToTitle() override {
     CAdvScript* story = Story();
     if (!story) return;
-    story->AutoSave();
+    if (!story->atTitle) story->AutoSave();
     story->ReturnToTitle("TITLE");
   }
   bool JumpToBacklogLine() override {

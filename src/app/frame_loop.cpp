@@ -20,6 +20,7 @@
 #include "io/imgui_screen_hold.h"
 #include "kit/draw.h"
 #include "kit/font.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -90,6 +91,7 @@ bool ImGuiAvailable() {
 }  // namespace
 
 void CMain::Frame(bool update) {
+  const int64_t frameStart = GetNowHiPerformanceCount();
   ++frameNumber;
   LoadFonts();
   drawRequested = 0;
@@ -157,6 +159,8 @@ void CMain::Frame(bool update) {
       }
     }
   }
+  // The whole frame, to the end of its present: the effects' shares of the next ones follow it.
+  KitFrameGovernor().NoteFrame((GetNowHiPerformanceCount() - frameStart) * 1000);
 
   StepQuake();
   // ImGui ends only a frame it started: an update-off frame has none.

@@ -72,6 +72,9 @@ class CWidgetHost {
   virtual int32_t LayerSurfaceRed(int32_t /*slot*/, int32_t /*x*/, int32_t /*y*/) const {
     return 0;
   }
+  // The layer in slot 0..127 renders its picture into a work surface from now on (a character
+  // picture loaded while the water gun's switch was off has none).
+  virtual void GiveLayerWorkSurface(int32_t /*slot*/) {}
   // A drop landed on the layer: its heat rises by 10 and it shakes; the heat after, 0 without a
   // layer.
   virtual int32_t SplashLayer(int32_t /*slot*/) { return 0; }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,59 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
     for (int slot : {0, 2}) EXPECT_EQ(SlotExists(slot), slot == c.savedSlot) << c.what;
   }
   host_->endRequested = false;
+}
+
+// A return to the title saves the place the player leaves in the automatic slot; from the title
+// itself, at the start or after a return, there is no place to keep, and the slot keeps the
+// last one. A loaded save puts the story at a place again, shown line or not.
+TEST_F(StateSaveLoad, TheTitleReturnKeepsThePlaceLeftAndNeverTheTitle) {
+  MakeHost({{"a.txt",
+             "LABEL TITLE\nWAIT.KEY()\n＠\n屋上の夜\n\nWINDOWCLOSE\n"
+             "SELECT.TEXT(0, \"待つ\", \"\")\nR = SELECT.WAIT()\nWAIT.KEY()\nEND\n"}});
+  options_->enableAutoSave = true;
+  options_->autoSaveSlot = 0;
+  const auto slotBytes = [this] {
+    std::ifstream in(g_saveDataFolder + g_gameData->SlotFileName(0), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto returnToTitle = [this] {
+    (new CDialogManager(kDialogTitle, 0, ""))->Answer(CDialogManager::kAnswerYes);
+    // The answer's click is held back for half a second.
+    Frames(32);
+    ASSERT_EQ(CountTasksOfKind(CDialogManager::kKind), 0);
+    ASSERT_EQ(MainLine(), 2) << "waiting at the title";
+  };
+  Frames(2);
+  returnToTitle();
+  EXPECT_FALSE(SlotExists(0)) << "from the title at the start";
+
+  ClickAt(100, 100);
+  for (int i = 0; i < 30 && host_->currentText.empty(); ++i) Frames(1);
+  ASSERT_EQ(host_->currentText, "屋上の夜");
+  returnToTitle();
+  ASSERT_TRUE(SlotExists(0)) << "from the story";
+  const std::string kept = slotBytes();
+  returnToTitle();
+  EXPECT_TRUE(slotBytes() == kept) << "from the title after a return";
+
+  // A save at the choice, which stands alone after the window closed, loaded from the title:
+  // the choice comes back and no line shows.
+  for (int i = 0; i < 4 && !host_->choiceButtons; ++i) {
+    ClickAt(100, 100);
+    Frames(30);
+  }
+  ASSERT_NE(host_->choiceButtons, nullptr);
+  ASSERT_TRUE(host_->SaveGame(1));
+  returnToTitle();
+  ASSERT_TRUE(host_->LoadGame(1));
+  for (int i = 0; i < 60 && !host_->choiceButtons; ++i) Frames(1);
+  ASSERT_NE(host_->choiceButtons, nullptr);
+  Frames(20);
+  ASSERT_TRUE(host_->choiceButtons->Decide(0));
+  Frames(4);
+  ASSERT_TRUE(g_gameData->DeleteSlot(0));
+  returnToTitle();
+  EXPECT_TRUE(SlotExists(0)) << "from past the loaded choice";
 }
 
 // The player did not ask for the automatic save, so its failure is told them by a notice, as a

@@ -16,6 +16,7 @@
 #include "io/imgui_backend.h"
 #include "io/imgui_screen_hold.h"
 #include "kit/draw.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
 #include "kit/input.h"
 #include "kit/system.h"
@@ -212,6 +213,30 @@ TEST_F(FrameLoop, UpdateOffRunsNoTasksOrThreadsLeavesInputEmptyAndStillDraws) {
   main_->Frame(true);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(ScriptVariable("A"), 1.0);
+}
+
+// A task whose update takes the kit clock's time it is told.
+class SlowTask : public Task {
+ public:
+  void Update() override { KitTestAdvanceClock(milliseconds); }
+  void Draw() override {}
+  int64_t milliseconds = 0;
+};
+
+TEST_F(FrameLoop, EachWholeFrameTellsTheGovernorHowLongItTook) {
+  auto* task = new SlowTask();
+  const FrameShares full;
+  for (int frame = 0; frame < 3; ++frame) main_->Frame(true);
+  EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
+  // A frame of 200 ms, its pace included: the effects' shares of the next frames shrink with it.
+  task->milliseconds = 200;
+  main_->Frame(true);
+  EXPECT_LE(KitFrameGovernor().Shares().effectDraws, full.effectDraws / 4);
+  EXPECT_EQ(KitFrameGovernor().Shares().statements, full.statements);
+  // Frames at the game's pace give them back.
+  task->milliseconds = 0;
+  for (int frame = 0; frame < 20; ++frame) main_->Frame(true);
+  EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
 }
 
 TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "app/main_object.h"
 #include "app/sample_game_fixture.h"
 #include "app/start_up.h"
+#include "base/files/folders.h"
 #include "base/task.h"
 #include "display/spine/spine_object.h"
 #include "display/sprite.h"
@@ -39,6 +42,7 @@
 #include "settings/global_config.h"
 #include "settings/global_flag.h"
 #include "settings/save/game_data.h"
+#include "support/imgui_clicks.h"
 #include "system/extras/gallery_system2.h"
 #include "system/extras/scene_system2.h"
 #include "system/extras/staff_roll_sub.h"
@@ -50,6 +54,7 @@
 #include "widgets/gauges/adv_vibe_button.h"
 #include "widgets/phone/ssg_item_panel.h"
 #include "widgets/popups/information_display.h"
+#include "widgets/popups/information_image_display.h"
 #include "widgets/shop/shop_window.h"
 #include "widgets/watergun/water_gun.h"
 
@@ -800,6 +805,54 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
 
 // The gallery, the scene list and the extra menu show what the script declares, which no save
 // holds: a save made at the extras and loaded after a restart finds them filled as before.
+// The story played with the ImGui screens the program shows.
+class SampleStoryImGui : public SampleStory {
+ protected:
+  SampleStoryImGui() { sessionOptions_.imgui = true; }
+};
+
+// F2's house button asks whether to go back to the title; yes keeps the story's place in the
+// automatic slot, with its notice, and shows the title again without the movie; its click starts
+// the story anew. From the title the button goes back to it once more and the automatic slot
+// keeps the story's place.
+TEST_F(SampleStoryImGui, TheHouseButtonGoesBackToTheTitleAndKeepsTheStorysPlace) {
+  const auto frames = [this](int count) { Frames(count); };
+  const std::string autoSlot = g_saveDataFolder + g_gameData->SlotFileName(0);
+  const auto slotBytes = [&autoSlot] {
+    std::ifstream in(autoSlot, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto notices = [] { return CountTasksOfKind(CInformationImageDisplay::kKind); };
+  const auto goBack = [&] {
+    Key(kKeyF2);
+    Frames(40);
+    ASSERT_TRUE(ImGuiClickItemOfNextFrame(frames, "title"));
+    ASSERT_NO_FATAL_FAILURE(ImGuiClickYes(frames, "RETURNTITLE"));
+    for (int i = 0; i < 120 && !Layer(kPinwheelLayer); ++i) {
+      Frames(1);
+      ASSERT_EQ(Layer(kMovieLayer), nullptr) << "no movie";
+    }
+    ASSERT_NE(Layer(kPinwheelLayer), nullptr) << "the title";
+  };
+  NextLine();
+  ASSERT_TRUE(ShowsLine(1)) << Text();
+  std::filesystem::remove(autoSlot);
+  ASSERT_NO_FATAL_FAILURE(goBack());
+  ASSERT_TRUE(std::filesystem::exists(autoSlot)) << "the story's place is kept";
+  EXPECT_EQ(notices(), 1);
+  const std::string kept = slotBytes();
+  for (int i = 0; i < 400 && notices() > 0; ++i) Frames(1);
+  ASSERT_EQ(notices(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(goBack());
+  EXPECT_TRUE(slotBytes() == kept) << "the title is not saved over the story's place";
+  EXPECT_EQ(notices(), 0);
+  Frames(40);
+  Click();
+  for (int i = 0; i < 120 && !ShowsLine(0); ++i) Frames(1);
+  EXPECT_TRUE(ShowsLine(0)) << Text();
+}
+
 TEST_F(SampleStory, AfterARestartASaveMadeAtTheExtrasLoadsWithTheirPicturesAndScenes) {
   Frames(34);
   ReadTheNight();
@@ -901,8 +954,9 @@ TEST_F(SampleStory, ThePinwheelTurnsWhereTheStorySaysItTurns) {
 
 // The music room's player leaves the last track chosen playing, or nothing when it was stopped
 // or its track played once to the end; back at the extras' choice the theme comes back only
-// when nothing plays. One watcher thread does that for every visit; it lives on through a load,
-// which leaves it waiting for the music of the game loaded, and it is still the only one.
+// when nothing plays, so also once the dawn, which plays once, has ended. One watcher thread
+// does that for every visit; it lives on through a load, which leaves it waiting for the music
+// of the game loaded, and it is still the only one.
 TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
   KitTestSetManualMixer(true);
   Frames(34);
@@ -934,15 +988,16 @@ TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
     const char* what;
     std::function<void(BgmPlayerState&)> choose;
     const char* plays;
+    bool playedToItsEnd;  // then the theme plays
   };
   const auto dawn = [](BgmPlayerState& p) { BgmPlayerChoose(p, 3); };
   const auto stop = [](BgmPlayerState&) { StopBgmPlayerMusic(); };
   const Case cases[] = {
-      {"the dawn chosen", dawn, "bgm\\dawn.ogg"},
-      {"the player stopped", stop, "title\\theme.ogg"},
-      {"nothing chosen", [](BgmPlayerState&) {}, "title\\theme.ogg"},
-      {"the player stopped again", stop, "title\\theme.ogg"},
-      {"the dawn chosen again", dawn, "bgm\\dawn.ogg"},
+      {"the dawn chosen", dawn, "bgm\\dawn.ogg", true},
+      {"the player stopped", stop, "title\\theme.ogg", false},
+      {"nothing chosen", [](BgmPlayerState&) {}, "title\\theme.ogg", false},
+      {"the player stopped again", stop, "title\\theme.ogg", false},
+      {"the dawn chosen again", dawn, "bgm\\dawn.ogg", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -950,6 +1005,12 @@ TEST_F(SampleStory, AfterTheMusicRoomTheChosenTrackPlaysOnOrElseTheTheme) {
     EXPECT_EQ(Main()->bgm.name, c.plays);
     EXPECT_TRUE(Plays(Main()->bgm.Current()));
     EXPECT_EQ(threads(), 2u) << "the story's thread and one watcher";
+    if (!c.playedToItsEnd) continue;
+    // Eleven seconds of the dawn, and the watcher's two looks a little apart.
+    KitTestMixSamples(48000 * 12);
+    Frames(30);
+    EXPECT_EQ(Main()->bgm.name, "title\\theme.ogg");
+    EXPECT_TRUE(Plays(Main()->bgm.Current()));
   }
 
   // Loaded, the save made before the visits brings the theme back; the watcher, which waited

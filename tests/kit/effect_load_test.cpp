@@ -363,6 +363,35 @@ TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesDecode) {
   }
 }
 
+// Effects waiting for their files take no part of an update from those playing.
+TEST_F(EffectLoad, EffectsWaitingForTheirFilesLeaveTheUpdateToThosePlaying) {
+  // Sprite nodes spawning all they may at once, more than an update's part for one effect among
+  // two, in a runtime with room for them all.
+  EffectData burst = MakeEffect();
+  for (int i = 0; i < 3; ++i) {
+    SetEffectSpawning(burst.nodes[static_cast<size_t>(AddEffectSprite(burst, 0, -1))], 1000000, 0,
+                      600, 600);
+  }
+  const std::string burstPath = WriteEffect("fx/burst.efk", burst);
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  int alone = 0;
+  for (const int waiting : {0, 3}) {
+    SCOPED_TRACE(testing::Message() << waiting << " waiting");
+    DestroyEffectManager(manager_);
+    manager_ = CreateEffectManager(50000);
+    SetEffectProjection2D(manager_, 640, 480);
+    HoldEffectLoads(manager_, true);
+    for (int i = 0; i < waiting; ++i)
+      Play(WriteEffect("fx/wait" + std::to_string(i) + ".efk", {"large.png"}));
+    const int handle = Play(burstPath);
+    UpdateEffectManager(manager_, 1.0f);
+    if (waiting == 0) alone = EffectLiveInstanceCount(manager_, handle);
+    EXPECT_GT(alone, 1);
+    EXPECT_EQ(EffectLiveInstanceCount(manager_, handle), alone);
+    HoldEffectLoads(manager_, false);
+  }
+}
+
 // Once the game is ending (a signal, the window's close), a texture in flight is neither read
 // nor decoded, and says nothing: it is no fault of the file.
 TEST_F(EffectLoad, TheGameEndingDropsTexturesInFlightQuietly) {

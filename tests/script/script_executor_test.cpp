@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "kit/frame_governor.h"
 #include "kit/input.h"
 #include "kit/testing.h"
 #include "settings/save/script_save_data.h"
@@ -328,21 +329,33 @@ TEST_F(Executor, ALoopWithoutAWaitEndsTheFrameAfterAMillionStatementsWithOneWarn
 }
 
 TEST_F(Executor, ALoopOfSlowStatementsEndsTheFrameOnceItsTimeIsSpentWithOneWarning) {
-  // 10 ms a turn: the frame's 30 ms hold at most four turns, where the count would allow
-  // hundreds of thousands.
-  Load("LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n");
-  Frame();
-  const double first = Var("N");
-  EXPECT_GE(first, 1.0);
-  EXPECT_LE(first, 4.0);
-  Frames(2);
-  EXPECT_GT(Var("N"), first) << "the loop goes on in the next frames";
-  EXPECT_LE(Var("N"), 12.0);
-  const std::string warning = "the statements of one frame ran 30 ms without a wait";
-  const size_t at = Log().find(warning);
-  EXPECT_NE(at, std::string::npos) << Log();
-  EXPECT_EQ(Log().find(warning, at + 1), std::string::npos) << "said once: " << Log();
-  EXPECT_TRUE(host_->scriptsRunning);
+  // 10 ms a turn: the frame governor's share of the statements holds at most its tenth in turns
+  // and one more, where the count would allow hundreds of thousands. The game's share, and a
+  // governor's of twice as long.
+  for (const int64_t share : {FrameShares{}.statements, 2 * FrameShares{}.statements}) {
+    const int64_t ms = share / 1'000'000;
+    SCOPED_TRACE(ms);
+    FrameShares shares;
+    shares.statements = share;
+    KitFrameGovernor() = FrameGovernor(shares);
+    // Loaded as on resume, so that its label may be defined again.
+    Load({{"a.txt", "LABEL L\nSLOW(10)\nN = N + 1\nGOTO L\n"}}, 1);
+    Frame();
+    const double first = Var("N");
+    EXPECT_GE(first, static_cast<double>(ms / 10));
+    EXPECT_LE(first, static_cast<double>(ms / 10 + 1));
+    Frames(2);
+    EXPECT_GT(Var("N"), first) << "the loop goes on in the next frames";
+    EXPECT_LE(Var("N"), static_cast<double>(3 * (ms / 10 + 1)));
+    const std::string warning =
+        "the statements of one frame ran " + std::to_string(ms) + " ms without a wait";
+    const size_t at = Log().find(warning);
+    EXPECT_NE(at, std::string::npos) << Log();
+    EXPECT_EQ(Log().find(warning, at + 1), std::string::npos) << "said once: " << Log();
+    EXPECT_TRUE(host_->scriptsRunning);
+    g_gameData->scriptSaveData.script.Variable.SetNumber("N", 0);
+  }
+  KitFrameGovernor() = FrameGovernor();
 }
 
 TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFrame) {

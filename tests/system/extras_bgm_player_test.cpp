@@ -170,6 +170,41 @@ TEST_F(BgmRoom, WithHoldOffAnEndedPlayOnceTrackFadesAndTheNextStartsAfter240Fram
   EXPECT_EQ(room->player.ended, 0);
 }
 
+// A looping track of whole seconds never plays at its length, and one looping an area before its
+// end never reaches it; each still counts as ended after one pass, and with hold off the next
+// track follows. With hold on the ended loop stays and sounds on.
+TEST_F(BgmRoom, ALoopingTrackEndsAfterOnePassWhereverItsLoopEnds) {
+  WriteTone("bgm/whole.wav", 1);
+  WriteTone("bgm/next.wav", 1);
+  WriteRoom(
+      "<bgm title=\"Whole\" file=\"bgm/whole.wav\"/>"
+      "<bgm title=\"Area\" file=\"bgm/whole.wav\" in=\"12000\" out=\"24000\"/>"
+      "<bgm title=\"Next\" file=\"bgm/next.wav\"/>");
+  CSystemBGMMode* room = OpenWindow();
+  // Frames from the click to the first jump back: the whole second, or the half second before
+  // the loop end, less the frame the click took.
+  const auto framesToEnd = [&] {
+    for (int frames = 1; frames <= 200; ++frames) {
+      Frames(1);
+      if (room->player.ended > 0) return frames;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(Press("bgm_row_1"));
+  EXPECT_NEAR(framesToEnd(), 30, 4) << "the loop area";
+  EXPECT_TRUE(BgmPlayerMusicPlaying());
+  EXPECT_EQ(room->player.currentIndex, 1) << "hold is on";
+
+  ASSERT_TRUE(Press("bgm_hold"));
+  ASSERT_FALSE(room->player.hold);
+  ASSERT_TRUE(Press("bgm_row_0"));
+  EXPECT_NEAR(framesToEnd(), 60, 4) << "the whole sound";
+  Frames(kBgmAdvanceFrames + 2);
+  EXPECT_EQ(room->player.currentIndex, 1);
+  EXPECT_EQ(Music().name, "bgm/whole.wav");
+  EXPECT_EQ(room->player.ended, 0);
+}
+
 TEST_F(BgmRoom, HoldKeepsAnEndedTrackAndAnUnreadableTrackShowsNoProgress) {
   WriteTone("bgm/one.wav", 1);
   WriteRoom(

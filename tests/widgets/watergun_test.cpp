@@ -193,6 +193,28 @@ TEST_F(WaterGun, ACharacterIsHitOnlyWhereItsDotHasRedAndAnEventPictureAnywhere) 
   }
 }
 
+// A character shown before the switch came on (a save loaded after a start, where the switch is
+// off) renders into a work surface from the gun's first shot at it; the shots after hit it.
+TEST_F(WaterGun, ACharacterShownBeforeTheSwitchCameOnIsHitFromTheSecondShot) {
+  options_->waterGunEnabled = false;
+  Run("WATERGUN.ON()");
+  ASSERT_TRUE(host_->LoadLayer(5, false, false, "chara\\mio_a.png"));
+  Frame();
+  ASSERT_EQ(host_->GetLayer(5)->workSurface, nullptr);
+  options_->waterGunEnabled = true;
+  Arm();
+  for (bool hit : {false, true, true}) {
+    DeleteTasksOfKind(kWaterEffectKind);
+    HoldAt(100, 100, 1);
+    const std::vector<CWaterProof*> drops = Drops();
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0]->hit, hit);
+    Frames(3);
+  }
+  HoldAt(900, 100, 1);
+  EXPECT_FALSE(Drops().back()->hit) << "still only where the dot has red";
+}
+
 TEST_F(WaterGun, AHitAtAHeatLevelCallsTheCharactersLabel) {
   Run("WATERGUN.ON()");
   // The main thread waits; the call returns to one of the lines that go back to the wait.

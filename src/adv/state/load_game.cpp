@@ -93,4 +93,5 @@ void CAdvScript::ReturnToTitle(const std::string&) {
   }
   if (CAdvText* window = MessageWindow()) window->Close();
   if (!threads.empty() && threads.front()) threads.front()->Goto("TITLE");
+  atTitle = true;
 }

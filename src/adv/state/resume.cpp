@@ -37,6 +37,8 @@ bool CAdvScript::ResumeFromSaveData() {
   if (!g_gameData || !g_gameData->gameSaveRecord) return false;
   GameSaveRecord& record = *g_gameData->gameSaveRecord;
   const StoryStateRecord& story = record.story;
+  // A save puts the story at a place of the player's; the title return marks the title again.
+  atTitle = false;
 
   // The load replaced the symbol table: labels and macros are defined again, and the keywords
   // take their codes back.

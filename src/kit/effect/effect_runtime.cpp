@@ -27,16 +27,16 @@
 #include "kit/effect/render/effect_render.h"
 #include "kit/effect/values/effect_math.h"
 #include "kit/file.h"
+#include "kit/frame_governor.h"
 #include "kit/system.h"
 #include "kit/system/call_log.h"
 
-// A frame of effects is bounded twice. Fixed prices come first: what an update may spawn and
-// compute (EffectUpdateBudget) and what the draws may fill (kEffectFrameWork), estimates that keep
-// ordinary drawing the same on every machine and in tests. The clock is the backstop, for a
-// machine slower than the prices say (pinned to one core beside a busy process the same work takes
-// two to three times as long): the update and the draws stop once their share of the frame's time
-// is spent (effect_clock.h), whatever the prices allowed, and what was left waits for the next
-// frame.
+// A frame of effects is bounded twice (frame_governor.h). Fixed prices come first: what an
+// update may spawn and compute (EffectUpdateBudget) and what the draws may fill (kEffectFrameWork),
+// estimates that keep ordinary playing and drawing the same on every machine and in tests. The
+// clock is the backstop, for a machine slower than the prices say: past their floors of priced
+// work, the update and the draws stop once their share of the frame's time is spent
+// (effect_clock.h), whatever the prices allowed, and what was left waits for the next frame.
 //
 // The memory the runtime holds is bounded by the pool (room for `maxSprites` instances and a
 // reserve of an eighth more, in chunks, 16 child groups an instance at most, all kept for reuse:
@@ -64,16 +64,17 @@ struct EffectManager {
     bool recording = false;
     std::vector<EffectDrawnInstance> lastDraw;
   };
-  // What the draws since the last update have spent of the frame's work and time, among how many
-  // effects with something to draw they share them, and the work kept for those not drawn yet (an
-  // effect that plays and is not drawn leaves what is kept for it unspent).
+  // What the draws since the last update have spent of the frame's work, of its floor (the work
+  // no clock cuts) and of its time; what they keep of each for the effects with something to draw
+  // not drawn yet (an effect that plays and is not drawn leaves what is kept for it unspent); and
+  // among how many effects they share them.
   struct DrawFrame {
     int64_t workSpent = 0, workKept = 0;
-    int64_t timeAllowed = 0, timeSpent = 0, timeWorked = 0;
+    int64_t floorSpent = 0, floorKept = 0;
+    int64_t timeAllowed = 0, timeSpent = 0, timeWorked = 0, timeKept = 0;
     // Carried from draw to draw (EffectDrawBudget).
-    int64_t unrun = 0;
-    size_t sinceCheck = 0;
-    int drawn = 0, sharing = 0;
+    int64_t unrun = 0, sinceReading = 0;
+    int sharing = 0;
   };
   EffectStorage storage;
   EffectUpdateBudget updateBudget;
@@ -88,9 +89,6 @@ struct EffectManager {
   int width = 0, height = 0;
   bool rendering = false;
   EffectClocks clocks;
-  // Time spent loading effects since the last update, and whether a load is being timed.
-  int64_t loadTime = 0;
-  bool loading = false;
   DrawFrame frame;
   // What each draw of the frame is drawn with; kept, so a draw allocates nothing.
   EffectDrawList list;
@@ -104,22 +102,16 @@ namespace {
 // would hold the frame.
 constexpr int64_t kMaxEffectFileBytes = int64_t{4} << 20;
 
-// The shares of a frame's time effects may take on the clock: 60 ms in all, so that with the
-// rest of the engine's frame (a few milliseconds, twice as many beside a busy process) a frame
-// stays under 100 ms, and under 200 ms on a machine that runs the prices' work three times slower.
-// The prices keep an ordinary update within a few milliseconds and the draws within 40 ms of
-// estimated filling on the machine measured, so there the clock never cuts. Loading an effect on
-// the frame's thread takes from these shares too, the update's first.
-constexpr int64_t kEffectUpdateTime = 20'000'000;
-constexpr int64_t kEffectDrawTime = 40'000'000;
-
-// The frame's filling is cut first where it is overspent. Each effect with something to draw has
-// a fair share of it kept until its draw; an effect that drew whole in the frame before has kept
-// only twice what it spent then (at least kEffectKeptWork, a thousand small sprites, as an effect
-// may grow fast), so an effect drawn before it may take the rest. One that asks for more than the
-// others leave it is cut, whatever its place in the draw order; the sample's effects need at most
-// 2.7 ms each and grow far slower than that.
+// The frame's filling, its floor and its time are cut first where they are overspent. Each effect
+// with something to draw has some of each kept until its draw: its fair share until it has drawn
+// whole, then twice what it spent in the frame before (at least kEffectKeptWork of work, a
+// thousand small sprites, and kEffectKeptFloor of floor, as an effect may grow fast), all of them
+// less in proportion when together they ask for more than there is. An effect drawn before others
+// may take what is not kept for them; one that asks for more than the others leave it is cut,
+// whatever its place in the draw order. The sample's effects need at most 2.7 ms each, all of them
+// at once some 12 ms, and grow far slower than that.
 constexpr int64_t kEffectKeptWork = 1'000'000;
+constexpr int64_t kEffectKeptFloor = kEffectDrawFloor / 64;
 
 // Handles are numbered in turn across every runtime and never reused, so a handle kept from a
 // released effect, or from a runtime that was shut down and started again, stays unknown.
@@ -216,7 +208,6 @@ void AdvanceDepth(EffectManager* manager, int32_t depth) {
       }
     }
   }
-  if (manager->updateBudget.OutOfTime(true)) return;
   // Children made here live one depth down, and are updated in this same update.
   for (size_t c = 0; c < storage.ChunkCount(depth); ++c) {
     EffectStorageChunk& chunk = storage.ChunkAt(depth, c);
@@ -230,13 +221,7 @@ void AdvanceDepth(EffectManager* manager, int32_t depth) {
 
 void Advance(EffectManager* manager) {
   manager->storage.BeginUpdate();
-  for (auto& run : manager->runs) {
-    run->dt = run->removed ? 0.0f : run->pending;
-    run->pending = 0;
-    std::fill(run->spawnAttempts.begin(), run->spawnAttempts.end(), 0);
-    run->spawnSteps = 0;
-    run->equationWork = run->instanceWork = 0;
-  }
+  for (auto& run : manager->runs) StartPlayingEffectUpdate(*run);
   for (int32_t depth = 0; depth < manager->storage.Depths(); ++depth) AdvanceDepth(manager, depth);
   for (auto& run : manager->runs) FinishPlayingEffectUpdate(*run);
   manager->storage.RemoveEmptyChunks();
@@ -264,52 +249,63 @@ bool TakesAShare(const PlayingEffect* run) {
   return run && run->drawable && run->instanceCount > 1;
 }
 
-// What the frame keeps for a run's draw until it is drawn, `share` being a fair share.
-int64_t KeptFor(const PlayingEffect& run, int64_t share) {
+// What an effect asks the frame to keep of a total for its draws: its fair share `share` until it
+// has drawn whole, then twice what it `spent` of it in the frame before, within [least, most].
+int64_t Demand(const PlayingEffect& run, int64_t spent, int64_t share, int64_t least,
+               int64_t most) {
   const PlayingEffect::FrameDraw& before = run.drawBefore;
   if (!before.drawn || before.cut) return share;
-  return std::min(share, std::max(2 * before.work, kEffectKeptWork));
+  return std::clamp(2 * spent, least, most);
 }
 
-// A new frame of draws: what each run's draws did in the frame before is kept, and the frame's
-// work is shared among the effects whose handle holds a run with something to draw.
+// A demand of `asked` out of `demands` in all, of a total of `total`.
+int64_t Kept(int64_t asked, int64_t demands, int64_t total) {
+  // Both far below 2^40 (work and time in nanoseconds), so the product stays within range.
+  return demands > total ? asked * total / demands : asked;
+}
+
+// A new frame of draws, which may take `timeAllowed` on the clock: what each run's draws did in
+// the frame before is kept, and the frame's work, floor and time are shared among the effects
+// whose handle holds a run with something to draw.
 void StartDrawFrame(EffectManager* manager, int64_t timeAllowed) {
   EffectManager::DrawFrame& frame = manager->frame;
   frame = {};
   frame.timeAllowed = timeAllowed;
+  // The first work past the floors reads the clock.
+  frame.sinceReading = kEffectWorkPerReading;
   for (auto& run : manager->runs) {
     run->drawBefore = run->drawNow;
     run->drawNow = {};
+    run->drawKept = {};
   }
   for (const auto& [handle, effect] : manager->effects)
     frame.sharing += TakesAShare(effect.playing);
-  const int64_t share = kEffectFrameWork / std::max(frame.sharing, 1);
-  for (const auto& [handle, effect] : manager->effects)
-    if (TakesAShare(effect.playing)) frame.workKept += KeptFor(*effect.playing, share);
+  const int64_t sharing = std::max(frame.sharing, 1);
+  PlayingEffect::FrameKept asked;
+  for (const auto& [handle, effect] : manager->effects) {
+    if (!TakesAShare(effect.playing)) continue;
+    PlayingEffect& run = *effect.playing;
+    const PlayingEffect::FrameDraw& before = run.drawBefore;
+    run.drawKept = {
+        Demand(run, before.work, kEffectFrameWork / sharing, kEffectKeptWork, kEffectFrameWork),
+        Demand(run, before.work, kEffectDrawFloor / sharing, kEffectKeptFloor,
+               kEffectDrawFloor / 2),
+        Demand(run, before.time, timeAllowed / sharing, 0, timeAllowed)};
+    asked.work += run.drawKept.work;
+    asked.floor += run.drawKept.floor;
+    asked.time += run.drawKept.time;
+  }
+  for (const auto& [handle, effect] : manager->effects) {
+    if (!TakesAShare(effect.playing)) continue;
+    PlayingEffect::FrameKept& kept = effect.playing->drawKept;
+    kept = {Kept(kept.work, asked.work, kEffectFrameWork),
+            Kept(kept.floor, asked.floor, kEffectDrawFloor),
+            Kept(kept.time, asked.time, timeAllowed)};
+    frame.workKept += kept.work;
+    frame.floorKept += kept.floor;
+    frame.timeKept += kept.time;
+  }
 }
-
-// Times what loading takes on the frame's thread, for the next update to take from the frame's
-// effect time (a load inside a load is timed once).
-class LoadTimer {
- public:
-  explicit LoadTimer(EffectManager* manager)
-      : manager_(manager && !manager->loading ? manager : nullptr) {
-    if (!manager_) return;
-    manager_->loading = true;
-    start_ = manager_->clocks.passing();
-  }
-  ~LoadTimer() {
-    if (!manager_) return;
-    manager_->loadTime += std::max<int64_t>(0, manager_->clocks.passing() - start_);
-    manager_->loading = false;
-  }
-  LoadTimer(const LoadTimer&) = delete;
-  LoadTimer& operator=(const LoadTimer&) = delete;
-
- private:
-  EffectManager* manager_;
-  int64_t start_ = 0;
-};
 
 }  // namespace
 
@@ -348,7 +344,6 @@ int LoadEffectData(EffectManager* manager, const EffectData& data, const std::st
 int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string& name,
                    float magnification) {
   if (!manager) return -1;
-  LoadTimer timer(manager);
   auto content = std::make_unique<EffectContent>();
   content->path = name;
   std::string why;
@@ -371,7 +366,6 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
                const std::string& name) {
   KitLogCall(KitCall::LoadEffect, {static_cast<double>(magnification)});
   if (!manager) return -1;
-  LoadTimer timer(manager);
   std::string utf8;
   if (!Utf16ToUtf8(path, utf8) || utf8.empty()) {
     KitLog(kKitLogError, "effects: the path of an effect is empty or not valid UTF-16");
@@ -497,11 +491,12 @@ int SetEffectSpeed(EffectManager* manager, int handle, float speed) {
 int UpdateEffectManager(EffectManager* manager, float step) {
   KitLogCall(KitCall::UpdateEffectManager, {step});
   if (!manager) return -1;
-  // Loading since the last update took the update's share of time first, then the draws'.
-  const int64_t loaded = std::exchange(manager->loadTime, 0);
-  manager->updateBudget.Start(&manager->clocks, std::max<int64_t>(0, kEffectUpdateTime - loaded));
-  const int64_t drawTime =
-      std::max<int64_t>(0, kEffectDrawTime - std::max<int64_t>(0, loaded - kEffectUpdateTime));
+  const FrameShares shares = KitFrameGovernor().Shares();
+  int32_t playing = 0;
+  // An effect waiting for its files takes no part of the update.
+  for (const auto& run : manager->runs)
+    playing += !run->removed && !run->stopRequested && run->content->filesIn;
+  manager->updateBudget.Start(&manager->clocks, shares.effectUpdate, playing);
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
   TakeLoadsIn(manager);
   // A run waiting for its files does not age.
@@ -510,7 +505,7 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
-  StartDrawFrame(manager, drawTime);
+  StartDrawFrame(manager, shares.effectDraws);
   return 0;
 }
 
@@ -530,32 +525,41 @@ int DrawEffect(EffectManager* manager, int handle) {
   EffectManager::DrawFrame& frame = manager->frame;
   const int64_t start = manager->clocks.passing(), worked = manager->clocks.working();
   // Its first draw of the frame takes back what was kept for it.
-  const bool first = TakesAShare(run) && !run->drawNow.drawn;
-  if (first) frame.workKept -= KeptFor(*run, kEffectFrameWork / std::max(frame.sharing, 1));
+  if (!run->drawNow.drawn) {
+    frame.workKept -= std::exchange(run->drawKept.work, 0);
+    frame.floorKept -= std::exchange(run->drawKept.floor, 0);
+    frame.timeKept -= std::exchange(run->drawKept.time, 0);
+  }
   run->drawNow.drawn = true;
   EffectDrawBudget budget;
   const int64_t left = kEffectFrameWork - frame.workSpent;
   budget.left = std::clamp<int64_t>(left - frame.workKept, 0, std::max<int64_t>(left, 0));
-  const int64_t time =
-      EffectDrawShare(frame.timeAllowed, frame.timeSpent, frame.drawn, frame.sharing);
+  budget.floor =
+      std::max<int64_t>(0, std::min(kEffectDrawFloor / 2 - run->drawNow.work,
+                                    kEffectDrawFloor - frame.floorSpent - frame.floorKept));
+  const int64_t time = std::max<int64_t>(0, frame.timeAllowed - frame.timeSpent - frame.timeKept);
   // The work that counts is the frame's draws' all together.
   budget.time = {manager->clocks, true, start + time, worked - frame.timeWorked,
                  frame.timeAllowed / 4};
   budget.unrun = frame.unrun;
-  // With no time left the clock is read at the draw's first triangle.
-  budget.sinceCheck = time > 0 ? frame.sinceCheck : kEffectTrianglesPerCheck;
-  const int64_t given = budget.left;
+  // With no time left the clock is read at the draw's first work past its floor.
+  budget.sinceReading = time > 0 ? frame.sinceReading : kEffectWorkPerReading;
+  run->drawTurn.Next();
+  budget.turn = &run->drawTurn;
+  const int64_t given = budget.left, floorGiven = budget.floor;
   BuildEffectDrawList(*run, &manager->list);
   if (effect->recording) effect->lastDraw.clear();
   DrawEffectList(run->content->file, run->content->resources, manager->list,
                  effect->recording ? &effect->lastDraw : nullptr, &budget);
   frame.workSpent += given - budget.left;
+  frame.floorSpent += floorGiven - budget.floor;
   run->drawNow.work += given - budget.left;
   run->drawNow.cut = run->drawNow.cut || budget.cut;
   frame.unrun = budget.unrun;
-  frame.sinceCheck = budget.sinceCheck;
-  frame.drawn += first;
-  frame.timeSpent += std::max<int64_t>(0, manager->clocks.passing() - start);
+  frame.sinceReading = budget.sinceReading;
+  const int64_t took = std::max<int64_t>(0, manager->clocks.passing() - start);
+  frame.timeSpent += took;
+  run->drawNow.time += took;
   frame.timeWorked += std::max<int64_t>(0, manager->clocks.working() - worked);
   return 0;
 }

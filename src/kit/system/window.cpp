@@ -15,6 +15,7 @@
 #include "kit/draw/graph_store.h"
 #include "kit/file.h"
 #include "kit/font.h"
+#include "kit/frame_governor.h"
 #include "kit/graph.h"
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
@@ -343,6 +344,8 @@ int KitInit() {
   w.presentedFrames = 0;
   w.shownFrames = 0;
   w.shownVersion = 0;
+  // A run starts with the effects' whole shares of the frame.
+  KitFrameGovernor() = FrameGovernor();
   w.typedUnits.clear();
   w.deviceLostPending = w.deviceRestoredPending = false;
   KitInputReset();

@@ -99,7 +99,7 @@ void CScriptThread::WarnFrameCut(bool countSpent) {
     LogWarning(
         "%s(%d行目): the statements of one frame ran %lld ms without a wait; the rest waits for "
         "the next frame",
-        where.file.c_str(), where.line, static_cast<long long>(host.statementTimePerFrame / 1000));
+        where.file.c_str(), where.line, static_cast<long long>(host.StatementTime() / 1'000'000));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/text_helpers.h"
 #include "io/input.h"
+#include "kit/frame_governor.h"
 #include "kit/system.h"
 #include "script/interpreter/script_lines.h"
 #include "script/interpreter/script_thread.h"
@@ -50,7 +51,8 @@ void CScriptHost::DeleteThreads() {
 
 void CScriptHost::RunThreadsOfFrame() {
   if (!scriptsRunning || !scriptActive) return;
-  statementDeadline_ = GetNowHiPerformanceCount() + statementTimePerFrame;
+  statementTime_ = KitFrameGovernor().Shares().statements;
+  statementDeadline_ = GetNowHiPerformanceCount() + statementTime_ / 1000;
   // A thread may add threads while it runs: the count is read again before each step.
   for (size_t i = 0; i < threads.size(); ++i) {
     if (!scriptActive) continue;

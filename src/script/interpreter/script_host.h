@@ -80,12 +80,16 @@ class CScriptHost {
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
   // The statements of one frame, thread after thread in creation order (threads made meanwhile
-  // run in the same frame). They share the frame's statement time: once it is spent, every
-  // thread goes on from where it stands in the next frame.
+  // run in the same frame). They share the frame's statement time, the frame governor's share
+  // (kit/frame_governor.h): a loop whose statements load files would otherwise hold the frame,
+  // and every stop with it, for as long as its count allows. Once it is spent, every thread goes
+  // on from where it stands in the next frame.
   void RunThreadsOfFrame();
   // Whether the statements of the frame under way have spent their time; never outside
   // RunThreadsOfFrame.
   bool StatementTimeSpent() const;
+  // The statements' time of the frame under way (or the last one), in nanoseconds.
+  int64_t StatementTime() const { return statementTime_; }
 
   // Modes: 0 the name must exist, 1 create when missing, 2 define (must not exist yet). Errors
   // are reported at the read position of `asking`, when given.
@@ -240,11 +244,6 @@ class CScriptHost {
   ScriptDispatcher dispatch;
   // Statements one thread runs in a frame before the frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
-  // How long, in microseconds of the kit clock, the statements of one frame may run: a loop
-  // whose statements load files would otherwise hold the frame, and every stop with it, for as
-  // long as its count allows. Far above what a story's frame spends; with the 60 ms the effects'
-  // update and draws may take, a frame's statements and effects stay under 100 ms.
-  int64_t statementTimePerFrame = 30000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
   // Filled by the label pass (CScriptThread::Preprocess), which empties them when it starts.
@@ -569,6 +568,7 @@ class CScriptHost {
   ScriptSymbolCache symbolCache_;
   // Until when (kit clock, microseconds) the frame's statements may run; -1 outside a frame's.
   int64_t statementDeadline_ = -1;
+  int64_t statementTime_ = 0;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.

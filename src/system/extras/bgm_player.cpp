@@ -47,6 +47,15 @@ bool PlayedOnceToItsEnd(const BgmEntry& entry) {
   return !BgmPlayerMusicPaused() && !BgmPlayerMusicPlaying();
 }
 
+// A looping track plays through once when its position goes back to its loop start. Its
+// position may never reach its length in whole seconds (a length of whole seconds, a loop end
+// before the last second), so without this hold off would never move on from it.
+bool LoopedBack(const BgmPlayerState& player, const BgmEntry& entry, int32_t time) {
+  const CBGM* bgm = g_soundHost.bgm;
+  if (entry.repeat != 0 || !bgm || bgm->name.empty() || bgm->name != entry.file) return false;
+  return time < player.currentTime && BgmPlayerMusicPlaying();
+}
+
 void LoadCover(BgmPlayerState& player, const BgmEntry& entry) {
   const std::string& path = !entry.cover.empty() ? entry.cover : player.defaultCover;
   player.cover.reset();
@@ -262,6 +271,9 @@ void StepBgmPlayer(BgmPlayerState& player) {
     player.playRequest = false;
     player.ended = 0;
     player.wait = 0;
+    // The new track starts from the top: nothing of the last one's position is compared with it.
+    player.currentTime = 0;
+    player.progress = 0.0f;
   }
   AdvanceAfterEnd(player);
 }
@@ -270,12 +282,16 @@ void UpdateBgmProgress(BgmPlayerState& player) {
   const BgmEntry* entry = CurrentBgmEntry(player);
   if (!entry || player.ended > 0) return;
   const CBGMObject* music = CurrentMusic();
-  const int64_t time = music ? GetSoundCurrentTime(music->handle) : 0;
-  player.currentTime = static_cast<int32_t>(std::clamp<int64_t>(time, 0, INT32_MAX));
+  const int64_t position = music ? GetSoundCurrentTime(music->handle) : 0;
+  const auto time = static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX));
+  const bool loopedBack = LoopedBack(player, *entry, time);
+  player.currentTime = time;
   player.progress = entry->length > 0 ? static_cast<float>(player.currentTime) /
                                             (static_cast<float>(entry->length) * 1000.0f)
                                       : 0.0f;
-  if (player.currentTime / 1000 == entry->length || PlayedOnceToItsEnd(*entry)) ++player.ended;
+  if (player.currentTime / 1000 == entry->length || PlayedOnceToItsEnd(*entry) || loopedBack) {
+    ++player.ended;
+  }
 }
 
 std::string BgmTimeText(int32_t seconds) {

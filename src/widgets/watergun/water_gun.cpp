@@ -117,13 +117,17 @@ void CWaterGun::Fire() {
   drop->y = drop->startY;
 
   // The topmost layer the drop lands on; slot 0 is never hit.
-  const CWidgetHost* story = WidgetStory();
+  CWidgetHost* story = WidgetStory();
   if (!story) return;
   for (int32_t slot = kLayerSlots - 1; slot >= 1; --slot) {
     WaterGunLayerView view;
     if (!story->WaterGunLayer(slot, &view)) continue;
     bool hit = false;
-    if (view.characterImage && view.workSurface) {
+    if (view.characterImage && !view.workSurface) {
+      // Shown before the switch came on: it renders its picture into a work surface from this
+      // frame on, so the next shots can tell where it is.
+      story->GiveLayerWorkSurface(slot);
+    } else if (view.characterImage) {
       // Only where the picture's rendered dot has some red.
       hit = story->LayerSurfaceRed(slot, tx, ty) != 0;
     } else {

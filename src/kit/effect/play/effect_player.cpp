@@ -10,6 +10,7 @@
 #include "kit/effect/play/effect_update_budget.h"
 #include "kit/effect/values/effect_equation.h"
 #include "kit/effect/values/effect_math.h"
+#include "kit/frame_governor.h"
 #include "kit/system.h"
 
 namespace {
@@ -158,6 +159,18 @@ void ReturnPlayingEffectGroups(PlayingEffect& effect) {
   }
 }
 
+void StartPlayingEffectUpdate(PlayingEffect& effect) {
+  effect.dt = effect.removed ? 0.0f : effect.pending;
+  effect.pending = 0;
+  std::fill(effect.spawnAttempts.begin(), effect.spawnAttempts.end(), 0);
+  effect.spawnSteps = 0;
+  effect.equationWork = effect.instanceWork = 0;
+  effect.updateWork = 0;
+  effect.updateFloor = effect.budget->Part(kEffectUpdateFloor);
+  effect.stepTurn.Next();
+  effect.workTurn.Next();
+}
+
 void FinishPlayingEffectUpdate(PlayingEffect& effect) {
   RunGlobalEquations(effect);
   for (auto& node : effect.groups) {
@@ -203,9 +216,9 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
               EffectUpdateBudget::kSpawnsPerNode, node);
     return false;
   }
-  if (effect.spawnSteps >= EffectUpdateBudget::kSpawnsPerUpdate / 2) {
-    ReportCut(effect, "it asks for more than %lld children an update",
-              EffectUpdateBudget::kSpawnsPerUpdate / 2);
+  const int64_t part = effect.budget->Part(EffectUpdateBudget::kSpawnsPerUpdate);
+  if (effect.spawnSteps >= part) {
+    ReportCut(effect, "it asks for more than %lld children an update", part);
     return false;
   }
   if (!effect.budget->TakeSpawnStep()) {
@@ -220,29 +233,42 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node) {
 
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation) {
   const int64_t cost = EffectUpdateBudget::EquationCost(equation.operators.size());
-  if (effect.equationWork + cost <= EffectUpdateBudget::kEquationWork / 2 &&
+  const int64_t part = effect.budget->Part(EffectUpdateBudget::kEquationWork);
+  if (effect.equationWork + cost <= part &&
       effect.budget->TakeEquationWork(equation.operators.size())) {
     effect.equationWork += cost;
     return true;
   }
-  ReportCut(effect, "its dynamic equations ask for more than %lld operators an update",
-            EffectUpdateBudget::kEquationWork / 2);
+  ReportCut(effect, "its dynamic equations ask for more than %lld operators an update", part);
   return false;
 }
 
 bool TakeEffectInstanceWork(PlayingEffect& effect, int64_t work) {
-  if (work <= EffectUpdateBudget::kInstanceWork / 2 - effect.instanceWork &&
-      effect.budget->TakeInstanceWork(work)) {
+  if (effect.workTurn.Skips()) return false;
+  const int64_t part = effect.budget->Part(EffectUpdateBudget::kInstanceWork);
+  if (work <= part - effect.instanceWork && effect.budget->TakeInstanceWork(work)) {
     effect.instanceWork += work;
+    effect.updateWork += work;
+    effect.budget->Count(work);
     return true;
   }
-  ReportCut(effect, "its turbulence and curves ask for more than %lld ms of work an update",
-            EffectUpdateBudget::kInstanceWork / 2 / 1'000'000);
+  effect.workTurn.Refuse();
+  ReportCut(effect, "its turbulence and curves ask for more than %lld µs of work an update",
+            part / 1000);
   return false;
 }
 
 bool StepEffectUpdate(PlayingEffect& effect, bool spawn) {
-  if (effect.budget->Step(spawn)) return true;
+  if (!spawn && effect.stepTurn.Skips()) return false;
+  const int64_t work =
+      spawn ? EffectUpdateBudget::kSpawnWork : EffectUpdateBudget::kInstanceStepWork;
+  // The effect's floor goes on whatever the clock says.
+  if (effect.updateWork + work <= effect.updateFloor || effect.budget->InTime(spawn)) {
+    effect.updateWork += work;
+    effect.budget->Count(work);
+    return true;
+  }
+  if (!spawn) effect.stepTurn.Refuse();
   if (FirstCut(effect, EffectCut::kUpdateTime)) {
     KitLog(kKitLogWarning,
            "effects: %s: the effects' update had taken its share of the frame's time; the rest "

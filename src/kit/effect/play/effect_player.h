@@ -11,6 +11,7 @@
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
 #include "kit/effect/effect_resources.h"
+#include "kit/effect/effect_turn.h"
 #include "kit/effect/play/effect_instance.h"
 #include "kit/effect/play/effect_prepare.h"
 #include "kit/effect/values/effect_nurbs.h"
@@ -61,13 +62,20 @@ struct PlayingEffect {
   bool stopRequested = false;  // by the caller or its natural end; exists no more
   bool removed = false;        // its instances are killed; only storage is left
   bool drawable = false;       // in the list the draws between two updates use
-  // Its draws' part of the frame's filling, in this frame and the one before: the work they
-  // spent, whether they left some out, and whether it was drawn at all.
+  // Its draws' part of the frame, in this frame and the one before: the work they spent and the
+  // time they took, whether they left some out, and whether it was drawn at all.
   struct FrameDraw {
-    int64_t work = 0;
+    int64_t work = 0, time = 0;
     bool cut = false, drawn = false;
   };
   FrameDraw drawNow, drawBefore;
+  // What the frame keeps of its work, floor and time for its draws, until its first.
+  struct FrameKept {
+    int64_t work = 0, floor = 0, time = 0;
+  };
+  FrameKept drawKept;
+  // Who its draws' cuts leave out, from draw to draw.
+  EffectTurn drawTurn;
 
   EffectInstance* root = nullptr;
   // Per node, in creation order (node 0 holds the root's own group); the storage owns them.
@@ -76,9 +84,15 @@ struct PlayingEffect {
   int32_t storedCount = 0;             // storage slots held, the dying included
   std::vector<int32_t> spawnAttempts;  // per node, in this update
   // What it took of the update's spawn attempts, equation operators and instance work in this
-  // update: at most half of each, so that no effect leaves the others none.
+  // update, each at most its part (EffectUpdateBudget::Part).
   int32_t spawnSteps = 0;
   int64_t equationWork = 0, instanceWork = 0;
+  // The priced work of its instance steps, spawns, turbulence and curve points in this update, and
+  // how much of it no clock cuts (its part of kEffectUpdateFloor).
+  int64_t updateWork = 0, updateFloor = 0;
+  // Who the update's cuts leave out, from update to update: instances held for want of time, and
+  // instances left without their priced work.
+  EffectTurn stepTurn, workTurn;
   std::vector<std::vector<float>> registers;
   std::vector<std::array<float, 4>> globalResults;
 };
@@ -101,6 +115,8 @@ bool PlayingEffectIsOver(const PlayingEffect& effect);
 void KillPlayingEffect(PlayingEffect& effect);
 // Hands every group the effect still holds back to the storage.
 void ReturnPlayingEffectGroups(PlayingEffect& effect);
+// The effect's part of an update's start: its step, and what it may take of the update.
+void StartPlayingEffectUpdate(PlayingEffect& effect);
 // The effect's part of an update's end: global equations, the dead leave their groups, empty
 // groups without a parent go, time is counted, triggers are cleared.
 void FinishPlayingEffectUpdate(PlayingEffect& effect);
@@ -111,11 +127,12 @@ bool TakeEffectSpawnAttempt(PlayingEffect& effect, int32_t node);
 // is spent, and the value stays the stored one.
 bool TakeEffectEquationWork(PlayingEffect& effect, const EffectEquation& equation);
 // Spends per-instance work (a turbulence field, a point on a curve) from this update's budget;
-// false (logged once per effect file) when it is spent, and the work is left out of this update.
+// false (logged once per effect file) when it is spent, and the work is left out of this update
+// (or when the effect's turn leaves this instance out, its work served in the update before).
 bool TakeEffectInstanceWork(PlayingEffect& effect, int64_t work);
-// Counts one instance updated (or child spawned) against the update's time; false (logged once
-// per effect file) once that (or the spawns' part of it) is spent, and the rest waits for the
-// next update.
+// Counts one instance updated (or child spawned) against the update's time; past the effect's
+// floor, false (logged once per effect file) once that (or the spawns' part of it) is spent, and
+// the rest waits for the next update. An instance the effect's turn leaves out waits too.
 bool StepEffectUpdate(PlayingEffect& effect, bool spawn = false);
 // Runs the global equations (once per update; and at the start, so their results exist).
 void RunGlobalEquations(PlayingEffect& effect);

@@ -100,31 +100,6 @@ void PrepareSpawn(EffectSpawnShape& s, float k) {
   Scale(s.lineNoise, k);
 }
 
-// A node's turbulence fields past its first are not played: one already swirls its instances,
-// and each costs dozens of noise lookups an instance (the editor's and the sample's effects have
-// none at all). The other fields cost a few operations each and are played, at most four a node.
-// An effect's count of them is not bounded besides: their cost follows the instances under them,
-// which the pool bounds, and the update prices the lookups (EffectUpdateBudget).
-constexpr int kTurbulencePerNode = 1;
-constexpr int32_t kTurbulence = 1;
-
-// Whether the node asks for more turbulence fields than it plays; those are made fields of no
-// kind.
-bool DropExtraTurbulence(std::vector<EffectForceField>& forces) {
-  int kept = 0;
-  bool dropped = false;
-  for (EffectForceField& f : forces) {
-    if (f.legacy || f.kind != kTurbulence) continue;
-    if (kept < kTurbulencePerNode) {
-      ++kept;
-    } else {
-      f.kind = 0;
-      dropped = true;
-    }
-  }
-  return dropped;
-}
-
 void PrepareForces(std::vector<EffectForceField>& forces, float k) {
   for (EffectForceField& f : forces) {
     NegateZ(f.position);
@@ -301,12 +276,8 @@ bool PrepareEffect(const EffectData& file, float loadMagnification, PreparedEffe
     if (node.kind == kEffectNodeRing) PrepareRing(node.ring, file.version, k);
     if (file.version < 10) node.renderer.colorBind = 0;
   }
-  bool turbulenceDropped = false;
-  for (EffectNode& node : out->data.nodes) turbulenceDropped |= DropExtraTurbulence(node.forces);
   out->drawOrder = DrawOrder(out->data);
   out->notPlayed.clear();
   NoteNotPlayed(out->data, &out->notPlayed);
-  if (turbulenceDropped)
-    out->notPlayed.push_back("turbulence fields past a node's first are not played");
   return true;
 }

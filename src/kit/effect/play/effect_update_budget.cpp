@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-void EffectUpdateBudget::Start(const EffectClocks* clocks, int64_t share) {
+void EffectUpdateBudget::Start(const EffectClocks* clocks, int64_t share, int32_t effects) {
   *this = EffectUpdateBudget{};
+  effects_ = std::max(effects, 1);
   if (!clocks) return;
   updates_ = EffectTimeShare::From(*clocks, share);
   spawns_ = updates_;
   spawns_.deadline -= share - share / 2;
   spawns_.work = share / 8;
+}
+
+int64_t EffectUpdateBudget::Part(int64_t total) const {
+  return total / std::max(effects_, 2);
 }
 
 bool EffectUpdateBudget::TakeSpawnStep() {
@@ -34,10 +39,10 @@ bool EffectUpdateBudget::TakeInstanceWork(int64_t work) {
   return true;
 }
 
-bool EffectUpdateBudget::Step(bool spawn) {
+bool EffectUpdateBudget::InTime(bool spawn) {
   if (OutOfTime(spawn)) return false;
-  if (updates_.bounded && ++sinceCheck_ >= kStepsPerCheck) {
-    sinceCheck_ = 0;
+  if (updates_.bounded && sinceReading_ >= kWorkPerReading) {
+    sinceReading_ = 0;
     // The updates' share ends later than the spawns' and asks for more work.
     spawnsOut_ = spawns_.Spent();
     updatesOut_ = spawnsOut_ && updates_.Spent();

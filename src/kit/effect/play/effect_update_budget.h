@@ -30,32 +30,44 @@ class EffectUpdateBudget {
   static constexpr int64_t kNoiseWork = 60;
   static constexpr int64_t kCurvePointWork = 64;
   static constexpr int64_t kCurveStepWork = 2;
-  // The clock is read once in this many instances updated or children spawned.
-  static constexpr int32_t kStepsPerCheck = 256;
+  // What updating an instance and spawning one cost besides, in the same units (128 and some
+  // 260 ns measured: BM_EffectUpdatePrice's sprites alone, and a pool of 8,000 filled in one
+  // update).
+  static constexpr int64_t kInstanceStepWork = 160;
+  static constexpr int64_t kSpawnWork = 320;
+  // The clock is read once this much priced work has been done since its last reading.
+  static constexpr int64_t kWorkPerReading = 250'000;
 
-  // A new update, which may take `share` of time on `clocks` (none: no time bound); its spawns
-  // the first half of that, so that an update short of time cuts new children before the updates
-  // of those already there, which would otherwise never age nor end.
-  void Start(const EffectClocks* clocks, int64_t share);
+  // A new update of `effects` playing effects, which may take `share` of time on `clocks` (none:
+  // no time bound); its spawns the first half of that, so that an update short of time cuts new
+  // children before the updates of those already there, which would otherwise never age nor end.
+  void Start(const EffectClocks* clocks, int64_t share, int32_t effects);
+  // What one effect may take of `total` (each bound above, and the update's floor): an even share
+  // among the effects playing, and at most half, so that no effect leaves the others nothing.
+  int64_t Part(int64_t total) const;
   // A spawn attempt counts even when the pool is full.
   bool TakeSpawnStep();
   // An equation costs its operators (at least one).
   static int64_t EquationCost(size_t operators);
   bool TakeEquationWork(size_t operators);
   bool TakeInstanceWork(int64_t work);
-  // One more instance updated, or child spawned: false once the update's time, or the spawns'
-  // part of it, is spent, and from then on until the next update.
-  bool Step(bool spawn = false);
-  bool OutOfTime(bool spawn = false) const { return spawn ? spawnsOut_ : updatesOut_; }
+  // Priced work done, counted towards the clock's next reading.
+  void Count(int64_t work) { sinceReading_ += work; }
+  // Whether the update (or its spawning) still has time, reading the clock when the priced work
+  // since its last reading has reached kWorkPerReading; once out, out until the next update.
+  bool InTime(bool spawn);
 
   int32_t SpawnSteps() const { return spawnSteps_; }
   int64_t EquationWork() const { return equationWork_; }
   int64_t InstanceWork() const { return instanceWork_; }
 
  private:
+  bool OutOfTime(bool spawn) const { return spawn ? spawnsOut_ : updatesOut_; }
+
   EffectTimeShare updates_, spawns_;
-  int32_t sinceCheck_ = 0;
+  int64_t sinceReading_ = 0;
   bool updatesOut_ = false, spawnsOut_ = false;
+  int32_t effects_ = 1;
   int32_t spawnSteps_ = 0;
   int64_t equationWork_ = 0;
   int64_t instanceWork_ = 0;

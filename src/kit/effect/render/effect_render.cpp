@@ -91,21 +91,40 @@ void LogCut(const EffectDrawList& list, const EffectRenderContext& ctx) {
   }
 }
 
+// One group of the list through its node's renderer.
+void BuildGroup(EffectRenderContext& ctx, const EffectDrawGroup& group) {
+  const EffectData& data = ctx.data;
+  if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) return;
+  const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
+  if (!EffectNodeDrawnFlat(node) || group.instances.empty()) return;
+  ctx.nodeStyle = LookOf(node, ctx.resources);
+  switch (node.kind) {
+    case kEffectNodeSprite:
+      BuildSprites(ctx, node, group);
+      break;
+    case kEffectNodeRing:
+      BuildRings(ctx, node, group);
+      break;
+    case kEffectNodeRibbon:
+      BuildRibbon(ctx, node, group);
+      break;
+    case kEffectNodeTrack:
+      BuildTrack(ctx, node, group);
+      break;
+    case kEffectNodeModel:
+      BuildModels(ctx, node, group);
+      break;
+    default:
+      break;
+  }
+}
+
 // The triangles whose set-up the frame's budget still has.
 size_t SetUpsLeft(const EffectDrawBudget& budget) {
   return budget.left > 0 ? static_cast<size_t>(budget.left / kEffectTriangleWork) : 0;
 }
 
 }  // namespace
-
-int64_t EffectDrawShare(int64_t total, int64_t spent, int drawn, int sharing) {
-  const int64_t left = total - spent;
-  if (left <= 0) return 0;
-  const int64_t count = std::max(sharing, 1);
-  const int64_t shares = std::clamp<int64_t>(int64_t{drawn} + 1, 1, count);
-  // total * shares stays far within range: the work and time are below 2^32, the effects fewer.
-  return std::clamp<int64_t>(total * shares / count - spent, 0, left);
-}
 
 void EffectRenderContext::UseLookOf(const EffectDrawInstance& instance) {
   EffectMeshStyle style = nodeStyle;
@@ -133,12 +152,15 @@ void EffectRenderContext::Spend(int64_t work) {
   budget.unrun += work;
 }
 
-bool EffectRenderContext::TimeLeft(size_t triangles) {
+bool EffectRenderContext::TimeLeft(int64_t work) {
   if (overTime) return false;
-  budget.sinceCheck += triangles;
-  if (!budget.time.bounded || budget.sinceCheck < kEffectTrianglesPerCheck) return true;
-  budget.sinceCheck = 0;
-  if (budget.unrun >= kEffectUnrunWork) {
+  const int64_t floored = std::min(work, budget.floor);
+  budget.floor -= floored;
+  if (floored == work) return true;
+  budget.sinceReading += work - floored;
+  if (!budget.time.bounded || budget.sinceReading < kEffectWorkPerReading) return true;
+  budget.sinceReading = 0;
+  if (budget.unrun > 0) {
     // What waits is run now, so that the clock sees it: the batch, then the screen's record.
     Flush();
     if (Graph* target = CurrentTarget()) FlushStore(*target->store);
@@ -148,15 +170,24 @@ bool EffectRenderContext::TimeLeft(size_t triangles) {
   return !overTime;
 }
 
+bool EffectRenderContext::Skipped() {
+  return budget.turn && budget.turn->Skips();
+}
+
+void EffectRenderContext::Refuse() {
+  refused = true;
+  if (budget.turn) budget.turn->Refuse();
+}
+
 bool EffectRenderContext::Afford(size_t triangles, size_t vertices) {
+  if (Skipped()) return false;
   // Both at most a few billion (counts read from files), so the work stays far within range.
   const int64_t work = static_cast<int64_t>(triangles) * kEffectTriangleWork +
                        static_cast<int64_t>(vertices) * kEffectVertexWork;
-  // Vertices placed count towards the clock's next reading as triangles do, three to one, so a
-  // model of many vertices and few faces is timed too.
-  if (triangles > trianglesLeft || work > budget.left || !TimeLeft(triangles + vertices / 3)) {
+  if (triangles > trianglesLeft || work > budget.left || !TimeLeft(work)) {
     overFrame = overFrame || (!overTime && work > budget.left);
     leftOut += triangles;
+    Refuse();
     return false;
   }
   trianglesLeft -= triangles;
@@ -168,29 +199,35 @@ int EffectRenderContext::AffordStrip(int asked, size_t instances) {
   int division = StripDivision(asked, instances);
   if (instances < 2) return division;
   const size_t each = 4 * (instances - 1);  // triangles per step of the division
-  if (!TimeLeft(each * static_cast<size_t>(division))) {
-    leftOut += each * static_cast<size_t>(division);
-    return 0;
-  }
+  if (Skipped()) return 0;
   const size_t setUps = SetUpsLeft(budget);
   const size_t most = std::min(trianglesLeft, setUps) / each;
   if (most < static_cast<size_t>(division)) {
     overFrame = overFrame || setUps < trianglesLeft;
     leftOut += each * (static_cast<size_t>(division) - most);
+    Refuse();
     if (most == 0) return 0;
     division = static_cast<int>(most);
   }
+  const int64_t work =
+      static_cast<int64_t>(each * static_cast<size_t>(division)) * kEffectTriangleWork;
+  if (!TimeLeft(work)) {
+    leftOut += each * static_cast<size_t>(division);
+    Refuse();
+    return 0;
+  }
   trianglesLeft -= each * static_cast<size_t>(division);
-  Spend(static_cast<int64_t>(each * static_cast<size_t>(division)) * kEffectTriangleWork);
+  Spend(work);
   return division;
 }
 
 bool EffectRenderContext::AddQuad(const EffectMeshVertex (&q)[4]) {
   const int64_t work = EffectTriangleFillWork(batch.style, q[3], q[1], q[0], area) +
                        EffectTriangleFillWork(batch.style, q[3], q[0], q[2], area);
-  if (work > budget.left || !TimeLeft(2)) {
+  if (work > budget.left || !TimeLeft(work)) {
     overFrame = overFrame || !overTime;
     leftOut += 2;
+    Refuse();
     return false;
   }
   Spend(work);
@@ -201,9 +238,10 @@ bool EffectRenderContext::AddQuad(const EffectMeshVertex (&q)[4]) {
 bool EffectRenderContext::AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b,
                                       const EffectMeshVertex& c) {
   const int64_t work = EffectTriangleFillWork(batch.style, a, b, c, area);
-  if (work > budget.left || !TimeLeft(1)) {
+  if (work > budget.left || !TimeLeft(work)) {
     overFrame = overFrame || !overTime;
     ++leftOut;
+    Refuse();
     return false;
   }
   Spend(work);
@@ -237,37 +275,14 @@ size_t DrawEffectList(const EffectData& data, const EffectResources& resources,
   ctx.batch.vertices.clear();
   ctx.batch.cells.swap(cells);
   ctx.batch.cells.clear();
-  for (const EffectDrawGroup& group : list.groups) {
-    if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) continue;
-    const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
-    if (!EffectNodeDrawnFlat(node) || group.instances.empty()) continue;
-    ctx.nodeStyle = LookOf(node, resources);
-    switch (node.kind) {
-      case kEffectNodeSprite:
-        BuildSprites(ctx, node, group);
-        break;
-      case kEffectNodeRing:
-        BuildRings(ctx, node, group);
-        break;
-      case kEffectNodeRibbon:
-        BuildRibbon(ctx, node, group);
-        break;
-      case kEffectNodeTrack:
-        BuildTrack(ctx, node, group);
-        break;
-      case kEffectNodeModel:
-        BuildModels(ctx, node, group);
-        break;
-      default:
-        break;
-    }
-  }
+  // A draw whose turn starts past its first pieces draws those after the others.
+  do {
+    for (const EffectDrawGroup& group : list.groups) BuildGroup(ctx, group);
+  } while (ctx.budget.turn && ctx.budget.turn->StartSecondPass());
   ctx.Flush();
   ctx.batch.vertices.swap(vertices);
   ctx.batch.cells.swap(cells);
-  if (ctx.leftOut > 0) {
-    ctx.budget.cut = true;
-    LogCut(list, ctx);
-  }
+  if (ctx.leftOut > 0) ctx.budget.cut = true;
+  if (ctx.refused) LogCut(list, ctx);
   return ctx.handed;
 }

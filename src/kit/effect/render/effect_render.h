@@ -9,6 +9,7 @@
 #include "kit/draw/draw_effect_mesh.h"
 #include "kit/effect/effect_clock.h"
 #include "kit/effect/effect_draw.h"
+#include "kit/effect/effect_turn.h"
 #include "kit/effect/values/effect_color_eval.h"
 #include "kit/effect/values/effect_math.h"
 
@@ -67,27 +68,24 @@ constexpr int64_t kEffectFrameWork = 40'000'000;
 // BM_EffectPlaceVertices): a mesh of many vertices and few faces is held to the budget too.
 constexpr int64_t kEffectVertexWork = 8;
 
-// What one draw may spend: its share of kEffectFrameWork and of the frame's time for drawing
-// effects. The clock is read every kEffectTrianglesPerCheck triangles, counted across the frame's
-// draws; the compositor's work is recorded and run when the frame is shown, so once
-// kEffectUnrunWork of it is waiting the draw runs it first, and the clock sees what filling
-// really takes on this machine.
+// What one draw may spend: its share of kEffectFrameWork, and of the frame's time for drawing
+// effects. The first `floor` of its work no clock cuts; past it the clock is read once
+// kEffectWorkPerReading of work has been done since its last reading (counted across the frame's
+// draws). The compositor's work is recorded and run when the frame is shown, so a reading runs
+// what waits first, and the clock sees what filling really takes on this machine.
 struct EffectDrawBudget {
   int64_t left = kEffectFrameWork;  // work the draw may still spend
+  int64_t floor = 0;                // of it, work that needs no reading of the clock
   EffectTimeShare time = {};        // unbounded: no bound on time
-  // Carried from draw to draw of a frame: the work handed over and not run yet, and the
-  // triangles made since the clock was last read.
+  // Carried from draw to draw of a frame: the work handed over and not run yet, and the work past
+  // the floors since the clock was last read.
   int64_t unrun = 0;
-  size_t sinceCheck = 0;
+  int64_t sinceReading = 0;
+  // Who the draw leaves out when cut, from draw to draw (none: it draws from the start).
+  EffectTurn* turn = nullptr;
   bool cut = false;  // set when the draw left something out
 };
-constexpr size_t kEffectTrianglesPerCheck = 256;
-constexpr int64_t kEffectUnrunWork = 4'000'000;
-
-// A draw's share of what the frame's draws may spend together (`total`, of which `spent` is
-// gone): `total` shared evenly among the `sharing` effects that have something to draw, this the
-// `drawn`-th of their draws (from 0), with what the draws before it left.
-int64_t EffectDrawShare(int64_t total, int64_t spent, int drawn, int sharing);
+constexpr int64_t kEffectWorkPerReading = 1'000'000;
 
 // What one effect may hand the compositor in one draw, in triangles. A ring segment and a strip
 // section make four each, so this bounds them too. The instance pool (8,000) drawn as sprites
@@ -118,28 +116,34 @@ struct EffectRenderContext {
   void UseLookOf(const EffectDrawInstance& instance);
   // Draws what is gathered.
   void Flush();
-  // Takes `triangles` from what the draw may still hand over, and their set-up (with the placing
-  // of `vertices` model vertices) from the frame's budget; false, the triangles counted as left
-  // out, when they do not fit or the draw's time is spent.
+  // One piece of the draw (an instance, or a strip): takes `triangles` from what the draw may still
+  // hand over, and their set-up (with the placing of `vertices` model vertices) from the frame's
+  // budget; false, the triangles counted as left out, when they do not fit, the draw's time is
+  // spent, or the draw's turn leaves the piece out.
   bool Afford(size_t triangles, size_t vertices = 0);
   size_t trianglesLeft = kMaxEffectTriangles;
   size_t handed = 0;       // triangles drawn so far
   size_t leftOut = 0;      // triangles left out for want of room
   bool overFrame = false;  // some of them for want of the frame's budget
   bool overTime = false;   // some of them for want of the frame's time
-  // The division a strip of `instances` sections is drawn with: the asked one, lowered to what
-  // the draw can still afford (the triangles and their set-up taken); 0 when not even an unsplit
-  // strip fits.
+  bool refused = false;    // a piece was cut (not only left out by the draw's turn)
+  // The division a strip of `instances` sections, one piece, is drawn with: the asked one, lowered
+  // to what the draw can still afford (the triangles and their set-up taken); 0 when not even an
+  // unsplit strip fits.
   int AffordStrip(int asked, size_t instances);
   // Afforded triangles into the batch, when the frame's budget still has their rows and pixels;
   // false, and they are left out, when it has not.
   bool AddQuad(const EffectMeshVertex (&q)[4]);
   bool AddTriangle(const EffectMeshVertex& a, const EffectMeshVertex& b, const EffectMeshVertex& c);
   KitRect area = EffectMeshArea();  // where the triangles are filled
-  // Whether `triangles` more may still be made: the clock is read once in
-  // kEffectTrianglesPerCheck of them (running what waits first), and once the draw's time is
-  // spent nothing more is made.
-  bool TimeLeft(size_t triangles);
+  // Whether `work` more may still be done: past the floor the clock is read once in
+  // kEffectWorkPerReading of it (running what waits first), and once the draw's time is spent
+  // nothing more is made.
+  bool TimeLeft(int64_t work);
+  // Whether this pass of the draw's turn leaves out the piece asked for now.
+  bool Skipped();
+  // The piece asked for last was cut.
+  void Refuse();
   // Spends work of the frame's budget.
   void Spend(int64_t work);
   // Reports a drawn instance placed by a frame: `extent` local units across along each axis.
