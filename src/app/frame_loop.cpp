@@ -92,14 +92,44 @@ bool ImGuiAvailable() {
 
 void CMain::Frame(bool update) {
   const int64_t frameStart = GetNowHiPerformanceCount();
+  // The whole frame, to the end of its present: the effects' shares of the next ones follow it.
+  const auto noteFrame = [frameStart] {
+    KitFrameGovernor().NoteFrame((GetNowHiPerformanceCount() - frameStart) * 1000);
+  };
   ++frameNumber;
   LoadFonts();
-  drawRequested = 0;
-  clickEffectShown = 0;
-  // Tested before this frame's input reading.
-  if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
+  // After a frame whose statements were cut, this one is that frame going on (see below): its
+  // draw request stands, and its F12 test has been made.
+  if (!(update && script && script->StatementsCut())) {
+    drawRequested = 0;
+    clickEffectShown = 0;
+    // Tested before this frame's input reading.
+    if (KeyWentDown(input, kKeyF12)) positionReadout ^= 1;
+  }
+  // Every frame, so that what a loop's statements delete does not pile up while they run.
   FlushDeletedTasks();
-  if (update && script) script->RunThreadsOfFrame();
+  if (update && script) {
+    script->RunThreadsOfFrame();
+    if (script->StatementsCut()) {
+      // The statements were cut for their share before every thread reached a wait, so the frame
+      // is still the one they run in. What a frame does after its statements waits until they
+      // have all reached a wait, as it would behind statements that took that long in one frame:
+      // the camera, the input the tasks read, ImGui and the debug windows, the window keys, the
+      // tasks' update and draw, the click effect, the fade, the sounds' steps, the effects, the
+      // draw decision with its pacing (which then finds the frame as late as one long frame
+      // would be), the quake and the cursor. So no half-built screen is shown, and the game's
+      // time stands still meanwhile: what a story shows never depends on how many frames its
+      // statements needed. The window goes on answering (the run loop pumps its messages between
+      // frames, so closing it or SIGTERM ends the run at once) and is given again, should it
+      // have lost it, the last whole picture, which the back buffer holds. Effects the
+      // statements stopped before an update started them go, as nothing of them was shown: a
+      // loop replacing its effects would otherwise hold every one it played.
+      if (g_effectManager) DropEffectsNeverStarted(g_effectManager);
+      ScreenFlip();
+      noteFrame();
+      return;
+    }
+  }
   StepCameraTracks();
   input.Update();
 
@@ -159,8 +189,7 @@ void CMain::Frame(bool update) {
       }
     }
   }
-  // The whole frame, to the end of its present: the effects' shares of the next ones follow it.
-  KitFrameGovernor().NoteFrame((GetNowHiPerformanceCount() - frameStart) * 1000);
+  noteFrame();
 
   StepQuake();
   // ImGui ends only a frame it started: an update-off frame has none.

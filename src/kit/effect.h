@@ -55,6 +55,10 @@ int SetEffectColor(EffectManager* manager, int handle, int r, int g, int b, int 
 int SetEffectSpeed(EffectManager* manager, int handle, float speed);
 // Advances every playing effect by `step` frames.
 int UpdateEffectManager(EffectManager* manager, float step);
+// Lets go of the effects stopped before an update started them, of which nothing was shown, and
+// moves nothing else: for frames without an update, so that what is replaced in them does not
+// pile up.
+void DropEffectsNeverStarted(EffectManager* manager);
 
 // One effect drawn between the renderer's begin and end, onto the kit's current draw screen. The
 // effects drawn between two updates share one budget of the compositor's work, across every effect

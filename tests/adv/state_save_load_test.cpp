@@ -13,6 +13,7 @@
 #include "adv/backlog/backlog_window.h"
 #include "adv/state/state_main_links.h"
 #include "adv/window/message_window.h"
+#include "script/interpreter/script_thread.h"
 #include "settings/global_config.h"
 #include "settings/save/slot_commit.h"
 #include "state_fixture.h"
@@ -274,6 +275,48 @@ TEST_F(StateSaveLoad, ALoadResumesAtTheSavedLineOfItsFileWhateverTheFilesBeforeI
   EXPECT_EQ(Var("B3"), 3.0);
   EXPECT_EQ(Var("B4"), 4.0);
   EXPECT_EQ(Var("B2"), 0.0);
+}
+
+// A loop that never waits, run one statement a frame so that every frame cuts it: a save taken at
+// any of those cuts (as the save screens and the quick save take it) loads and goes on to the
+// same end, the same variables and the thread waiting at the same message. Lines hold several
+// statements, and the message, read whole, ends past its own line.
+TEST_F(StateSaveLoad, ASaveTakenWhileALoopIsCutLoadsAndEndsWithTheSameVariables) {
+  MakeHost({{"a.txt",
+             "LABEL L\n"
+             "A = A + 1 B = B + A\n"
+             "IF A < 3 THEN C = C + 1 GOTO L\n"
+             "\n"
+             "おわり\n"
+             "\n"
+             "D = A + B + C\n"
+             "END\n"}});
+  const CScriptThread& main = *host_->threads.front();
+  host_->maxStatementsPerFrame = 1;
+  int saves = 0;
+  for (int frame = 0; frame < 100 && main.token != kTokenMessageWait; ++frame) {
+    Frames(1);
+    if (host_->StatementsCut()) {
+      ASSERT_TRUE(host_->SaveGame(++saves));
+    }
+  }
+  ASSERT_EQ(main.token, kTokenMessageWait);
+  ASSERT_GE(saves, 10);
+  const char* const names[] = {"A", "B", "C", "D"};
+  std::vector<double> end;
+  for (const char* name : names) end.push_back(Var(name));
+  EXPECT_EQ(end, (std::vector<double>{3, 6, 2, 0}));
+
+  host_->maxStatementsPerFrame = 1000000;
+  for (int slot = 1; slot <= saves; ++slot) {
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(host_->LoadGame(slot));
+    Frames(3);
+    EXPECT_EQ(host_->threads.front()->token, kTokenMessageWait);
+    std::vector<double> loaded;
+    for (const char* name : names) loaded.push_back(Var(name));
+    EXPECT_EQ(loaded, end);
+  }
 }
 
 TEST_F(StateSaveLoad, ALoadWithoutASlotRebuildsTheStoryAsItStandsAndKeepsTheBacklog) {

@@ -252,6 +252,54 @@ TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
   EXPECT_EQ(ScriptVariable("A"), 1.0);
 }
 
+// The screen as the script has built it so far: the left half red once A is set, the right half
+// blue once B is.
+class BuiltScreen : public Task {
+ public:
+  explicit BuiltScreen(int* updates) : updates(updates) {}
+  void Update() override { ++*updates; }
+  void Draw() override {
+    SetBlendMode(0, 255);
+    if (ScriptVariable("A") != 0.0) DrawBox(0, 0, kHalf, 240, GetColor(255, 0, 0), 1);
+    if (ScriptVariable("B") != 0.0) DrawBox(kHalf, 0, 320, 240, GetColor(0, 0, 255), 1);
+  }
+  static constexpr int kHalf = 160;
+  int* updates;
+};
+
+// Statements cut for the frame's share before they reach a wait leave their frame under way: the
+// window is given the last whole picture again, and nothing of the game moves (no task update, no
+// fade step) until they wait; that frame shows the whole of what they built.
+TEST_F(FrameLoop, AFrameWhoseStatementsWereCutShowsTheLastWholePictureAndTheGameStandsStill) {
+  const KitPixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  int updates = 0;
+  new BuiltScreen(&updates);
+  main_->Frame(true);
+  ASSERT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), black);
+  StartScript("A = 1\nB = 1\nEND\n");
+  // Two statements a frame: the first line and its line break.
+  main_->script->maxStatementsPerFrame = 2;
+  main_->FadeTo(-1.0f, 30);
+  const int fadeFramesLeft = main_->fadeFramesLeft;
+  const int presented = Presented();
+  main_->Frame(true);
+  ASSERT_TRUE(main_->script->StatementsCut());
+  EXPECT_EQ(ScriptVariable("A"), 1.0);
+  EXPECT_EQ(ScriptVariable("B"), 0.0);
+  EXPECT_EQ(Presented(), presented + 1) << "the window is answered";
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), black) << "no half-built screen";
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(main_->fadeFramesLeft, fadeFramesLeft);
+
+  main_->script->maxStatementsPerFrame = 1000000;
+  main_->FadeTo(0.0f, 0);
+  main_->Frame(true);
+  EXPECT_FALSE(main_->script->StatementsCut());
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 80, 120), red);
+  EXPECT_EQ(KitTestReadPixel(DX_SCREEN_BACK, 240, 120), blue);
+}
+
 TEST_F(FrameLoop, HoldingF1TogglesTheWindowModeOnceEveryThirtyOneFrames) {
   KitTestKeyDown(0x3B);
   std::vector<int> toggles;

@@ -16,6 +16,7 @@
 #include "display/transition/transition.h"
 #include "interpreter_fixture.h"
 #include "kit/draw.h"
+#include "kit/effect/effect_manager.h"
 #include "kit/testing.h"
 #include "settings/save/game_save_record.h"
 #include "support/effect_files.h"
@@ -207,26 +208,33 @@ TEST_F(LegacyPictureStatements, TheEffectPictureIsAddedAndTakenAway) {
   EXPECT_FLOAT_EQ(old->fadeLength, 60.0f);
 }
 
-// WAIT.FRAME(1) waits no frame: such a loop replaces the picture as often as the frame lets its
-// statements run. Every picture a frame's update passed fades out; the others came and went
-// within one frame's statements and go at once. A machine too slow to draw every frame shows the
-// same story.
-TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLayerAFrame) {
+// A loop that replaces the picture several times between two frames: every picture a frame's
+// update passed fades out; the others came and went within one frame's statements and go at once.
+// A machine too slow to draw every frame shows the same story. WAIT.FRAME(1) waits no frame, so
+// such a loop lets no update pass, and none of the pictures it replaces stays.
+TEST_F(LegacyPictureStatements, APictureReplacedBeforeAnUpdatePassedItGoesAtOnce) {
   ASSERT_TRUE(StartEffectRuntime(1280, 720));
   WriteSmallEffect(game_.Path() / "data/fx/spark.efk", 1000);
   host_->maxStatementsPerFrame = 40;  // several pictures a frame
   struct Case {
     const char* picture;
+    const char* wait;
     bool late;  // every frame comes 80 ms late, so that most are not drawn
+    int layers;
   };
-  const Case cases[] = {{"EFFECT \"fx\\spark.efk\"", false},
-                        {"BGFAST \"bg\\red.png\"", false},
-                        {"BGFAST \"bg\\red.png\"", true}};
+  // With a wait, the slot's own and one fading for each of the 59 frames before: a fade lasts 60
+  // frames.
+  const Case cases[] = {{"EFFECT \"fx\\spark.efk\"", "WAIT.FRAME(2)", false, 60},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(2)", false, 60},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(2)", true, 60},
+                        {"EFFECT \"fx\\spark.efk\"", "WAIT.FRAME(1)", false, 1},
+                        {"BGFAST \"bg\\red.png\"", "WAIT.FRAME(1)", false, 1}};
   int loop = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.picture) + (c.late ? ", late frames" : ""));
+    SCOPED_TRACE(std::string(c.picture) + " " + c.wait + (c.late ? ", late frames" : ""));
     const std::string label = "L" + std::to_string(++loop);
-    Load("LABEL " + label + "\n" + c.picture + "\nWAIT.FRAME(1)\nGOTO " + label + "\n");
+    const std::string line = std::string(c.picture) + "\n";
+    Load("LABEL " + label + "\n" + line + line + line + c.wait + "\nGOTO " + label + "\n");
     int undrawn = 0;
     for (int frame = 0; frame < 100; ++frame) {
       if (c.late) KitTestAdvanceClock(80);
@@ -234,10 +242,14 @@ TEST_F(LegacyPictureStatements, APictureReplacedWithoutWaitingLeavesOneFadingLay
       if (main_->drawSkipCount > 0) ++undrawn;
     }
     EXPECT_EQ(undrawn >= 40, c.late) << undrawn << " frames undrawn";
-    // The slot's own and one fading for each of the 59 frames before: a fade lasts 60 frames.
-    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), 60);
+    EXPECT_EQ(CountTasksOfKind(kLayerTaskKind), c.layers);
+    // Nor do the effects played on the way: at most the last ones stopped wait for an update.
+    EXPECT_LE(EffectRunCount(g_effectManager), static_cast<size_t>(c.layers) + 3);
     host_->DeleteThreads();
     DeleteTasksOfKind(kLayerTaskKind);
+    // The effects of the layers deleted go over the next updates.
+    for (int i = 0; i < 3; ++i) UpdateEffectManager(g_effectManager, 1.0f);
+    ASSERT_EQ(EffectRunCount(g_effectManager), 0u);
   }
   ShutDownEffectRuntime();
 }

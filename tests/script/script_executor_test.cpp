@@ -371,6 +371,69 @@ TEST_F(Executor, ThreadsShareTheFramesTimeAndWhatComesAfterItWaitsForTheNextFram
   EXPECT_EQ(Var("C"), 1.0);
 }
 
+// A loop written on one line never stands at a line's start, where a frame's statements stop
+// when they can: it is cut where it stands once it has run on for the frame's share once more, or
+// past the frame's statement count by a bound.
+TEST_F(Executor, ALoopWrittenOnOneLineIsCutWhereItStands) {
+  struct Case {
+    const char* script;
+    int32_t statementsPerFrame;
+    double mostTurns;
+  };
+  const Case cases[] = {
+      // Two statements a turn: the assignment and NEXT.
+      {"FOR I = 1 TO 10000000 A = A + 1 NEXT\n", 300, (300 + kStatementsToLineStart) / 2.0},
+      // 10 ms a turn: the share is spent after three turns, twice over after six.
+      {"FOR I = 1 TO 10000000 SLOW(10) A = A + 1 NEXT\n", 1000000, 7.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    host_->maxStatementsPerFrame = c.statementsPerFrame;
+    Load(c.script);
+    Frame();
+    EXPECT_GT(Var("A"), 0.0);
+    EXPECT_LE(Var("A"), c.mostTurns);
+    EXPECT_TRUE(host_->StatementsCut());
+  }
+}
+
+// A thread looping without a wait spends every frame's share: the frame after each cut begins
+// with the thread after it, so the other thread still runs every frame.
+TEST_F(Executor, AThreadLoopingWithoutAWaitKeepsNoOtherFromRunningEachFrame) {
+  Load(
+      "THREAD.CREATE() {\nLABEL W\nN = N + 1\nEND\nGOTO W\n}\n"
+      "LABEL L\nSLOW(10)\nA = A + 1\nGOTO L\n");
+  Frame();
+  // The loop took the first frame's share before the new thread's turn came.
+  EXPECT_EQ(Var("N"), 0.0);
+  const double loops = Var("A");
+  Frames(5);
+  EXPECT_EQ(Var("N"), 5.0);
+  EXPECT_GE(Var("A"), loops + 10.0) << "the loop goes on in every frame";
+}
+
+// A run cut by the frame's share in its middle (a screen loading its pictures) and done in the
+// next frame is no loop and says nothing; only a thread cut in two frames in a row is warned
+// about (the loops above).
+TEST_F(Executor, AThreadCutInOneFrameAndNotTheNextIsNotWarnedAbout) {
+  const char* const scripts[] = {
+      "SLOW(40)\nA = 1\nLABEL Z\nEND\nGOTO Z\n",
+      "SLOW(40)\nA = 1\nEND\nSLOW(40)\nB = 1\nLABEL Z\nEND\nGOTO Z\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    g_pendingLogText.clear();
+    g_gameData->scriptSaveData.script.Variable.SetNumber("A", 0);
+    // As a resumed game loads: the label of the case before is there already.
+    Load({{"a.txt", script}}, 1);
+    Frames(6);
+    EXPECT_EQ(Var("A"), 1.0);
+    EXPECT_EQ(Log(), "");
+  }
+  EXPECT_EQ(Var("B"), 1.0);
+}
+
 // A save keeps a bounded number of names: a script filling an array past it stops there.
 TEST_F(Executor, AnArrayFilledPastTheSymbolBoundStopsTheScript) {
   Load("FOR I = 1 TO 1000\nA(I) = I\nNEXT\nDONE = 1\n");

@@ -73,8 +73,7 @@ void StoreCamera(StoryStateRecord& story) {
 int32_t CAdvScript::MainThreadLine() const {
   int32_t position = 0;
   if (!threads.empty() && threads.front()) {
-    const CScriptThread& main = *threads.front();
-    position = main.messagePos != 0 ? main.messagePos : main.readPos;
+    position = threads.front()->SavePosition();
   }
   return LineOfPosition(position);
 }

@@ -26,6 +26,9 @@ bool SetEffectRandomSeed(EffectManager* manager, int handle, int32_t seed);
 int EffectLiveInstanceCount(EffectManager* manager, int handle);
 // Instances held in the manager's pool, the dying included.
 int EffectPoolUsed(EffectManager* manager);
+// Runs the manager holds: one for each play, until an update finds it stopped and holding no
+// instances.
+size_t EffectRunCount(EffectManager* manager);
 // Memory the runtime holds of its own: the manager and what its pool has made so far (instance
 // chunks, groups and the lists of them).
 size_t EffectRuntimeBytes(EffectManager* manager);

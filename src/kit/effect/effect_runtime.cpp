@@ -509,6 +509,17 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   return 0;
 }
 
+void DropEffectsNeverStarted(EffectManager* manager) {
+  if (!manager) return;
+  for (auto& run : manager->runs) {
+    if (!run->started && run->stopRequested && !run->removed) {
+      KillPlayingEffect(*run);
+      run->removed = true;
+    }
+  }
+  DropFinishedRuns(manager);
+}
+
 int BeginEffectRender(EffectManager* manager) {
   KitLogCall(KitCall::BeginEffectRender, {});
   if (!manager || manager->rendering) return -1;
@@ -591,6 +602,10 @@ int EffectLiveInstanceCount(EffectManager* manager, int handle) {
 
 int EffectPoolUsed(EffectManager* manager) {
   return manager ? manager->storage.Used() : 0;
+}
+
+size_t EffectRunCount(EffectManager* manager) {
+  return manager ? manager->runs.size() : 0;
 }
 
 size_t EffectRuntimeBytes(EffectManager* manager) {

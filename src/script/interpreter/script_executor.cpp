@@ -48,11 +48,11 @@ void CScriptThread::ClearParticles() {
   DeleteTasksOfKind(kParticleKind);
 }
 
-void CScriptThread::Run() {
-  if (!host.scriptActive) return;
+ThreadRunEnd CScriptThread::Run() {
+  if (!host.scriptActive) return ThreadRunEnd::kStopped;
   host.UpdateCurrentLineInfo(readPos);
   int32_t statements = 0;
-  bool cut = false;
+  ThreadRunEnd end = ThreadRunEnd::kStopped;
   while (host.scriptsRunning && !SystemScreenOpen()) {
     // At the end of the text there is nothing left to run: the thread rests.
     if (token == kTokenEnd && AtEnd()) break;
@@ -61,10 +61,22 @@ void CScriptThread::Run() {
     // the next one. A thread that found the frame's time spent by the threads before it ran
     // nothing and is not the one to blame.
     const bool countSpent = statements >= host.maxStatementsPerFrame;
-    if (countSpent || host.StatementTimeSpent()) {
-      cut = statements > 0;
-      if (cut && (countSpent || ++timeCutsRunning_ >= 2)) WarnFrameCut(countSpent);
-      break;
+    if (countSpent || host.StatementTimeSpent(1)) {
+      if (statements == 0) {
+        end = ThreadRunEnd::kNoShareLeft;
+        break;
+      }
+      // The thread stops where a line of it begins, so that the line a save records for it is
+      // the whole of where it stands (a save resumes at a line's start). Every loop but one
+      // written on a single line passes a line's start (a jump lands on one); a line that runs
+      // on for the frame's whole share once more, or past the count by kStatementsToLineStart,
+      // is cut where it stands.
+      if (StandsAtLineStart() || host.StatementTimeSpent(2) ||
+          statements - host.maxStatementsPerFrame >= kStatementsToLineStart) {
+        end = ThreadRunEnd::kCut;
+        if (countSpent || ++timeCutsRunning_ >= 2) WarnFrameCut(countSpent);
+        break;
+      }
     }
     ++statements;
     if (readPos != lastMarkedPos) {
@@ -77,13 +89,17 @@ void CScriptThread::Run() {
     if (turn == ScriptTurn::kStop) break;
     if (turn == ScriptTurn::kNext) PollInput();
   }
-  // A thread that waits or rests again may be warned about again.
-  if (!cut && statements > 0) {
+  if (end == ThreadRunEnd::kCut) {
+    cut_ = true;
+  } else if (statements > 0) {
+    // A thread that waits or rests again may be warned about again.
+    cut_ = false;
     cutWarned_ = false;
     timeCutsRunning_ = 0;
   }
   statementPos_ = -1;
   tokenSymbol_ = nullptr;
+  return end;
 }
 
 void CScriptThread::WarnFrameCut(bool countSpent) {

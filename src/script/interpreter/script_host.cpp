@@ -47,24 +47,54 @@ CScriptThread* CScriptHost::CreateThread(int32_t position) {
 void CScriptHost::DeleteThreads() {
   for (CScriptThread* thread : threads) delete thread;
   threads.clear();
+  statementsCut_ = false;
+  firstThread_ = 0;
 }
 
 void CScriptHost::RunThreadsOfFrame() {
+  statementsCut_ = false;
   if (!scriptsRunning || !scriptActive) return;
   statementTime_ = KitFrameGovernor().Shares().statements;
-  statementDeadline_ = GetNowHiPerformanceCount() + statementTime_ / 1000;
-  // A thread may add threads while it runs: the count is read again before each step.
-  for (size_t i = 0; i < threads.size(); ++i) {
-    if (!scriptActive) continue;
+  statementStart_ = GetNowHiPerformanceCount();
+  // The frame after a cut begins with the first thread that had no turn, or only part of one,
+  // and then takes the others in order round to it; a frame whose threads all had their turn is
+  // followed by one in creation order.
+  bool nextFound = false;
+  size_t next = 0;
+  auto turn = [&](size_t i) {
+    if (!scriptActive) return;
     CScriptThread* thread = threads[i];
     if (thread->token == 0) thread->NextToken();
-    thread->Run();
-  }
-  statementDeadline_ = -1;
+    switch (thread->Run()) {
+      case ThreadRunEnd::kCut:
+        statementsCut_ = true;
+        if (!nextFound) next = i + 1;
+        nextFound = true;
+        break;
+      case ThreadRunEnd::kNoShareLeft:
+        // Standing in a wait, it only waits a frame longer; cut before, its run goes on.
+        statementsCut_ = statementsCut_ || thread->IsCut();
+        if (!nextFound) next = i;
+        nextFound = true;
+        break;
+      case ThreadRunEnd::kStopped:
+        break;
+    }
+  };
+  // A thread may add threads while it runs: the count is read again before each step, and
+  // threads added after the first stretch run at the end.
+  const size_t first = firstThread_ < threads.size() ? firstThread_ : 0;
+  for (size_t i = first; i < threads.size(); ++i) turn(i);
+  const size_t added = threads.size();
+  for (size_t i = 0; i < first; ++i) turn(i);
+  for (size_t i = added; i < threads.size(); ++i) turn(i);
+  firstThread_ = next < threads.size() ? next : 0;
+  statementStart_ = -1;
 }
 
-bool CScriptHost::StatementTimeSpent() const {
-  return statementDeadline_ >= 0 && GetNowHiPerformanceCount() > statementDeadline_;
+bool CScriptHost::StatementTimeSpent(int shares) const {
+  return statementStart_ >= 0 &&
+         (GetNowHiPerformanceCount() - statementStart_) * 1000 > statementTime_ * shares;
 }
 
 ScriptSymbol& CScriptHost::FindSymbol(const std::string& name, int mode, CScriptThread* asking) {

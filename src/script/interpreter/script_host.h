@@ -80,14 +80,19 @@ class CScriptHost {
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
   // The statements of one frame, thread after thread in creation order (threads made meanwhile
-  // run in the same frame). They share the frame's statement time, the frame governor's share
-  // (kit/frame_governor.h): a loop whose statements load files would otherwise hold the frame,
-  // and every stop with it, for as long as its count allows. Once it is spent, every thread goes
-  // on from where it stands in the next frame.
+  // run in the same frame), each until it waits. They share the frame's statement time, the frame
+  // governor's share (kit/frame_governor.h): a loop whose statements load files would otherwise
+  // hold the frame, and every stop with it, for as long as its count allows. Once it is spent,
+  // each thread stops at the next start of a line of it and goes on from there in the next
+  // frame, which begins with the first thread that had no turn or only part of one, so that a
+  // thread looping without a wait keeps none of the others from running.
   void RunThreadsOfFrame();
-  // Whether the statements of the frame under way have spent their time; never outside
-  // RunThreadsOfFrame.
-  bool StatementTimeSpent() const;
+  // The last frame's statements were cut for their share before every thread reached a wait:
+  // that frame is still under way, and the next one goes on with them.
+  bool StatementsCut() const { return statementsCut_; }
+  // Whether the statements of the frame under way have spent their time, or `shares` times it;
+  // never outside RunThreadsOfFrame.
+  bool StatementTimeSpent(int shares) const;
   // The statements' time of the frame under way (or the last one), in nanoseconds.
   int64_t StatementTime() const { return statementTime_; }
 
@@ -242,7 +247,8 @@ class CScriptHost {
   uint8_t movieWait = 0;
   bool endRequested = false;
   ScriptDispatcher dispatch;
-  // Statements one thread runs in a frame before the frame goes on without it.
+  // Statements one thread runs in a frame before it stops at the next start of a line and the
+  // frame goes on without it.
   int32_t maxStatementsPerFrame = 1000000;
   // Names the symbol table may hold: as many as a save can keep.
   size_t maxSymbols = kMaxScriptSymbols;
@@ -566,9 +572,13 @@ class CScriptHost {
   // What a lookup gets once the table is full; the script has stopped by then.
   ScriptSymbol overflowSymbol_;
   ScriptSymbolCache symbolCache_;
-  // Until when (kit clock, microseconds) the frame's statements may run; -1 outside a frame's.
-  int64_t statementDeadline_ = -1;
+  // When (kit clock, microseconds) the frame's statements began; -1 outside a frame's.
+  int64_t statementStart_ = -1;
   int64_t statementTime_ = 0;
+  // See StatementsCut.
+  bool statementsCut_ = false;
+  // The thread the next frame's statements begin with.
+  size_t firstThread_ = 0;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.

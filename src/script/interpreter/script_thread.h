@@ -23,6 +23,11 @@ class CScriptHost;
 // poll (a true IF), or stop the thread for this frame.
 enum class ScriptTurn { kNext, kNextWithoutPoll, kStop };
 
+// How a thread's run in a frame ended: it waits, rests or was stopped (a screen, an error, the
+// end of its text); the frame's statement share ran out after it ran some (it goes on in the next
+// frame); or the share had run out before it could run any.
+enum class ThreadRunEnd { kStopped, kCut, kNoShareLeft };
+
 class CCard;
 class CCardRoulette;
 class CSpriteButtonCtrl;
@@ -38,6 +43,9 @@ inline constexpr size_t kMaxScriptThreads = 1024;
 inline constexpr int32_t kCardSlotCount = 1024;
 // Return records of one kind (GOSUB, FOR, macro call) before a call is refused.
 inline constexpr int32_t kMaxCallDepth = 10000;
+// Statements a thread runs past its frame's statement count to reach the start of a line, where
+// it stops; a line holding more (a loop written on one line) is cut where it stands.
+inline constexpr int32_t kStatementsToLineStart = 10000;
 
 class CScriptThread {
  public:
@@ -67,7 +75,17 @@ class CScriptThread {
   double EvalPrimary();
 
   // The executor loop of one frame.
-  void Run();
+  ThreadRunEnd Run();
+  // The frame's statement share ran out on the thread before it reached a wait, and it has not
+  // reached one since: it stands between two statements of its run.
+  bool IsCut() const { return cut_; }
+  // Where the thread stands for a save, which resumes it at the start of this position's line:
+  // the message it shows; else the message it is about to show, which is read whole already, so
+  // that the read position lies past it; else the read position.
+  int32_t SavePosition() const {
+    if (messagePos != 0) return messagePos;
+    return token == kTokenMessage ? messageStart : readPos;
+  }
   // Hands a script error to the host's report; returns.
   void Error(const char* message, int32_t position);
   void Error(const char* message) { Error(message, readPos); }
@@ -168,6 +186,9 @@ class CScriptThread {
 
   // One statement of the executor's own switch.
   ScriptTurn ExecuteStatement();
+  // Whether no statement of the current token's line has run: the token is the first of its
+  // line, or the line break that ends it.
+  bool StandsAtLineStart() const;
   // Says why the frame went on without the rest of the thread's statements, once a loop.
   void WarnFrameCut(bool countSpent);
   void Assignment();
@@ -215,6 +236,11 @@ class CScriptThread {
   // Frames in a row whose time ran out on this thread without a wait: one slow statement (a
   // screen that loads its pictures) is no loop, and is not warned about.
   int32_t timeCutsRunning_ = 0;
+  // See IsCut.
+  bool cut_ = false;
+  // The read position the current token was read from: it starts at the byte before, or past
+  // blanks after it.
+  int32_t tokenFrom_ = 0;
 };
 
 inline int32_t CScriptThread::NextToken() {
@@ -222,6 +248,7 @@ inline int32_t CScriptThread::NextToken() {
   // A token depends on nothing but the read position, the look-around and the text bytes it
   // reads, which the memo checks.
   const int32_t startReadPos = readPos;
+  tokenFrom_ = startReadPos;
   const uint32_t lookAround = PackLookAround(currentChar, nextChar, previousChar);
   if (recording_) {
     // Until another token is read, this is where the token after the expression starts.

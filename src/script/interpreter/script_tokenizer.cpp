@@ -1,7 +1,9 @@
 // Reading the joined script text into tokens, one byte of look-ahead and one of look-behind.
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/log.h"
 #include "script/interpreter/script_host.h"
@@ -83,6 +85,25 @@ void CScriptThread::Advance() {
   currentChar = ByteAt(readPos);
   if (readPos <= textSize_) ++readPos;
   nextChar = ByteAt(readPos);
+}
+
+bool CScriptThread::StandsAtLineStart() const {
+  // A line break: the statements of its line are behind the thread.
+  if (token == kTokenNewline) return true;
+  // The token was read from the byte at tokenFrom_ - 1 on, past nothing but blanks: it is the
+  // first of its line when blanks alone stand before that byte on the line. Read backwards, so
+  // that a long line costs no more than the blanks before the token.
+  const int32_t from = tokenFrom_ - 1;
+  const std::string& text = scriptText_.text;
+  const std::vector<ScriptLine>& lines = scriptText_.lines;
+  const int32_t line = LineOfPosition(from);
+  if (line < 1 || static_cast<size_t>(line) >= lines.size()) return true;
+  const int32_t lineStart = lines[static_cast<size_t>(line)].start;
+  if (lineStart > from || static_cast<size_t>(from) > text.size()) return true;
+  for (int32_t position = from - 1; position >= lineStart; --position) {
+    if (!Is(static_cast<uint8_t>(text[static_cast<size_t>(position)]), kBlank)) return false;
+  }
+  return true;
 }
 
 bool CScriptThread::AtEnd() const {
