@@ -418,6 +418,8 @@ TEST_F(EffectLoad, ANameFoundNowhereIsReportedOnceForTheRuntimesLife) {
     const int handle = Play(path);
     Frame(handle);
     ReleaseEffect(manager_, handle);
+    // Its run and what it held go, the files found nowhere with them.
+    for (int k = 0; k < 2; ++k) UpdateEffectManager(manager_, 1.0f);
   }
   // The 32 names looked up, and the one line on the rest.
   EXPECT_EQ(Logged().size(), 33u);
