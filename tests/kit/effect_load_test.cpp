@@ -88,26 +88,13 @@ std::string SolidPng(int width, KitPixel colour, int height = 0) {
 // The same stored without packing, as a picture of noise would be: a file of some 4 bytes a
 // pixel, which the loader threads read.
 std::string StoredPng(int side, KitPixel colour) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "the PNG cannot be written";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 0);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  std::vector<uint8_t> row;
-  for (int x = 0; x < side; ++x) row.insert(row.end(), {colour.r, colour.g, colour.b, 255});
-  for (int y = 0; y < side; ++y) png_write_row(png, row.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  PngFixture fixture;
+  fixture.width = fixture.height = side;
+  fixture.compressionLevel = 0;
+  fixture.samples.reserve(static_cast<size_t>(side) * side * 4);
+  for (int i = 0; i < side * side; ++i)
+    fixture.samples.insert(fixture.samples.end(), {colour.r, colour.g, colour.b, 255});
+  const std::vector<uint8_t> out = EncodePng(fixture);
   return std::string(out.begin(), out.end());
 }
 
