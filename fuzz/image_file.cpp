@@ -1,7 +1,7 @@
-// Arbitrary bytes as a picture file (PNG or JPEG), read through the kit's file source as a graph
-// and as a blend graph; what loads must be the size its header gives, and is drawn into a small
-// screen, plain and stretched, and a small picture is wiped through the blend graph at several
-// borders, then both are deleted.
+// Arbitrary bytes as a picture file (PNG, JPEG or DDS), read through the kit's file source as a
+// graph and as a blend graph; what loads must be the size its header gives, and is drawn into a
+// small screen, plain and stretched, and a small picture is wiped through the blend graph at
+// several borders, then both are deleted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

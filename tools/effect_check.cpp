@@ -41,6 +41,8 @@ Outcome Check(EffectManager* manager, const std::string& path, bool draw) {
   if (!Utf8ToUtf16(path, wide)) return out;
   const int handle = LoadEffect(manager, wide, 1.0f);
   if (handle < 0) return out;
+  // Its large textures are in before it plays, so that its updates are its own.
+  WaitForEffectLoads(manager);
   out.loaded = true;
   const EffectData* data = GetLoadedEffectData(manager, handle);
   out.version = data->version;

@@ -10,16 +10,27 @@
 // within the updates; 0 is a file as large as an effect may be (a sprite on a long curve). The
 // counter `loaded` is 1 when the file loaded, 0 when it was refused.
 // BM_EffectNamedLoad/picture/copies/shared: LoadEffect of a sprite on a curve and a model that
-// names the largest texture, model and curve a file may be: a 512x512 picture of noise (picture
-// 0: a PNG; 1: a plain JPEG; 2: a progressive JPEG of 16 scans, the most a texture may have; 3: a
-// DXT5 DDS; 4: a JPEG of 500 scans, the most the decoder takes, which a texture may not have), a
-// model of 16,384 vertices and as many faces, and a curve of 4,096 points. `copies` 2 names two
-// files of each, the most an effect may come to, 3 three: the load takes what fits and leaves the
-// rest. Each load runs in a process of its own, forked for it and set up as the program is (the
-// memory of its large blocks new at each load), after one load and release of the same effect,
-// every free page given back. Cold (shared 0): nothing held; shared 1: the same effect loaded a
-// second time while the first is held. The counters: `faults`, the pages the load touched first;
-// `lines`, what it logged (0 when all of it loaded).
+// names a texture of 512x512 pixels of noise (picture 0: a PNG; 1: a plain JPEG; 2: a progressive
+// JPEG of 16 scans, the most a texture may have; 3: a DXT5 DDS; 4: a JPEG of 500 scans, the most
+// the decoder takes, which a texture may not have), the largest model (16,384 vertices and as
+// many faces) and curve (4,096 points) a file may be. `copies` 2 names two files of each, the
+// most models and curves an effect may come to (their two textures still decoded in the frame of
+// the load), 3 three: the effect is refused with one line. Each load runs in a process of its
+// own, forked for it and set up as the program is (the memory of its large blocks new at each
+// load), after one load and release of the same effect, every free page given back. Cold (shared
+// 0): nothing held; shared 1: the same effect loaded a second time while the first is held. The
+// counters: `faults`, the pages the load touched first; `lines`, what it logged (0 when all of it
+// loaded); `loaded`, 1 when the effect loaded.
+// BM_EffectTextureLoad/case: an effect of eight sprites naming the textures authors make, their
+// files read, decoded and halved by the loader threads unless they are few and small: 0 eight of
+// 256x256 (as the editor's Benediction.efk), 1 eight of 1024x1024, 2 seven of 256x256 and one
+// flipbook atlas of 2048x2048, 3 eight of 2048x2048; each a glow with fine grain, so that it packs
+// as an author's picture does (a PNG of some half its pixels' bytes). Frames as the game makes
+// them, one every 16.7 ms: the load and the first update in the first, then updates and draws
+// until the effect has started. In a process of its own, after one load and release of the same
+// effect. The time is the load's frame, on the frame's thread; `frames` how many frames the
+// effect waited for its files (0: it started in the frame of its load), `wait_ms` until it
+// started, `longest_ms` the longest frame meanwhile.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <png.h>
@@ -34,17 +45,22 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/support/jpeg_writing.h"
 #include "../../tools/effect_builder.h"
 #include "../../tools/effect_file_writer.h"
+#include "../../tools/effect_textures.h"
 #include "base/files/folders.h"
 #include "base/files/resource_lookup.h"
 #include "child_process.h"
+#include "kit/draw.h"
 #include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
 #include "kit/effect/read/effect_reader.h"
 #include "kit/file.h"
+#include "kit/graph.h"
 #include "kit/process_memory.h"
 #include "kit/system.h"
 
@@ -359,8 +375,8 @@ void BM_EffectNamedLoad(benchmark::State& state) {
   for (auto _ : state) {
     LoadRun run;
     const bool received = RunInChildProcess([&] { return LoadInChild(widePath, shared); }, &run);
-    if (!received || !run.loaded) {
-      state.SkipWithError(received ? "the effect was refused" : "the child process did not report");
+    if (!received) {
+      state.SkipWithError("the child process did not report");
       break;
     }
     state.SetIterationTime(run.seconds);
@@ -369,6 +385,7 @@ void BM_EffectNamedLoad(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   state.counters["faults"] = static_cast<double>(last.faults);
   state.counters["lines"] = last.lines;
+  state.counters["loaded"] = last.loaded ? 1 : 0;
 }
 BENCHMARK(BM_EffectNamedLoad)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1}, {0}})
@@ -379,8 +396,10 @@ BENCHMARK(BM_EffectNamedLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// An effect naming 100 textures found nowhere, in a game folder of its own made the current
-// folder: the names are looked up as the game looks up its files, until an effect's 32.
+// An effect drawing 100 textures found nowhere, in a game folder of its own made the current
+// folder: the names are looked up as the game looks up its files, until an effect's 32. The
+// counter `lines` is what a load logs in a runtime that has loaded it before (`first_lines` in a
+// new one): a name found nowhere is said once for the runtime's life.
 void BM_EffectMissingNamesLoad(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("kuv_bench_effect_names_" + std::to_string(getpid()));
@@ -394,23 +413,26 @@ void BM_EffectMissingNamesLoad(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) {
     const std::string name = "Texture/gone" + std::to_string(i) + ".png";
     data.colorTextures.emplace_back(name.begin(), name.end());
+    AddEffectSprite(data, 0, i);
   }
-  AddEffectSprite(data, 0, 0);
   const std::vector<uint8_t> file = WriteEffectFile(data, 1810);
   if (!KitWriteFileReplacing("kuv/effect/names.efk", file.data(), file.size())) {
     state.SkipWithError("the effect file cannot be written");
   }
   static int lines = 0;
   SetKitLogSink([](KitLogLevel, const char*) { ++lines; });
-  int linesOfALoad = 0;
+  int linesOfALoad = 0, firstLines = 0;
   for (auto _ : state) {
     state.PauseTiming();
     EffectManager* manager = CreateEffectManager(8000);
     SetEffectNameResolver(manager, [](const std::string& path) { return GetImageCache(path); });
     lines = 0;
     state.ResumeTiming();
-    LoadEffect(manager, u"kuv\\effect\\names.efk", 1.0f);
+    ReleaseEffect(manager, LoadEffect(manager, u"kuv\\effect\\names.efk", 1.0f));
     state.PauseTiming();
+    firstLines = lines;
+    lines = 0;
+    ReleaseEffect(manager, LoadEffect(manager, u"kuv\\effect\\names.efk", 1.0f));
     linesOfALoad = lines;
     DestroyEffectManager(manager);
     state.ResumeTiming();
@@ -422,7 +444,149 @@ void BM_EffectMissingNamesLoad(benchmark::State& state) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
   state.counters["lines"] = linesOfALoad;
+  state.counters["first_lines"] = firstLines;
 }
 BENCHMARK(BM_EffectMissingNamesLoad)->Unit(benchmark::kMillisecond);
+
+// A glow `side` pixels square with a fine grain in its colour and alpha, as the textures authors
+// draw effects with are: its PNG packs to some half of its pixels' bytes.
+std::vector<png_byte> AuthorTexture(int side, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<png_byte> pixels =
+      effect_textures::WhiteLight(side, side, [side](float dx, float dy) {
+        return effect_textures::Falloff(std::sqrt(dx * dx + dy * dy) /
+                                        (0.5f * static_cast<float>(side)));
+      });
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const uint32_t grain = random();
+    for (size_t c = 0; c < 3; ++c)
+      pixels[i + c] = static_cast<png_byte>(224 + (grain >> (8 * c)) % 32);
+    pixels[i + 3] = static_cast<png_byte>(std::min(255u, pixels[i + 3] + (grain >> 24) % 16));
+  }
+  return pixels;
+}
+
+// The sides of the eight textures of each case of BM_EffectTextureLoad.
+std::vector<int> TextureSides(int which) {
+  switch (which) {
+    case 0:
+      return std::vector<int>(8, 256);
+    case 1:
+      return std::vector<int>(8, 1024);
+    case 2: {
+      std::vector<int> sides(8, 256);
+      sides.back() = 2048;
+      return sides;
+    }
+    default:
+      return std::vector<int>(8, 2048);
+  }
+}
+
+// Eight sprites side by side across a 1280x720 screen, each drawing its own texture, written into
+// `folder` with the textures; its path, empty when a file cannot be written.
+std::string WriteTexturedEffect(const std::filesystem::path& folder,
+                                const std::vector<int>& sides) {
+  EffectData data = MakeEffect();
+  for (size_t i = 0; i < sides.size(); ++i) {
+    const std::string name = "Texture/t" + std::to_string(i) + ".png";
+    std::filesystem::create_directories((folder / name).parent_path());
+    if (!WritePixelsPng(sides[i], sides[i], AuthorTexture(sides[i], static_cast<uint32_t>(i)),
+                        folder / name)) {
+      return {};
+    }
+    const int sprite =
+        AddEffectSprite(data, 0, AddEffectTexture(data, std::u16string(name.begin(), name.end())));
+    EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
+    SetEffectSpawning(node, 1, 1, 600, 600);
+    SetEffectSize(node, 128);
+    SetEffectMotion(node, EffectAt(-560 + 160 * static_cast<float>(i), 0), EffectAt(0, 0));
+  }
+  const std::filesystem::path effect = folder / "textured.efk";
+  return WriteFile(effect, WriteEffectFile(data, 1810)) ? effect.string() : std::string();
+}
+
+// What a child reports of a load that may wait for its files.
+struct WaitRun {
+  double loadFrame = 0, longest = 0, waited = 0;
+  int frames = 0;
+  bool started = false;
+};
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+WaitRun LoadAndWaitInChild(const std::u16string& path) {
+  SetUpProcessMemory();
+  SetKitLogSink([](KitLogLevel, const char*) {});
+  SetBackBufferSize(1280, 720);
+  EffectManager* manager = CreateEffectManager(8000);
+  SetEffectProjection2D(manager, 1280, 720);
+  // Once before, released and gone, so that what the process does once is not counted.
+  const int before = LoadEffect(manager, path, 1.0f);
+  WaitForEffectLoads(manager);
+  ReleaseEffect(manager, before);
+  for (int k = 0; k < 3; ++k) UpdateEffectManager(manager, 1.0f);
+  malloc_trim(0);
+  auto frame = [manager](int handle) {
+    UpdateEffectManager(manager, 1.0f);
+    BeginEffectRender(manager);
+    DrawEffect(manager, handle);
+    EndEffectRender(manager);
+  };
+  constexpr auto kFrame = std::chrono::microseconds(16667);
+  WaitRun run;
+  const auto start = std::chrono::steady_clock::now();
+  const int handle = LoadEffect(manager, path, 1.0f);
+  PlayEffect(manager, handle, 640, -360, 0);
+  frame(handle);
+  run.loadFrame = run.longest = MillisecondsSince(start);
+  for (auto next = start + kFrame; run.frames < 600; next += kFrame) {
+    if (EffectLiveInstanceCount(manager, handle) > 0) {
+      run.started = true;
+      break;
+    }
+    std::this_thread::sleep_until(next);
+    const auto frameStart = std::chrono::steady_clock::now();
+    frame(handle);
+    run.longest = std::max(run.longest, MillisecondsSince(frameStart));
+    ++run.frames;
+  }
+  run.waited = MillisecondsSince(start);
+  return run;
+}
+
+void BM_EffectTextureLoad(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("kuv_bench_effect_textures_" + std::to_string(getpid()));
+  const std::string path =
+      WriteTexturedEffect(folder, TextureSides(static_cast<int>(state.range(0))));
+  if (path.empty()) {
+    state.SkipWithError("the effect's files cannot be written");
+    return;
+  }
+  const std::u16string widePath(path.begin(), path.end());
+  WaitRun last;
+  for (auto _ : state) {
+    WaitRun run;
+    if (!RunInChildProcess([&] { return LoadAndWaitInChild(widePath); }, &run) || !run.started) {
+      state.SkipWithError("the effect did not start");
+      break;
+    }
+    state.SetIterationTime(run.loadFrame / 1000);
+    last = run;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["frames"] = last.frames;
+  state.counters["wait_ms"] = last.waited;
+  state.counters["longest_ms"] = last.longest;
+}
+BENCHMARK(BM_EffectTextureLoad)
+    ->DenseRange(0, 3)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

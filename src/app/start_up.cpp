@@ -409,6 +409,8 @@ ImFont* LoadImGuiFonts(int32_t languageMode) {
   io.Fonts = atlas;
   context.FontAtlasOwnedByContext = true;
   io.IniFilename = nullptr;
+  // Its texture too, here with the fonts: made by the first frame, it would hold that frame.
+  ImGuiBackendMakeFontTexture();
   return font;
 }
 

@@ -71,7 +71,10 @@ int ClipCoordinate(float v) {
   return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f));
 }
 
-void MakeFontTexture() {
+}  // namespace
+
+void ImGuiBackendMakeFontTexture() {
+  if (!ImGui::GetCurrentContext() || imguiFontGraph != -1) return;
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* alpha = nullptr;
   int width = 0, height = 0;
@@ -97,6 +100,8 @@ void MakeFontTexture() {
     io.Fonts->ClearInputData();
   }
 }
+
+namespace {
 
 bool KeyDown(int key1, int key2) {
   return CheckHitKey(key1) || CheckHitKey(key2);
@@ -194,7 +199,7 @@ void ImGuiBackendTakeInput(CInput& input, bool imguiScreenOpen) {
 
 void ImGuiBackendNewFrame() {
   ImGuiIO& io = ImGui::GetIO();
-  if (imguiFontGraph == -1) MakeFontTexture();
+  ImGuiBackendMakeFontTexture();
 
   KitRect area{0, 0, 0, 0};
   GetDrawArea(&area);

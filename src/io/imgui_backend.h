@@ -38,7 +38,11 @@ void ImGuiBackendSetKeyMap();
 bool ImGuiBackendHoldsMouse();
 // Hands ImGui this frame's input.
 void ImGuiBackendUpdateInput(const CInput& input);
-// Makes the font texture on first use, sets the display size from the kit's draw area, the
+// Makes the texture of ImGui's font atlas, unless it has one; a failure is tried again at the
+// next frame. The atlas is a large picture (tens of milliseconds to convert), so the program
+// makes it where it loads the fonts rather than in a frame.
+void ImGuiBackendMakeFontTexture();
+// Makes the font texture when it has none yet, sets the display size from the kit's draw area, the
 // frame time and the modifier keys, then starts the ImGui frame.
 void ImGuiBackendNewFrame();
 // A window ImGui draws in its current frame (or drew in its last one, between frames) lies under

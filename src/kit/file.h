@@ -62,6 +62,11 @@ enum class KitFileRead { kRead, kMissing, kTooLarge, kFailed };
 // file has; a failed read is logged.
 KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,
                                    int64_t* size = nullptr);
+// Reads all of a file of at most `whole` bytes and the first `start` bytes of a larger one,
+// opening it once, so that what it holds can be judged before the rest is read; `size` gets the
+// whole file's size. Never kTooLarge.
+KitFileRead KitReadFileStart(const char* path, ByteBuffer& out, int64_t whole, int64_t start,
+                             int64_t* size = nullptr);
 // Replaces the file on disk at `path` (no lookup) with the bytes: they go to "<path>.tmp", created
 // new (never through a link found at that name), flushed to disk and renamed over the file. False
 // when that fails; the old file is then as it was.

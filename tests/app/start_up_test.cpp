@@ -17,6 +17,7 @@
 
 #include "base/files/folders.h"
 #include "base/files/resource_lookup.h"
+#include "io/imgui_backend.h"
 #include "kit/os_services.h"
 #include "kit/window.h"
 #include "settings/default_settings.h"
@@ -32,6 +33,7 @@ void RunImGuiFrameAndEnd() {
   ImGui::NewFrame();
   ImGui::Text("kuv");
   ImGui::Render();
+  ImGuiBackendRelease();
   ImGui::DestroyContext();
 }
 
@@ -336,6 +338,9 @@ TEST(StartUp, AnImGuiFontBegunEarlyReportsItsMissingFaceWhenTakenOver) {
   EXPECT_EQ(font->ContainerAtlas, ImGui::GetIO().Fonts);
   EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
   EXPECT_NE(font->FindGlyphNoFallback(u'A'), nullptr);
+  // Its texture is made with it: the first frame, which would otherwise make it, stays short.
+  EXPECT_GE(imguiFontGraph, 0);
+  EXPECT_EQ(ImGui::GetIO().Fonts->TexID, ImGuiTextureIdFromGraph(imguiFontGraph));
   RunImGuiFrameAndEnd();
   std::filesystem::remove_all(folder);
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kit/draw.h"
@@ -13,6 +15,7 @@
 #include "kit/draw/draw_effect_mesh.h"
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
+#include "kit/draw/texture_levels.h"
 #include "kit/graph.h"
 #include "kit/testing.h"
 #include "kit_fixture.h"
@@ -122,6 +125,38 @@ TEST_F(EffectMeshTest, ALargeTextureShownSmallSamplesItsHalvedCopies) {
   for (int y = 0; y < g->height; ++y) std::fill_n(g->Row(y), g->width, 0xFFFFFFFFu);
   DrawOver(graph, 256);
   EXPECT_EQ(KitTestReadPixel(screen, 0, 0), white);
+}
+
+// A loader thread makes a texture's copies with it; the graph made over its pixels keeps and
+// samples those, the same as a draw would have made.
+TEST_F(EffectMeshTest, CopiesMadeWithAPictureAreTheOnesADrawMakes) {
+  for (const auto& [width, height] : {std::pair{1025, 1031}, std::pair{4096, 256}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    std::mt19937 random(static_cast<uint32_t>(width));
+    PixelBuffer pixels(static_cast<size_t>(width) * height);
+    for (uint32_t& p : pixels) p = static_cast<uint32_t>(random()) | 0xFF000000u;
+    const int drawn = MakeGraph(width, height);
+    Graph* d = FindGraphToWrite(drawn);
+    for (int y = 0; y < height; ++y)
+      std::copy_n(pixels.data() + static_cast<size_t>(y) * width, width, d->Row(y));
+    std::unique_ptr<TextureLevels> made = MakeTextureLevels(pixels.data(), width, height);
+    ASSERT_TRUE(made);
+    const size_t count = made->levels.size();
+    std::vector<const uint32_t*> kept;
+    for (const TextureLevels::Level& level : made->levels) kept.push_back(level.pixels.data());
+    const int loaded = AddPictureGraph(width, height, std::move(pixels), std::move(made));
+    for (size_t k = 1; k <= count; ++k) {
+      SampleSource mine, theirs;
+      ASSERT_TRUE(PrepareTextureLevel(*FindGraph(loaded), static_cast<int>(k), &mine));
+      ASSERT_TRUE(PrepareTextureLevel(*FindGraph(drawn), static_cast<int>(k), &theirs));
+      EXPECT_EQ(mine.pixels, kept[k - 1]) << "level " << k << " made again";
+      ASSERT_EQ(mine.width, theirs.width);
+      ASSERT_EQ(mine.height, theirs.height);
+      EXPECT_TRUE(std::equal(mine.pixels, mine.pixels + mine.width * mine.height, theirs.pixels))
+          << "level " << k;
+    }
+  }
+  EXPECT_EQ(MakeTextureLevels(nullptr, 1023, 1024), nullptr) << "too small for copies";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "effect_file_writer.h"
 #include "kit/effect/effect_resource_cache.h"
 #include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_texture_job.h"
 #include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/system.h"
@@ -974,6 +975,13 @@ int CountMentions(const std::vector<std::string>& lines, const std::string& part
   }));
 }
 
+// A sprite drawing each colour texture the effect names, so that every one is loaded.
+EffectData DrawingEach(EffectData data) {
+  for (size_t i = 0; i < data.colorTextures.size(); ++i)
+    AddEffectSprite(data, 0, static_cast<int>(i));
+  return data;
+}
+
 class EffectResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -996,9 +1004,10 @@ class EffectResourcesTest : public ::testing::Test {
     Write("fx/Model/tri.efkmodel", model);
     Write("fx/Model/broken.efkmodel", Out().I32(99));
     Write("fx/path.efkcurve", curve);
+    data_ = MakeEffect();
     data_.colorTextures = {u"Texture/spark.dds", u"Texture/gone.png", u"Texture/gone.png",
                            u"../outside.png"};
-    data_.distortionTextures = {u"Texture/spark.dds"};
+    data_ = DrawingEach(data_);
     data_.models = {u"Model/tri.efkmodel", u"Model/broken.efkmodel"};
     data_.curves = {u"path.efkcurve"};
   }
@@ -1025,6 +1034,10 @@ class EffectResourcesTest : public ::testing::Test {
   std::string Said(const char* what, const std::string& name) const {
     return std::string(what) + " " + PathOf(name) + ": ";
   }
+  bool Load(const EffectData& data, EffectResources* out, const EffectNameResolver& resolver = {},
+            EffectResourceCache* cache = nullptr) {
+    return LoadEffectResources(effectPath_, data, resolver, cache, nullptr, out);
+  }
 
   TempFolder folder_{"effect_resources"};
   RecordingSource source_;
@@ -1044,7 +1057,7 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   int spark = -1;
   {
     EffectResources resources;
-    LoadEffectResources(effectPath_, data_, refuseOutside, nullptr, &resources);
+    ASSERT_TRUE(Load(data_, &resources, refuseOutside));
     ASSERT_EQ(resources.colorTextures.size(), 4u);
     spark = resources.colorTextures[0];
     ASSERT_NE(spark, -1) << (g_errors.empty() ? "" : g_errors[0]);
@@ -1052,8 +1065,6 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
     EXPECT_EQ(resources.colorTextures[1], -1);
     EXPECT_EQ(resources.colorTextures[2], -1);
     EXPECT_EQ(resources.colorTextures[3], -1);
-    ASSERT_EQ(resources.distortionTextures.size(), 1u);
-    EXPECT_NE(resources.distortionTextures[0], -1);
     ASSERT_EQ(resources.models.size(), 2u);
     ASSERT_TRUE(resources.models[0]);
     EXPECT_EQ(resources.models[0]->frames[0].indices.size(), 3u);
@@ -1078,102 +1089,159 @@ TEST_F(EffectResourcesTest, LoadsWhatItFindsAndReportsEachMissingFileOnce) {
   // Without a resolver the joined path is opened as it is, the name that leaves excepted.
   g_errors.clear();
   EffectResources plain;
-  LoadEffectResources(effectPath_, data_, nullptr, nullptr, &plain);
+  ASSERT_TRUE(Load(data_, &plain));
   EXPECT_NE(plain.colorTextures[0], -1);
   EXPECT_EQ(CountMentions(source_.opened, "outside"), 0);
   EXPECT_EQ(CountMentions(g_errors, "outside.png"), 1);
+}
+
+// Regression: every texture an effect named was read and decoded, those no node draws here
+// (alpha, blend and distortion slots, normal maps, distortion and hidden nodes) among them.
+TEST_F(EffectResourcesTest, LooksUpOnlyTheTexturesItsDrawnNodesSample) {
+  EffectData data = MakeEffect();
+  data.colorTextures = {u"drawn.png",  u"alpha.png", u"blend.png",
+                        u"hidden.png", u"warp.png",  u"unused.png"};
+  data.normalTextures = {u"normal.png"};
+  data.distortionTextures = {u"distortion.png"};
+  EffectNode& drawn = data.nodes[static_cast<size_t>(AddEffectSprite(data, 0, 0))];
+  drawn.renderer.texture[kEffectSlotAlpha] = 1;
+  drawn.renderer.texture[kEffectSlotBlend] = 2;
+  drawn.renderer.texture[kEffectSlotNormal] = 0;
+  data.nodes[static_cast<size_t>(AddEffectSprite(data, 0, 3))].drawn = false;
+  EffectNode& warp = data.nodes[static_cast<size_t>(AddEffectSprite(data, 0, 4))];
+  warp.renderer.material = 6;
+  // A node of no kind that draws holds the index of a texture all the same.
+  data.nodes[static_cast<size_t>(AddEffectNode(data, 0, kEffectNodeNone))].renderer.texture[0] = 5;
+  std::vector<std::string> asked;
+  EffectResources resources;
+  ASSERT_TRUE(Load(data, &resources, [&asked](const std::string& path) {
+    asked.push_back(path);
+    return std::string();
+  }));
+  EXPECT_EQ(asked, std::vector<std::string>{PathOf("drawn.png")});
+  EXPECT_EQ(resources.colorTextures, std::vector<int>(6, -1));
+}
+
+// The rule a texture is held to, judged from its header and the size of its file.
+TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
+  const struct {
+    int64_t width, height;
+    double passes;
+    int64_t bytes;
+    const char* said;  // empty: taken
+  } cases[] = {
+      {4096, 4096, 1, 12 << 20, ""},
+      {16384, 1024, 1, 1 << 20, ""},
+      {4097, 4096, 1, 1 << 20, "4097x4096 pixels is more than a texture may have (16777216)"},
+      {16385, 1, 1, 1 << 10, "16385x1 pixels is more than a texture may have (16777216)"},
+      {0, 16, 1, 1 << 10, "0x16 pixels is more than a texture may have"},
+      // What its decode costs, as for every picture.
+      {64, 64, 8, 1 << 10, ""},
+      {64, 64, 8.5, 1 << 10, "its scans pass over the picture 8.5 times, more than the 8"},
+      // Its pixels stored plainly at 16 bits a channel, and 1 MiB of header and notes.
+      {16, 16, 1, 16 * 16 * 8 + (1 << 20), ""},
+      {16, 16, 1, 16 * 16 * 8 + (1 << 20) + 1,
+       "1050625 bytes is more than a texture of 16x16 pixels may have (1050624)"},
+  };
+  for (const auto& c : cases) {
+    ImageHeader header;
+    header.width = c.width;
+    header.height = c.height;
+    header.passes = c.passes;
+    const std::string said = EffectTextureRefusal(header, c.bytes);
+    EXPECT_EQ(said.empty(), *c.said == 0) << c.width << "x" << c.height << ": " << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 // Regression: what an effect named was read with the 1 GiB bound of any file and decoded
 // whatever size its header gave.
 TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDecoded) {
   // One byte past the bound of each kind; a picture one column wider than a texture may be, its
-  // blocks left out, so that only the bound can say what is wrong with it.
-  Write("fx/heavy.png", Out().Zeros((3 << 20) + 1));
+  // blocks left out, so that only the bound can say what is wrong with it; a small picture in a
+  // file far larger than its pixels.
   Write("fx/heavy.efkmodel", Out().Zeros((2 << 20) + 1));
   Write("fx/heavy.efkcurve", Out().Zeros((256 << 10) + 1));
-  const Out wide = Dxt1(513, 512, false);
-  const Out most = Dxt1(512, 512);
+  const Out wide = Dxt1(4097, 4096, false);
   Write("fx/wide.dds", wide);
-  Write("fx/most.dds", most);
-  // A progressive JPEG is decoded once a scan.
+  Write("fx/padded.dds", Dxt1(16, 16).Zeros(2 << 20));
+  // What a JPEG's decode costs is judged from its header: a progressive one is taken, one coded
+  // as no tool writes for games is not.
   const std::vector<uint8_t> grey(16 * 16, 128);
-  const std::vector<uint8_t> scans16 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 16);
-  const std::vector<uint8_t> scans17 = EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, 17);
-  folder_.Write("fx/scans16.jpg", std::string(scans16.begin(), scans16.end()));
-  folder_.Write("fx/scans17.jpg", std::string(scans17.begin(), scans17.end()));
-  EffectData data;
-  data.colorTextures = {u"heavy.png", u"wide.dds", u"most.dds", u"scans16.jpg", u"scans17.jpg"};
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  const std::vector<uint8_t> progressive =
+      EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, kProgressiveJpeg);
+  const std::vector<uint8_t> coded =
+      EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, kPlainJpeg, arithmetic);
+  folder_.Write("fx/progressive.jpg", std::string(progressive.begin(), progressive.end()));
+  folder_.Write("fx/arithmetic.jpg", std::string(coded.begin(), coded.end()));
+  EffectData data = MakeEffect();
+  data.colorTextures = {u"wide.dds", u"padded.dds", u"progressive.jpg", u"arithmetic.jpg"};
+  data = DrawingEach(data);
   data.models = {u"heavy.efkmodel"};
   data.curves = {u"heavy.efkcurve"};
   EffectResources resources;
-  LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
+  ASSERT_TRUE(Load(data, &resources));
   EXPECT_EQ(resources.colorTextures[0], -1);
   EXPECT_EQ(resources.colorTextures[1], -1);
-  EXPECT_NE(resources.colorTextures[2], -1) << "a texture at the bound";
-  EXPECT_NE(resources.colorTextures[3], -1) << "as many scans as a texture may have";
-  EXPECT_EQ(resources.colorTextures[4], -1);
+  EXPECT_NE(resources.colorTextures[2], -1) << "a progressive JPEG";
+  EXPECT_EQ(resources.colorTextures[3], -1);
   EXPECT_FALSE(resources.models[0]);
   EXPECT_FALSE(resources.curves[0]);
   const std::string lines[] = {
-      Said("texture", "heavy.png") + "3145729 bytes is more than a texture may have (3145728)",
-      Said("texture", "wide.dds") + "513x512 pixels is more than a texture may have (262144)",
-      Said("texture", "scans17.jpg") + "17 scans is more than a texture may have (16)",
+      Said("texture", "wide.dds") + "4097x4096 pixels is more than a texture may have (16777216)",
+      Said("texture", "padded.dds") +
+          "2097408 bytes is more than a texture of 16x16 pixels may have (1050624)",
+      Said("texture", "arithmetic.jpg") + "arithmetic-coded JPEG, which no picture tool",
       Said("model", "heavy.efkmodel") + "2097153 bytes is more than a model may have (2097152)",
       Said("curve", "heavy.efkcurve") + "262145 bytes is more than a curve may have (262144)",
   };
   ASSERT_EQ(g_errors.size(), std::size(lines));
   for (size_t i = 0; i < std::size(lines); ++i)
     EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
-  // Of the files past their size nothing was read.
-  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + most.bytes.size() +
-                                                    scans16.size() + scans17.size()));
+  // Of the files past their size only the first bytes of the padded picture were read.
+  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + (64 << 10) +
+                                                    progressive.size() + coded.size()));
 }
 
-// Regression: an effect could name up to 3,072 files, each read and decoded to its own bound on
-// the frame thread.
-TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
+// Regression: an effect past its bound loaded the files that fitted and drew the rest as plain
+// white; and it could name up to 3,072 files, each read and decoded on the frame thread.
+TEST_F(EffectResourcesTest, RefusesAnEffectPastItsBoundWithOneLine) {
+  // Pictures of 4096 x 4096 by their headers, 85 MiB decoded with their copies: two fit.
   for (const char* name : {"a", "b", "c"})
-    Write(std::string("fx/") + name + ".dds", Dxt1(512, 512));
-  EffectData data;
+    Write(std::string("fx/") + name + ".dds", Dxt1(4096, 4096, false));
+  EffectData data = MakeEffect();
   data.colorTextures = {u"a.dds", u"b.dds", u"c.dds"};
-  data.normalTextures = {u"a.dds"};
+  data = DrawingEach(data);
   data.models = {u"Model/tri.efkmodel"};
   data.curves = {u"path.efkcurve"};
-  {
-    EffectResources resources;
-    LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
-    EXPECT_NE(resources.colorTextures[0], -1);
-    EXPECT_NE(resources.colorTextures[1], -1);
-    EXPECT_EQ(resources.colorTextures[2], -1);
-    EXPECT_EQ(resources.normalTextures[0], -1);
-    EXPECT_FALSE(resources.models[0]);
-    EXPECT_FALSE(resources.curves[0]);
-    ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_NE(g_errors[0].find("texture " + PathOf("c.dds") +
-                               " and the files named after it are not loaded: an effect's "
-                               "files may come to 524288 pixels"),
-              std::string::npos)
-        << g_errors[0];
-    EXPECT_EQ(CountMentions(source_.opened, "efkmodel") + CountMentions(source_.opened, "curve"),
-              0);
-  }
-  // A name repeated counts, and is read, once.
+  EffectResources resources;
+  EXPECT_FALSE(Load(data, &resources));
+  EXPECT_TRUE(resources.files.empty());
+  ASSERT_EQ(g_errors.size(), 1u);
+  EXPECT_NE(g_errors[0].find("texture " + PathOf("c.dds") +
+                             " takes the effect's files past the 201326592 bytes decoded they "
+                             "may come to: the effect is not loaded"),
+            std::string::npos)
+      << g_errors[0];
+  EXPECT_EQ(CountMentions(source_.opened, "efkmodel") + CountMentions(source_.opened, "curve"), 0);
+
+  // Two, however often they are named, are read and counted once each.
+  data = MakeEffect();
   data.colorTextures = {u"a.dds", u"b.dds", u"a.dds", u"a.dds", u"./a.dds"};
+  data = DrawingEach(data);
   g_errors.clear();
   source_.opened.clear();
-  {
-    EffectResources resources;
-    LoadEffectResources(effectPath_, data, nullptr, nullptr, &resources);
-    EXPECT_TRUE(g_errors.empty()) << g_errors[0];
-    EXPECT_EQ(resources.colorTextures[4], resources.colorTextures[0]);
-    EXPECT_EQ(resources.normalTextures[0], resources.colorTextures[0]);
-    EXPECT_TRUE(resources.models[0]);
-    EXPECT_EQ(CountMentions(source_.opened, "a.dds"), 1);
-  }
+  ASSERT_TRUE(Load(data, &resources));
+  EXPECT_EQ(CountMentions(source_.opened, "a.dds"), 1);
+  // Their blocks are missing: each fails to decode, once.
+  EXPECT_EQ(g_errors.size(), 2u);
+
   // Each name is a search of the game's folders: 32 are looked up, the rest refused at once.
-  data = EffectData();
+  data = MakeEffect();
   for (int i = 0; i < 100; ++i) data.colorTextures.push_back(u"gone" + std::u16string(i, u'x'));
+  data = DrawingEach(data);
   g_errors.clear();
   source_.opened.clear();
   int looked = 0;
@@ -1181,21 +1249,20 @@ TEST_F(EffectResourcesTest, BoundsAnEffectByAllItNamesWithOneLine) {
     ++looked;
     return path;
   };
-  EffectResources resources;
-  LoadEffectResources(effectPath_, data, count, nullptr, &resources);
+  ASSERT_TRUE(Load(data, &resources, count));
   EXPECT_EQ(looked, 32);
   EXPECT_EQ(source_.opened.size(), 32u);
   EXPECT_EQ(CountMentions(g_errors, "an effect's files may come to 32 names"), 1);
 }
 
 // Regression: an effect loaded every frame read and decoded every file it names again, and a
-// name repeated in one effect was read for each entry.
+// name repeated in one effect was read for each entry; a file found nowhere was reported at each
+// load.
 TEST_F(EffectResourcesTest, SharesEachFileAmongTheEffectsNamingItUntilTheLastGoes) {
   data_.colorTextures.pop_back();  // the refused name is refused at each load
   EffectResourceCache cache;
   auto first = std::make_unique<EffectResources>();
-  LoadEffectResources(effectPath_, data_, nullptr, &cache, first.get());
-  EXPECT_EQ(first->distortionTextures[0], first->colorTextures[0]);
+  ASSERT_TRUE(Load(data_, first.get(), {}, &cache));
   EXPECT_EQ(CountMentions(source_.opened, "spark.dds"), 1);
   EXPECT_EQ(CountMentions(source_.opened, "gone.png"), 1);
   const size_t errors = g_errors.size();
@@ -1207,7 +1274,7 @@ TEST_F(EffectResourcesTest, SharesEachFileAmongTheEffectsNamingItUntilTheLastGoe
   const int graph = first->colorTextures[0];
   for (int frame = 0; frame < 100; ++frame) {
     auto next = std::make_unique<EffectResources>();
-    LoadEffectResources(PathOf("other.efk"), data_, nullptr, &cache, next.get());
+    ASSERT_TRUE(LoadEffectResources(PathOf("other.efk"), data_, {}, &cache, nullptr, next.get()));
     ASSERT_EQ(next->colorTextures[0], graph);
     ASSERT_EQ(next->models[0], first->models[0]);
     ASSERT_EQ(next->curves[0], first->curves[0]);
@@ -1216,16 +1283,20 @@ TEST_F(EffectResourcesTest, SharesEachFileAmongTheEffectsNamingItUntilTheLastGoe
   }
   EXPECT_EQ(source_.opened.size(), opened);
   EXPECT_EQ(g_errors.size(), errors);
-  // The last effect holding them takes them with it; the next one reads them again.
+  // The last effect holding them takes them with it; the next one reads them again, and says
+  // nothing more of the texture found nowhere.
   int width = 0, height = 0;
   EXPECT_EQ(GetGraphSize(graph, &width, &height), 0);
   first.reset();
   EXPECT_EQ(GetGraphSize(graph, &width, &height), -1);
   EXPECT_EQ(cache.Held(), 0u);
+  EXPECT_EQ(cache.HeldDecodedBytes(), 0);
   EffectResources again;
-  LoadEffectResources(effectPath_, data_, nullptr, &cache, &again);
+  ASSERT_TRUE(Load(data_, &again, {}, &cache));
   EXPECT_NE(again.colorTextures[0], -1);
   EXPECT_EQ(CountMentions(source_.opened, "spark.dds"), 2);
+  EXPECT_EQ(CountMentions(source_.opened, "gone.png"), 2);
+  EXPECT_EQ(CountMentions(g_errors, "gone.png"), 1);
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ class MemoryFileSource : public KitFileSource {
 
 std::vector<std::string> g_logged;
 
+// A sprite living 10 frames for each colour texture, drawing it, so that every one is loaded.
+void AddSpritesDrawingEach(EffectData& data) {
+  for (size_t i = 0; i < data.colorTextures.size(); ++i) {
+    EffectNode sprite = effect_examples::Node(kEffectNodeSprite, 1, 10);
+    sprite.renderer.texture[kEffectSlotColor] = static_cast<int32_t>(i);
+    effect_examples::Add(data, 0, sprite);
+  }
+}
+
 std::string Written(const EffectData& data) {
   const std::vector<uint8_t> bytes = WriteEffectFile(data, data.version);
   return std::string(bytes.begin(), bytes.end());
@@ -273,7 +282,7 @@ TEST_F(EffectRuntime, NamesInsideAnEffectGoThroughTheResolver) {
   EffectData data = effect_examples::Root(7);
   data.colorTextures = {u"Texture/glow.png"};
   data.models = {u"Model/rock.efkmodel"};
-  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  AddSpritesDrawingEach(data);
   source_.files["effects\\named.efk"] = Written(data);
   std::vector<std::string> asked;
   // Only the texture is found, elsewhere; the model may not be read.
@@ -300,7 +309,7 @@ TEST_F(EffectRuntime, NamesLeadingOutOfTheEffectsPathAreRefusedWhateverTheResolv
                         u"C:/x.png",         std::u16string(u"a\0b.png", 7)};
   data.models = {u"../../rock.efkmodel"};
   data.curves = {u"/etc/curve.efkcurve"};
-  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  AddSpritesDrawingEach(data);
   source_.files["effects\\hostile.efk"] = Written(data);
   // What the name with a 0 would be cut to is there, and still not read.
   source_.files["effects\\a"] = "";
@@ -348,7 +357,7 @@ TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
       SCOPED_TRACE(std::string(path) + " " + c.line);
       EffectData data = effect_examples::Root(1610);
       data.colorTextures = {c.stored};
-      effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+      AddSpritesDrawingEach(data);
       source_.files[path] = Written(data);
       std::u16string wide;
       ASSERT_TRUE(Utf8ToUtf16(path, wide));
@@ -368,7 +377,7 @@ TEST_F(EffectRuntime, ANameThatIsNoFileIsRefusedShowingWhatTheEffectHolds) {
 TEST_F(EffectRuntime, ANameClimbingWithinTheEffectsPathGoesToTheResolverJoined) {
   EffectData data = effect_examples::Root(1610);
   data.colorTextures = {u"../Texture/./glow.png", u"x/../../../y.png"};
-  effect_examples::Add(data, 0, effect_examples::Node(kEffectNodeSprite, 1, 10));
+  AddSpritesDrawingEach(data);
   source_.files["data\\effects\\near.efk"] = Written(data);
   g_logged.clear();
   ASSERT_GE(Load(u"data\\effects\\near.efk"), 0);

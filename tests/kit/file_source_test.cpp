@@ -121,7 +121,8 @@ class FakeSource : public KitFileSource {
   int64_t Open(const char*) override { return ++opened; }
   int64_t Size(int64_t) override { return size_; }
   int64_t Read(int64_t, void* buffer, int64_t size) override {
-    int64_t n = std::min<int64_t>({size, available_ - position_, 7});
+    largestAsked = std::max(largestAsked, size);
+    int64_t n = std::min<int64_t>({size, available_ - position_, chunk});
     if (n <= 0) return 0;
     std::memset(buffer, 'x', static_cast<size_t>(n));
     position_ += n;
@@ -132,10 +133,35 @@ class FakeSource : public KitFileSource {
   void Close(int64_t) override { ++closed; }
   int opened = 0;
   int closed = 0;
+  int64_t chunk = 7;  // the most one read delivers
+  int64_t largestAsked = 0;
 
  private:
   int64_t size_, available_, position_ = 0;
 };
+
+// A loader thread reading a large file through a source that holds its lock while it reads would
+// keep the frame's thread from every file until it is done: a whole file is asked for a megabyte
+// at a time. A file's first bytes are read alone, all of a small one.
+TEST_F(FileSource, WholeFilesAreReadAMegabyteAtATime) {
+  FakeSource fake(int64_t{5} << 20, int64_t{5} << 20);
+  fake.chunk = int64_t{1} << 30;
+  SetKitFileSource(&fake);
+  ByteBuffer data;
+  EXPECT_EQ(KitReadWholeFileWithin("big.png", data, int64_t{8} << 20), KitFileRead::kRead);
+  EXPECT_EQ(data.size(), size_t{5} << 20);
+  EXPECT_EQ(fake.largestAsked, int64_t{1} << 20);
+  SetKitFileSource(nullptr);
+
+  const std::string path = Write("start.bin", std::string(100, 's'));
+  int64_t size = 0;
+  EXPECT_EQ(KitReadFileStart(path.c_str(), data, 100, 10, &size), KitFileRead::kRead);
+  EXPECT_EQ(data.size(), 100u) << "all of a file no larger than asked";
+  EXPECT_EQ(KitReadFileStart(path.c_str(), data, 99, 10, &size), KitFileRead::kRead);
+  EXPECT_EQ(data.size(), 10u) << "the start of a larger one";
+  EXPECT_EQ(size, 100);
+  EXPECT_EQ(KitReadFileStart((path + "x").c_str(), data, 99, 10, &size), KitFileRead::kMissing);
+}
 
 TEST_F(FileSource, WholeFileReadsGoThroughTheCurrentSource) {
   struct Case {

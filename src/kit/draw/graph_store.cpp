@@ -7,6 +7,7 @@
 
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_record.h"
+#include "kit/draw/texture_levels.h"
 #include "kit/graph.h"
 #include "kit/mask.h"
 #include "kit/system/call_log.h"
@@ -89,6 +90,25 @@ void ResetAreaToTarget() {
   state.area = target ? KitRect{0, 0, target->width, target->height} : KitRect{0, 0, 0, 0};
 }
 
+int AddPicture(int width, int height, PixelBuffer pixels, std::unique_ptr<TextureLevels> levels,
+               bool isBlendGraph) {
+  auto store = std::make_shared<PixelStore>();
+  store->width = width;
+  store->height = height;
+  store->pixels = std::move(pixels);
+  if (levels && levels->width == width && levels->height == height) {
+    levels->version = store->version;
+    levels->x = levels->y = 0;
+    store->levels = std::move(levels);
+  }
+  auto graph = std::make_unique<Graph>();
+  graph->store = std::move(store);
+  graph->width = width;
+  graph->height = height;
+  graph->isBlendGraph = isBlendGraph;
+  return AddGraph(std::move(graph));
+}
+
 }  // namespace
 
 Graph* FindGraph(int handle) {
@@ -126,16 +146,12 @@ int AddGraph(std::unique_ptr<Graph> graph) {
 }
 
 int AddPictureGraph(int width, int height, PixelBuffer pixels, bool isBlendGraph) {
-  auto store = std::make_shared<PixelStore>();
-  store->width = width;
-  store->height = height;
-  store->pixels = std::move(pixels);
-  auto graph = std::make_unique<Graph>();
-  graph->store = std::move(store);
-  graph->width = width;
-  graph->height = height;
-  graph->isBlendGraph = isBlendGraph;
-  return AddGraph(std::move(graph));
+  return AddPicture(width, height, std::move(pixels), nullptr, isBlendGraph);
+}
+
+int AddPictureGraph(int width, int height, PixelBuffer pixels,
+                    std::unique_ptr<TextureLevels> levels) {
+  return AddPicture(width, height, std::move(pixels), std::move(levels), false);
 }
 
 DrawState& CurrentDrawState() {

@@ -77,6 +77,10 @@ int AddGraph(std::unique_ptr<Graph> graph);
 // Registers a picture (not a draw target) over its own pixels, width x height row after row, and
 // returns its handle.
 int AddPictureGraph(int width, int height, PixelBuffer pixels, bool isBlendGraph);
+// The same with the picture's halved copies made with it (MakeTextureLevels), kept with its pixels
+// as if a draw had made them.
+int AddPictureGraph(int width, int height, PixelBuffer pixels,
+                    std::unique_ptr<TextureLevels> levels);
 
 // The current draw state.
 struct DrawState {

@@ -18,9 +18,13 @@ int MostLevels(int width, int height) {
   return levels;
 }
 
+bool LargePicture(int width, int height) {
+  return int64_t{width} * height >= kLargeTexture;
+}
+
 bool HasLevels(const Graph& graph) {
   return !graph.isScreen && !graph.isBlendGraph && !graph.store->source &&
-         int64_t{graph.width} * graph.height >= kLargeTexture;
+         LargePicture(graph.width, graph.height);
 }
 
 // The mean of four texels per channel, rounded half up.
@@ -83,6 +87,32 @@ void TextureLevelSize(int width, int height, int level, int* levelWidth, int* le
   }
   *levelWidth = width;
   *levelHeight = height;
+}
+
+int64_t TextureLevelsBytes(int width, int height) {
+  if (!LargePicture(width, height)) return 0;
+  int64_t bytes = 0;
+  for (int level = 1; level <= MostLevels(width, height); ++level) {
+    int w = 0, h = 0;
+    TextureLevelSize(width, height, level, &w, &h);
+    bytes += int64_t{w} * h * 4;
+  }
+  return bytes;
+}
+
+std::unique_ptr<TextureLevels> MakeTextureLevels(const uint32_t* pixels, int width, int height) {
+  if (!LargePicture(width, height)) return nullptr;
+  auto made = std::make_unique<TextureLevels>();
+  made->width = width;
+  made->height = height;
+  const int count = MostLevels(width, height);
+  made->levels.reserve(static_cast<size_t>(count));
+  made->levels.push_back(Halve(pixels, width, width, height));
+  while (static_cast<int>(made->levels.size()) < count) {
+    const TextureLevels::Level& last = made->levels.back();
+    made->levels.push_back(Halve(last.pixels.data(), last.width, last.width, last.height));
+  }
+  return made;
 }
 
 int TextureLevelFor(const Graph& graph, double texels) {

@@ -3,14 +3,16 @@
 // than the processor's caches is read a cache line a pixel when it is shrunk, several times what
 // a small one costs; its copy at about one texel a pixel is read along as a small one is.
 //
-// The copies are made when a draw first needs them, kept with the picture's pixels (so a deleted
-// graph frees them with its pixels) and made again once the pixels have changed. Each is half the
-// one before, sides rounded up, every texel the mean of the 2 x 2 texels it covers (an odd last
-// column or row taken twice), premultiplied channels rounded half up; all of them together hold
-// at most a third of the picture's own pixels.
+// The copies are made when a draw first needs them, or all at once with the picture where it is
+// decoded away from the frame, kept with the picture's pixels (so a deleted graph frees them with
+// its pixels) and made again once the pixels have changed. Each is half the one before, sides
+// rounded up, every texel the mean of the 2 x 2 texels it covers (an odd last column or row taken
+// twice), premultiplied channels rounded half up; all of them together hold at most a third of
+// the picture's own pixels.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/default_init_allocator.h"
@@ -46,6 +48,14 @@ int TextureLevelFor(const Graph& graph, double texels);
 
 // The size of copy `level` of a picture `width` x `height` texels (level 0: the picture's).
 void TextureLevelSize(int width, int height, int level, int* levelWidth, int* levelHeight);
+
+// What every copy of a picture of `width` x `height` texels takes, in bytes; 0 for a picture too
+// small to have them.
+int64_t TextureLevelsBytes(int width, int height);
+// Every copy of a picture of `width` x `height` texels at `pixels` (rows `width` apart), down to
+// one texel, for a graph made over those pixels to take (AddPictureGraph); null for a picture too
+// small to have them. Touches nothing but its arguments, so any thread may make them.
+std::unique_ptr<TextureLevels> MakeTextureLevels(const uint32_t* pixels, int width, int height);
 
 // Copy `level` (1 or more) of `graph` ready to sample, made now with those before it when the
 // graph has none or its pixels have changed since. False when it cannot be (no such level).

@@ -54,6 +54,13 @@ EffectUpdateWork LastEffectUpdateWork(EffectManager* manager);
 // spent (effect_clock.h): the time that passes, and the time the thread works (null: the same
 // clock). Null for both: the kit clock and the thread's processor time, the defaults.
 void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working = nullptr);
+// Until the loader threads have no texture left to read or decode; the next update takes them in
+// and starts the effects that waited for them (for tests and tools: the frame never waits).
+void WaitForEffectLoads(EffectManager* manager);
+// While held, the loader threads take up no texture: effects needing them wait (for tests).
+void HoldEffectLoads(EffectManager* manager, bool held);
+// How many textures' pixels, or loads dropped, the loader threads have let go of (for tests).
+size_t EffectLoadsFreed(EffectManager* manager);
 // While on, the pool gets no more memory, as when the system refuses it: children that need more
 // are skipped.
 void RefuseEffectMemory(EffectManager* manager, bool refuse);

@@ -3,10 +3,25 @@
 
 #include <algorithm>
 
+#include "kit/draw/graph_store.h"
+#include "kit/effect/load/effect_load_pool.h"
+#include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
+#include "kit/system.h"
 
 EffectNamedFile::~EffectNamedFile() {
-  if (graph != -1) DeleteGraph(graph);
+  if (graph != -1) {
+    // The pixels outlive the graph until the loader threads let go of them.
+    std::shared_ptr<const void> pixels;
+    if (const Graph* g = freer ? FindGraph(graph) : nullptr) pixels = g->store;
+    DeleteGraph(graph);
+    if (freer) freer->Free(std::move(pixels));
+  }
+  if (job) {
+    job->cancelled.store(true, std::memory_order_relaxed);
+    if (freer) freer->Free(std::move(job));
+  }
+  if (decodedTally) *decodedTally -= cost[kEffectFileDecoded];
 }
 
 std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& key) const {
@@ -16,6 +31,8 @@ std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& ke
 
 void EffectResourceCache::Keep(const std::string& key,
                                const std::shared_ptr<EffectNamedFile>& file) {
+  file->decodedTally = decoded_;
+  *decoded_ += file->cost[kEffectFileDecoded];
   files_[key] = file;
   if (files_.size() < sweepAt_) return;
   std::erase_if(files_, [](const auto& entry) { return entry.second.expired(); });
@@ -26,4 +43,19 @@ void EffectResourceCache::Keep(const std::string& key,
 size_t EffectResourceCache::Held() const {
   return static_cast<size_t>(std::count_if(
       files_.begin(), files_.end(), [](const auto& entry) { return !entry.second.expired(); }));
+}
+
+void EffectNamedFile::Recount(int64_t decodedBytes) {
+  if (decodedTally) *decodedTally += decodedBytes - cost[kEffectFileDecoded];
+  cost[kEffectFileDecoded] = decodedBytes;
+}
+
+bool EffectResourceCache::FirstMissing(const std::string& name) {
+  bool boundReached = false;
+  if (missingSaid_.First(name, &boundReached)) return true;
+  if (boundReached) {
+    KitLog(kKitLogError, "effects: %zu files found nowhere have been reported; any more are not",
+           OncePerName::kMaxNames);
+  }
+  return false;
 }

@@ -1,5 +1,5 @@
 // Inside the kit: the files effects name, each loaded once and shared by every loaded effect that
-// names it, with what each counts against the bounds of an effect.
+// names it, with what each counts against the bounds of an effect and of the runtime.
 #pragma once
 
 #include <array>
@@ -11,11 +11,16 @@
 
 #include "kit/default_init_allocator.h"
 #include "kit/effect/effect_data.h"
+#include "kit/once_per_name.h"
 
-// What an effect's files are measured by: bytes read, and what they decode to.
+class EffectLoadPool;
+struct EffectTextureJob;
+
+// What an effect's files are measured by: bytes of models and curves read on the frame's thread,
+// bytes textures decode to (their halved copies with them), and what models and curves decode to.
 enum EffectFileMeasure {
   kEffectFileBytes,
-  kEffectFilePixels,
+  kEffectFileDecoded,
   kEffectFileVertices,
   kEffectFileFaces,
   kEffectFilePoints,
@@ -27,16 +32,31 @@ using EffectFileCost = std::array<int64_t, kEffectFileMeasures>;
 // bound, damaged) is kept too, empty, so that it is tried and reported once while it is held.
 struct EffectNamedFile {
   EffectNamedFile() = default;
-  ~EffectNamedFile();  // deletes the graph
+  // Deletes the graph, stops the texture's job if it is still in flight, and gives back what it
+  // counted of the runtime's files; the loader threads let go of the pixels.
+  ~EffectNamedFile();
   EffectNamedFile(const EffectNamedFile&) = delete;
   EffectNamedFile& operator=(const EffectNamedFile&) = delete;
 
+  // What the texture took once it is in, counted instead of what was reserved for it.
+  void Recount(int64_t decodedBytes);
+
+  std::string path;  // as it was opened, naming it in reports
   bool loaded = false;
   int graph = -1;  // a texture's
   EffectModelMesh model;
   EffectCurveFile curve;
-  // What an effect naming the file counts: the bytes read, even of a file that failed.
+  // What an effect naming the file counts: the bytes read, even of a file that failed; what a
+  // texture decodes to, from its header before it is decoded (the most a texture may, when its
+  // header lies past what was looked at), and once it is in, what it took.
   EffectFileCost cost{};
+  // A texture being read and decoded away from the frame; null once it is in, or when it never
+  // was in flight.
+  std::shared_ptr<EffectTextureJob> job;
+  // The runtime's count of what its files decode to, which holds this file's part while it lives.
+  std::shared_ptr<int64_t> decodedTally;
+  // Where a texture's pixels and job are let go of once it goes; null: here.
+  EffectLoadPool* freer = nullptr;
 };
 
 // Files by what they are read as and their path. The cache holds them weakly: a file goes with
@@ -45,17 +65,27 @@ class EffectResourceCache {
  public:
   // The file held under `key`; null when no effect holds it.
   std::shared_ptr<EffectNamedFile> Find(const std::string& key) const;
+  // Keeps the file under `key`, counting what it decodes to among the files held.
   void Keep(const std::string& key, const std::shared_ptr<EffectNamedFile>& file);
   // Files some effect holds.
   size_t Held() const;
+  // What the textures of the files held decode to, in bytes, those in flight included.
+  int64_t HeldDecodedBytes() const { return *decoded_; }
+  // True the first time `name` is said to be found nowhere (or an effect to name more files than
+  // it may look up): such a line is said once for the runtime's life, where an effect loaded every
+  // frame would repeat it each time. Past OncePerName's bound one line says that later names go
+  // unsaid.
+  bool FirstMissing(const std::string& name);
 
-  // What the files are read into, kept from one read to the next (at most the largest file a
-  // kind may have): the memory of a block this large is otherwise new at each read, and each of
-  // its pages costs a fault.
+  // What model and curve files are read into, kept from one read to the next (at most the largest
+  // file a kind may have): the memory of a block this large is otherwise new at each read, and
+  // each of its pages costs a fault.
   ByteBuffer readBuffer;
 
  private:
   std::unordered_map<std::string, std::weak_ptr<EffectNamedFile>> files_;
   // Keys of files gone are swept when there are this many.
   size_t sweepAt_ = 64;
+  std::shared_ptr<int64_t> decoded_ = std::make_shared<int64_t>(0);
+  OncePerName missingSaid_;
 };

@@ -9,6 +9,7 @@
 
 #include "kit/effect/effect_data.h"
 
+class EffectLoadPool;
 class EffectResourceCache;
 struct EffectNamedFile;
 
@@ -19,25 +20,39 @@ struct EffectNamedFile;
 using EffectNameResolver = std::function<std::string(const std::string& path)>;
 
 struct EffectResources {
-  // Graph handles per texture table entry; -1 where the file is missing, unreadable or past its
-  // bound (drawn as plain white).
-  std::vector<int> colorTextures, normalTextures, distortionTextures;
+  // Graph handles per colour texture table entry, once every file is in; -1 where no node drawn
+  // here samples the entry (its name is not even looked up), or where its file is missing,
+  // unreadable or past its bound (drawn as plain white).
+  std::vector<int> colorTextures;
   // Per model table entry; null where missing, unreadable or past its bound (the node draws
   // nothing).
   std::vector<std::shared_ptr<const EffectModelMesh>> models;
   std::vector<std::shared_ptr<const EffectCurveFile>> curves;
+  // The file each colour texture entry takes; null where it takes none.
+  std::vector<std::shared_ptr<EffectNamedFile>> textureFiles;
   // Every file the effect names that was tried, loaded or not, each once; the graphs, models and
   // curves above are theirs and go with the last effect holding them.
-  std::vector<std::shared_ptr<const EffectNamedFile>> files;
+  std::vector<std::shared_ptr<EffectNamedFile>> files;
 };
 
-// Loads what `data` names, relative to the folder of `effectName` (the effect's name in the game,
-// which also names it in log lines), taking the files `cache` holds already and keeping there
-// those it reads (null: the files are shared within this effect only). A file is read once
-// however often the effect names it. Each file is bounded by its size before it is read and by
-// what it decodes to before it is decoded, and the effect by the files it names all together. A
-// file that is missing, damaged or past a bound is logged once and left empty; the effect still
-// plays.
-void LoadEffectResources(const std::string& effectName, const EffectData& data,
+// Loads what `data` draws with, relative to the folder of `effectName` (the effect's name in the
+// game, which also names it in log lines), taking the files `cache` holds already and keeping
+// there those it reads (null: the files are shared within this effect only). Only the textures of
+// the nodes a flat player draws are loaded. A file is read once however often the effect names
+// it, and is bounded by its size before it is read and by what it decodes to before it is
+// decoded. A file that is missing, damaged or past its bound is logged once and left out; the
+// effect still plays. An effect whose files would come to more than an effect's may, or take the
+// files of all the runtime's effects past theirs, is refused with one line: false, `out` empty.
+//
+// Models and curves are read and decoded here. Textures are too when they are few and small
+// enough (judged from their headers, never from a clock): the effect is then whole on return.
+// Larger ones are read, decoded and given their halved copies by `pool`'s threads (all of them
+// here when it is null), and the effect is whole once TakeEffectFilesIn says so.
+bool LoadEffectResources(const std::string& effectName, const EffectData& data,
                          const EffectNameResolver& resolver, EffectResourceCache* cache,
-                         EffectResources* out);
+                         EffectLoadPool* pool, EffectResources* out);
+
+// True once every file of `resources` is in: the graphs of the textures decoded away from the
+// frame are made then, over their pixels as decoded, and what failed is reported as the effect
+// `effectName`'s. False while some are still in flight (files other effects wait for too).
+bool TakeEffectFilesIn(const std::string& effectName, EffectResources* resources);

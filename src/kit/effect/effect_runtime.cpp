@@ -17,6 +17,7 @@
 #include "kit/effect/effect_manager.h"
 #include "kit/effect/effect_resource_cache.h"
 #include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/play/effect_cut_notices.h"
 #include "kit/effect/play/effect_player.h"
 #include "kit/effect/play/effect_spawn.h"
@@ -41,14 +42,22 @@
 // reserve of an eighth more, in chunks, 16 child groups an instance at most, all kept for reuse:
 // some 11 MB for the engine's 8,000), by
 // what each loaded effect holds (its file, at most 4 MiB and 1,024 nodes, decoded, and what it
-// names), and by the runs not yet gone: a run stopped or replaced goes within two updates, its
+// names: its textures decode to 192 MiB at most, and all effects' to 768 MiB together), and by
+// the runs not yet gone: a run stopped or replaced goes within two updates, its
 // storage freed. Loaded effects stay until released: whoever loads effects again and again must
 // release the ones it no longer shows.
+//
+// Large textures are read and decoded by the loader threads: an effect waiting for them is
+// played, exists and may be moved, but does not start, age or draw until they are all in, so
+// that its first drawn frame is whole.
 struct EffectManager {
   explicit EffectManager(int32_t capacity) : storage(capacity) {}
 
+  // First, so that it goes last: the effects' files are gone by then, their jobs stopped.
+  EffectLoadPool loadPool;
   struct LoadedEffect {
-    std::shared_ptr<const EffectContent> content;
+    // Shared with its runs; the manager fills in its textures once they are in.
+    std::shared_ptr<EffectContent> content;
     // The current run; it stays here after it has ended, so that a draw before the next update
     // still finds it.
     PlayingEffect* playing = nullptr;
@@ -150,9 +159,17 @@ int32_t LodLevel(const EffectManager& manager, const PlayingEffect& run) {
   return level;
 }
 
+// Effects whose textures have come in since the last update may start in this one.
+void TakeLoadsIn(EffectManager* manager) {
+  for (auto& [handle, effect] : manager->effects) {
+    EffectContent& content = *effect.content;
+    if (!content.filesIn) content.filesIn = TakeEffectFilesIn(content.path, &content.resources);
+  }
+}
+
 void Housekeep(EffectManager* manager) {
   for (auto& run : manager->runs)
-    if (!run->started && !run->stopRequested) StartPlayingEffect(*run);
+    if (!run->started && !run->stopRequested && run->content->filesIn) StartPlayingEffect(*run);
   for (auto& run : manager->runs)
     if (run->started && !run->stopRequested && PlayingEffectIsOver(*run)) run->stopRequested = true;
   for (auto& run : manager->runs) {
@@ -336,8 +353,11 @@ int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string&
   }
   // A decoded node is some 6 KB: the file's copy is taken over, not made again.
   content->file = std::move(data);
-  LoadEffectResources(name, content->file, manager->resolver, &manager->resourceCache,
-                      &content->resources);
+  if (!LoadEffectResources(name, content->file, manager->resolver, &manager->resourceCache,
+                           &manager->loadPool, &content->resources)) {
+    return -1;
+  }
+  content->filesIn = TakeEffectFilesIn(name, &content->resources);
   PrepareEffectCurves(*content);
   return AddEffect(manager, std::move(content));
 }
@@ -379,6 +399,8 @@ int ReleaseEffect(EffectManager* manager, int handle) {
   EffectManager::LoadedEffect* effect = Find(manager, handle);
   if (!effect) return -1;
   RequestStop(effect->playing);
+  // Textures still in flight are dropped now: no run of it will start.
+  if (!effect->content->filesIn) effect->content->resources = EffectResources();
   manager->effects.erase(handle);
   return 0;
 }
@@ -471,11 +493,15 @@ int UpdateEffectManager(EffectManager* manager, float step) {
   if (!manager) return -1;
   const FrameShares shares = KitFrameGovernor().Shares();
   int32_t playing = 0;
-  for (const auto& run : manager->runs) playing += !run->removed && !run->stopRequested;
+  // An effect waiting for its files takes no part of the update.
+  for (const auto& run : manager->runs)
+    playing += !run->removed && !run->stopRequested && run->content->filesIn;
   manager->updateBudget.Start(&manager->clocks, shares.effectUpdate, playing);
   const float frames = step > 0 && std::isfinite(step) ? step : 0.0f;
+  TakeLoadsIn(manager);
+  // A run waiting for its files does not age.
   for (auto& run : manager->runs)
-    if (!run->removed) run->pending += frames * run->speed;
+    if (!run->removed && run->content->filesIn) run->pending += frames * run->speed;
   Housekeep(manager);
   Advance(manager);
   DropFinishedRuns(manager);
@@ -619,6 +645,18 @@ EffectUpdateWork LastEffectUpdateWork(EffectManager* manager) {
 void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working) {
   if (!manager) return;
   manager->clocks = passing ? EffectClocks{passing, working ? working : passing} : EffectClocks{};
+}
+
+void WaitForEffectLoads(EffectManager* manager) {
+  if (manager) manager->loadPool.WaitUntilIdle();
+}
+
+void HoldEffectLoads(EffectManager* manager, bool held) {
+  if (manager) manager->loadPool.Hold(held);
+}
+
+size_t EffectLoadsFreed(EffectManager* manager) {
+  return manager ? manager->loadPool.Freed() : 0;
 }
 
 void RefuseEffectMemory(EffectManager* manager, bool refuse) {

@@ -283,10 +283,41 @@ KitFileSource& GetKitFileSource() {
 
 namespace {
 
+// What one read of a file asks of its source at most: a source may hold its lock while it reads
+// (the plain one does), and a loader thread reading a large file would otherwise keep the frame's
+// thread from every file for as long as the whole read takes. The slice's memory is touched
+// before it is asked for, so that its page faults (each some 2 to 40 us) are not taken under the
+// lock either.
+constexpr int64_t kReadSlice = int64_t{1} << 20;
+constexpr int64_t kPageBytes = 4096;
+
+// Reads the first `count` bytes of an open file of `size` into `out`; false, `out` emptied and
+// the short read logged, when fewer come.
+template <class Bytes>
+bool ReadOpenFile(KitFileSource& source, int64_t handle, const char* path, int64_t count,
+                  int64_t size, Bytes& out) {
+  out.resize(static_cast<size_t>(count));
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t slice = std::min(count - done, kReadSlice);
+    for (int64_t at = 0; at < slice; at += kPageBytes) out[static_cast<size_t>(done + at)] = 0;
+    int64_t got = source.Read(handle, out.data() + done, slice);
+    if (got <= 0 || got > count - done) break;
+    done += got;
+  }
+  if (done == count) return true;
+  KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
+         static_cast<long long>(size));
+  out.clear();
+  return false;
+}
+
 // Every byte of `out` is read before it is used: a short read empties it. The file is opened
 // once: its size is asked of the open handle, and nothing is read when it is over the bound.
+// `start` 0 or more reads the first `start` bytes of a file over the bound instead.
 template <class Bytes>
-KitFileRead ReadWholeFileInto(const char* path, Bytes& out, int64_t limit, int64_t* sizeFound) {
+KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* sizeFound,
+                         int64_t start = -1) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
@@ -296,23 +327,12 @@ KitFileRead ReadWholeFileInto(const char* path, Bytes& out, int64_t limit, int64
   KitFileRead result = KitFileRead::kFailed;
   if (size < 0) {
     KitLog(kKitLogError, "%s: bad file size", path);
-  } else if (size > std::min(limit, kMaxWholeFileBytes)) {
+  } else if (size <= std::min(limit, kMaxWholeFileBytes)) {
+    if (ReadOpenFile(source, handle, path, size, size, out)) result = KitFileRead::kRead;
+  } else if (start < 0) {
     result = KitFileRead::kTooLarge;
-  } else {
-    out.resize(static_cast<size_t>(size));
-    int64_t done = 0;
-    while (done < size) {
-      int64_t got = source.Read(handle, out.data() + done, size - done);
-      if (got <= 0 || got > size - done) break;
-      done += got;
-    }
-    if (done == size) {
-      result = KitFileRead::kRead;
-    } else {
-      KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
-             static_cast<long long>(size));
-      out.clear();
-    }
+  } else if (ReadOpenFile(source, handle, path, std::min(start, size), size, out)) {
+    result = KitFileRead::kRead;
   }
   source.Close(handle);
   return result;
@@ -321,7 +341,7 @@ KitFileRead ReadWholeFileInto(const char* path, Bytes& out, int64_t limit, int64
 template <class Bytes>
 bool ReadWholeFileSayingSo(const char* path, Bytes& out, int64_t limit) {
   int64_t size = 0;
-  const KitFileRead read = ReadWholeFileInto(path, out, limit, &size);
+  const KitFileRead read = ReadFileInto(path, out, limit, &size);
   if (read == KitFileRead::kTooLarge) {
     KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
            static_cast<long long>(size));
@@ -341,5 +361,10 @@ bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit) {
 
 KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,
                                    int64_t* size) {
-  return ReadWholeFileInto(path, out, limit, size);
+  return ReadFileInto(path, out, limit, size);
+}
+
+KitFileRead KitReadFileStart(const char* path, ByteBuffer& out, int64_t whole, int64_t start,
+                             int64_t* size) {
+  return ReadFileInto(path, out, whole, size, std::max<int64_t>(start, 0));
 }

@@ -30,6 +30,8 @@ struct EffectContent {
   EffectResources resources;
   // Per curve table entry, made ready to follow once it is loaded (a missing curve fits nothing).
   std::vector<EffectNurbs> curves;
+  // False while textures it draws with are read and decoded away from the frame: its runs wait.
+  bool filesIn = true;
   // An update's budget, or its time, has cut one of its runs, or a draw left some of it out: looked
   // up in the manager's notices once per loaded effect, and said once per file.
   mutable bool cutReported = false, timeCutReported = false, drawCutReported = false;

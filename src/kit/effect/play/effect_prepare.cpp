@@ -252,6 +252,10 @@ std::vector<int32_t> DrawOrder(const EffectData& data) {
 
 }  // namespace
 
+bool EffectNodeDrawnFlat(const EffectNode& node) {
+  return Draws(node) && node.drawn && node.renderer.material != 6;
+}
+
 bool PrepareEffect(const EffectData& file, float loadMagnification, PreparedEffect* out,
                    std::string* why) {
   if (!CheckTree(file, &out->depth, why)) return false;

@@ -27,3 +27,7 @@ struct PreparedEffect {
 // not node 0).
 bool PrepareEffect(const EffectData& file, float loadMagnification, PreparedEffect* out,
                    std::string* why);
+
+// Whether the flat player draws a node: one of a kind that draws, shown, and not a distortion
+// node, which needs the picture behind it, which a flat draw does not keep.
+bool EffectNodeDrawnFlat(const EffectNode& node);

@@ -8,6 +8,7 @@
 #include "kit/draw/draw_record.h"
 #include "kit/draw/graph_store.h"
 #include "kit/effect/play/effect_cut_notices.h"
+#include "kit/effect/play/effect_prepare.h"
 #include "kit/system.h"
 
 namespace {
@@ -56,11 +57,6 @@ bool SameLook(const EffectMeshStyle& a, const EffectMeshStyle& b) {
          a.cutoff == b.cutoff && a.emissive == b.emissive && a.cellBlend == b.cellBlend;
 }
 
-// Distortion needs the picture behind it, which a flat draw does not keep: such nodes are left out.
-bool Drawable(const EffectNode& node) {
-  return node.drawn && node.renderer.material != 6;
-}
-
 // The cell weight in the compositor's bytes; 0 for a share that is not a number.
 int32_t CellWeight(float share) {
   if (!(share > 0)) return 0;
@@ -100,7 +96,7 @@ void BuildGroup(EffectRenderContext& ctx, const EffectDrawGroup& group) {
   const EffectData& data = ctx.data;
   if (group.node < 0 || static_cast<size_t>(group.node) >= data.nodes.size()) return;
   const EffectNode& node = data.nodes[static_cast<size_t>(group.node)];
-  if (!Drawable(node) || group.instances.empty()) return;
+  if (!EffectNodeDrawnFlat(node) || group.instances.empty()) return;
   ctx.nodeStyle = LookOf(node, ctx.resources);
   switch (node.kind) {
     case kEffectNodeSprite:

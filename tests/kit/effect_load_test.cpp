@@ -1,0 +1,447 @@
+// Effects whose textures the loader threads read and decode: when such an effect starts and what
+// it draws first, the loads shared and dropped, the bound on all effects' files together, and
+// names found nowhere.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "effect_builder.h"
+#include "effect_file_writer.h"
+#include "kit/charset.h"
+#include "kit/effect.h"
+#include "kit/effect/effect_manager.h"
+#include "kit/file.h"
+#include "kit/image/decode_stop.h"
+#include "kit/kit_fixture.h"
+#include "kit/system.h"
+#include "kit/testing.h"
+#include "support/png_writing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// The plain file source, counting the opens of each path, those of the loader threads apart.
+class CountingSource : public KitFileSource {
+ public:
+  int Opens(const std::string& part, bool byLoaders) const {
+    std::lock_guard lock(mutex_);
+    const auto& paths = byLoaders ? loaderOpened_ : opened_;
+    return static_cast<int>(std::count_if(paths.begin(), paths.end(), [&](const std::string& p) {
+      return p.find(part) != std::string::npos;
+    }));
+  }
+  int64_t Open(const char* path) override {
+    {
+      std::lock_guard lock(mutex_);
+      (std::this_thread::get_id() == main_ ? opened_ : loaderOpened_).push_back(path);
+    }
+    return plain_.Open(path);
+  }
+  int64_t Size(int64_t h) override { return plain_.Size(h); }
+  int64_t Read(int64_t h, void* b, int64_t n) override { return plain_.Read(h, b, n); }
+  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
+  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
+  void Close(int64_t h) override { plain_.Close(h); }
+
+ private:
+  KitFileSource& plain_ = GetPlainKitFileSource();
+  const std::thread::id main_ = std::this_thread::get_id();
+  mutable std::mutex mutex_;
+  std::vector<std::string> opened_, loaderOpened_;
+};
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logged;
+
+std::vector<std::string> Logged() {
+  std::lock_guard lock(g_logMutex);
+  return g_logged;
+}
+
+// A PNG of `width` x `height` (square when no height is given), every dot `colour` (opaque):
+// cheap to write and to read, however large.
+std::string SolidPng(int width, KitPixel colour, int height = 0) {
+  if (height == 0) height = width;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  const uint32_t dot =
+      uint32_t{colour.r} | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16 | uint32_t{255} << 24;
+  const std::vector<uint32_t> dots(static_cast<size_t>(width) * height, dot);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, dots.data(), 0, nullptr);
+  std::string out(size, '\0');
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, dots.data(), 0, nullptr));
+  out.resize(size);
+  return out;
+}
+
+// The same stored without packing, as a picture of noise would be: a file of some 4 bytes a
+// pixel, which the loader threads read.
+std::string StoredPng(int side, KitPixel colour) {
+  PngFixture fixture;
+  fixture.width = fixture.height = side;
+  fixture.compressionLevel = 0;
+  fixture.samples.reserve(static_cast<size_t>(side) * side * 4);
+  for (int i = 0; i < side * side; ++i)
+    fixture.samples.insert(fixture.samples.end(), {colour.r, colour.g, colour.b, 255});
+  const std::vector<uint8_t> out = EncodePng(fixture);
+  return std::string(out.begin(), out.end());
+}
+
+// A DDS whose header says `side` x `side` in DXT1 blocks and holds none: judged by its header
+// alone, it never decodes.
+std::string HeaderOnlyDds(int32_t side) {
+  std::string o(128, '\0');
+  auto word = [&o](size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) o[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  o.replace(0, 4, "DDS ");
+  word(4, 124);
+  word(8, 0x1007);
+  word(12, static_cast<uint32_t>(side));
+  word(16, static_cast<uint32_t>(side));
+  word(76, 32);
+  word(80, 0x4);
+  o.replace(84, 4, "DXT1");
+  word(108, 0x1000);
+  return o;
+}
+
+constexpr KitPixel kBackground = {0, 0, 0, 255};
+
+class EffectLoad : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    KitTestStartClock();
+    Fill(DX_SCREEN_BACK, kBackground);
+    g_logged.clear();
+    SetKitLogSink([](KitLogLevel, const char* line) {
+      std::lock_guard lock(g_logMutex);
+      g_logged.push_back(line);
+    });
+    SetKitFileSource(&source_);
+    manager_ = CreateEffectManager(8000);
+    ASSERT_NE(manager_, nullptr);
+    SetEffectProjection2D(manager_, 640, 480);
+  }
+  void TearDown() override {
+    HoldEffectLoads(manager_, false);
+    DestroyEffectManager(manager_);
+    SetKitFileSource(nullptr);
+    SetKitLogSink(nullptr);
+    KitTestStopClock();
+    KitFixture::TearDown();
+  }
+
+  // An effect of a 32-pixel sprite for each texture, side by side 40 pixels apart from the
+  // effect's place, each drawing its texture over the screen: one is born every frame, and each
+  // lives 60 frames.
+  std::string WriteEffect(const std::string& name, const std::vector<std::string>& textures) {
+    return WriteEffect(name, Sprites(textures));
+  }
+  static EffectData Sprites(const std::vector<std::string>& textures) {
+    EffectData data = MakeEffect();
+    for (size_t i = 0; i < textures.size(); ++i) {
+      const std::u16string texture(textures[i].begin(), textures[i].end());
+      const int sprite = AddEffectSprite(data, 0, AddEffectTexture(data, texture));
+      EffectNode& node = data.nodes[static_cast<size_t>(sprite)];
+      SetEffectSpawning(node, 60, 1, 60, 60);
+      SetEffectSize(node, 32);
+      SetEffectMotion(node, EffectAt(40.0f * static_cast<float>(i), 0), EffectAt(0, 0));
+      node.renderer.blend = 1;
+      node.sprite.color = EffectColorFixed(EffectRGB(0xFFFFFF));
+    }
+    return data;
+  }
+  std::string WriteEffect(const std::string& name, const EffectData& data) {
+    const std::vector<uint8_t> bytes = WriteEffectFile(data, 1610);
+    return folder_.Write(name, std::string(bytes.begin(), bytes.end()));
+  }
+  int Load(const std::string& path) {
+    std::u16string wide;
+    EXPECT_TRUE(Utf8ToUtf16(path, wide));
+    return LoadEffect(manager_, wide, 1.0f);
+  }
+  // Loads and plays the effect at (40, 100) on the screen.
+  int Play(const std::string& path) {
+    const int handle = Load(path);
+    EXPECT_GE(handle, 0);
+    EXPECT_EQ(PlayEffect(manager_, handle, 40, -100, 0), 0);
+    return handle;
+  }
+  // One frame: the update, then the effect drawn over a cleared screen.
+  void Frame(int handle) {
+    UpdateEffectManager(manager_, 1.0f);
+    Fill(DX_SCREEN_BACK, kBackground);
+    BeginEffectRender(manager_);
+    DrawEffect(manager_, handle);
+    EndEffectRender(manager_);
+  }
+  // What the middle of sprite `i` shows.
+  static KitPixel Sprite(int i) { return KitTestReadPixel(DX_SCREEN_BACK, 40 + 40 * i, 100); }
+
+  CountingSource source_;
+  TempFolder folder_{"effect_load"};
+  EffectManager* manager_ = nullptr;
+};
+
+// Regression: a texture over 512 x 512 was refused, and with it every file named after it, so the
+// editor's effects with the textures authors make drew as white rectangles and bars; loading
+// one of them within the bounds took the frame's thread for up to half a second.
+TEST_F(EffectLoad, AnEffectOfLargeTexturesStartsOnceTheyAreInAndDrawsThemFromItsFirstFrame) {
+  // The editor's kind of effect: small textures with one large flipbook atlas, and larger ones.
+  const KitPixel colours[] = {{200, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 200, 255}};
+  folder_.Write("fx/small.png", SolidPng(256, colours[0]));
+  folder_.Write("fx/atlas.png", StoredPng(2048, colours[1]));
+  folder_.Write("fx/large.png", SolidPng(1024, colours[2]));
+  // The first sprite stands as far right of its place as the effect has played frames.
+  EffectData data = Sprites({"small.png", "atlas.png", "large.png"});
+  EffectEquation frames;
+  frames.registerCount = 3;
+  EffectEquation::Operator sixty, times;
+  sixty.outputs = {1};
+  sixty.attributes = {std::bit_cast<int32_t>(60.0f)};
+  times.opcode = 3;
+  times.inputs = {0x1100, 1};  // the effect's time in seconds
+  times.outputs = {0};
+  frames.operators = {sixty, times};
+  frames.outputs[1] = frames.outputs[2] = frames.outputs[3] = 2;
+  data.equations = {frames};
+  data.nodes[1].translation = EffectTranslation();
+  data.nodes[1].translation.refFixed = 0;
+  HoldEffectLoads(manager_, true);
+  const int handle = Play(WriteEffect("fx/mixed.efk", data));
+  // Its textures are in flight: it exists, and it neither ages nor draws.
+  for (int frame = 0; frame < 5; ++frame) {
+    Frame(handle);
+    ASSERT_TRUE(EffectExists(manager_, handle));
+    EXPECT_EQ(EffectLiveInstanceCount(manager_, handle), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Sprite(i), kBackground) << "sprite " << i;
+  }
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  Frame(handle);
+  // Its first frame, as if it had started now: one sprite of each born in it, drawn with its
+  // texture.
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, handle), 4);
+  EffectDrawList list;
+  ASSERT_TRUE(BuildEffectDrawListFor(manager_, handle, &list));
+  for (const EffectDrawGroup& group : list.groups) {
+    for (const EffectDrawInstance& instance : group.instances) EXPECT_EQ(instance.livingTime, 0);
+    if (group.node == 1) {
+      ASSERT_EQ(group.instances.size(), 1u);
+      EXPECT_FLOAT_EQ(group.instances[0].global.m[0][3], 40) << "the effect's time ran on";
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Sprite(i), colours[i]) << "sprite " << i;
+  EXPECT_TRUE(Logged().empty()) << Logged()[0];
+  // The atlas was read by the loader threads, once; the others, small files, with the load.
+  EXPECT_EQ(source_.Opens("atlas.png", true), 1);
+  EXPECT_EQ(source_.Opens("large.png", true), 0);
+}
+
+// The editor's effects name at most eight textures of 256 x 256: such an effect, and one whose
+// files are all held already, starts in the frame of its load, as effects always have.
+TEST_F(EffectLoad, AnEffectOfSmallOrHeldTexturesStartsInTheFrameOfItsLoad) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) {
+    names.push_back("t" + std::to_string(i) + ".png");
+    folder_.Write("fx/" + names.back(), SolidPng(256, {static_cast<uint8_t>(30 * i), 90, 90, 255}));
+  }
+  // Eight others, one of them a row of pixels taller: more than the frame decodes.
+  std::vector<std::string> others;
+  for (int i = 0; i < 8; ++i) {
+    others.push_back("u" + std::to_string(i) + ".png");
+    folder_.Write("fx/" + others.back(), SolidPng(256, {1, 2, 3, 255}, i == 7 ? 257 : 256));
+  }
+  HoldEffectLoads(manager_, true);
+  const int over = Play(WriteEffect("fx/over.efk", others));
+  Frame(over);
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, over), 0) << "waits for the loader threads";
+
+  const int small = Play(WriteEffect("fx/eight.efk", names));
+  Frame(small);
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, small), 9);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Sprite(i), (KitPixel{static_cast<uint8_t>(30 * i), 90, 90, 255})) << "sprite " << i;
+  // Held by the effect before: nothing is left to decode, whatever their size.
+  names.push_back("u7.png");
+  const int held = Play(WriteEffect("fx/held.efk", names));
+  Frame(held);
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, held), 0) << "u7.png is in flight";
+  ReleaseEffect(manager_, held);
+  names.pop_back();
+  const int again = Play(WriteEffect("fx/again.efk", names));
+  Frame(again);
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, again), 9);
+}
+
+// Regression: an effect loaded while another loads the same file would read and decode it again.
+TEST_F(EffectLoad, TexturesInFlightAreSharedAndDroppedWithTheirLastEffect) {
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  const std::string path = WriteEffect("fx/large.efk", {"large.png"});
+  HoldEffectLoads(manager_, true);
+  const int first = Play(path);
+  const int second = Play(path);
+  EXPECT_EQ(source_.Opens("large.png", false), 1) << "its header read once";
+  // The first goes; the second still wants the texture.
+  ReleaseEffect(manager_, first);
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  Frame(second);
+  EXPECT_EQ(Sprite(0), (KitPixel{10, 20, 30, 255}));
+  EXPECT_EQ(source_.Opens("large.png", true), 1) << "read and decoded once for both";
+
+  // An effect released, or replaced by a new run of the script, while its texture waits: the
+  // texture is dropped unread, and the next effect naming it reads it afresh.
+  // The pixels of a texture no effect holds, and a load dropped, are let go of by the loader
+  // threads: freeing a large picture's pages takes the frame's time.
+  ReleaseEffect(manager_, second);
+  for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);  // its run and files go
+  WaitForEffectLoads(manager_);
+  EXPECT_EQ(EffectLoadsFreed(manager_), 1u);
+  HoldEffectLoads(manager_, true);
+  ReleaseEffect(manager_, Play(path));
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  EXPECT_EQ(EffectLoadsFreed(manager_), 2u);
+  EXPECT_EQ(source_.Opens("large.png", true), 1);
+  const int third = Play(path);
+  WaitForEffectLoads(manager_);
+  Frame(third);
+  EXPECT_EQ(Sprite(0), (KitPixel{10, 20, 30, 255}));
+  EXPECT_EQ(source_.Opens("large.png", true), 2);
+}
+
+// The runtime goes while its loader threads decode: what waits is dropped unread, what runs is
+// stopped, and nothing they made is left behind (the sanitizers say so).
+TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesDecode) {
+  const std::string atlas = StoredPng(2048, {90, 90, 90, 255});
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) {
+    names.push_back("atlas" + std::to_string(i) + ".png");
+    folder_.Write("fx/" + names.back(), atlas);
+  }
+  const std::string path = WriteEffect("fx/eight.efk", names);
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "all eight waiting" : "decoding");
+    const int before = source_.Opens("atlas", true);
+    HoldEffectLoads(manager_, held);
+    Play(path);
+    UpdateEffectManager(manager_, 1.0f);
+    DestroyEffectManager(manager_);
+    const int opened = source_.Opens("atlas", true) - before;
+    if (held) {
+      EXPECT_EQ(opened, 0);
+    }
+    manager_ = CreateEffectManager(8000);
+    EXPECT_EQ(source_.Opens("atlas", true) - before, opened) << "no thread reads on";
+  }
+}
+
+// Effects waiting for their files take no part of an update from those playing.
+TEST_F(EffectLoad, EffectsWaitingForTheirFilesLeaveTheUpdateToThosePlaying) {
+  // Sprite nodes spawning all they may at once, more than an update's part for one effect among
+  // two, in a runtime with room for them all.
+  EffectData burst = MakeEffect();
+  for (int i = 0; i < 3; ++i) {
+    SetEffectSpawning(burst.nodes[static_cast<size_t>(AddEffectSprite(burst, 0, -1))], 1000000, 0,
+                      600, 600);
+  }
+  const std::string burstPath = WriteEffect("fx/burst.efk", burst);
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  int alone = 0;
+  for (const int waiting : {0, 3}) {
+    SCOPED_TRACE(testing::Message() << waiting << " waiting");
+    DestroyEffectManager(manager_);
+    manager_ = CreateEffectManager(50000);
+    SetEffectProjection2D(manager_, 640, 480);
+    HoldEffectLoads(manager_, true);
+    for (int i = 0; i < waiting; ++i)
+      Play(WriteEffect("fx/wait" + std::to_string(i) + ".efk", {"large.png"}));
+    const int handle = Play(burstPath);
+    UpdateEffectManager(manager_, 1.0f);
+    if (waiting == 0) alone = EffectLiveInstanceCount(manager_, handle);
+    EXPECT_GT(alone, 1);
+    EXPECT_EQ(EffectLiveInstanceCount(manager_, handle), alone);
+    HoldEffectLoads(manager_, false);
+  }
+}
+
+// Once the game is ending (a signal, the window's close), a texture in flight is neither read
+// nor decoded, and says nothing: it is no fault of the file.
+TEST_F(EffectLoad, TheGameEndingDropsTexturesInFlightQuietly) {
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  HoldEffectLoads(manager_, true);
+  const int handle = Play(WriteEffect("fx/large.efk", {"large.png"}));
+  StopAllDecodes();
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  Frame(handle);
+  ResumeDecodes();
+  EXPECT_EQ(source_.Opens("large.png", true), 0);
+  EXPECT_TRUE(Logged().empty()) << Logged()[0];
+}
+
+// Regression: every load of an effect naming files found nowhere reported each of them again (an
+// effect loaded every frame naming 32 logged 1,064 lines a second), and that it names more files
+// than it may look up.
+TEST_F(EffectLoad, ANameFoundNowhereIsReportedOnceForTheRuntimesLife) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("gone" + std::to_string(i) + ".png");
+  const std::string path = WriteEffect("fx/gone.efk", names);
+  for (int frame = 0; frame < 10; ++frame) {
+    const int handle = Play(path);
+    Frame(handle);
+    ReleaseEffect(manager_, handle);
+    // Its run and what it held go, the files found nowhere with them.
+    for (int k = 0; k < 2; ++k) UpdateEffectManager(manager_, 1.0f);
+  }
+  // The 32 names looked up, and the one line on the rest.
+  EXPECT_EQ(Logged().size(), 33u);
+  // A runtime started again (a device restored) says so once more.
+  DestroyEffectManager(manager_);
+  manager_ = CreateEffectManager(8000);
+  g_logged.clear();
+  ReleaseEffect(manager_, Play(path));
+  EXPECT_EQ(Logged().size(), 33u);
+}
+
+// Regression: effects loaded and kept (layers fading out, each with an effect of large textures
+// of its own) were bounded one by one, never all together.
+TEST_F(EffectLoad, AnEffectTakingAllEffectsFilesPastTheirBoundIsRefusedWithOneLine) {
+  // Each effect: two textures of 4096 x 4096 by their headers, 171 MiB decoded with their copies.
+  // Four are held together; the fifth would take them past 768 MiB.
+  HoldEffectLoads(manager_, true);
+  std::vector<int> held;
+  for (int e = 0; e < 5; ++e) {
+    const std::string a = "a" + std::to_string(e) + ".dds", b = "b" + std::to_string(e) + ".dds";
+    folder_.Write("fx/" + a, HeaderOnlyDds(4096));
+    folder_.Write("fx/" + b, HeaderOnlyDds(4096));
+    held.push_back(Load(WriteEffect("fx/e" + std::to_string(e) + ".efk", {a, b})));
+  }
+  for (int e = 0; e < 4; ++e) EXPECT_GE(held[static_cast<size_t>(e)], 0);
+  EXPECT_EQ(held[4], -1);
+  const std::vector<std::string> lines = Logged();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("b4.dds takes all effects' files past the 805306368 bytes decoded they "
+                          "may come to: the effect is not loaded"),
+            std::string::npos)
+      << lines[0];
+  // One released, the fifth fits.
+  ReleaseEffect(manager_, held[0]);
+  EXPECT_GE(Load(folder_ / "fx/e4.efk"), 0);
+}
+
+}  // namespace
