@@ -29,6 +29,7 @@
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "undrawn_frames.h"
 
 // Copies the game folder `game` to `folder` (replacing what was there); a link stays a link, so
 // a system font a game links as its own is not copied. False when the copy fails.
@@ -221,9 +222,7 @@ class SampleSession {
   enum class Drawn { kEveryFrame, kAfterWaits, kNowAndThen };
   void SetDrawn(Drawn drawn, int framesPerDrawn = 60) {
     if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
-      // As the fast mode draws the frame after three it left undrawn.
-      main_->battleFastMode = 0;
-      main_->drawSkipCount = 3;
+      DrawFramesAsTheProgramDoes(*main_);
     }
     drawn_ = drawn;
     framesPerDrawn_ = framesPerDrawn;
@@ -233,13 +232,13 @@ class SampleSession {
       if (drawn_ != Drawn::kEveryFrame) {
         const bool draw = (drawn_ == Drawn::kAfterWaits && n > 1 && i == n - 1) ||
                           framesUndrawn_ + 1 >= framesPerDrawn_;
-        main_->battleFastMode = draw ? 0 : 1;
-        main_->drawSkipCount = draw ? 3 : 0;
+        lastFrameDrawn_ = DriveFrameDrawnOrNot(*main_, draw);
+      } else {
+        const int presented = KitTestPresentedFrames();
+        main_->Frame(true);
+        lastFrameDrawn_ = KitTestPresentedFrames() != presented;
       }
-      const int presented = KitTestPresentedFrames();
-      main_->Frame(true);
       ++framesDriven_;
-      lastFrameDrawn_ = KitTestPresentedFrames() != presented;
       framesUndrawn_ = lastFrameDrawn_ ? 0 : framesUndrawn_ + 1;
     }
   }
