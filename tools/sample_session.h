@@ -29,18 +29,25 @@
 #include "kit/window.h"
 #include "settings/default_settings.h"
 #include "settings/global_config.h"
+#include "undrawn_frames.h"
+
+// Copies the game folder `game` to `folder` (replacing what was there); a link stays a link, so
+// a system font a game links as its own is not copied. False when the copy fails.
+inline bool CopyGameFolder(const std::filesystem::path& game, const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::remove_all(folder, error);
+  fs::create_directories(folder.parent_path(), error);
+  fs::copy(game, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  return !error;
+}
 
 // Copies the sample folder `sample` to `folder` (replacing what was there) and writes the
 // generated files into the copy with the make_sample_assets program `maker`. False when either
 // fails.
 inline bool MakeSampleGame(const std::filesystem::path& sample, const std::filesystem::path& maker,
                            const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::remove_all(folder, error);
-  fs::create_directories(folder.parent_path(), error);
-  fs::copy(sample, folder, fs::copy_options::recursive, error);
-  if (error) return false;
+  if (!CopyGameFolder(sample, folder)) return false;
   const std::string command = maker.string() + " " + folder.string() + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }
@@ -138,6 +145,11 @@ class SampleSession {
   void End() {
     if (!begun_) return;
     begun_ = false;
+    drawn_ = Drawn::kEveryFrame;
+    framesPerDrawn_ = 60;
+    framesUndrawn_ = 0;
+    framesDriven_ = 0;
+    lastFrameDrawn_ = true;
     KitTestSetManualMixer(false);
     if (kitStarted_) {
       kitStarted_ = false;
@@ -170,8 +182,8 @@ class SampleSession {
 
   // A main object of its own over the main screen, without a host; and its end.
   void MakeMain() {
-    main_ = new CMain(settings_->screenWidth, settings_->screenHeight, settings_->frameRate,
-                      screen_);
+    main_ =
+        new CMain(settings_->screenWidth, settings_->screenHeight, settings_->frameRate, screen_);
   }
   void EndMain() {
     delete main_;
@@ -198,8 +210,49 @@ class SampleSession {
   const CDefaultSettings& Settings() const { return *settings_; }
   const CGlobalConfig& Config() const { return *config_; }
 
+  // Which of the frames driven are drawn. The program draws every one. A test that reads the
+  // screen after its waits has the last frame of every call of two frames or more drawn (a wait
+  // of some frames, a click), and one frame in `framesPerDrawn`: the single frames it steps while
+  // it waits for the story are left undrawn, and a read right after one wants DrawnFrame() first.
+  // A test that reads no pixels for a while has only the one frame in `framesPerDrawn` drawn, and
+  // DrawnFrame() for a read. The game runs the others whole but leaves them undrawn, as a card
+  // battle's fast mode leaves frames undrawn (its switch is held on for them; a battle sets its
+  // own at every frame), so every scene still goes through the drawing now and then.
+  // LastFrameDrawn() tells a reader whether the screen holds the last frame's picture.
+  enum class Drawn { kEveryFrame, kAfterWaits, kNowAndThen };
+  void SetDrawn(Drawn drawn, int framesPerDrawn = 60) {
+    if (drawn == Drawn::kEveryFrame && drawn_ != Drawn::kEveryFrame) {
+      DrawFramesAsTheProgramDoes(*main_);
+    }
+    drawn_ = drawn;
+    framesPerDrawn_ = framesPerDrawn;
+  }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) main_->Frame(true);
+    for (int i = 0; i < n; ++i) {
+      if (drawn_ != Drawn::kEveryFrame) {
+        const bool draw = (drawn_ == Drawn::kAfterWaits && n > 1 && i == n - 1) ||
+                          framesUndrawn_ + 1 >= framesPerDrawn_;
+        lastFrameDrawn_ = DriveFrameDrawnOrNot(*main_, draw);
+      } else {
+        const int presented = KitTestPresentedFrames();
+        main_->Frame(true);
+        lastFrameDrawn_ = KitTestPresentedFrames() != presented;
+      }
+      ++framesDriven_;
+      framesUndrawn_ = lastFrameDrawn_ ? 0 : framesUndrawn_ + 1;
+    }
+  }
+  // Whether the screen holds the picture of the last frame driven.
+  bool LastFrameDrawn() const { return lastFrameDrawn_; }
+  // The frames driven since Start.
+  int FramesDriven() const { return framesDriven_; }
+  // One frame drawn whatever the frames before it were, for the test to read the screen.
+  void DrawnFrame() {
+    const Drawn drawn = drawn_;
+    const int framesPerDrawn = framesPerDrawn_;
+    SetDrawn(Drawn::kEveryFrame);
+    Frames(1);
+    SetDrawn(drawn, framesPerDrawn);
   }
   // A press and its release, one frame each, then a frame for what follows.
   void Press(const std::function<void(bool)>& hold) {
@@ -232,7 +285,9 @@ class SampleSession {
 
  private:
   SampleSessionOptions options_;
-  bool begun_ = false, clockStarted_ = false, kitStarted_ = false;
+  bool begun_ = false, clockStarted_ = false, kitStarted_ = false, lastFrameDrawn_ = true;
+  Drawn drawn_ = Drawn::kEveryFrame;
+  int framesPerDrawn_ = 60, framesUndrawn_ = 0, framesDriven_ = 0;
   std::filesystem::path previous_;
   std::string failure_;
   std::unique_ptr<CDefaultSettings> settings_;

@@ -22,6 +22,7 @@
 #include "settings/save/game_data.h"
 #include "support/pixels.h"
 #include "support/script_fixture.h"
+#include "undrawn_frames.h"
 
 class StateFixture : public MainFixture {
  protected:
@@ -79,8 +80,16 @@ class StateFixture : public MainFixture {
     host_ = nullptr;
   }
 
+  // `count` frames; with `onlyLastFrameDrawn_` set, the frames before the last of them are left
+  // undrawn (a test that reads no pixels while it waits).
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) main_->Frame(true);
+    for (int i = 0; i < count; ++i) {
+      if (onlyLastFrameDrawn_) {
+        DriveFrameDrawnOrNot(*main_, i == count - 1);
+      } else {
+        main_->Frame(true);
+      }
+    }
   }
   // A left click at the point: pressed for a frame, let go, and a frame for what follows.
   void ClickAt(int x, int y) {
@@ -137,4 +146,5 @@ class StateFixture : public MainFixture {
   int MainLine() const { return host_->LineOfPosition(host_->threads.front()->readPos); }
 
   CAdvScript* host_ = nullptr;  // owned by the main object
+  bool onlyLastFrameDrawn_ = false;
 };

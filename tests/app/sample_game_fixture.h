@@ -1,6 +1,6 @@
-// The generated sample game for the tests that read or play it: made once for a test suite (a
-// copy of sample/ with the files make_sample_assets writes), and, for the tests that play it, a
-// copy of the test's own started as the program starts it, on the test clock.
+// The generated sample game for the tests that read or play it: made once by the build (a copy of
+// sample/ with the files make_sample_assets writes), and, for the tests that play it, a copy of
+// the test's own started as the program starts it, on the test clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,49 +11,40 @@
 
 #include "../../tools/sample_session.h"
 
-// The suite's generated sample; empty when make_sample_assets is not built or failed.
-inline std::filesystem::path& SampleTemplate() {
-  static std::filesystem::path folder;
+// The sample game with its generated files, made by the build (the sample_game target). Tests
+// read it in place and never write in it: one that plays or changes the game works on a copy of
+// its own (CopySampleGame).
+inline const std::filesystem::path& SampleTemplate() {
+  static const std::filesystem::path folder = KUV_SAMPLE_GAME_DIR;
   return folder;
 }
 
-// For a suite's SetUpTestSuite: the sample made beside the test program's make_sample_assets.
-inline void MakeSampleTemplate() {
-  namespace fs = std::filesystem;
-  const fs::path maker = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_assets";
-  if (!fs::exists(maker)) return;
-  const fs::path folder =
-      fs::path(::testing::TempDir()) / ("kuv_sample_template_" + std::to_string(::getpid()));
-  if (MakeSampleGame(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", maker,
-                     folder)) {
-    SampleTemplate() = folder;
-  }
+// Why the sample cannot be used; empty when it is made.
+inline std::string SampleTemplateMissing() {
+  if (std::filesystem::exists(SampleTemplate() / "kuv.xml")) return {};
+  return "the sample game is not made at " + SampleTemplate().string() +
+         ": build the sample_game target";
 }
 
-// For a suite's TearDownTestSuite.
-inline void RemoveSampleTemplate() {
-  if (!SampleTemplate().empty()) std::filesystem::remove_all(SampleTemplate());
-  SampleTemplate().clear();
+// Copies the made sample to `folder` (replaced). False when the copy fails.
+inline bool CopySampleGame(const std::filesystem::path& folder) {
+  return CopyGameFolder(SampleTemplate(), folder);
 }
 
 class SampleGameTest : public ::testing::Test, protected SampleSession {
  protected:
   SampleGameTest() { sessionOptions_.testClock = true; }
 
-  static void SetUpTestSuite() { MakeSampleTemplate(); }
-  static void TearDownTestSuite() { RemoveSampleTemplate(); }
-
   // The game started from a copy of the sample of the test's own with `sessionOptions_`, then
   // Begin().
   void SetUp() override {
     namespace fs = std::filesystem;
-    if (SampleTemplate().empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    ASSERT_EQ(SampleTemplateMissing(), "");
     root_ = fs::path(::testing::TempDir()) /
             ("kuv_sample_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(SampleTemplate(), root_ / "game", fs::copy_options::recursive);
+    ASSERT_TRUE(CopySampleGame(root_ / "game"));
     ASSERT_TRUE(Start(root_ / "game", root_ / "user", sessionOptions_)) << Failure();
     Begin();
   }
@@ -65,6 +56,19 @@ class SampleGameTest : public ::testing::Test, protected SampleSession {
   // What the suite does once the game has started (the opening played through, ...).
   virtual void Begin() {}
 
+  // A dot of the main screen. Read after a frame left undrawn it would be a stale one: the read
+  // fails the test (once for each such frame), and DrawnFrame() before it is the cure.
+  KitPixel ScreenPixel(int x, int y) const {
+    if (!LastFrameDrawn() && staleReadFrame_ != FramesDriven()) {
+      staleReadFrame_ = FramesDriven();
+      ADD_FAILURE() << "the screen is read after a frame left undrawn: DrawnFrame() draws one";
+    }
+    return KitTestReadPixel(Screen(), x, y);
+  }
+
   SampleSessionOptions sessionOptions_;
   std::filesystem::path root_;
+
+ private:
+  mutable int staleReadFrame_ = -1;
 };

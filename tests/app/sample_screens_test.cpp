@@ -101,11 +101,8 @@ constexpr int kClearance = 8;
 
 class SampleScreens : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { MakeSampleTemplate(); }
-  static void TearDownTestSuite() { RemoveSampleTemplate(); }
-
   void SetUp() override {
-    if (SampleTemplate().empty()) GTEST_SKIP() << "make_sample_assets is not built or failed";
+    ASSERT_EQ(SampleTemplateMissing(), "");
     previous_ = fs::current_path();
     fs::current_path(SampleTemplate());
     settings_ = std::make_unique<CDefaultSettings>("kuv.xml");

@@ -1,6 +1,7 @@
 // The sample game's story, headless: a copy of sample/ with its generated files, started as the
 // program starts it, played frame by frame through the main object with clicks and keys, and
 // read back from the main screen.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -152,8 +153,10 @@ constexpr int kFloorX = 700, kFloorY = sw::kPanelBottom - 14;
 
 class SampleStory : public SampleGameTest {
  protected:
-  // The opening is played through unless the test watches it.
+  // The opening is played through unless the test watches it. The tests read the screen after
+  // their waits and clicks: the frames between are left undrawn, but for one a second.
   void Begin() override {
+    SetDrawn(Drawn::kAfterWaits);
     if (playThroughOpening_) PlayThroughOpening();
   }
 
@@ -295,7 +298,7 @@ class SampleStory : public SampleGameTest {
     ASSERT_FALSE(Text().empty());
   }
 
-  KitPixel Pixel(int x, int y) const { return KitTestReadPixel(Screen(), x, y); }
+  KitPixel Pixel(int x, int y) const { return ScreenPixel(x, y); }
   bool Near(int x, int y, Colour c, int tolerance) const {
     const KitPixel p = Pixel(x, y);
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
@@ -394,6 +397,12 @@ TEST_F(SampleStory, TheFirstSceneSlidesUpAndItsLinesTypeOut) {
   EXPECT_GT(early, 0);
   EXPECT_GT(later, early);
   EXPECT_FALSE(MessageWindow()->IsMessageComplete());
+  // A single frame stepped is left undrawn, and a read of the screen after it fails: no test
+  // reads a stale picture.
+  Frames(1);
+  EXPECT_NONFATAL_FAILURE(Pixel(kFloorX, kFloorY), "left undrawn");
+  DrawnFrame();
+  Pixel(kFloorX, kFloorY);
 }
 
 TEST_F(SampleStory, TheRooftopLiesBehindThePanelAndMinaFadesInAsSheWalksOver) {
@@ -742,6 +751,7 @@ TEST_F(SampleStory, TheNightEndsWithItsSceneAMedalAndTheCreditsThenOffersTheExtr
   // A save keeps no ticker and a load starts from an empty screen; the load resumes at the
   // choice's line, and the ticker is drawn over the choice again, once.
   const Area band{0, 0, sw::kScreenWidth, 24 + 8};
+  DrawnFrame();
   ASSERT_GT(BrightDots(band), 0) << "the ticker's text";
   ASSERT_TRUE(Main()->script->SaveGame(0));
   ASSERT_TRUE(Main()->script->LoadGame(0));
@@ -1206,7 +1216,8 @@ TEST_F(SampleStory, SundaysChapterShowsEachWidgetTakesThePlayersPartAndLeadsBack
   // for dot as the rooftop's picture has it, and stand above the message window.
   const auto* vibe = dynamic_cast<const CAdvVibeButton*>(story.taskSlots[kVibeButtonSlot]);
   ASSERT_NE(vibe, nullptr);
-  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0) << "dots of the pinwheel under the vibe button's widgets";
+  EXPECT_EQ(DotsOffThePinwheelAtRest(), 0)
+      << "dots of the pinwheel under the vibe button's widgets";
   ASSERT_NE(vibe->choiceButtons, nullptr);
   for (const CButton* button : vibe->choiceButtons->buttons) {
     if (!button) continue;

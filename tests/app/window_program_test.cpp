@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sample_game_fixture.h"
 #include "kit/os_services.h"
 #include "support/jpeg_writing.h"
 #include "support/scoped_env.h"
@@ -53,25 +54,28 @@ int WaitForExit(pid_t child, int seconds = kSignSeconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Seconds within which a stop must end the run: the frame under way, the teardown and the
+// options written, on a busy machine with the test build's checks.
+constexpr int kStopSeconds = 5;
+
+// What the first scene's loop loads at each turn.
+enum class Loaded { kEffect, kPicture, kMissingPicture, kCostlyPicture };
+
 // A copy of the sample game with its generated assets, and the built program to run on it.
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     program_ = bin / "kuv";
-    const fs::path assets = bin / "make_sample_assets";
-    if (!fs::exists(program_) || !fs::exists(assets)) {
-      GTEST_SKIP() << "kuv or make_sample_assets is not built; program test skipped";
-    }
+    if (!fs::exists(program_)) GTEST_SKIP() << "kuv is not built; program test skipped";
+    ASSERT_EQ(SampleTemplateMissing(), "");
     root_ = fs::path(::testing::TempDir()) /
             ("kuv_program_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     game_ = root_ / "game";
     fs::create_directories(root_ / "home");
-    fs::copy(fs::path(KUV_FIXTURES_DIR).parent_path().parent_path() / "sample", game_,
-             fs::copy_options::recursive);
-    ASSERT_EQ(std::system((assets.string() + " " + game_.string()).c_str()), 0);
+    ASSERT_TRUE(CopySampleGame(game_));
     // The tool links a system face as the game font: without one the engine shows an error
     // box, which would wait for a click.
     ASSERT_TRUE(fs::exists(game_ / "kuv" / "fonts" / "font.ja_jp.ttf"));
@@ -145,7 +149,7 @@ class ProgramRun : public ::testing::Test {
   bool LoopsWithoutAWait() {
     const bool cut =
         WaitForSign([this] { return Errors().find("without a wait") != std::string::npos; });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return cut;
   }
 
@@ -163,6 +167,32 @@ class ProgramRun : public ::testing::Test {
     std::ofstream(game_ / "data" / "bg" / "noise.jpg", std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     return "LAYER.LOAD(0, \"bg\\noise.jpg\", 0, 0)";
+  }
+  // The statement that loads `what`, its file written when the sample has none.
+  std::string Loading(Loaded what) {
+    switch (what) {
+      case Loaded::kEffect:
+        return "EFFECT \"effect\\pinwheel_wind.efk\", 368, -112";
+      case Loaded::kPicture:
+        return "LAYER.LOAD(0, \"bg\\night.png\", 0, 0)";
+      case Loaded::kMissingPicture:
+        return "LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)";
+      case Loaded::kCostlyPicture:
+        return WriteCostlyPicture();
+    }
+    return {};
+  }
+
+  // A run ended by a signal while its first scene loads `what` again and again.
+  void ExpectASignalEndsTheLoopInOrder(Loaded what) {
+    const fs::path pidFile = root_ / "pid";
+    LoopInTheFirstScene(Loading(what));
+    const pid_t child =
+        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+    ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
   }
 
   // The program's process id, written by `echo $$ > file` before the shell became it.
@@ -188,6 +218,8 @@ class WindowProgram : public ProgramRun {
     if (!HasCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed; window test skipped";
     ProgramRun::SetUp();
   }
+  // A run ended by closing its window while its first scene loads `what` again and again.
+  void ExpectClosingTheWindowEndsTheLoopInOrder(Loaded what);
 };
 
 TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
@@ -202,21 +234,25 @@ TEST_F(ProgramRun, WithoutADisplayItEndsAtOnceWithAMessageAndAFailureStatus) {
   }
 }
 
-TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
+// An orderly end removes only the log.txt the run wrote, a test for each run.
+TEST_F(ProgramRun, AnOrderlyEndKeepsALogTxtTheRunDidNotWrite) {
   const fs::path pidFile = root_ / "pid";
   const fs::path logTxt = game_ / "log.txt";
   std::ofstream(logTxt) << "the player's notes";
-  pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
+  const pid_t child =
+      Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
   EXPECT_EQ(WaitForExit(child), 0);
   EXPECT_EQ(Contents(logTxt), "the player's notes");
+}
 
+TEST_F(ProgramRun, AnOrderlyEndRemovesTheLogTxtTheRunWrote) {
   // Asked for, the log file is the run's own while it runs and goes with it.
-  fs::remove(logTxt);
-  fs::remove_all(UserFolder());
-  child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
-                "KUV_HEADLESS=1 KUV_LOG_FILE=1");
+  const fs::path pidFile = root_ / "pid";
+  const fs::path logTxt = game_ / "log.txt";
+  const pid_t child = Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "",
+                            "KUV_HEADLESS=1 KUV_LOG_FILE=1");
   ASSERT_TRUE(ReachedTheFrameLoop());
   EXPECT_TRUE(fs::exists(logTxt));
   ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
@@ -224,26 +260,18 @@ TEST_F(ProgramRun, AnOrderlyEndRemovesOnlyTheLogTxtTheRunWrote) {
   EXPECT_FALSE(fs::exists(logTxt));
 }
 
-// Seconds within which a stop must end the run: the frame under way, the teardown and the
-// options written, on a busy machine with the test build's checks.
-constexpr int kStopSeconds = 5;
-
-TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhateverTheScriptLoadsInALoop) {
-  const fs::path pidFile = root_ / "pid";
-  for (const std::string& statement :
-       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"),
-        std::string("LAYER.LOAD(0, \"bg\\night.png\", 0, 0)"),
-        std::string("LAYER.LOAD(0, \"bg\\missing.png\", 0, 0)"), WriteCostlyPicture()}) {
-    SCOPED_TRACE(statement);
-    fs::remove_all(UserFolder());
-    LoopInTheFirstScene(statement);
-    const pid_t child =
-        Start("echo $$ > " + pidFile.string() + "; exec $KUV", false, "", "KUV_HEADLESS=1");
-    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
-    ASSERT_EQ(kill(ProgramId(pidFile), SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
-    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
-  }
+// A test for each load: every run of the program takes seconds under the checks.
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAnEffectInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kEffect);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAPictureInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kPicture);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAMissingPictureInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kMissingPicture);
+}
+TEST_F(ProgramRun, ASignalEndsTheRunInOrderWhileTheScriptLoadsAPictureSlowToDecodeInALoop) {
+  ExpectASignalEndsTheLoopInOrder(Loaded::kCostlyPicture);
 }
 
 // True while `process`, running `program`, waits in a write to its standard error, as
@@ -312,13 +340,22 @@ TEST_F(ProgramRun, AGamePackedIntoArchivesRunsAsItsLooseFolders) {
     EXPECT_EQ(WaitForExit(child), 0);
     return ErrorsAndWarnings();
   };
+  // A copy of the game is packed while the loose one runs.
+  const fs::path packed = root_ / "packed";
+  ASSERT_TRUE(CopySampleGame(packed));
+  std::string packFailure;
+  std::thread packing([&] {
+    for (const char* folder : {"kuv", "data"}) {
+      const std::string command =
+          kuvpack.string() + " --quiet " + (packed / folder).string() + " >/dev/null";
+      if (std::system(command.c_str()) != 0) packFailure += std::string(folder) + " ";
+      fs::remove_all(packed / folder);
+    }
+  });
   const std::string loose = errorsOfARun();
-  for (const char* folder : {"kuv", "data"}) {
-    const std::string command =
-        kuvpack.string() + " --quiet " + (game_ / folder).string() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << folder;
-    fs::remove_all(game_ / folder);
-  }
+  packing.join();
+  ASSERT_EQ(packFailure, "") << "folders kuvpack failed to pack";
+  game_ = packed;
   EXPECT_EQ(errorsOfARun(), loose);
 }
 
@@ -397,24 +434,26 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderAndSavesTheOptions) {
   EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
 }
 
-TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhateverTheScriptLoadsInALoop) {
-  // The costly picture's decode holds the main thread, so the close is seen from inside it.
-  for (const std::string& statement :
-       {std::string("EFFECT \"effect\\pinwheel_wind.efk\", 368, -112"), WriteCostlyPicture()}) {
-    SCOPED_TRACE(statement);
-    fs::remove_all(UserFolder());
-    LoopInTheFirstScene(statement);
-    const fs::path displayFile = root_ / "display";
-    const pid_t child =
-        Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
-    ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
-    std::ifstream in(displayFile);
-    std::string display, authority;
-    ASSERT_TRUE(in >> display >> authority);
-    ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
-    EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
-    EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
-  }
+void WindowProgram::ExpectClosingTheWindowEndsTheLoopInOrder(Loaded what) {
+  LoopInTheFirstScene(Loading(what));
+  const fs::path displayFile = root_ / "display";
+  const pid_t child =
+      Start("echo $DISPLAY $XAUTHORITY > " + displayFile.string() + "; exec $KUV", true);
+  ASSERT_TRUE(LoopsWithoutAWait()) << Errors();
+  std::ifstream in(displayFile);
+  std::string display, authority;
+  ASSERT_TRUE(in >> display >> authority);
+  ASSERT_TRUE(RequestWindowClose(display, authority, "kuv sample"));
+  EXPECT_EQ(WaitForExit(child, kStopSeconds), 0);
+  EXPECT_TRUE(fs::exists(UserFolder() / "globalconfig.kuvsettings"));
+}
+
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhileTheScriptLoadsAnEffectInALoop) {
+  ExpectClosingTheWindowEndsTheLoopInOrder(Loaded::kEffect);
+}
+// The decode holds the main thread, so the close is seen from inside it.
+TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhileTheScriptLoadsAPictureSlowToDecodeInALoop) {
+  ExpectClosingTheWindowEndsTheLoopInOrder(Loaded::kCostlyPicture);
 }
 
 TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {

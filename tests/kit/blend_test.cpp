@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -419,6 +421,49 @@ TEST(BlendCoverageRows, MatchTheReferenceOnTheColoursTexels) {
     EXPECT_EQ(pixels, std::vector<uint32_t>(8, 0xFF102030u));
   }
   SetBlendPath(kBlendPathAvx2);
+}
+
+// Under the address sanitizer a span, a solid span or rows of coverage that run one pixel past
+// their memory stop the program with the sanitizer's report on the widest path too, which
+// checks the memory of a call whole as it is entered rather than at every access.
+TEST(BlendSpansDeathTest, MemoryPastABufferIsReportedOnTheWidestPath) {
+#ifndef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "only the address sanitizer reports it";
+#else
+  if (SetBlendPath(kBlendPathAvx2) != kBlendPathAvx2) GTEST_SKIP() << "the processor lacks AVX2";
+  BlendSetup setup;
+  setup.mode = kBlendPremulAlpha;
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"a source short of its span",
+       [&setup] {
+         std::vector<uint32_t> dst(40, 0x80402010u), src(39, 0x80102030u);
+         BlendSpan(dst.data(), src.data(), 40, setup);
+       }},
+      {"a target short of its span",
+       [&setup] {
+         std::vector<uint32_t> dst(39, 0x80402010u), src(40, 0x80102030u);
+         BlendSpan(dst.data(), src.data(), 40, setup);
+       }},
+      {"a target short of its solid span",
+       [&setup] {
+         std::vector<uint32_t> dst(39, 0x80402010u);
+         BlendSolidSpan(dst.data(), 0x80102030u, 40, setup);
+       }},
+      {"a target short of its last row of coverage",
+       [&setup] {
+         std::vector<uint32_t> dst(3 * 20 - 1, 0x80402010u);
+         const std::vector<uint8_t> coverage(3 * 20, 128);
+         BlendCoverageRows(dst.data(), 20, coverage.data(), 20, 20, 3, 0x102030, setup);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(c.draw(), "heap-buffer-overflow");
+  }
+#endif
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ class ScreensScenario : public StateFixture {
   ScreensScenario() {
     width_ = 1280;
     height_ = 720;
+    // The scenario reads the screens' state, not their pixels.
+    onlyLastFrameDrawn_ = true;
   }
   void SetUp() override {
     StateFixture::SetUp();

@@ -12,6 +12,23 @@
 #include <immintrin.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KUV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KUV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef KUV_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+// The AVX2 kernel and its entries, whose memory is checked whole (see CheckWhole): the kernel's
+// own functions carry it too, since their locals' scope marks, inlined into an entry that the
+// sanitizer does not instrument, would leave its stack marked as out of scope.
+#define KUV_CHECKED_WHOLE __attribute__((no_sanitize_address))
+#else
+#define KUV_CHECKED_WHOLE
+#endif
+
 // The kernel's lane order (blue in the lowest byte of a pixel) is the little-endian one.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define KUV_BLEND_VECTORS 1
@@ -213,7 +230,7 @@ KFN V LoadCoverage(const uint8_t* k) {
 
 namespace avx2 {
 
-#define KFN [[maybe_unused]] static inline __attribute__((always_inline, target("avx2")))
+#define KFN [[maybe_unused]] static inline __attribute__((always_inline, target("avx2"))) KUV_CHECKED_WHOLE
 using V = __m256i;
 constexpr int kLanes = 8;
 
@@ -294,22 +311,59 @@ KFN V LoadCoverage(const uint8_t* k) {
 #undef KFN
 }  // namespace avx2
 
-__attribute__((target("avx2"))) bool SpanAvx2(uint32_t* dst, const uint32_t* src, int n,
-                                              const BlendSetup& setup, const uint32_t* vertex,
-                                              const uint8_t* coverage) {
+// Under the address sanitizer the AVX2 entries, which carry nearly all of the drawing, check
+// the memory a call reads and writes once, whole, as they are entered, rather than at every
+// load and store, which would double the cost of a drawn frame in the checked build: every
+// access of the kernel lies in those ranges. The SSE2 and portable paths run the same kernel
+// with every access checked.
+#ifdef KUV_ADDRESS_SANITIZER
+// Reports the first byte of the `bytes` from `from` that the program may not touch as the
+// sanitizer reports a bad access, and stops there.
+__attribute__((noinline)) void CheckWhole(const void* from, size_t bytes, bool write) {
+  if (!from || bytes == 0) return;
+  void* bad = __asan_region_is_poisoned(const_cast<void*>(from), bytes);
+  if (bad) {
+    __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0),
+                        __builtin_frame_address(0), bad, write ? 1 : 0, bytes);
+  }
+}
+#else
+inline void CheckWhole(const void*, size_t, bool) {}
+#endif
+
+size_t Bytes(int count, size_t size) {
+  return count > 0 ? static_cast<size_t>(count) * size : 0;
+}
+
+__attribute__((target("avx2"))) KUV_CHECKED_WHOLE bool SpanAvx2(
+    uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup, const uint32_t* vertex,
+    const uint8_t* coverage) {
+  CheckWhole(dst, Bytes(n, sizeof *dst), true);
+  CheckWhole(src, Bytes(n, sizeof *src), false);
+  CheckWhole(vertex, Bytes(n, sizeof *vertex), false);
+  CheckWhole(coverage, Bytes(n, sizeof *coverage), false);
+  CheckWhole(&setup, sizeof setup, false);
   return avx2::Span(dst, src, n, setup, vertex, coverage);
 }
 
-__attribute__((target("avx2"))) bool SolidSpanAvx2(uint32_t* dst, uint32_t color, int n,
-                                                   const BlendSetup& setup,
-                                                   const uint8_t* coverage) {
+__attribute__((target("avx2"))) KUV_CHECKED_WHOLE bool SolidSpanAvx2(uint32_t* dst, uint32_t color,
+                                                                     int n,
+                                                                     const BlendSetup& setup,
+                                                                     const uint8_t* coverage) {
+  CheckWhole(dst, Bytes(n, sizeof *dst), true);
+  CheckWhole(coverage, Bytes(n, sizeof *coverage), false);
+  CheckWhole(&setup, sizeof setup, false);
   return avx2::SolidSpan(dst, color, n, setup, coverage);
 }
 
-__attribute__((target("avx2"))) void CoverageRowsAvx2(uint32_t* dst, ptrdiff_t dstStride,
-                                                      const uint8_t* coverage,
-                                                      ptrdiff_t coverageStride, int w, int h,
-                                                      uint32_t rgb, const BlendSetup& setup) {
+__attribute__((target("avx2"))) KUV_CHECKED_WHOLE void CoverageRowsAvx2(
+    uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage, ptrdiff_t coverageStride, int w,
+    int h, uint32_t rgb, const BlendSetup& setup) {
+  for (int y = 0; y < h; ++y) {
+    CheckWhole(dst + y * dstStride, Bytes(w, sizeof *dst), true);
+    CheckWhole(coverage + y * coverageStride, Bytes(w, sizeof *coverage), false);
+  }
+  CheckWhole(&setup, sizeof setup, false);
   avx2::CoverageRows(dst, dstStride, coverage, coverageStride, w, h, rgb, setup);
 }
 

@@ -213,13 +213,18 @@ void Forget(PixelStore& store) {
   Unpend(&store);
 }
 
+// `from` copied whole into `to`, of its size. memcpy, not a vector copy: the sanitizers' build
+// copies element by element otherwise.
+void CopyPixels(PixelBuffer& to, const PixelBuffer& from) {
+  to.resize(from.size());
+  std::memcpy(to.data(), from.data(), from.size() * sizeof(from[0]));
+}
+
 // The checkpoint's pixels back in the store: only the rectangle the draws since changed, when
 // that is known.
 void RestoreCheckpoint(PixelStore& store, DrawRecord& record) {
   if (!record.changedKnown) {
-    // memcpy, not std::copy: the sanitizers' build copies element by element otherwise.
-    std::memcpy(store.pixels.data(), record.checkpointPixels.data(),
-                record.checkpointPixels.size() * sizeof(record.checkpointPixels[0]));
+    CopyPixels(store.pixels, record.checkpointPixels);
   } else if (!IsEmpty(record.changed)) {
     const KitRect& r = record.changed;
     const size_t width = static_cast<size_t>(r.right - r.left);
@@ -260,7 +265,7 @@ size_t RunToCheckpoint(PixelStore& store, DrawRecord& record, bool* restored) {
   if (shared <= from || count < 2 || shared == commands.size()) return from;
   Run(store, record, from, shared);
   record.checkpointKey.assign(commands.begin(), commands.begin() + static_cast<ptrdiff_t>(shared));
-  record.checkpointPixels = store.pixels;
+  CopyPixels(record.checkpointPixels, store.pixels);
   record.changed = {0, 0, 0, 0};
   record.changedKnown = true;
   return shared;
