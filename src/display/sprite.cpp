@@ -11,6 +11,7 @@
 #include "base/files/resource_lookup.h"
 #include "base/float_to_int.h"
 #include "base/log.h"
+#include "base/named_notices.h"
 #include "display/effect_runtime.h"
 #include "display/motion/sprite_profile.h"
 #include "display/spine/spine_object.h"
@@ -19,6 +20,11 @@
 #include "kit/movie.h"
 
 SpriteHost g_spriteHost;
+
+NamedNotices& FailedEffectNotices() {
+  static NamedNotices notices("effects that did not load");
+  return notices;
+}
 
 namespace {
 
@@ -206,7 +212,9 @@ bool CSprite::LoadEffect(const std::string& given) {
                          ? ::LoadEffect(g_effectManager, wide, 1.0f, given)
                          : -1;
   if (handle == -1) {
-    LogError("\"%s\"の読み込みに失敗しました ", name.c_str());
+    // A script may load it every frame: said once a name.
+    if (FailedEffectNotices().First(name))
+      LogError("\"%s\"の読み込みに失敗しました ", name.c_str());
     return false;
   }
   effect = handle;

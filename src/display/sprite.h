@@ -24,6 +24,9 @@ enum SpriteKind : int32_t {
 inline constexpr int kSpriteSourceCount = 30;
 inline constexpr int kSpriteMotionCount = 100;
 
+// The names of effects that did not load: each is logged once, however often it is loaded.
+NamedNotices& FailedEffectNotices();
+
 class CSprite {
  public:
   CSprite();

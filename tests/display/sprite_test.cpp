@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/named_notices.h"
 #include "display/blend_mode.h"
 #include "display/effect_runtime.h"
 #include "display/motion_writer.h"
@@ -85,6 +86,7 @@ class SpriteTest : public ::testing::Test {
     SetDrawBright(255, 255, 255);
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     ForgetBlendCache();
+    FailedEffectNotices().Forget();
   }
   void TearDown() override { InitGraph(); }
 
@@ -400,6 +402,13 @@ TEST_F(SpriteTest, AnEffectTheLookupRefusesOrFindsNowhereIsNeverHandedToTheRunti
     EXPECT_TRUE(log_.Has("の読み込みに失敗しました")) << g_pendingLogText;
     EXPECT_EQ(log_.Has("a link leads out of the game folder"), c.link) << g_pendingLogText;
   }
+  // Loaded again every frame, it is not said again.
+  g_pendingLogText.clear();
+  for (int frame = 0; frame < 3; ++frame) {
+    CSprite sprite;
+    EXPECT_FALSE(sprite.Load(false, false, true, false, true, "missing.efk"));
+  }
+  EXPECT_EQ(g_pendingLogText, "");
   ShutDownEffectRuntime();
 }
 

@@ -439,6 +439,9 @@ TEST_F(EffectLoad, AnEffectTakingAllEffectsFilesPastTheirBoundIsRefusedWithOneLi
                           "may come to: the effect is not loaded"),
             std::string::npos)
       << lines[0];
+  // Tried again every frame, it is refused without another line.
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(Load(folder_ / "fx/e4.efk"), -1);
+  EXPECT_EQ(Logged().size(), 1u);
   // One released, the fifth fits.
   ReleaseEffect(manager_, held[0]);
   EXPECT_GE(Load(folder_ / "fx/e4.efk"), 0);

@@ -72,7 +72,7 @@ class EffectResourceCache {
   // What the textures of the files held decode to, in bytes, those in flight included.
   int64_t HeldDecodedBytes() const { return *decoded_; }
   // True the first time `name` is said to be found nowhere (or an effect to name more files than
-  // it may look up): such a line is said once for the runtime's life, where an effect loaded every
+  // it may look up, or to be refused by a bound): such a line is said once for the runtime's life, where an effect loaded every
   // frame would repeat it each time. Past OncePerName's bound one line says that later names go
   // unsaid.
   bool FirstMissing(const std::string& name);

@@ -163,10 +163,12 @@ struct ResourceLoad {
            effectName.c_str(), what, path.c_str(), kMaxEffectNames);
   }
 
-  // The one line a refused effect gives.
+  // The one line a refused effect gives, once for the runtime's life for each bound it passes:
+  // an effect loaded every frame and refused each time would repeat it.
   void Refuse(const std::string& path, const char* what, const char* whose, int64_t most,
               const char* unit) {
     stopped = refused = true;
+    if (!cache.FirstMissing(std::string("refused by ") + whose + " bound " + effectName)) return;
     KitLog(kKitLogError,
            "effect %s: %s %s takes %s files past the %" PRId64
            " %s they may come to: the effect is not loaded",
