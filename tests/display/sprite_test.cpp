@@ -87,6 +87,8 @@ class SpriteTest : public ::testing::Test {
     SetDrawBlendMode(kBlendPremulAlpha, 255);
     ForgetBlendCache();
     FailedEffectNotices().Forget();
+    MissingPictureNotices().Forget();
+    BrokenPictureNotices().Forget();
   }
   void TearDown() override { InitGraph(); }
 
