@@ -14,6 +14,8 @@ class OncePerName {
   // is taken as said, and *boundReached is set true for the first of them alone, so the caller
   // can say once that later names go unsaid. Safe from several threads at once.
   bool First(const std::string& name, bool* boundReached);
+  // First for the kit's own lines: past the bound it logs, once, that more `what` go unlogged.
+  bool FirstOrSayBound(const std::string& name, const char* what);
   // Everything said is forgotten (a test's fresh start).
   void Forget();
 

@@ -78,6 +78,19 @@ TextureLevels::Level Halve(const uint32_t* from, int stride, int width, int heig
   return level;
 }
 
+// Halves the picture, then each copy in turn, until `kept` holds `count` copies.
+void AddHalvedCopies(TextureLevels& kept, const uint32_t* pixels, int stride, int width, int height,
+                     int count) {
+  while (static_cast<int>(kept.levels.size()) < count) {
+    if (kept.levels.empty()) {
+      kept.levels.push_back(Halve(pixels, stride, width, height));
+    } else {
+      const TextureLevels::Level& last = kept.levels.back();
+      kept.levels.push_back(Halve(last.pixels.data(), last.width, last.width, last.height));
+    }
+  }
+}
+
 }  // namespace
 
 void TextureLevelSize(int width, int height, int level, int* levelWidth, int* levelHeight) {
@@ -107,11 +120,7 @@ std::unique_ptr<TextureLevels> MakeTextureLevels(const uint32_t* pixels, int wid
   made->height = height;
   const int count = MostLevels(width, height);
   made->levels.reserve(static_cast<size_t>(count));
-  made->levels.push_back(Halve(pixels, width, width, height));
-  while (static_cast<int>(made->levels.size()) < count) {
-    const TextureLevels::Level& last = made->levels.back();
-    made->levels.push_back(Halve(last.pixels.data(), last.width, last.width, last.height));
-  }
+  AddHalvedCopies(*made, pixels, width, width, height, count);
   return made;
 }
 
@@ -130,14 +139,7 @@ bool PrepareTextureLevel(const Graph& graph, int level, SampleSource* out) {
       kept.width != graph.width || kept.height != graph.height) {
     kept = TextureLevels{store.version, graph.x, graph.y, graph.width, graph.height, {}};
   }
-  while (static_cast<int>(kept.levels.size()) < level) {
-    if (kept.levels.empty()) {
-      kept.levels.push_back(Halve(graph.Row(0), graph.Stride(), graph.width, graph.height));
-    } else {
-      const TextureLevels::Level& last = kept.levels.back();
-      kept.levels.push_back(Halve(last.pixels.data(), last.width, last.width, last.height));
-    }
-  }
+  AddHalvedCopies(kept, graph.Row(0), graph.Stride(), graph.width, graph.height, level);
   const TextureLevels::Level& chosen = kept.levels[static_cast<size_t>(level - 1)];
   out->pixels = chosen.pixels.data();
   out->stride = chosen.width;

@@ -7,7 +7,6 @@
 #include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
-#include "kit/system.h"
 
 EffectNamedFile::~EffectNamedFile() {
   if (graph != -1) {
@@ -50,12 +49,6 @@ void EffectNamedFile::Recount(int64_t decodedBytes) {
   cost[kEffectFileDecoded] = decodedBytes;
 }
 
-bool EffectResourceCache::FirstMissing(const std::string& name) {
-  bool boundReached = false;
-  if (missingSaid_.First(name, &boundReached)) return true;
-  if (boundReached) {
-    KitLog(kKitLogError, "effects: %zu files found nowhere have been reported; any more are not",
-           OncePerName::kMaxNames);
-  }
-  return false;
+bool EffectResourceCache::FirstSaid(const std::string& name) {
+  return said_.FirstOrSayBound(name, "effects' files found nowhere");
 }

@@ -71,11 +71,11 @@ class EffectResourceCache {
   size_t Held() const;
   // What the textures of the files held decode to, in bytes, those in flight included.
   int64_t HeldDecodedBytes() const { return *decoded_; }
-  // True the first time `name` is said to be found nowhere (or an effect to name more files than
-  // it may look up, or to be refused by a bound): such a line is said once for the runtime's life, where an effect loaded every
-  // frame would repeat it each time. Past OncePerName's bound one line says that later names go
-  // unsaid.
-  bool FirstMissing(const std::string& name);
+  // True the first time a line is to be said of `name` (a file found nowhere, an effect naming
+  // more files than it may look up or refused by a bound): such a line is said once for the
+  // runtime's life, where an effect loaded every frame would repeat it each time. Past
+  // OncePerName's bound one line says that later names go unsaid.
+  bool FirstSaid(const std::string& name);
 
   // What model and curve files are read into, kept from one read to the next (at most the largest
   // file a kind may have): the memory of a block this large is otherwise new at each read, and
@@ -87,5 +87,5 @@ class EffectResourceCache {
   // Keys of files gone are swept when there are this many.
   size_t sweepAt_ = 64;
   std::shared_ptr<int64_t> decoded_ = std::make_shared<int64_t>(0);
-  OncePerName missingSaid_;
+  OncePerName said_;
 };

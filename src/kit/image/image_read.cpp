@@ -73,12 +73,9 @@ OncePerName& ImageLoadFailures() {
 
 void LogImageLoadFailure(const char* call, const char* path, const std::string& error) {
   if (IsDecodeStoppedReason(error)) return;
-  bool boundReached = false;
-  if (ImageLoadFailures().First(std::string(call) + '\n' + path, &boundReached)) {
+  if (ImageLoadFailures().FirstOrSayBound(std::string(call) + '\n' + path,
+                                          "pictures that did not load")) {
     KitLog(kKitLogError, "%s: %s: %s", call, path, error.c_str());
-  } else if (boundReached) {
-    KitLog(kKitLogError, "%zu pictures that did not load have been logged; any more are not",
-           OncePerName::kMaxNames);
   }
 }
 

@@ -147,7 +147,7 @@ struct ResourceLoad {
 
   // A name found nowhere, reported once for the runtime's life.
   void ReportMissing(const std::string& name, const char* what, const char* reason) {
-    if (cache.FirstMissing(std::string(what) + ' ' + name))
+    if (cache.FirstSaid(std::string(what) + ' ' + name))
       Report(name, what, reason);
     else
       failed.insert(name);
@@ -156,7 +156,7 @@ struct ResourceLoad {
   // The one line an effect naming too many files gives, once for the runtime's life.
   void Stop(const std::string& path, const char* what) {
     stopped = true;
-    if (!cache.FirstMissing("names of " + effectName)) return;
+    if (!cache.FirstSaid("names of " + effectName)) return;
     KitLog(kKitLogError,
            "effect %s: %s %s and the files named after it are not loaded: an effect's files may "
            "come to %" PRId64 " names",
@@ -168,7 +168,7 @@ struct ResourceLoad {
   void Refuse(const std::string& path, const char* what, const char* whose, int64_t most,
               const char* unit) {
     stopped = refused = true;
-    if (!cache.FirstMissing(std::string("refused by ") + whose + " bound " + effectName)) return;
+    if (!cache.FirstSaid(std::string("refused by ") + whose + " bound " + effectName)) return;
     KitLog(kKitLogError,
            "effect %s: %s %s takes %s files past the %" PRId64
            " %s they may come to: the effect is not loaded",
@@ -340,15 +340,13 @@ struct ResourceLoad {
     ImageHeader header;
     const bool known = ReadImageHeader(bytes.data(), bytes.size(), &header);
     if (!known && readWhole) {
-      Report(path, "texture", "not a PNG, JPEG or DDS picture, or its header is cut off");
+      Report(path, "texture", kNotATexturePicture);
       return true;
     }
     const int64_t mostBytes = MaxEffectTextureFileBytes(kMaxEffectTexturePixels);
-    const std::string refusal =
-        known              ? EffectTextureRefusal(header, size)
-        : size > mostBytes ? std::to_string(size) + " bytes is more than a texture may have (" +
-                                 std::to_string(mostBytes) + ")"
-                           : std::string();
+    const std::string refusal = known              ? EffectTextureRefusal(header, size)
+                                : size > mostBytes ? EffectTextureFileTooLarge(size, mostBytes)
+                                                   : std::string();
     if (!refusal.empty()) {
       Report(path, "texture", refusal);
       return true;

@@ -18,6 +18,11 @@ int64_t MaxEffectTextureFileBytes(int64_t pixels) {
   return pixels * 8 + (int64_t{1} << 20);
 }
 
+std::string EffectTextureFileTooLarge(int64_t fileBytes, int64_t most) {
+  return std::to_string(fileBytes) + " bytes is more than a texture may have (" +
+         std::to_string(most) + ")";
+}
+
 std::string EffectTextureRefusal(const ImageHeader& header, int64_t fileBytes) {
   const int64_t width = header.width, height = header.height;
   if (!ImageSizeAllowed(width, height) || width * height > kMaxEffectTexturePixels) {
@@ -56,15 +61,14 @@ void EffectTextureJob::Run() {
       case KitFileRead::kMissing:
         return end("missing");
       case KitFileRead::kTooLarge:
-        return end(std::to_string(size) + " bytes is more than a texture may have (" +
-                   std::to_string(MaxEffectTextureFileBytes(pixels)) + ")");
+        return end(EffectTextureFileTooLarge(size, MaxEffectTextureFileBytes(pixels)));
       case KitFileRead::kFailed:
         return end("cannot be read");
     }
   }
   ImageHeader header;
   if (!ReadImageHeader(bytes.data(), bytes.size(), &header)) {
-    return end("not a PNG, JPEG or DDS picture, or its header is cut off");
+    return end(kNotATexturePicture);
   }
   if (expected.width > 0 && (header.width != expected.width || header.height != expected.height)) {
     return end("changed while it was read");

@@ -21,6 +21,11 @@ constexpr int64_t kMaxEffectTexturePixels = int64_t{4096} * 4096;
 // (a PNG that does not pack), and 1 MiB of header and notes (colour profiles, the tool's own), so
 // that reading and inflating it costs no more than its pixels.
 int64_t MaxEffectTextureFileBytes(int64_t pixels);
+// Why a texture's file of `fileBytes` is refused when it may hold `most`.
+std::string EffectTextureFileTooLarge(int64_t fileBytes, int64_t most);
+// Why bytes are refused whose picture header cannot be read.
+inline constexpr char kNotATexturePicture[] =
+    "not a PNG, JPEG or DDS picture, or its header is cut off";
 // Why a picture of `header`, in a file of `fileBytes`, may not be a texture; empty when it may.
 // Its pixels and file are bounded here, what its decode costs (its coding, scans and passes) as
 // every picture's is.
