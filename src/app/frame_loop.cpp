@@ -92,9 +92,11 @@ bool ImGuiAvailable() {
 
 void CMain::Frame(bool update) {
   const int64_t frameStart = GetNowHiPerformanceCount();
-  // The whole frame, to the end of its present: the effects' shares of the next ones follow it.
-  const auto noteFrame = [frameStart] {
-    KitFrameGovernor().NoteFrame((GetNowHiPerformanceCount() - frameStart) * 1000);
+  // The frame's work, to the end of its present, its pacing's sleep left out: the effects' shares
+  // of the next ones follow it.
+  int64_t slept = 0;
+  const auto noteFrame = [frameStart, &slept] {
+    KitFrameGovernor().NoteFrame((GetNowHiPerformanceCount() - frameStart - slept) * 1000);
   };
   ++frameNumber;
   LoadFonts();
@@ -178,7 +180,9 @@ void CMain::Frame(bool update) {
   if (IsDrawSkipped(skip)) {
     ++drawSkipCount;
   } else {
+    const int64_t waitStart = GetNowHiPerformanceCount();
     frameRate.Wait();
+    slept = GetNowHiPerformanceCount() - waitStart;
     if (frameRate.late && drawSkipCount <= 1) {
       ++drawSkipCount;
     } else {

@@ -41,3 +41,10 @@ class DefaultInitAllocator : public Base {
 // Bytes of a file or a stream, and 32-bit pixels, left unset until written.
 using ByteBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 using PixelBuffer = std::vector<uint32_t, DefaultInitAllocator<uint32_t>>;
+
+// Empties a buffer and gives its memory back: `buffer = {}` and clear() keep the memory (the
+// braces assign an empty list), so a large file or picture would stay held by an empty vector.
+template <class Buffer>
+void FreeBuffer(Buffer& buffer) noexcept {
+  Buffer().swap(buffer);
+}

@@ -49,6 +49,10 @@ KitFileSource& GetKitFileSource();
 // Files this large are not game data; refusing them keeps a bad size from taking all memory.
 constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
 
+// Whole-file reads go to the source in slices of some megabytes, and stop between two when
+// DecodeStopRequested says so (the game ends, or the job reading is given up): a stopped read
+// fails unlogged, its memory given back.
+//
 // Reads a whole file through the current source; false (and `out` empty) when it cannot be read
 // or is larger than `limit` (held to kMaxWholeFileBytes), which is then logged and nothing read.
 // The ByteBuffer form does not clear the memory before reading into it.
@@ -56,7 +60,7 @@ bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out,
                       int64_t limit = kMaxWholeFileBytes);
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit = kMaxWholeFileBytes);
 // What a read within a bound came to.
-enum class KitFileRead { kRead, kMissing, kTooLarge, kFailed };
+enum class KitFileRead { kRead, kMissing, kTooLarge, kFailed, kStopped };
 // Reads a whole file as KitReadWholeFile does, opening it once. A file over `limit` is neither
 // read nor logged (kTooLarge): the caller says what its bound is. `size` gets the size the open
 // file has; a failed read is logged.

@@ -16,10 +16,11 @@
 //   thousand particles at 0.2), so an ordinary effect plays and draws the same on a busy machine
 //   as on a quiet one, and only hostile files are cut by the clock. What the floors cost, twice
 //   their price and three times that beside a busy process, stays under the promise.
-// The statements' share is fixed. The effects' shares follow the whole frames (from the start of
-// a frame's work to the end of its present): after a frame longer than kFrameAim they shrink in
-// proportion, down to a sixteenth; after one shorter than three quarters of it they grow back by
-// a quarter. So whatever else a frame holds (statements, pictures, the fill run at the present),
+// The statements' share is fixed. The effects' shares follow the frames' work (from the start of
+// a frame's work to the end of its present, the pacing's sleep left out: a game paced at 15 or 25
+// frames a second sleeps most of each frame, which costs nothing): after a frame whose work took
+// longer than kFrameAim they shrink in proportion, down to a sixteenth; after one shorter than
+// three quarters of it they grow back by a quarter. So whatever else a frame holds (statements, pictures, the fill run at the present),
 // the effects leave the promise its headroom, and a frame that suddenly asks for more than the
 // last ones stays under the promise with the shares at their full size.
 #pragma once
@@ -45,7 +46,7 @@ class FrameGovernor {
  public:
   explicit FrameGovernor(const FrameShares& full = {}) : full_(full) {}
 
-  // A whole frame took `nanoseconds`.
+  // A frame's work, its pacing's sleep left out, took `nanoseconds`.
   void NoteFrame(int64_t nanoseconds);
   // The shares of the frame under way.
   FrameShares Shares() const;

@@ -239,6 +239,23 @@ TEST_F(FrameLoop, EachWholeFrameTellsTheGovernorHowLongItTook) {
   EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
 }
 
+// Regression: the governor was told the whole frame, its pacing's sleep included, so that a game
+// paced at 15 frames a second (67 ms a frame) kept the effects at a sixteenth of their shares.
+// It is told the frame's work.
+TEST_F(FrameLoop, TheGovernorIsToldTheFramesWorkNotItsPacingsSleep) {
+  auto* task = new SlowTask();
+  const FrameShares full;
+  main_->frameRate.Start(15);
+  task->milliseconds = 200;
+  main_->Frame(true);
+  EXPECT_LE(KitFrameGovernor().Shares().effectDraws, full.effectDraws / 4);
+  task->milliseconds = 10;
+  const int start = GetNowCount();
+  for (int frame = 0; frame < 20; ++frame) main_->Frame(true);
+  EXPECT_GE(GetNowCount() - start, 20 * 1000 / 15 - 1) << "the frames were paced";
+  EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
+}
+
 TEST_F(FrameLoop, StoppedScriptsRunNoThreads) {
   StartScript(kCountingScript);
   main_->script->scriptsRunning = 0;

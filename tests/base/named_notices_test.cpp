@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "base/log.h"
+#include "kit/system.h"
 #include "support/game_globals.h"
 
 namespace {
 
-// Each name is told once; past the bound no name is told again, and one line says so once.
+// Each name is told once; past the bound no name is told again, and one line of the engine's log
+// says so once.
 TEST(NamedNotices, TellsEachNameOnceUpToItsBound) {
   LogCapture log;
+  InstallKitLogSink();
   NamedNotices notices("missing pictures");
   EXPECT_TRUE(notices.First("a.png"));
   EXPECT_FALSE(notices.First("a.png"));
@@ -22,6 +26,7 @@ TEST(NamedNotices, TellsEachNameOnceUpToItsBound) {
   EXPECT_FALSE(notices.First("later.png"));
   EXPECT_EQ(g_pendingLogText, "Error:4096 missing pictures have been logged; any more are not\n");
   EXPECT_FALSE(notices.First("a.png"));
+  SetKitLogSink(nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,15 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +23,8 @@
 #include "kit/charset.h"
 #include "kit/effect.h"
 #include "kit/effect/effect_manager.h"
+#include "kit/effect/load/effect_load_pool.h"
+#include "kit/effect/load/effect_texture_job.h"
 #include "kit/file.h"
 #include "kit/image/decode_stop.h"
 #include "kit/kit_fixture.h"
@@ -27,9 +35,12 @@
 
 namespace {
 
-// The plain file source, counting the opens of each path, those of the loader threads apart.
+// The plain file source, counting the opens of each path, those of the loader threads apart;
+// `onLoaderRead` is called at each read of a loader thread with the file's path.
 class CountingSource : public KitFileSource {
  public:
+  std::function<void(const std::string& path)> onLoaderRead;
+
   int Opens(const std::string& part, bool byLoaders) const {
     std::lock_guard lock(mutex_);
     const auto& paths = byLoaders ? loaderOpened_ : opened_;
@@ -38,14 +49,24 @@ class CountingSource : public KitFileSource {
     }));
   }
   int64_t Open(const char* path) override {
-    {
-      std::lock_guard lock(mutex_);
-      (std::this_thread::get_id() == main_ ? opened_ : loaderOpened_).push_back(path);
-    }
-    return plain_.Open(path);
+    const int64_t handle = plain_.Open(path);
+    std::lock_guard lock(mutex_);
+    (std::this_thread::get_id() == main_ ? opened_ : loaderOpened_).push_back(path);
+    paths_[handle] = path;
+    return handle;
   }
   int64_t Size(int64_t h) override { return plain_.Size(h); }
-  int64_t Read(int64_t h, void* b, int64_t n) override { return plain_.Read(h, b, n); }
+  int64_t Read(int64_t h, void* b, int64_t n) override {
+    if (onLoaderRead && std::this_thread::get_id() != main_) {
+      std::string path;
+      {
+        std::lock_guard lock(mutex_);
+        path = paths_[h];
+      }
+      onLoaderRead(path);
+    }
+    return plain_.Read(h, b, n);
+  }
   bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
   int64_t Tell(int64_t h) override { return plain_.Tell(h); }
   void Close(int64_t h) override { plain_.Close(h); }
@@ -55,6 +76,7 @@ class CountingSource : public KitFileSource {
   const std::thread::id main_ = std::this_thread::get_id();
   mutable std::mutex mutex_;
   std::vector<std::string> opened_, loaderOpened_;
+  std::map<int64_t, std::string> paths_;
 };
 
 std::mutex g_logMutex;
@@ -136,6 +158,7 @@ class EffectLoad : public KitFixture {
     SetEffectProjection2D(manager_, 640, 480);
   }
   void TearDown() override {
+    source_.onLoaderRead = nullptr;
     HoldEffectLoads(manager_, false);
     DestroyEffectManager(manager_);
     SetKitFileSource(nullptr);
@@ -246,9 +269,11 @@ TEST_F(EffectLoad, AnEffectOfLargeTexturesStartsOnceTheyAreInAndDrawsThemFromIts
   }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Sprite(i), colours[i]) << "sprite " << i;
   EXPECT_TRUE(Logged().empty()) << Logged()[0];
-  // The atlas was read by the loader threads, once; the others, small files, with the load.
+  // The atlas was read by the loader threads, once, and judged by its first bytes. The small files
+  // were read whole with the load, and again by the loader threads: a load waiting for them holds
+  // no file's bytes meanwhile.
   EXPECT_EQ(source_.Opens("atlas.png", true), 1);
-  EXPECT_EQ(source_.Opens("large.png", true), 0);
+  EXPECT_EQ(source_.Opens("large.png", true), 1);
 }
 
 // The editor's effects name at most eight textures of 256 x 256: such an effect, and one whose
@@ -324,30 +349,37 @@ TEST_F(EffectLoad, TexturesInFlightAreSharedAndDroppedWithTheirLastEffect) {
   EXPECT_EQ(source_.Opens("large.png", true), 2);
 }
 
-// The runtime goes while its loader threads decode: what waits is dropped unread, what runs is
-// stopped, and nothing they made is left behind (the sanitizers say so).
-TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesDecode) {
-  const std::string atlas = StoredPng(2048, {90, 90, 90, 255});
+// Regression: the runtime's end waited for reads and decodes no cancel reached (0.25 to 3.4 s with
+// loads in flight). The runtime goes while its loader threads read: what waits is dropped unread,
+// and each read under way, held here as a slow disk would hold it, sees the cancel and stops.
+TEST_F(EffectLoad, TheRuntimeEndsWhileLargeTexturesLoad) {
+  const std::string atlas = StoredPng(1024, {90, 90, 90, 255});
   std::vector<std::string> names;
   for (int i = 0; i < 8; ++i) {
     names.push_back("atlas" + std::to_string(i) + ".png");
     folder_.Write("fx/" + names.back(), atlas);
   }
   const std::string path = WriteEffect("fx/eight.efk", names);
-  for (const bool held : {true, false}) {
-    SCOPED_TRACE(held ? "all eight waiting" : "decoding");
-    const int before = source_.Opens("atlas", true);
-    HoldEffectLoads(manager_, held);
-    Play(path);
-    UpdateEffectManager(manager_, 1.0f);
-    DestroyEffectManager(manager_);
-    const int opened = source_.Opens("atlas", true) - before;
-    if (held) {
-      EXPECT_EQ(opened, 0);
-    }
-    manager_ = CreateEffectManager(8000);
-    EXPECT_EQ(source_.Opens("atlas", true) - before, opened) << "no thread reads on";
-  }
+  HoldEffectLoads(manager_, true);
+  Play(path);
+  UpdateEffectManager(manager_, 1.0f);
+  DestroyEffectManager(manager_);
+  EXPECT_EQ(source_.Opens("atlas", true), 0) << "all eight were waiting";
+
+  manager_ = CreateEffectManager(8000);
+  std::promise<void> reading;
+  std::atomic<int> reads{0}, stopsSeen{0};
+  source_.onLoaderRead = [&](const std::string&) {
+    if (reads++ == 0) reading.set_value();
+    for (int k = 0; k < 10'000 && !DecodeStopRequested(); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopsSeen += DecodeStopRequested();
+  };
+  Play(path);
+  reading.get_future().wait();
+  DestroyEffectManager(manager_);
+  manager_ = nullptr;
+  EXPECT_EQ(stopsSeen.load(), reads.load()) << "a read went on after the end";
 }
 
 // Effects waiting for their files take no part of an update from those playing.
@@ -396,11 +428,18 @@ TEST_F(EffectLoad, TheGameEndingDropsTexturesInFlightQuietly) {
 
 // Regression: every load of an effect naming files found nowhere reported each of them again (an
 // effect loaded every frame naming 32 logged 1,064 lines a second), and that it names more files
-// than it may look up.
-TEST_F(EffectLoad, ANameFoundNowhereIsReportedOnceForTheRuntimesLife) {
+// than it may look up; and it searched the game's folders for each of them again (frames of 70 to
+// 81 ms against 42 for an ordinary effect).
+TEST_F(EffectLoad, ANameFoundNowhereIsReportedAndSearchedForOnceForTheRuntimesLife) {
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("gone" + std::to_string(i) + ".png");
   const std::string path = WriteEffect("fx/gone.efk", names);
+  int searches = 0;
+  const auto searching = [&searches](const std::string&) {
+    ++searches;
+    return std::string();
+  };
+  SetEffectNameResolver(manager_, searching);
   for (int frame = 0; frame < 10; ++frame) {
     const int handle = Play(path);
     Frame(handle);
@@ -410,41 +449,138 @@ TEST_F(EffectLoad, ANameFoundNowhereIsReportedOnceForTheRuntimesLife) {
   }
   // The 32 names looked up, and the one line on the rest.
   EXPECT_EQ(Logged().size(), 33u);
-  // A runtime started again (a device restored) says so once more.
+  EXPECT_EQ(searches, 32);
+  // A runtime started again (a device restored, a new run: the files may have changed) searches
+  // and says so once more.
   DestroyEffectManager(manager_);
   manager_ = CreateEffectManager(8000);
+  SetEffectNameResolver(manager_, searching);
   g_logged.clear();
   ReleaseEffect(manager_, Play(path));
   EXPECT_EQ(Logged().size(), 33u);
+  EXPECT_EQ(searches, 64);
 }
 
-// Regression: effects loaded and kept (layers fading out, each with an effect of large textures
-// of its own) were bounded one by one, never all together.
-TEST_F(EffectLoad, AnEffectTakingAllEffectsFilesPastTheirBoundIsRefusedWithOneLine) {
-  // Each effect: two textures of 4096 x 4096 by their headers, 171 MiB decoded with their copies.
-  // Four are held together; the fifth would take them past 768 MiB.
+// Regression: loads in flight counted as held, so that an effect stream naming a fresh texture
+// each start had a third of its effects refused, while what the loads held (their files, the
+// decoders' memory, released loads still running) counted nothing. A load whose textures fit
+// waits for the loaders' memory; an effect is refused only when the textures in, held by the
+// effects loaded, leave its own no room.
+TEST_F(EffectLoad, ALoadWaitsForMemoryAndOnlyTexturesInRefuseAnEffect) {
+  // Textures the loader threads decode, a file of 1 MiB each; room for three in.
+  const int64_t texture = EffectTextureBytes(512, 512);
+  const int64_t decodedMost = 3 * texture + texture / 2;
+  const int64_t heldMost = decodedMost + (int64_t{4} << 20);
+  SetEffectLoadsMost(manager_, decodedMost, heldMost);
+  const KitPixel colour = {10, 20, 30, 255};
+  std::vector<int> handles;
   HoldEffectLoads(manager_, true);
-  std::vector<int> held;
   for (int e = 0; e < 5; ++e) {
-    const std::string a = "a" + std::to_string(e) + ".dds", b = "b" + std::to_string(e) + ".dds";
-    folder_.Write("fx/" + a, HeaderOnlyDds(4096));
-    folder_.Write("fx/" + b, HeaderOnlyDds(4096));
-    held.push_back(Load(WriteEffect("fx/e" + std::to_string(e) + ".efk", {a, b})));
+    const std::string name = "t" + std::to_string(e) + ".png";
+    folder_.Write("fx/" + name, StoredPng(512, colour));
+    handles.push_back(Play(WriteEffect("fx/e" + std::to_string(e) + ".efk", {name})));
+    ASSERT_GE(handles.back(), 0) << "loads in flight hold no texture yet";
   }
-  for (int e = 0; e < 4; ++e) EXPECT_GE(held[static_cast<size_t>(e)], 0);
-  EXPECT_EQ(held[4], -1);
+  HoldEffectLoads(manager_, false);
+  WaitForEffectLoads(manager_);
+  Frame(handles[0]);
+  // The three first are in and play; the two others wait for memory.
+  for (int e = 0; e < 5; ++e) {
+    EXPECT_TRUE(EffectExists(manager_, handles[static_cast<size_t>(e)])) << e;
+    EXPECT_EQ(EffectLiveInstanceCount(manager_, handles[static_cast<size_t>(e)]) > 0, e < 3) << e;
+  }
+  EXPECT_EQ(EffectLoadsCharged(manager_), 3 * texture);
+  EXPECT_TRUE(Logged().empty()) << Logged()[0];
+  // A sixth, its texture fresh, has no room beside the three in: refused with one line, and
+  // without another when tried again every frame.
+  folder_.Write("fx/t5.png", StoredPng(512, colour));
+  const std::string sixth = WriteEffect("fx/e5.efk", {"t5.png"});
+  EXPECT_EQ(Load(sixth), -1);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Load(sixth), -1);
   const std::vector<std::string> lines = Logged();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("b4.dds takes all effects' files past the 805306368 bytes decoded they "
-                          "may come to: the effect is not loaded"),
+  EXPECT_NE(lines[0].find("t5.png takes all effects' files past the " +
+                          std::to_string(decodedMost) +
+                          " bytes decoded they may come to: the effect is not loaded"),
             std::string::npos)
       << lines[0];
-  // Tried again every frame, it is refused without another line.
-  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(Load(folder_ / "fx/e4.efk"), -1);
+  // One released, its pixels freed on a loader thread: the fourth starts.
+  ReleaseEffect(manager_, handles[0]);
+  for (int k = 0; k < 3; ++k) UpdateEffectManager(manager_, 1.0f);
+  WaitForEffectLoads(manager_);
+  Frame(handles[3]);
+  EXPECT_GT(EffectLiveInstanceCount(manager_, handles[3]), 0);
+  EXPECT_EQ(EffectLiveInstanceCount(manager_, handles[4]), 0);
+  EXPECT_EQ(Sprite(0), colour);
+  EXPECT_EQ(EffectLoadsCharged(manager_), 3 * texture);
+}
+
+// Regression: an effect naming a texture past 4096 x 4096 played with that texture's sprites plain
+// white. It is refused with one line, as the effects past their other bounds are.
+TEST_F(EffectLoad, AnEffectNamingATexturePastItsBoundIsRefusedWithOneLine) {
+  folder_.Write("fx/wide.dds", HeaderOnlyDds(8192));
+  folder_.Write("fx/fine.png", SolidPng(64, {1, 2, 3, 255}));
+  const std::string path = WriteEffect("fx/wide.efk", {"fine.png", "wide.dds"});
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Load(path), -1);
+  const std::vector<std::string> lines = Logged();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("wide.dds: 8192x8192 pixels is more than a texture may have (16777216): "
+                          "the effect is not loaded"),
+            std::string::npos)
+      << lines[0];
+}
+
+// Regression: running out of memory on a loader thread ended the process (std::bad_alloc left the
+// thread). The effect is refused with one line, and the loaders go on.
+TEST_F(EffectLoad, ALoaderThreadOutOfMemoryRefusesItsEffectWithOneLineAndGoesOn) {
+  folder_.Write("fx/huge.png", StoredPng(1024, {1, 2, 3, 255}));
+  folder_.Write("fx/large.png", StoredPng(1024, {10, 20, 30, 255}));
+  source_.onLoaderRead = [](const std::string& path) {
+    if (path.find("huge.png") != std::string::npos) throw std::bad_alloc();
+  };
+  const int refused = Play(WriteEffect("fx/huge.efk", {"huge.png"}));
+  WaitForEffectLoads(manager_);
+  for (int k = 0; k < 3; ++k) Frame(refused);
+  EXPECT_FALSE(EffectExists(manager_, refused)) << "it never plays";
+  EXPECT_EQ(Sprite(0), kBackground);
+  std::vector<std::string> lines = Logged();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("huge.png: no memory is left to decode it: the effect is not loaded"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(EffectLoadsCharged(manager_), 0) << "what it took is given back";
+
+  const int handle = Play(WriteEffect("fx/large.efk", {"large.png"}));
+  WaitForEffectLoads(manager_);
+  Frame(handle);
+  EXPECT_EQ(Sprite(0), (KitPixel{10, 20, 30, 255}));
   EXPECT_EQ(Logged().size(), 1u);
-  // One released, the fifth fits.
-  ReleaseEffect(manager_, held[0]);
-  EXPECT_GE(Load(folder_ / "fx/e4.efk"), 0);
+}
+
+// Regression: a job emptied its file's bytes with `= {}`, which keeps their memory, so that the
+// frame's thread freed each file when it took the texture in (the update that took eight 4096 x
+// 4096 textures in held the frame 115 to 292 ms). The job frees them where it decodes, and keeps
+// charged only what the texture holds; one that fails gives all back.
+TEST(EffectTextureJob, FreesItsFileWhereItDecodesAndKeepsChargedWhatTheTextureHolds) {
+  TempFolder folder("effect_texture_job");
+  EffectLoadPool pool;
+  EffectTextureJob job;
+  job.path = folder.Write("t.png", StoredPng(256, {1, 2, 3, 255}));
+  job.finalBytes = EffectTextureBytes(256, 256);
+  job.mostBytes = job.finalBytes + (int64_t{1} << 20);
+  ASSERT_TRUE(pool.TryCharge(job.finalBytes, job.mostBytes, &job.charge));
+  EXPECT_EQ(pool.Charged(), job.mostBytes);
+  job.Run();
+  ASSERT_TRUE(job.decoded) << job.why;
+  EXPECT_EQ(job.bytes.capacity(), 0u);
+  EXPECT_EQ(pool.Charged(), job.finalBytes);
+
+  EffectTextureJob missing;
+  missing.path = folder.Path().string() + "/gone.png";
+  ASSERT_TRUE(pool.TryCharge(1000, 2000, &missing.charge));
+  missing.Run();
+  EXPECT_FALSE(missing.decoded);
+  EXPECT_EQ(pool.Charged(), job.finalBytes);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 #include "effect_builder.h"
 #include "effect_file_writer.h"
-#include "kit/effect/effect_resource_cache.h"
-#include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_resource_cache.h"
+#include "kit/effect/load/effect_resources.h"
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/file.h"
 #include "kit/graph.h"
@@ -1155,7 +1155,8 @@ TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
 }
 
 // Regression: what an effect named was read with the 1 GiB bound of any file and decoded
-// whatever size its header gave.
+// whatever size its header gave; and an effect naming a texture past its bound played with that
+// texture's sprites plain white.
 TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDecoded) {
   // One byte past the bound of each kind; a picture one column wider than a texture may be, its
   // blocks left out, so that only the bound can say what is wrong with it; a small picture in a
@@ -1176,24 +1177,44 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
       EncodeJpeg(16, 16, JCS_GRAYSCALE, 1, grey, kPlainJpeg, arithmetic);
   folder_.Write("fx/progressive.jpg", std::string(progressive.begin(), progressive.end()));
   folder_.Write("fx/arithmetic.jpg", std::string(coded.begin(), coded.end()));
+  // A texture past its bound refuses the effect naming it, with one line.
+  const struct {
+    const char16_t* name;
+    std::string said;
+  } refused[] = {
+      {u"wide.dds", Said("texture", "wide.dds") +
+                        "4097x4096 pixels is more than a texture may have (16777216): the effect "
+                        "is not loaded"},
+      {u"padded.dds", Said("texture", "padded.dds") +
+                          "2097408 bytes is more than a texture of 16x16 pixels may have "
+                          "(1050624): the effect is not loaded"},
+      {u"arithmetic.jpg", Said("texture", "arithmetic.jpg") +
+                              "arithmetic-coded JPEG, which no picture tool for games writes: the "
+                              "effect is not loaded"},
+  };
+  EffectResources resources;
+  for (const auto& c : refused) {
+    EffectData data = MakeEffect();
+    data.colorTextures = {u"progressive.jpg", c.name};
+    data = DrawingEach(data);
+    g_errors.clear();
+    EXPECT_FALSE(Load(data, &resources));
+    EXPECT_TRUE(resources.files.empty());
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find(c.said), std::string::npos) << g_errors[0];
+  }
+  // A model or curve past its bound is left out; the effect plays.
   EffectData data = MakeEffect();
-  data.colorTextures = {u"wide.dds", u"padded.dds", u"progressive.jpg", u"arithmetic.jpg"};
+  data.colorTextures = {u"progressive.jpg"};
   data = DrawingEach(data);
   data.models = {u"heavy.efkmodel"};
   data.curves = {u"heavy.efkcurve"};
-  EffectResources resources;
+  g_errors.clear();
   ASSERT_TRUE(Load(data, &resources));
-  EXPECT_EQ(resources.colorTextures[0], -1);
-  EXPECT_EQ(resources.colorTextures[1], -1);
-  EXPECT_NE(resources.colorTextures[2], -1) << "a progressive JPEG";
-  EXPECT_EQ(resources.colorTextures[3], -1);
+  EXPECT_NE(resources.colorTextures[0], -1) << "a progressive JPEG";
   EXPECT_FALSE(resources.models[0]);
   EXPECT_FALSE(resources.curves[0]);
   const std::string lines[] = {
-      Said("texture", "wide.dds") + "4097x4096 pixels is more than a texture may have (16777216)",
-      Said("texture", "padded.dds") +
-          "2097408 bytes is more than a texture of 16x16 pixels may have (1050624)",
-      Said("texture", "arithmetic.jpg") + "arithmetic-coded JPEG, which no picture tool",
       Said("model", "heavy.efkmodel") + "2097153 bytes is more than a model may have (2097152)",
       Said("curve", "heavy.efkcurve") + "262145 bytes is more than a curve may have (262144)",
   };
@@ -1201,8 +1222,8 @@ TEST_F(EffectResourcesTest, BoundsEachFileBeforeItIsReadAndAPictureBeforeItIsDec
   for (size_t i = 0; i < std::size(lines); ++i)
     EXPECT_NE(g_errors[i].find(lines[i]), std::string::npos) << g_errors[i];
   // Of the files past their size only the first bytes of the padded picture were read.
-  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + (64 << 10) +
-                                                    progressive.size() + coded.size()));
+  EXPECT_EQ(source_.bytesRead, static_cast<int64_t>(wide.bytes.size() + (64 << 10) + coded.size() +
+                                                    4 * progressive.size()));
 }
 
 // Regression: an effect past its bound loaded the files that fitted and drew the rest as plain

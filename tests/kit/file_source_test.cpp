@@ -2,14 +2,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kit/file.h"
+#include "kit/image/decode_stop.h"
 #include "kit/system.h"
 #include "support/temp_folder.h"
 
@@ -122,6 +125,7 @@ class FakeSource : public KitFileSource {
   int64_t Size(int64_t) override { return size_; }
   int64_t Read(int64_t, void* buffer, int64_t size) override {
     largestAsked = std::max(largestAsked, size);
+    if (onRead) onRead();
     int64_t n = std::min<int64_t>({size, available_ - position_, chunk});
     if (n <= 0) return 0;
     std::memset(buffer, 'x', static_cast<size_t>(n));
@@ -135,22 +139,41 @@ class FakeSource : public KitFileSource {
   int closed = 0;
   int64_t chunk = 7;  // the most one read delivers
   int64_t largestAsked = 0;
+  std::function<void()> onRead;
 
  private:
   int64_t size_, available_, position_ = 0;
 };
 
-// A loader thread reading a large file through a source that holds its lock while it reads would
-// keep the frame's thread from every file until it is done: a whole file is asked for a megabyte
-// at a time. A file's first bytes are read alone, all of a small one.
-TEST_F(FileSource, WholeFilesAreReadAMegabyteAtATime) {
-  FakeSource fake(int64_t{5} << 20, int64_t{5} << 20);
+// Regression: a whole-file read went on to its end whatever asked it to stop (SIGTERM during a
+// read of a large picture took up to 5.7 s to end the game). A whole file is asked for in slices,
+// and a stop asked for between two ends the read unlogged, its memory given back. A file's first
+// bytes are read alone, all of a small one.
+TEST_F(FileSource, WholeFilesAreReadInSlicesAndAStopEndsTheReadBetweenTwo) {
+  FakeSource fake(int64_t{64} << 20, int64_t{64} << 20);
   fake.chunk = int64_t{1} << 30;
   SetKitFileSource(&fake);
   ByteBuffer data;
-  EXPECT_EQ(KitReadWholeFileWithin("big.png", data, int64_t{8} << 20), KitFileRead::kRead);
-  EXPECT_EQ(data.size(), size_t{5} << 20);
-  EXPECT_EQ(fake.largestAsked, int64_t{1} << 20);
+  EXPECT_EQ(KitReadWholeFileWithin("big.png", data, int64_t{64} << 20), KitFileRead::kRead);
+  EXPECT_EQ(data.size(), size_t{64} << 20);
+  EXPECT_LE(fake.largestAsked, int64_t{8} << 20);
+  FakeSource stopping(int64_t{64} << 20, int64_t{64} << 20);
+  stopping.chunk = int64_t{1} << 30;
+  SetKitFileSource(&stopping);
+  int reads = 0;
+  std::atomic<bool> stop{false};
+  {
+    const ScopedDecodeStop scope(&stop);
+    stopping.onRead = [&] {
+      ++reads;
+      stop = true;
+    };
+    EXPECT_EQ(KitReadWholeFileWithin("big.png", data, int64_t{64} << 20), KitFileRead::kStopped);
+  }
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(data.capacity(), 0u);
+  EXPECT_TRUE(g_logged.empty()) << g_logged[0];
+  EXPECT_EQ(stopping.closed, 1);
   SetKitFileSource(nullptr);
 
   const std::string path = Write("start.bin", std::string(100, 's'));

@@ -14,6 +14,7 @@
 
 #include "kit/draw.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "support/scoped_env.h"
@@ -99,6 +100,21 @@ TEST_F(WindowTest, StopSignalsEndTheRunAndTheOldHandlersComeBack) {
     sigaction(signal, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
   }
+}
+
+// Regression: the stop was a flag of its own beside the decodes' one, and a start that read it
+// before resuming the decodes lost a signal landing between the two. A signal's stop holds
+// through anything that resumes the decodes, until the next run installs its handlers afresh.
+TEST_F(WindowTest, AStopSignalIsNotLostToTheDecodesResuming) {
+  ASSERT_EQ(KitInit(), 0);
+  std::raise(SIGTERM);
+  ResumeDecodes();
+  EXPECT_TRUE(DecodeStopRequested());
+  EXPECT_EQ(ProcessMessage(), -1);
+  KitEnd();
+  ASSERT_EQ(KitInit(), 0);
+  EXPECT_FALSE(DecodeStopRequested());
+  EXPECT_EQ(ProcessMessage(), 0);
 }
 
 TEST_F(WindowTest, TypedTextReachesTheHookAsUtf16UnitsInsideProcessMessage) {

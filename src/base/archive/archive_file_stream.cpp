@@ -69,7 +69,7 @@ int ArchiveFileStream::ArchiveStreamOpen(const ArchiveReader& reader, std::strin
     }
     if (!ArchiveReadFileData(stored.data(), length, entry, head.huffmanKb,
                              scrambled ? &key : nullptr, decoded_)) {
-      decoded_ = {};
+      FreeBuffer(decoded_);
       return -1;
     }
   } else if (fromFile && entry.size > 0) {
@@ -171,7 +171,7 @@ void ArchiveFileStream::ArchiveStreamClose() {
   readHandle_ = 0;
   reader_ = nullptr;
   entry_ = ArchiveFileEntry{};
-  decoded_ = {};
+  FreeBuffer(decoded_);
   position_ = 0;
   handlePosition_ = kArchiveAbsent;
   atEnd_ = false;

@@ -177,9 +177,9 @@ void ArchiveReader::CloseArchive() {
   head_ = ArchiveHeader{};
   diskPath_.clear();
   image_ = nullptr;
-  ownedImage_ = {};
+  FreeBuffer(ownedImage_);
   archiveSize_ = 0;
-  block_ = {};
+  FreeBuffer(block_);
   tables_ = ArchiveTables{};
   currentFolder_ = 0;
   keyString_.clear();

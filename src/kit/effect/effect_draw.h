@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/effect/effect_data.h"
-#include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_resources.h"
 
 class EffectCutNotices;
 

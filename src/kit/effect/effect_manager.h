@@ -54,13 +54,20 @@ EffectUpdateWork LastEffectUpdateWork(EffectManager* manager);
 // spent (effect_clock.h): the time that passes, and the time the thread works (null: the same
 // clock). Null for both: the kit clock and the thread's processor time, the defaults.
 void SetEffectClock(EffectManager* manager, EffectClock passing, EffectClock working = nullptr);
-// Until the loader threads have no texture left to read or decode; the next update takes them in
-// and starts the effects that waited for them (for tests and tools: the frame never waits).
+// Until the loader threads have no texture left to read or decode that the loaders' memory has
+// room for; the next update takes them in and starts the effects that waited for them (for tests
+// and tools: the frame never waits).
 void WaitForEffectLoads(EffectManager* manager);
 // While held, the loader threads take up no texture: effects needing them wait (for tests).
 void HoldEffectLoads(EffectManager* manager, bool held);
 // How many textures' pixels, or loads dropped, the loader threads have let go of (for tests).
 size_t EffectLoadsFreed(EffectManager* manager);
+// The bytes of the loaders' memory the textures in and the loads under way hold now (for tests
+// and measures).
+int64_t EffectLoadsCharged(EffectManager* manager);
+// Sets what the textures of all effects may decode to, and what they and the loads under way may
+// hold (for tests, before any load: small textures then show how large ones are bounded).
+void SetEffectLoadsMost(EffectManager* manager, int64_t decodedMost, int64_t heldMost);
 // While on, the pool gets no more memory, as when the system refuses it: children that need more
 // are skipped.
 void RefuseEffectMemory(EffectManager* manager, bool refuse);

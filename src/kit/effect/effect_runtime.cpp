@@ -15,8 +15,8 @@
 #include "kit/effect.h"
 #include "kit/effect/effect_clock.h"
 #include "kit/effect/effect_manager.h"
-#include "kit/effect/effect_resource_cache.h"
-#include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_resource_cache.h"
+#include "kit/effect/load/effect_resources.h"
 #include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/play/effect_cut_notices.h"
 #include "kit/effect/play/effect_player.h"
@@ -42,14 +42,14 @@
 // reserve of an eighth more, in chunks, 16 child groups an instance at most, all kept for reuse:
 // some 11 MB for the engine's 8,000), by
 // what each loaded effect holds (its file, at most 4 MiB and 1,024 nodes, decoded, and what it
-// names: its textures decode to 192 MiB at most, and all effects' to 768 MiB together), and by
-// the runs not yet gone: a run stopped or replaced goes within two updates, its
-// storage freed. Loaded effects stay until released: whoever loads effects again and again must
-// release the ones it no longer shows.
+// names: its textures decode to 192 MiB at most, and all effects' to 768 MiB together, with
+// 64 MiB more for the files and decoders of the loads under way), and by the runs not yet gone:
+// a run stopped or replaced goes within two updates, its storage freed. Loaded effects stay until
+// released: whoever loads effects again and again must release the ones it no longer shows.
 //
-// Large textures are read and decoded by the loader threads: an effect waiting for them is
-// played, exists and may be moved, but does not start, age or draw until they are all in, so
-// that its first drawn frame is whole.
+// Large textures are read and decoded by the loader threads, each once the loaders' memory has
+// room for it: an effect waiting for them is played, exists and may be moved, but does not
+// start, age or draw until they are all in, so that its first drawn frame is whole.
 struct EffectManager {
   explicit EffectManager(int32_t capacity) : storage(capacity) {}
 
@@ -168,8 +168,14 @@ void TakeLoadsIn(EffectManager* manager) {
 }
 
 void Housekeep(EffectManager* manager) {
-  for (auto& run : manager->runs)
-    if (!run->started && !run->stopRequested && run->content->filesIn) StartPlayingEffect(*run);
+  for (auto& run : manager->runs) {
+    if (run->started || run->stopRequested || !run->content->filesIn) continue;
+    // An effect a file refused once it was in never plays.
+    if (run->content->resources.refused)
+      run->stopRequested = true;
+    else
+      StartPlayingEffect(*run);
+  }
   for (auto& run : manager->runs)
     if (run->started && !run->stopRequested && PlayingEffectIsOver(*run)) run->stopRequested = true;
   for (auto& run : manager->runs) {
@@ -358,6 +364,7 @@ int LoadEffectData(EffectManager* manager, EffectData&& data, const std::string&
     return -1;
   }
   content->filesIn = TakeEffectFilesIn(name, &content->resources);
+  if (content->filesIn && content->resources.refused) return -1;
   PrepareEffectCurves(*content);
   return AddEffect(manager, std::move(content));
 }
@@ -381,6 +388,7 @@ int LoadEffect(EffectManager* manager, const std::u16string& path, float magnifi
            utf8.c_str(), static_cast<long long>(size), static_cast<long long>(kMaxEffectFileBytes));
     return -1;
   }
+  if (read == KitFileRead::kStopped) return -1;  // the game is ending
   if (read != KitFileRead::kRead || bytes.empty()) {
     KitLog(kKitLogError, "effects: %s cannot be read or is empty", utf8.c_str());
     return -1;
@@ -657,6 +665,14 @@ void HoldEffectLoads(EffectManager* manager, bool held) {
 
 size_t EffectLoadsFreed(EffectManager* manager) {
   return manager ? manager->loadPool.Freed() : 0;
+}
+
+int64_t EffectLoadsCharged(EffectManager* manager) {
+  return manager ? manager->loadPool.Charged() : 0;
+}
+
+void SetEffectLoadsMost(EffectManager* manager, int64_t decodedMost, int64_t heldMost) {
+  if (manager) manager->loadPool.SetMost(decodedMost, heldMost);
 }
 
 void RefuseEffectMemory(EffectManager* manager, bool refuse) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "kit/file.h"
+#include "kit/image/decode_stop.h"
 #include "kit/system.h"
 
 namespace {
@@ -131,23 +133,22 @@ std::string ToDiskPath(const char* path) {
 class PlainFileSource final : public KitFileSource {
  public:
   ~PlainFileSource() override {
-    for (auto& [handle, file] : files_) std::fclose(file.stream);
+    for (auto& [handle, file] : files_) std::fclose(file->stream);
   }
 
   int64_t Open(const char* path) override {
     if (!path || !*path) return 0;
-    int64_t size = 0;
-    std::FILE* stream = KitOpenRegularFile(ToDiskPath(path).c_str(), &size);
-    if (!stream) return 0;
+    auto file = std::make_shared<OpenFile>();
+    file->stream = KitOpenRegularFile(ToDiskPath(path).c_str(), &file->size);
+    if (!file->stream) return 0;
     std::lock_guard lock(mutex_);
     int64_t handle = nextHandle_++;
-    files_[handle] = {stream, size};
+    files_[handle] = std::move(file);
     return handle;
   }
 
   int64_t Size(int64_t handle) override {
-    std::lock_guard lock(mutex_);
-    OpenFile* file = Find(handle);
+    const std::shared_ptr<OpenFile> file = Find(handle);
     return file ? file->size : 0;
   }
 
@@ -161,47 +162,59 @@ class PlainFileSource final : public KitFileSource {
 
   int64_t Read(int64_t handle, void* buffer, int64_t size) override {
     if (!buffer || size <= 0) return 0;
-    std::lock_guard lock(mutex_);
-    OpenFile* file = Find(handle);
+    const std::shared_ptr<OpenFile> file = Find(handle);
     if (!file) return 0;
+    std::lock_guard lock(file->mutex);
+    if (!file->stream) return 0;
     return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(size), file->stream));
   }
 
   bool Seek(int64_t handle, int64_t position) override {
-    std::lock_guard lock(mutex_);
-    OpenFile* file = Find(handle);
+    const std::shared_ptr<OpenFile> file = Find(handle);
     if (!file || position < 0 || position > file->size) return false;
-    return fseeko(file->stream, static_cast<off_t>(position), SEEK_SET) == 0;
+    std::lock_guard lock(file->mutex);
+    return file->stream && fseeko(file->stream, static_cast<off_t>(position), SEEK_SET) == 0;
   }
 
   int64_t Tell(int64_t handle) override {
-    std::lock_guard lock(mutex_);
-    OpenFile* file = Find(handle);
-    return file ? static_cast<int64_t>(ftello(file->stream)) : 0;
+    const std::shared_ptr<OpenFile> file = Find(handle);
+    if (!file) return 0;
+    std::lock_guard lock(file->mutex);
+    return file->stream ? static_cast<int64_t>(ftello(file->stream)) : 0;
   }
 
   void Close(int64_t handle) override {
-    std::lock_guard lock(mutex_);
-    auto it = files_.find(handle);
-    if (it == files_.end()) return;
-    std::fclose(it->second.stream);
-    files_.erase(it);
+    std::shared_ptr<OpenFile> file;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = files_.find(handle);
+      if (it == files_.end()) return;
+      file = std::move(it->second);
+      files_.erase(it);
+    }
+    std::lock_guard lock(file->mutex);
+    std::fclose(file->stream);
+    file->stream = nullptr;
   }
 
  private:
+  // Each file has a lock of its own: a loader thread reading a large file holds no other file
+  // up, and the frame's thread opens and reads its own meanwhile.
   struct OpenFile {
-    std::FILE* stream;
-    int64_t size;
+    std::mutex mutex;
+    std::FILE* stream = nullptr;
+    int64_t size = 0;
   };
 
-  OpenFile* Find(int64_t handle) {
+  std::shared_ptr<OpenFile> Find(int64_t handle) {
+    std::lock_guard lock(mutex_);
     auto it = files_.find(handle);
-    return it == files_.end() ? nullptr : &it->second;
+    return it == files_.end() ? nullptr : it->second;
   }
 
-  // Loader threads may read while the main thread does.
+  // Guards the table of open files, never a read.
   std::mutex mutex_;
-  std::unordered_map<int64_t, OpenFile> files_;
+  std::unordered_map<int64_t, std::shared_ptr<OpenFile>> files_;
   int64_t nextHandle_ = 1;
 };
 
@@ -283,32 +296,32 @@ KitFileSource& GetKitFileSource() {
 
 namespace {
 
-// What one read of a file asks of its source at most: a source may hold its lock while it reads
-// (the plain one does), and a loader thread reading a large file would otherwise keep the frame's
-// thread from every file for as long as the whole read takes. The slice's memory is touched
-// before it is asked for, so that its page faults (each some 2 to 40 us) are not taken under the
-// lock either.
-constexpr int64_t kReadSlice = int64_t{1} << 20;
-constexpr int64_t kPageBytes = 4096;
+// What one read of a whole file asks of its source at most: between two, the read looks whether
+// it is to stop (the game ends, no effect wants the texture any more), so a stop reaches it
+// within some milliseconds. Large enough that the calls cost nothing beside the copy (a read
+// runs at the disk's or the page cache's pace, some 2 to 10 GB/s from the cache).
+constexpr int64_t kReadSlice = int64_t{8} << 20;
 
-// Reads the first `count` bytes of an open file of `size` into `out`; false, `out` emptied and
-// the short read logged, when fewer come.
+// Reads the first `count` bytes of an open file of `size` into `out`; false, `out` emptied (its
+// memory given back), when fewer come (logged) or the read was stopped (not logged: no fault of
+// the file).
 template <class Bytes>
 bool ReadOpenFile(KitFileSource& source, int64_t handle, const char* path, int64_t count,
                   int64_t size, Bytes& out) {
   out.resize(static_cast<size_t>(count));
   int64_t done = 0;
-  while (done < count) {
+  while (done < count && !DecodeStopRequested()) {
     const int64_t slice = std::min(count - done, kReadSlice);
-    for (int64_t at = 0; at < slice; at += kPageBytes) out[static_cast<size_t>(done + at)] = 0;
-    int64_t got = source.Read(handle, out.data() + done, slice);
+    const int64_t got = source.Read(handle, out.data() + done, slice);
     if (got <= 0 || got > count - done) break;
     done += got;
   }
   if (done == count) return true;
-  KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
-         static_cast<long long>(size));
-  out.clear();
+  if (!DecodeStopRequested()) {
+    KitLog(kKitLogError, "%s: read %lld of %lld bytes", path, static_cast<long long>(done),
+           static_cast<long long>(size));
+  }
+  FreeBuffer(out);
   return false;
 }
 
@@ -320,8 +333,14 @@ KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* s
                          int64_t start = -1) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
-  int64_t handle = source.Open(path);
+  const int64_t handle = source.Open(path);
   if (handle <= 0) return KitFileRead::kMissing;
+  // Closed however the read ends, an allocation that throws included.
+  struct Closer {
+    KitFileSource& source;
+    int64_t handle;
+    ~Closer() { source.Close(handle); }
+  } closer{source, handle};
   int64_t size = source.Size(handle);
   if (sizeFound) *sizeFound = size;
   KitFileRead result = KitFileRead::kFailed;
@@ -334,7 +353,7 @@ KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* s
   } else if (ReadOpenFile(source, handle, path, std::min(start, size), size, out)) {
     result = KitFileRead::kRead;
   }
-  source.Close(handle);
+  if (result == KitFileRead::kFailed && DecodeStopRequested()) result = KitFileRead::kStopped;
   return result;
 }
 

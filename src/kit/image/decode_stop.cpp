@@ -4,8 +4,10 @@
 
 namespace {
 
-std::atomic<bool> g_allStopped{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// Why decodes stop, as bits: the run ended, a signal came.
+constexpr unsigned kRunEnded = 1, kSignalled = 2;
+std::atomic<unsigned> g_stopped{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "set from a signal handler");
 
 thread_local const std::atomic<bool>* t_stop = nullptr;
 
@@ -29,15 +31,27 @@ bool IsDecodeStoppedReason(const std::string& error) {
 }
 
 void StopAllDecodes() {
-  g_allStopped.store(true, std::memory_order_relaxed);
+  g_stopped.fetch_or(kRunEnded, std::memory_order_relaxed);
 }
 
 void ResumeDecodes() {
-  g_allStopped.store(false, std::memory_order_relaxed);
+  g_stopped.fetch_and(~kRunEnded, std::memory_order_relaxed);
+}
+
+bool SignalDecodeStop() {
+  return (g_stopped.fetch_or(kSignalled, std::memory_order_relaxed) & kSignalled) != 0;
+}
+
+bool DecodeStopSignalled() {
+  return (g_stopped.load(std::memory_order_relaxed) & kSignalled) != 0;
+}
+
+void ForgetDecodeStopSignal() {
+  g_stopped.fetch_and(~kSignalled, std::memory_order_relaxed);
 }
 
 bool AllDecodesStopped() {
-  return g_allStopped.load(std::memory_order_relaxed);
+  return g_stopped.load(std::memory_order_relaxed) != 0;
 }
 
 ScopedDecodeStop::ScopedDecodeStop(const std::atomic<bool>* flag) : outer_(t_stop) {
@@ -49,7 +63,7 @@ ScopedDecodeStop::~ScopedDecodeStop() {
 }
 
 bool DecodeStopRequested() {
-  if (g_allStopped.load(std::memory_order_relaxed)) return true;
+  if (g_stopped.load(std::memory_order_relaxed) != 0) return true;
   if (t_stop && t_stop->load(std::memory_order_relaxed)) return true;
   return t_closePoll && ClosePollSaysStop();
 }

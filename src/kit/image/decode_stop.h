@@ -12,11 +12,19 @@
 inline constexpr char kDecodeStoppedReason[] = "decoding stopped";
 bool IsDecodeStoppedReason(const std::string& error);
 
-// Process-wide, for the end of the game (SIGINT, SIGTERM, the window's close): every decode under
-// way gives up at its next check, and every later one fails at once, until ResumeDecodes (a new
-// KitInit). StopAllDecodes is safe in a signal handler.
+// Process-wide, for the end of the game: every decode under way gives up at its next check, and
+// every later one fails at once. The state is one lock-free atomic, so a signal handler on any
+// thread may set it. Two causes keep it set apart:
+// - the run's end (the window's close): StopAllDecodes, undone by ResumeDecodes (a new KitInit);
+// - a stop signal (SIGINT, SIGTERM): SignalDecodeStop, safe in a signal handler, which
+//   ResumeDecodes never undoes, so a signal landing while a run starts is not lost; only
+//   ForgetDecodeStopSignal (the handlers installed afresh for a new run) clears it.
 void StopAllDecodes();
 void ResumeDecodes();
+// Returns whether a signal had set it before.
+bool SignalDecodeStop();
+bool DecodeStopSignalled();
+void ForgetDecodeStopSignal();
 bool AllDecodesStopped();
 
 // Per thread, for a worker's job: while it lives, decodes on this thread stop once *flag reads

@@ -34,7 +34,7 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, Pixe
   }
   ByteBuffer data;
   if (!KitReadWholeFile(path, data)) {
-    error = "cannot read the file";
+    error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
     return false;
   }
   return DecodeImageData(data.data(), data.size(), out, error, layout);
@@ -65,7 +65,7 @@ std::string ImageDecodeRefusal(const ImageHeader& header) {
 namespace {
 
 OncePerName& ImageLoadFailures() {
-  static OncePerName said;
+  static OncePerName said("pictures that did not load");
   return said;
 }
 
@@ -73,8 +73,7 @@ OncePerName& ImageLoadFailures() {
 
 void LogImageLoadFailure(const char* call, const char* path, const std::string& error) {
   if (IsDecodeStoppedReason(error)) return;
-  if (ImageLoadFailures().FirstOrSayBound(std::string(call) + '\n' + path,
-                                          "pictures that did not load")) {
+  if (ImageLoadFailures().First(std::string(call) + '\n' + path)) {
     KitLog(kKitLogError, "%s: %s: %s", call, path, error.c_str());
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/default_init_allocator.h"
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_record.h"
 #include "kit/movie/movie_shared.h"
@@ -66,7 +67,7 @@ void MoviePlayer::Attach(PixelStore& store) {
   store_ = &store;
   Show(first_.pixels);
   shownTime_ = first_.time;
-  first_.pixels = {};
+  FreeBuffer(first_.pixels);
 }
 
 int64_t MoviePlayer::Position() const {

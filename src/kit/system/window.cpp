@@ -68,20 +68,17 @@ WindowState& Window() {
   return state;
 }
 
-volatile std::sig_atomic_t g_stopSignal = 0;
 struct sigaction g_previousInt, g_previousTerm;
 
-// The first signal asks the run to end in order; a second one ends the process the usual way,
-// so a program stuck between frames can still be stopped.
+// The first signal asks the run to end in order, and every read and decode under way to give up
+// so that the run reaches its end at once (the stop state is one atomic, set on whichever thread
+// the signal lands); a second one ends the process the usual way, so a program stuck between
+// frames can still be stopped.
 void OnStopSignal(int signal) {
-  if (g_stopSignal) {
+  if (SignalDecodeStop()) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
-    return;
   }
-  g_stopSignal = 1;
-  // A picture being decoded gives up, so the run reaches its end at once.
-  StopAllDecodes();
 }
 
 // Set once the program has taken the signals over for its whole life.
@@ -90,7 +87,7 @@ bool g_stopSignalsCaughtFromStart = false;
 void InstallStopSignals() {
   // A signal that came while the program was starting still counts.
   if (g_stopSignalsCaughtFromStart) return;
-  g_stopSignal = 0;
+  ForgetDecodeStopSignal();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnStopSignal;
@@ -356,8 +353,8 @@ int KitInit() {
   }
   SetupKitMessageBoxes();
   InstallStopSignals();
-  // Pictures decode again in a new run, unless a signal has already asked it to end.
-  if (!g_stopSignal) ResumeDecodes();
+  // Pictures decode again in a new run, unless a signal has asked it to end (which this keeps).
+  ResumeDecodes();
   SetDecodeClosePoll(PollCloseDuringDecode);
   KitSoundStartOutput(w.headless);
   // After the window and the sound device, whose own libraries would otherwise wait for it.
@@ -389,13 +386,13 @@ int ProcessMessage() {
   w.face->PumpEvents();
   // Without "always run", an inactive window holds the program here until it is active again.
   while (!w.headless && !w.settings.alwaysRun && !GetWindowActiveFlag() && !w.closed &&
-         !g_stopSignal) {
+         !DecodeStopSignalled()) {
     w.face->WaitEvent(100);
     w.face->PumpEvents();
   }
   DeliverDeviceCallbacks();
   DeliverTypedText();
-  if (g_stopSignal) w.closed = true;
+  if (DecodeStopSignalled()) w.closed = true;
   return w.closed ? -1 : 0;
 }
 

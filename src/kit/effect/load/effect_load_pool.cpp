@@ -1,9 +1,46 @@
-// The loader threads of the effect runtime.
+// The loader threads of the effect runtime, and the memory their loads are charged.
 #include "kit/effect/load/effect_load_pool.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "kit/effect/load/effect_texture_job.h"
+
+// Shared by the pool and the charges, which may outlive it.
+struct EffectLoadMemory {
+  std::mutex mutex;
+  std::condition_variable wake, idle;
+  int64_t finalMost = 0, nowMost = 0;
+  // What the charges come to: their final parts, and all they hold now.
+  int64_t finals = 0, now = 0;
+  std::deque<std::shared_ptr<EffectTextureJob>> waiting;
+  std::deque<std::shared_ptr<const void>> freeing;
+  int running = 0;  // jobs run and memory let go of now
+  size_t freed = 0;
+  bool quit = false;
+  bool held = false;
+
+  bool Fits(int64_t finalBytes, int64_t mostBytes) const {
+    return finals + finalBytes <= finalMost && now + mostBytes <= nowMost;
+  }
+  // A job no effect wants any more is dropped unstarted; one that fits may start.
+  bool Startable(const EffectTextureJob& job) const {
+    return job.cancelled.load(std::memory_order_relaxed) || Fits(job.finalBytes, job.mostBytes);
+  }
+  bool Idle() const {
+    if (running > 0 || !freeing.empty()) return false;
+    if (held) return true;
+    for (const auto& job : waiting)
+      if (Startable(*job)) return false;
+    return true;
+  }
+  void NotifyIfIdle() {
+    if (Idle()) idle.notify_all();
+  }
+};
 
 namespace {
 
@@ -16,13 +53,54 @@ int ThreadsWanted() {
 
 }  // namespace
 
-EffectLoadPool::~EffectLoadPool() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
+EffectLoadCharge::EffectLoadCharge(EffectLoadCharge&& other) noexcept
+    : memory_(std::move(other.memory_)),
+      final_(std::exchange(other.final_, 0)),
+      now_(std::exchange(other.now_, 0)) {}
+
+EffectLoadCharge& EffectLoadCharge::operator=(EffectLoadCharge&& other) noexcept {
+  if (this != &other) {
+    Keep(0);
+    memory_ = std::move(other.memory_);
+    final_ = std::exchange(other.final_, 0);
+    now_ = std::exchange(other.now_, 0);
   }
-  wake_.notify_all();
+  return *this;
+}
+
+void EffectLoadCharge::Keep(int64_t bytes) {
+  if (!memory_) return;
+  {
+    std::lock_guard lock(memory_->mutex);
+    memory_->finals += bytes - final_;
+    memory_->now += bytes - now_;
+  }
+  final_ = now_ = bytes;
+  // Loads waiting for memory may start now.
+  memory_->wake.notify_all();
+  if (bytes == 0) memory_.reset();
+}
+
+EffectLoadPool::EffectLoadPool(int64_t finalMost, int64_t nowMost)
+    : memory_(std::make_shared<EffectLoadMemory>()) {
+  memory_->finalMost = finalMost;
+  memory_->nowMost = nowMost;
+}
+
+EffectLoadPool::~EffectLoadPool() {
+  EffectLoadMemory& m = *memory_;
+  {
+    std::lock_guard lock(m.mutex);
+    m.quit = true;
+  }
+  m.wake.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  // What is left (no thread ran) goes here, outside the lock its charges take.
+  std::deque<std::shared_ptr<EffectTextureJob>> waiting;
+  std::deque<std::shared_ptr<const void>> freeing;
+  std::lock_guard lock(m.mutex);
+  waiting.swap(m.waiting);
+  freeing.swap(m.freeing);
 }
 
 bool EffectLoadPool::StartThreads() {
@@ -38,24 +116,47 @@ bool EffectLoadPool::StartThreads() {
 }
 
 void EffectLoadPool::Add(std::shared_ptr<EffectTextureJob> job) {
+  EffectLoadMemory& m = *memory_;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m.mutex);
     if (StartThreads()) {
-      waiting_.push_back(std::move(job));
-      wake_.notify_one();
+      m.waiting.push_back(std::move(job));
+      m.wake.notify_all();
       return;
     }
+    // No thread: it runs now, charged whatever the room.
+    m.finals += job->finalBytes;
+    m.now += job->mostBytes;
   }
+  job->charge.memory_ = memory_;
+  job->charge.final_ = job->finalBytes;
+  job->charge.now_ = job->mostBytes;
   job->Run();
+}
+
+bool EffectLoadPool::TryCharge(int64_t finalBytes, int64_t mostBytes, EffectLoadCharge* charge) {
+  EffectLoadMemory& m = *memory_;
+  {
+    std::lock_guard lock(m.mutex);
+    if (!m.Fits(finalBytes, mostBytes)) return false;
+    m.finals += finalBytes;
+    m.now += mostBytes;
+  }
+  *charge = EffectLoadCharge();
+  charge->memory_ = memory_;
+  charge->final_ = finalBytes;
+  charge->now_ = mostBytes;
+  return true;
 }
 
 void EffectLoadPool::Free(std::shared_ptr<const void> memory) {
   if (!memory) return;
+  EffectLoadMemory& m = *memory_;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m.mutex);
     if (!threads_.empty()) {
-      freeing_.push_back(std::move(memory));
-      wake_.notify_one();
+      m.freeing.push_back(std::move(memory));
+      m.wake.notify_one();
       return;
     }
   }
@@ -63,49 +164,95 @@ void EffectLoadPool::Free(std::shared_ptr<const void> memory) {
 }
 
 size_t EffectLoadPool::Freed() {
-  std::lock_guard lock(mutex_);
-  return freed_;
+  std::lock_guard lock(memory_->mutex);
+  return memory_->freed;
+}
+
+int64_t EffectLoadPool::Charged() {
+  std::lock_guard lock(memory_->mutex);
+  return memory_->now;
+}
+
+int64_t EffectLoadPool::FinalMost() {
+  std::lock_guard lock(memory_->mutex);
+  return memory_->finalMost;
+}
+
+void EffectLoadPool::SetMost(int64_t finalMost, int64_t nowMost) {
+  std::lock_guard lock(memory_->mutex);
+  memory_->finalMost = finalMost;
+  memory_->nowMost = nowMost;
 }
 
 void EffectLoadPool::WaitUntilIdle() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return waiting_.empty() && running_ == 0 && freeing_.empty(); });
+  EffectLoadMemory& m = *memory_;
+  std::unique_lock lock(m.mutex);
+  m.idle.wait(lock, [&m] { return m.Idle(); });
 }
 
 void EffectLoadPool::Hold(bool held) {
+  EffectLoadMemory& m = *memory_;
   {
-    std::lock_guard lock(mutex_);
-    held_ = held;
+    std::lock_guard lock(m.mutex);
+    m.held = held;
+    m.NotifyIfIdle();
   }
-  wake_.notify_all();
+  m.wake.notify_all();
 }
 
 void EffectLoadPool::Work() {
-  std::unique_lock lock(mutex_);
+  EffectLoadMemory& m = *memory_;
+  std::unique_lock lock(m.mutex);
   for (;;) {
-    wake_.wait(lock,
-               [this] { return quit_ || !freeing_.empty() || (!held_ && !waiting_.empty()); });
-    if (quit_) return;
-    if (!freeing_.empty()) {
-      std::shared_ptr<const void> memory = std::move(freeing_.front());
-      freeing_.pop_front();
-      ++running_;
+    // Memory is let go of first, the last of it before the threads end.
+    if (!m.freeing.empty()) {
+      std::shared_ptr<const void> memory = std::move(m.freeing.front());
+      m.freeing.pop_front();
+      ++m.running;
       lock.unlock();
       memory.reset();
       lock.lock();
-      --running_;
-      ++freed_;
-    } else {
-      std::shared_ptr<EffectTextureJob> job = std::move(waiting_.front());
-      waiting_.pop_front();
-      ++running_;
-      lock.unlock();
-      job->Run();
-      // A job no effect wants any more goes here, with what it decoded.
-      job.reset();
-      lock.lock();
-      --running_;
+      --m.running;
+      ++m.freed;
+      m.NotifyIfIdle();
+      continue;
     }
-    if (waiting_.empty() && running_ == 0 && freeing_.empty()) idle_.notify_all();
+    if (m.quit) return;
+    // The oldest job that may start; those no effect wants are dropped on the way.
+    std::shared_ptr<EffectTextureJob> job;
+    std::vector<std::shared_ptr<EffectTextureJob>> dropped;
+    for (auto it = m.waiting.begin(); !m.held && it != m.waiting.end();) {
+      if ((*it)->cancelled.load(std::memory_order_relaxed)) {
+        dropped.push_back(std::move(*it));
+        it = m.waiting.erase(it);
+      } else if (m.Fits((*it)->finalBytes, (*it)->mostBytes)) {
+        job = std::move(*it);
+        m.waiting.erase(it);
+        m.finals += job->finalBytes;
+        m.now += job->mostBytes;
+        break;
+      } else {
+        ++it;
+      }
+    }
+    if (!job && dropped.empty()) {
+      m.NotifyIfIdle();
+      m.wake.wait(lock);
+      continue;
+    }
+    ++m.running;
+    lock.unlock();
+    dropped.clear();
+    if (job) {
+      job->charge.memory_ = memory_;
+      job->charge.final_ = job->finalBytes;
+      job->charge.now_ = job->mostBytes;
+      job->Run();
+      // A job no effect wants any more goes here, with what it decoded and its charge.
+      job.reset();
+    }
+    lock.lock();
+    --m.running;
+    m.NotifyIfIdle();
   }
 }

@@ -1,7 +1,7 @@
 // Loading what an effect names: the textures its drawn nodes sample, read and decoded away from
 // the frame unless they are small, and its model and curve files, each file bounded, read once
 // and shared.
-#include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_resources.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -17,7 +17,7 @@
 #include "kit/charset.h"
 #include "kit/default_init_allocator.h"
 #include "kit/draw/graph_store.h"
-#include "kit/effect/effect_resource_cache.h"
+#include "kit/effect/load/effect_resource_cache.h"
 #include "kit/effect/load/effect_file_names.h"
 #include "kit/effect/load/effect_load_pool.h"
 #include "kit/effect/load/effect_texture_job.h"
@@ -51,10 +51,6 @@ constexpr EffectFileCost kEffectMost = {
 constexpr const char* kMeasureUnits[] = {"bytes read", "bytes decoded", "model vertices",
                                          "model faces", "curve points"};
 static_assert(std::size(kMeasureUnits) == kEffectFileMeasures);
-// Every effect of the runtime together, the files they share counted once, those in flight too:
-// four effects at their bound, so that layers fading out each with an effect of large textures of
-// its own, or effects loaded faster than they are released, cannot take the machine's memory.
-constexpr int64_t kAllEffectsMostDecoded = int64_t{768} << 20;
 // The most a texture whose header was not looked at is counted as: the longest strip a texture
 // may be, whose copies take the most of any shape.
 const int64_t kUnknownTextureBytes = EffectTextureBytes(16384, kMaxEffectTexturePixels / 16384);
@@ -138,6 +134,9 @@ struct ResourceLoad {
   bool onFrame = true;
   int64_t frameWork = 0;
   int64_t frameRead = 0;
+  // What the textures this load reads decode to: with the textures in, at most what all effects'
+  // may come to.
+  int64_t freshDecoded = 0;
 
   void Report(const std::string& name, const char* what, const std::string& reason) {
     if (!failed.insert(name).second) return;
@@ -175,8 +174,19 @@ struct ResourceLoad {
            effectName.c_str(), what, path.c_str(), whose, most, unit);
   }
 
+  // The one line an effect refused for a file it names gives (a texture past its bound), once
+  // for the runtime's life.
+  void RefuseFor(const std::string& path, const char* what, const std::string& why) {
+    stopped = refused = true;
+    if (!cache.FirstSaid("refused for " + path + " " + effectName)) return;
+    KitLog(kKitLogError, "effect %s: %s %s: %s: the effect is not loaded", effectName.c_str(),
+           what, path.c_str(), why.c_str());
+  }
+
   // False, the effect refused, when `cost` would take it past a bound; `fresh`, a file no effect
-  // holds yet, counts among the files of all effects too.
+  // holds yet, counts among the files of all effects too: those in, held by the effects loaded,
+  // leave it no room until one of them is released. A load that has room only once the loads
+  // under way end is not refused: its textures wait for the memory (EffectLoadPool).
   bool Fits(const std::string& path, const char* what, const EffectFileCost& cost, bool fresh) {
     for (int m = 0; m < kEffectFileMeasures; ++m) {
       if (cost[m] > kEffectMost[m] - total[m]) {
@@ -184,10 +194,13 @@ struct ResourceLoad {
         return false;
       }
     }
-    if (fresh && cost[kEffectFileDecoded] > kAllEffectsMostDecoded - cache.HeldDecodedBytes()) {
-      Refuse(path, what, "all effects'", kAllEffectsMostDecoded, "bytes decoded");
+    if (!fresh) return true;
+    const int64_t allMost = pool ? pool->FinalMost() : kAllEffectsMostDecoded;
+    if (cost[kEffectFileDecoded] > allMost - cache.HeldDecodedBytes() - freshDecoded) {
+      Refuse(path, what, "all effects'", allMost, "bytes decoded");
       return false;
     }
+    freshDecoded += cost[kEffectFileDecoded];
     return true;
   }
 
@@ -230,9 +243,18 @@ struct ResourceLoad {
       Stop(joined, what);
       return {};
     }
+    // A name found nowhere before is not searched for again: it was said once already.
+    if (resolver && cache.FoundNowhere(joined)) {
+      resolved.emplace(joined, std::string());
+      failed.insert(joined);
+      return {};
+    }
     const std::string path = resolver ? resolver(joined) : joined;
     resolved.emplace(joined, path);
-    if (path.empty()) ReportMissing(joined, what, "not found, or outside the game's folders");
+    if (path.empty()) {
+      cache.RememberFoundNowhere(joined);
+      ReportMissing(joined, what, "not found, or outside the game's folders");
+    }
     return path;
   }
 
@@ -250,6 +272,10 @@ struct ResourceLoad {
     // Named before by this effect: read and counted once.
     if (const auto it = held.find(key); it != held.end()) return it->second;
     std::shared_ptr<EffectNamedFile> file = cache.Find(key);
+    if (file && !file->refusal.empty()) {
+      RefuseFor(path, what, file->refusal);
+      return nullptr;
+    }
     if (file) {
       if (!Fits(path, what, file->cost, false)) return nullptr;
     } else {
@@ -294,6 +320,8 @@ struct ResourceLoad {
       case KitFileRead::kFailed:
         Report(path, what, "cannot be read");
         return true;
+      case KitFileRead::kStopped:
+        return true;  // the game is ending
     }
     file->cost[kEffectFileBytes] = size;
     std::string why;
@@ -334,6 +362,8 @@ struct ResourceLoad {
       case KitFileRead::kFailed:
         Report(path, "texture", "cannot be read");
         return true;
+      case KitFileRead::kStopped:
+        return true;  // the game is ending
     }
     frameRead += static_cast<int64_t>(bytes.size());
     const bool readWhole = static_cast<int64_t>(bytes.size()) == size;
@@ -347,15 +377,18 @@ struct ResourceLoad {
     const std::string refusal = known              ? EffectTextureRefusal(header, size)
                                 : size > mostBytes ? EffectTextureFileTooLarge(size, mostBytes)
                                                    : std::string();
+    // Past a bound the effect is not loaded: its sprites would show the texture as plain white.
     if (!refusal.empty()) {
-      Report(path, "texture", refusal);
-      return true;
+      RefuseFor(path, "texture", refusal);
+      return false;
     }
     file->cost[kEffectFileDecoded] =
         known ? EffectTextureBytes(header.width, header.height) : kUnknownTextureBytes;
     if (!Fits(path, "texture", file->cost, true)) return false;
     auto job = std::make_shared<EffectTextureJob>();
     job->path = path;
+    job->finalBytes = file->cost[kEffectFileDecoded];
+    job->mostBytes = EffectTextureLoadBytes(known ? header : ImageHeader(), size);
     job->layout =
         CurrentDrawState().premulLoad ? PixelLayout::kPremultipliedArgb : PixelLayout::kArgb;
     if (known) job->expected = header;
@@ -385,8 +418,8 @@ void TakeParts(ResourceLoad& load, FileKind kind, const std::vector<std::u16stri
   }
 }
 
-// A texture decoded away from the frame becomes a graph over its pixels and copies as decoded;
-// what failed is reported.
+// A texture decoded becomes a graph over its pixels and copies as decoded, charged as the job
+// was; what failed is reported, and what passed a bound refuses every effect naming it.
 void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
   const std::shared_ptr<EffectTextureJob> job = std::move(file.job);
   int64_t bytes = 0;
@@ -396,8 +429,15 @@ void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
     file.graph =
         AddPictureGraph(image.width, image.height, std::move(image.pixels), std::move(job->levels));
     file.loaded = file.graph != -1;
+    if (file.loaded) file.charge = std::move(job->charge);
   }
   file.Recount(file.loaded ? bytes : 0);
+  if (job->refused) {
+    file.refusal = job->why;
+    KitLog(kKitLogError, "effect %s: texture %s: %s: the effect is not loaded", effectName.c_str(),
+           file.path.c_str(), job->why.c_str());
+    return;
+  }
   const char* why =
       job->decoded && !file.loaded ? "no graph handle is left for it" : job->why.c_str();
   if (!file.loaded && *why) {
@@ -424,12 +464,17 @@ bool LoadEffectResources(const std::string& effectName, const EffectData& data,
     *out = EffectResources();
     return false;
   }
+  // Small textures are decoded here when the loaders' memory has room for them now; the others
+  // wait for it on the loader threads, their bytes read there again rather than held meanwhile.
   const bool here = !pool || (load.onFrame && load.frameWork <= kFrameDecodePixels);
   for (std::shared_ptr<EffectTextureJob>& job : load.jobs) {
-    if (here)
+    if (!pool || (here && pool->TryCharge(job->finalBytes, job->mostBytes, &job->charge))) {
       job->Run();
-    else
-      pool->Add(std::move(job));
+      continue;
+    }
+    FreeBuffer(job->bytes);
+    job->whole = false;
+    pool->Add(std::move(job));
   }
   TakeEffectFilesIn(effectName, out);
   return true;
@@ -441,6 +486,7 @@ bool TakeEffectFilesIn(const std::string& effectName, EffectResources* resources
   }
   for (const std::shared_ptr<EffectNamedFile>& file : resources->files) {
     if (file->job) TakeTextureIn(effectName, *file);
+    if (!file->refusal.empty()) resources->refused = true;
   }
   resources->colorTextures.assign(resources->textureFiles.size(), -1);
   for (size_t i = 0; i < resources->textureFiles.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include "kit/default_init_allocator.h"
 #include "kit/draw/texture_levels.h"
+#include "kit/effect/load/effect_load_pool.h"
 #include "kit/image/image_decode.h"
 
 // A texture's pixels: a flipbook sheet of 8 x 8 cells of 512 x 512, the largest atlases effects
@@ -32,29 +33,50 @@ inline constexpr char kNotATexturePicture[] =
 std::string EffectTextureRefusal(const ImageHeader& header, int64_t fileBytes);
 // What a texture of width x height decodes to with its halved copies, in bytes.
 int64_t EffectTextureBytes(int64_t width, int64_t height);
+// The most a texture's load holds at once, in bytes: while it decodes, its file, its pixels and
+// the decoder's working memory (a JPEG of several scans keeps every coefficient of the picture,
+// up to twice its pixels); then its pixels and their halved copies. `header` width 0: not known,
+// the most a texture may be.
+int64_t EffectTextureLoadBytes(const ImageHeader& header, int64_t fileBytes);
 
 struct EffectTextureJob {
+  // First, so that it goes last: what the job holds is charged until it is freed. Charged by the
+  // pool when the job starts; what the decoded texture holds once the job has ended.
+  EffectLoadCharge charge;
+
   // Given before it runs.
   std::string path;
   PixelLayout layout = PixelLayout::kArgb;
   // What its header said when the load looked at its first bytes; width 0 when they did not hold
   // it. The file must still say so when it is decoded.
   ImageHeader expected;
+  // What it is charged: the texture in, and the most its load holds at once.
+  int64_t finalBytes = 0, mostBytes = 0;
   // The whole file, when the load read it whole; otherwise the job reads it.
   ByteBuffer bytes;
   bool whole = false;
 
-  // Set when no effect wants the texture any more: the job stops at its next step, a decode
-  // under way within a few milliseconds (as when the game ends).
+  // Set when no effect wants the texture any more: the job stops at its next look, within a
+  // slice of its read or a few rows of its decode (as when the game ends), and frees what it
+  // took.
   std::atomic<bool> cancelled{false};
-  // Set once it has ended, the results below written.
+  // Set once it has ended, the results below written and its file's bytes freed.
   std::atomic<bool> done{false};
 
   bool decoded = false;
-  std::string why;  // when not decoded (empty when it was dropped or stopped)
+  // Why it was not decoded (empty when it was dropped or stopped); with `refused`, the effects
+  // naming it are not loaded (a bound its header passed, or no memory for it), else the texture
+  // is left out.
+  std::string why;
+  bool refused = false;
   DecodedImage image;
   std::unique_ptr<TextureLevels> levels;
 
-  // Reads, checks and decodes the file and makes its copies; any thread, once.
-  void Run();
+  // Reads, checks and decodes the file and makes its copies; any thread, once. It throws nothing:
+  // running out of memory ends the job, refused.
+  void Run() noexcept;
+
+ private:
+  void Load();
+  void End(std::string reason, bool refusal = false);
 };

@@ -10,7 +10,7 @@
 
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
-#include "kit/effect/effect_resources.h"
+#include "kit/effect/load/effect_resources.h"
 #include "kit/effect/effect_turn.h"
 #include "kit/effect/play/effect_instance.h"
 #include "kit/effect/play/effect_prepare.h"

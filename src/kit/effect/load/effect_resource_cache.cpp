@@ -1,5 +1,5 @@
 // The files effects name, shared among the effects holding them.
-#include "kit/effect/effect_resource_cache.h"
+#include "kit/effect/load/effect_resource_cache.h"
 
 #include <algorithm>
 
@@ -8,19 +8,30 @@
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/graph.h"
 
+namespace {
+
+// A texture's pixels with what they are charged: the charge is given back once they are freed.
+struct FreedTexture {
+  EffectLoadCharge charge;
+  std::shared_ptr<const void> pixels;
+};
+
+}  // namespace
+
 EffectNamedFile::~EffectNamedFile() {
+  if (decodedTally) *decodedTally -= counted;
   if (graph != -1) {
     // The pixels outlive the graph until the loader threads let go of them.
-    std::shared_ptr<const void> pixels;
-    if (const Graph* g = freer ? FindGraph(graph) : nullptr) pixels = g->store;
+    auto freed = std::make_shared<FreedTexture>();
+    if (const Graph* g = freer ? FindGraph(graph) : nullptr) freed->pixels = g->store;
     DeleteGraph(graph);
-    if (freer) freer->Free(std::move(pixels));
+    freed->charge = std::move(charge);
+    if (freer) freer->Free(std::move(freed));
   }
   if (job) {
     job->cancelled.store(true, std::memory_order_relaxed);
     if (freer) freer->Free(std::move(job));
   }
-  if (decodedTally) *decodedTally -= cost[kEffectFileDecoded];
 }
 
 std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& key) const {
@@ -31,7 +42,6 @@ std::shared_ptr<EffectNamedFile> EffectResourceCache::Find(const std::string& ke
 void EffectResourceCache::Keep(const std::string& key,
                                const std::shared_ptr<EffectNamedFile>& file) {
   file->decodedTally = decoded_;
-  *decoded_ += file->cost[kEffectFileDecoded];
   files_[key] = file;
   if (files_.size() < sweepAt_) return;
   std::erase_if(files_, [](const auto& entry) { return entry.second.expired(); });
@@ -45,10 +55,16 @@ size_t EffectResourceCache::Held() const {
 }
 
 void EffectNamedFile::Recount(int64_t decodedBytes) {
-  if (decodedTally) *decodedTally += decodedBytes - cost[kEffectFileDecoded];
+  if (decodedTally) *decodedTally += decodedBytes - counted;
+  counted = decodedBytes;
   cost[kEffectFileDecoded] = decodedBytes;
 }
 
 bool EffectResourceCache::FirstSaid(const std::string& name) {
-  return said_.FirstOrSayBound(name, "effects' files found nowhere");
+  return said_.First(name);
+}
+
+void EffectResourceCache::RememberFoundNowhere(const std::string& name) {
+  if (foundNowhere_.size() >= kMaxNamesFoundNowhere) foundNowhere_.clear();
+  foundNowhere_.insert(name);
 }
