@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/huge_page_allocator.h"
+
 // An allocator whose value-less construct default-initialises: `resize(n)` on a vector of a
 // trivial type takes the memory without writing it. Every such buffer must be written whole
 // before it is read; `assign(n, value)` and `resize(n, value)` still fill as usual.
@@ -38,8 +40,11 @@ class DefaultInitAllocator : public Base {
   }
 };
 
-// Bytes of a file or a stream, and 32-bit pixels, left unset until written.
-using ByteBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+// Bytes of a file or a stream, and 32-bit pixels, left unset until written. A file's bytes are
+// read into memory new to the process, whose first touch of each page is most of what a read of
+// a large file costs (270 MB read in 1.0 to 1.2 s where the copy from the page cache takes 0.1):
+// from a few megabytes on they are asked of huge pages, a fault every 2 MB.
+using ByteBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t, HugePageAllocator<uint8_t>>>;
 using PixelBuffer = std::vector<uint32_t, DefaultInitAllocator<uint32_t>>;
 
 // Empties a buffer and gives its memory back: `buffer = {}` and clear() keep the memory (the

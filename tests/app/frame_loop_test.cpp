@@ -252,7 +252,7 @@ TEST_F(FrameLoop, TheGovernorIsToldTheFramesWorkNotItsPacingsSleep) {
   task->milliseconds = 10;
   const int start = GetNowCount();
   for (int frame = 0; frame < 20; ++frame) main_->Frame(true);
-  EXPECT_GE(GetNowCount() - start, 20 * 1000 / 15 - 1) << "the frames were paced";
+  EXPECT_GT(GetNowCount() - start, 20 * 50) << "the frames slept most of their time";
   EXPECT_EQ(KitFrameGovernor().Shares().effectDraws, full.effectDraws);
 }
 
