@@ -20,9 +20,10 @@
 // a frame's work to the end of its present, the pacing's sleep left out: a game paced at 15 or 25
 // frames a second sleeps most of each frame, which costs nothing): after a frame whose work took
 // longer than kFrameAim they shrink in proportion, down to a sixteenth; after one shorter than
-// three quarters of it they grow back by a quarter. So whatever else a frame holds (statements, pictures, the fill run at the present),
-// the effects leave the promise its headroom, and a frame that suddenly asks for more than the
-// last ones stays under the promise with the shares at their full size.
+// three quarters of it they grow back by a quarter. So whatever else a frame holds (statements,
+// pictures, the fill run at the present), the effects leave the promise its headroom, and a frame
+// that suddenly asks for more than the last ones stays under the promise with the shares at their
+// full size.
 #pragma once
 
 #include <cstdint>

@@ -499,10 +499,10 @@ TEST_F(EffectLoad, ALoadWaitsForMemoryAndOnlyTexturesInRefuseAnEffect) {
   for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Load(sixth), -1);
   const std::vector<std::string> lines = Logged();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("t5.png takes all effects' files past the " +
-                          std::to_string(decodedMost) +
-                          " bytes decoded they may come to: the effect is not loaded"),
-            std::string::npos)
+  EXPECT_NE(
+      lines[0].find("t5.png takes all effects' files past the " + std::to_string(decodedMost) +
+                    " bytes decoded they may come to: the effect is not loaded"),
+      std::string::npos)
       << lines[0];
   // One released, its pixels freed on a loader thread: the fourth starts.
   ReleaseEffect(manager_, handles[0]);

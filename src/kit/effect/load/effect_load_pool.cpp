@@ -11,6 +11,8 @@
 
 // Shared by the pool and the charges, which may outlive it.
 struct EffectLoadMemory {
+  static constexpr size_t kBacklog = 8;
+
   std::mutex mutex;
   std::condition_variable wake, idle;
   int64_t finalMost = 0, nowMost = 0;
@@ -29,6 +31,33 @@ struct EffectLoadMemory {
   // A job no effect wants any more is dropped unstarted; one that fits may start.
   bool Startable(const EffectTextureJob& job) const {
     return job.cancelled.load(std::memory_order_relaxed) || Fits(job.finalBytes, job.mostBytes);
+  }
+  // The job to start, charged: the oldest that fits, or the newest once more than kBacklog wait
+  // (loads coming faster than the threads make them, where the oldest are the likeliest to be
+  // released before they are in, and taken first none would ever be). Jobs no effect wants any
+  // more are dropped on the way, into `dropped`, to be freed outside the lock.
+  std::shared_ptr<EffectTextureJob> TakeStartable(
+      std::vector<std::shared_ptr<EffectTextureJob>>& dropped) {
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      if ((*it)->cancelled.load(std::memory_order_relaxed)) {
+        dropped.push_back(std::move(*it));
+        it = waiting.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    const size_t count = waiting.size();
+    const bool newest = count > kBacklog;
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = newest ? count - 1 - k : k;
+      if (!Fits(waiting[i]->finalBytes, waiting[i]->mostBytes)) continue;
+      std::shared_ptr<EffectTextureJob> job = std::move(waiting[i]);
+      waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+      finals += job->finalBytes;
+      now += job->mostBytes;
+      return job;
+    }
+    return nullptr;
   }
   bool Idle() const {
     if (running > 0 || !freeing.empty()) return false;
@@ -103,6 +132,13 @@ EffectLoadPool::~EffectLoadPool() {
   freeing.swap(m.freeing);
 }
 
+void EffectLoadPool::Bind(EffectLoadCharge* charge, int64_t finalBytes, int64_t mostBytes) {
+  *charge = EffectLoadCharge();
+  charge->memory_ = memory_;
+  charge->final_ = finalBytes;
+  charge->now_ = mostBytes;
+}
+
 bool EffectLoadPool::StartThreads() {
   const int wanted = ThreadsWanted();
   while (static_cast<int>(threads_.size()) < wanted) {
@@ -128,9 +164,7 @@ void EffectLoadPool::Add(std::shared_ptr<EffectTextureJob> job) {
     m.finals += job->finalBytes;
     m.now += job->mostBytes;
   }
-  job->charge.memory_ = memory_;
-  job->charge.final_ = job->finalBytes;
-  job->charge.now_ = job->mostBytes;
+  Bind(&job->charge, job->finalBytes, job->mostBytes);
   job->Run();
 }
 
@@ -142,10 +176,7 @@ bool EffectLoadPool::TryCharge(int64_t finalBytes, int64_t mostBytes, EffectLoad
     m.finals += finalBytes;
     m.now += mostBytes;
   }
-  *charge = EffectLoadCharge();
-  charge->memory_ = memory_;
-  charge->final_ = finalBytes;
-  charge->now_ = mostBytes;
+  Bind(charge, finalBytes, mostBytes);
   return true;
 }
 
@@ -218,23 +249,8 @@ void EffectLoadPool::Work() {
       continue;
     }
     if (m.quit) return;
-    // The oldest job that may start; those no effect wants are dropped on the way.
-    std::shared_ptr<EffectTextureJob> job;
     std::vector<std::shared_ptr<EffectTextureJob>> dropped;
-    for (auto it = m.waiting.begin(); !m.held && it != m.waiting.end();) {
-      if ((*it)->cancelled.load(std::memory_order_relaxed)) {
-        dropped.push_back(std::move(*it));
-        it = m.waiting.erase(it);
-      } else if (m.Fits((*it)->finalBytes, (*it)->mostBytes)) {
-        job = std::move(*it);
-        m.waiting.erase(it);
-        m.finals += job->finalBytes;
-        m.now += job->mostBytes;
-        break;
-      } else {
-        ++it;
-      }
-    }
+    std::shared_ptr<EffectTextureJob> job = m.held ? nullptr : m.TakeStartable(dropped);
     if (!job && dropped.empty()) {
       m.NotifyIfIdle();
       m.wake.wait(lock);
@@ -244,9 +260,7 @@ void EffectLoadPool::Work() {
     lock.unlock();
     dropped.clear();
     if (job) {
-      job->charge.memory_ = memory_;
-      job->charge.final_ = job->finalBytes;
-      job->charge.now_ = job->mostBytes;
+      Bind(&job->charge, job->finalBytes, job->mostBytes);
       job->Run();
       // A job no effect wants any more goes here, with what it decoded and its charge.
       job.reset();

@@ -45,10 +45,11 @@ class EffectLoadCharge {
 };
 
 // Two or three threads, started with the first job. Each takes the oldest waiting job that the
-// memory has room for (one that has none waits, and younger ones that fit go first), and lets go
-// of what large textures no effect holds any more took. They call nothing of the engine's: a job
-// reads through the kit's file source and decodes into memory of its own. The frame's thread
-// never waits for them.
+// memory has room for (one that has none waits, and younger ones that fit go first; once many
+// wait, loads coming faster than they are made, the newest goes first), and lets go of what large
+// textures no effect holds any more took. They call nothing of the engine's: a job reads through
+// the kit's file source and decodes into memory of its own. The frame's thread never waits for
+// them.
 class EffectLoadPool {
  public:
   // Loads and textures in may come to `finalMost` once in, and hold `nowMost` while they load.
@@ -88,6 +89,8 @@ class EffectLoadPool {
  private:
   // Starts the threads not started yet; false when none runs. Under the lock.
   bool StartThreads();
+  // Makes `charge` hold what was counted for it, under the lock, before.
+  void Bind(EffectLoadCharge* charge, int64_t finalBytes, int64_t mostBytes);
   void Work();
 
   std::shared_ptr<EffectLoadMemory> memory_;

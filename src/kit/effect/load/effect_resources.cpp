@@ -17,9 +17,9 @@
 #include "kit/charset.h"
 #include "kit/default_init_allocator.h"
 #include "kit/draw/graph_store.h"
-#include "kit/effect/load/effect_resource_cache.h"
 #include "kit/effect/load/effect_file_names.h"
 #include "kit/effect/load/effect_load_pool.h"
+#include "kit/effect/load/effect_resource_cache.h"
 #include "kit/effect/load/effect_texture_job.h"
 #include "kit/effect/play/effect_prepare.h"
 #include "kit/effect/read/effect_reader.h"
@@ -179,8 +179,8 @@ struct ResourceLoad {
   void RefuseFor(const std::string& path, const char* what, const std::string& why) {
     stopped = refused = true;
     if (!cache.FirstSaid("refused for " + path + " " + effectName)) return;
-    KitLog(kKitLogError, "effect %s: %s %s: %s: the effect is not loaded", effectName.c_str(),
-           what, path.c_str(), why.c_str());
+    KitLog(kKitLogError, "effect %s: %s %s: %s: the effect is not loaded", effectName.c_str(), what,
+           path.c_str(), why.c_str());
   }
 
   // False, the effect refused, when `cost` would take it past a bound; `fresh`, a file no effect

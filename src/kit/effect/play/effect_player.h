@@ -10,8 +10,8 @@
 
 #include "kit/effect/effect_data.h"
 #include "kit/effect/effect_draw.h"
-#include "kit/effect/load/effect_resources.h"
 #include "kit/effect/effect_turn.h"
+#include "kit/effect/load/effect_resources.h"
 #include "kit/effect/play/effect_instance.h"
 #include "kit/effect/play/effect_prepare.h"
 #include "kit/effect/values/effect_nurbs.h"
