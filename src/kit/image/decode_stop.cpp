@@ -30,6 +30,10 @@ bool IsDecodeStoppedReason(const std::string& error) {
   return error == kDecodeStoppedReason;
 }
 
+bool IsDecodeOutOfMemoryReason(const std::string& error) {
+  return error == kDecodeOutOfMemoryReason || error.rfind("Insufficient memory", 0) == 0;
+}
+
 void StopAllDecodes() {
   g_stopped.fetch_or(kRunEnded, std::memory_order_relaxed);
 }

@@ -11,6 +11,10 @@
 
 inline constexpr char kDecodeStoppedReason[] = "decoding stopped";
 bool IsDecodeStoppedReason(const std::string& error);
+// A decode that ran out of memory is no fault of the file either: the decoders fail with this
+// reason, libjpeg with its own words.
+inline constexpr char kDecodeOutOfMemoryReason[] = "out of memory";
+bool IsDecodeOutOfMemoryReason(const std::string& error);
 
 // Process-wide, for the end of the game: every decode under way gives up at its next check, and
 // every later one fails at once. The state is one lock-free atomic, so a signal handler on any

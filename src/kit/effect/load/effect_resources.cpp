@@ -419,8 +419,9 @@ void TakeParts(ResourceLoad& load, FileKind kind, const std::vector<std::u16stri
 }
 
 // A texture decoded becomes a graph over its pixels and copies as decoded, charged as the job
-// was; what failed is reported, and what passed a bound refuses every effect naming it.
-void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
+// was; what failed is reported, unless the effect is refused (`refusing`: a line says so, once).
+// What passed a bound only the decode saw, or found no memory, refuses every effect naming it.
+void TakeTextureIn(const std::string& effectName, EffectNamedFile& file, bool refusing) {
   const std::shared_ptr<EffectTextureJob> job = std::move(file.job);
   int64_t bytes = 0;
   if (job->decoded) {
@@ -432,15 +433,10 @@ void TakeTextureIn(const std::string& effectName, EffectNamedFile& file) {
     if (file.loaded) file.charge = std::move(job->charge);
   }
   file.Recount(file.loaded ? bytes : 0);
-  if (job->refused) {
-    file.refusal = job->why;
-    KitLog(kKitLogError, "effect %s: texture %s: %s: the effect is not loaded", effectName.c_str(),
-           file.path.c_str(), job->why.c_str());
-    return;
-  }
+  if (job->refused) file.refusal = job->why;
   const char* why =
       job->decoded && !file.loaded ? "no graph handle is left for it" : job->why.c_str();
-  if (!file.loaded && *why) {
+  if (!file.loaded && !refusing && *why) {
     KitLog(kKitLogError, "effect %s: texture %s: %s", effectName.c_str(), file.path.c_str(), why);
   }
 }
@@ -484,9 +480,19 @@ bool TakeEffectFilesIn(const std::string& effectName, EffectResources* resources
   for (const std::shared_ptr<EffectNamedFile>& file : resources->files) {
     if (file->job && !file->job->done.load(std::memory_order_acquire)) return false;
   }
+  // One file refusing the effect is said, and nothing else of its files.
+  const EffectNamedFile* refusing = nullptr;
   for (const std::shared_ptr<EffectNamedFile>& file : resources->files) {
-    if (file->job) TakeTextureIn(effectName, *file);
-    if (!file->refusal.empty()) resources->refused = true;
+    const bool refuses = file->job ? file->job->refused : !file->refusal.empty();
+    if (refuses && !refusing) refusing = file.get();
+  }
+  for (const std::shared_ptr<EffectNamedFile>& file : resources->files) {
+    if (file->job) TakeTextureIn(effectName, *file, refusing != nullptr);
+  }
+  if (refusing) {
+    resources->refused = true;
+    KitLog(kKitLogError, "effect %s: texture %s: %s: the effect is not loaded",
+           effectName.c_str(), refusing->path.c_str(), refusing->refusal.c_str());
   }
   resources->colorTextures.assign(resources->textureFiles.size(), -1);
   for (size_t i = 0; i < resources->textureFiles.size(); ++i) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr char kNoMemoryForTexture[] = "no memory is left to decode it";
+
 std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -60,7 +62,7 @@ void EffectTextureJob::Run() noexcept {
   try {
     Load();
   } catch (const std::bad_alloc&) {
-    End("no memory is left to decode it", true);
+    End(kNoMemoryForTexture, true);
   } catch (const std::exception& error) {
     End(error.what(), true);
   }
@@ -108,7 +110,10 @@ void EffectTextureJob::Load() {
   std::string refusal = EffectTextureRefusal(header, static_cast<int64_t>(bytes.size()));
   if (!refusal.empty()) return End(std::move(refusal), true);
   std::string error;
-  if (!DecodeImageData(bytes.data(), bytes.size(), image, error, layout)) return End(error);
+  if (!DecodeImageData(bytes.data(), bytes.size(), image, error, layout)) {
+    return End(IsDecodeOutOfMemoryReason(error) ? kNoMemoryForTexture : error,
+               IsDecodeOutOfMemoryReason(error));
+  }
   // The file's bytes go before the copies are made: they are the larger part.
   FreeBuffer(bytes);
   if (DecodeStopRequested()) return End({});
