@@ -545,8 +545,7 @@ TEST_F(EffectLoad, ALoaderThreadOutOfMemoryRefusesItsEffectWithOneLineAndGoesOn)
   EXPECT_EQ(Sprite(0), kBackground);
   std::vector<std::string> lines = Logged();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("huge.png: no memory is left to decode it: the effect is not loaded"),
-            std::string::npos)
+  EXPECT_NE(lines[0].find("huge.png: out of memory: the effect is not loaded"), std::string::npos)
       << lines[0];
   EXPECT_EQ(EffectLoadsCharged(manager_), 0) << "what it took is given back";
 

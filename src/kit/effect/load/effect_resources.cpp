@@ -491,8 +491,8 @@ bool TakeEffectFilesIn(const std::string& effectName, EffectResources* resources
   }
   if (refusing) {
     resources->refused = true;
-    KitLog(kKitLogError, "effect %s: texture %s: %s: the effect is not loaded",
-           effectName.c_str(), refusing->path.c_str(), refusing->refusal.c_str());
+    KitLog(kKitLogError, "effect %s: texture %s: %s: the effect is not loaded", effectName.c_str(),
+           refusing->path.c_str(), refusing->refusal.c_str());
   }
   resources->colorTextures.assign(resources->textureFiles.size(), -1);
   for (size_t i = 0; i < resources->textureFiles.size(); ++i) {

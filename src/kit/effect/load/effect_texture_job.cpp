@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kNoMemoryForTexture[] = "no memory is left to decode it";
-
 std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -62,7 +60,8 @@ void EffectTextureJob::Run() noexcept {
   try {
     Load();
   } catch (const std::bad_alloc&) {
-    End(kNoMemoryForTexture, true);
+    // A reason short enough that saying it takes no memory.
+    End(kDecodeOutOfMemoryReason, true);
   } catch (const std::exception& error) {
     End(error.what(), true);
   }
@@ -111,8 +110,8 @@ void EffectTextureJob::Load() {
   if (!refusal.empty()) return End(std::move(refusal), true);
   std::string error;
   if (!DecodeImageData(bytes.data(), bytes.size(), image, error, layout)) {
-    return End(IsDecodeOutOfMemoryReason(error) ? kNoMemoryForTexture : error,
-               IsDecodeOutOfMemoryReason(error));
+    const bool noMemory = IsDecodeOutOfMemoryReason(error);
+    return End(noMemory ? kDecodeOutOfMemoryReason : error, noMemory);
   }
   // The file's bytes go before the copies are made: they are the larger part.
   FreeBuffer(bytes);
