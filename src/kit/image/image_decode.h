@@ -49,10 +49,14 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string&
                PixelLayout layout = PixelLayout::kStraightRgba);
 
 // The two PNG readers DecodePng chooses between. DecodePngDirect takes the common kinds (8-bit
-// grey, grey with alpha, RGB, RGBA and palette images, not interlaced) of sound files only: it
-// gives false, `out` empty, for anything else, and libpng decides those. Where it decodes, its
-// pixels are libpng's.
-bool DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out, PixelLayout layout);
+// grey, grey with alpha, RGB, RGBA and palette images, not interlaced) when all before their image
+// data is plainly sound, and leaves every other file to libpng (kNotTaken, `out` empty); a file it
+// takes it decodes or fails with a reason, and is not read again. Where it decodes, its pixels
+// are libpng's. Both end once the last row is in, inflating nothing after it, and refuse a file
+// whose chunks before that row weigh far more than its pixels could need.
+enum class PngDirectDecode { kDecoded, kFailed, kNotTaken };
+PngDirectDecode DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out,
+                                std::string& error, PixelLayout layout);
 bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                          PixelLayout layout = PixelLayout::kStraightRgba);
 
