@@ -12,7 +12,6 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
-#include <libdeflate.h>
 
 #include <cstdio>
 
@@ -27,6 +26,7 @@
 #include "support/dds_writing.h"
 #include "support/guarded_bytes.h"
 #include "support/jpeg_writing.h"
+#include "support/png_chunks.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
 
@@ -150,22 +150,13 @@ std::vector<uint8_t> EmptyCodedBlocks() {
   return out;
 }
 
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 // The image data of a 4096 x 1024 picture of `bitDepth`-bit RGBA (the direct reader's, libpng's)
 // in one chunk of 15 MiB that yields nothing, the head of a zlib stream: of the file only the
 // first 8 MiB of it may be read, some hundreds of milliseconds of inflating.
 std::vector<uint8_t> NothingYieldingHead(uint8_t bitDepth, size_t* guarded) {
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header = {'I', 'H', 'D', 'R'};
-  PutBe32(header, 4096);
-  PutBe32(header, 1024);
-  header.insert(header.end(), {bitDepth, 6, 0, 0, 0});
-  PutBe32(file, 13);
+  std::vector<uint8_t> file = PngSignature();
+  const std::vector<uint8_t> header = PngHeader(4096, 1024, 6, bitDepth);
   file.insert(file.end(), header.begin(), header.end());
-  PutBe32(file, libdeflate_crc32(0, header.data(), header.size()));
   constexpr uint32_t kChunk = 15u << 20;
   PutBe32(file, kChunk);
   file.insert(file.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});

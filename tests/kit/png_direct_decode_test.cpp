@@ -18,6 +18,7 @@
 #include "kit/image/image_decode.h"
 #include "kit/image/png_image_data.h"
 #include "support/guarded_bytes.h"
+#include "support/png_chunks.h"
 #include "support/png_writing.h"
 
 namespace {
@@ -98,62 +99,6 @@ Bytes WritePng(const Kind& kind) {
 }
 
 // ---- Files put together chunk by chunk ----
-
-void PutBe32(Bytes& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-Bytes Chunk(const char* type, const Bytes& data) {
-  Bytes chunk;
-  PutBe32(chunk, static_cast<uint32_t>(data.size()));
-  chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  PutBe32(chunk, libdeflate_crc32(0, chunk.data() + 4, data.size() + 4));
-  return chunk;
-}
-
-Bytes Header(uint32_t width, uint32_t height, uint8_t colorType, uint8_t bitDepth = 8,
-             bool interlaced = false) {
-  Bytes data;
-  PutBe32(data, width);
-  PutBe32(data, height);
-  data.insert(data.end(), {bitDepth, colorType, 0, 0, static_cast<uint8_t>(interlaced)});
-  return Chunk("IHDR", data);
-}
-
-Bytes File(const std::vector<Bytes>& chunks) {
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
-  const Bytes end = Chunk("IEND", {});
-  file.insert(file.end(), end.begin(), end.end());
-  return file;
-}
-
-// The stream in chunks of `piece` bytes.
-std::vector<Bytes> ImageData(const Bytes& stream, size_t piece) {
-  std::vector<Bytes> chunks;
-  for (size_t at = 0; at < stream.size(); at += piece) {
-    const auto from = stream.begin() + static_cast<long>(at);
-    chunks.push_back(
-        Chunk("IDAT", Bytes(from, from + static_cast<long>(std::min(piece, stream.size() - at)))));
-  }
-  return chunks;
-}
-
-// The rows deflated and flushed, the stream left open: no final block, no checksum.
-Bytes CompressUnfinished(const Bytes& raw) {
-  z_stream z{};
-  deflateInit(&z, 6);
-  Bytes out(deflateBound(&z, raw.size()) + 64);
-  z.next_in = const_cast<Bytef*>(raw.data());
-  z.avail_in = static_cast<uInt>(raw.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_SYNC_FLUSH);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
-}
 
 Bytes Compress(const Bytes& raw) {
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
@@ -255,18 +200,19 @@ TEST(PngDirectDecode, TakesTheCommonKindsAndMatchesLibpngInEveryLayout) {
 TEST(PngDirectDecode, TakesSoundFilesPutTogetherByHand) {
   // Image data in one-byte chunks after an empty one, ancillary chunks before and after.
   const Bytes stream = Compress(RawRows(9, 6, 3));
-  std::vector<Bytes> split = {Header(9, 6, PNG_COLOR_TYPE_RGB), Chunk("tEXt", {'a', 0, 'b'}),
-                              Chunk("IDAT", {})};
-  for (uint8_t byte : stream) split.push_back(Chunk("IDAT", {byte}));
-  split.push_back(Chunk("tEXt", {'c', 0, 'd'}));
+  std::vector<Bytes> split = {PngHeader(9, 6, PNG_COLOR_TYPE_RGB), PngChunk("tEXt", {'a', 0, 'b'}),
+                              PngChunk("IDAT", {})};
+  for (uint8_t byte : stream) split.push_back(PngChunk("IDAT", {byte}));
+  split.push_back(PngChunk("tEXt", {'c', 0, 'd'}));
   // Colour keys whose samples go past 8 bits, which libpng compares by their low bytes.
-  const Bytes greyKeyed = File({Header(7, 3, PNG_COLOR_TYPE_GRAY), Chunk("tRNS", {0x01, 40}),
-                                Chunk("IDAT", Compress(RawRows(7, 3, 1, false)))});
+  const Bytes greyKeyed =
+      PngFileOf({PngHeader(7, 3, PNG_COLOR_TYPE_GRAY), PngChunk("tRNS", {0x01, 40}),
+                 PngChunk("IDAT", Compress(RawRows(7, 3, 1, false)))});
   const Bytes rgbKeyed =
-      File({Header(7, 3, PNG_COLOR_TYPE_RGB), Chunk("tRNS", {1, 40, 2, 29, 3, 58}),
-            Chunk("IDAT", Compress(RawRows(7, 3, 3, false)))});
+      PngFileOf({PngHeader(7, 3, PNG_COLOR_TYPE_RGB), PngChunk("tRNS", {1, 40, 2, 29, 3, 58}),
+                 PngChunk("IDAT", Compress(RawRows(7, 3, 3, false)))});
   const std::pair<const char*, Bytes> files[] = {
-      {"image data split", File(split)}, {"grey key", greyKeyed}, {"rgb key", rgbKeyed}};
+      {"image data split", PngFileOf(split)}, {"grey key", greyKeyed}, {"rgb key", rgbKeyed}};
   for (const auto& [name, file] : files) {
     SCOPED_TRACE(name);
     const Result direct = Direct(file);
@@ -285,10 +231,10 @@ TEST(PngDirectDecode, TakesSoundFilesPutTogetherByHand) {
 TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
   const int w = 6, h = 4;
   const Bytes raw = RawRows(w, h, 3);
-  const Bytes header = Header(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
   const Bytes stream = Compress(raw);
-  const Bytes good = File({header, Chunk("IDAT", stream)});
-  const Bytes palette = Chunk("PLTE", {1, 2, 3, 4, 5, 6});
+  const Bytes good = PngFileOf({header, PngChunk("IDAT", stream)});
+  const Bytes palette = PngChunk("PLTE", {1, 2, 3, 4, 5, 6});
   const Bytes paletteStream = Compress({0, 0, 1, 0, 1, 0});
   Bytes headerFlipped = good;
   headerFlipped[8 + 8 + 13] ^= 0x40;
@@ -318,19 +264,22 @@ TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
       {"2-bit palette", WritePng(twoBit)},
       {"header checksum", headerFlipped},
       {"image data cut short in its only chunk", Bytes(good.begin(), good.end() - 16)},
-      {"unknown critical chunk", File({header, Chunk("QUUX", {1}), Chunk("IDAT", stream)})},
-      {"second header", File({header, header, Chunk("IDAT", stream)})},
-      {"end before the image data", File({header, Chunk("IEND", {}), Chunk("IDAT", stream)})},
-      {"suggested palette in an rgb picture", File({header, palette, Chunk("IDAT", stream)})},
+      {"unknown critical chunk",
+       PngFileOf({header, PngChunk("QUUX", {1}), PngChunk("IDAT", stream)})},
+      {"second header", PngFileOf({header, header, PngChunk("IDAT", stream)})},
+      {"end before the image data",
+       PngFileOf({header, PngChunk("IEND", {}), PngChunk("IDAT", stream)})},
+      {"suggested palette in an rgb picture",
+       PngFileOf({header, palette, PngChunk("IDAT", stream)})},
       {"colour key of the wrong length",
-       File({header, Chunk("tRNS", {0, 1}), Chunk("IDAT", stream)})},
+       PngFileOf({header, PngChunk("tRNS", {0, 1}), PngChunk("IDAT", stream)})},
       {"palette transparency before the palette",
-       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("tRNS", {9}), palette,
-             Chunk("IDAT", paletteStream)})},
+       PngFileOf({PngHeader(2, 2, PNG_COLOR_TYPE_PALETTE), PngChunk("tRNS", {9}), palette,
+                  PngChunk("IDAT", paletteStream)})},
       {"palette missing",
-       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("IDAT", paletteStream)})},
+       PngFileOf({PngHeader(2, 2, PNG_COLOR_TYPE_PALETTE), PngChunk("IDAT", paletteStream)})},
       {"window too small for the reach",
-       File({Header(64, 24, PNG_COLOR_TYPE_GRAY), Chunk("IDAT", smallWindow)})},
+       PngFileOf({PngHeader(64, 24, PNG_COLOR_TYPE_GRAY), PngChunk("IDAT", smallWindow)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,16 +295,16 @@ TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
 TEST(PngDirectDecode, ReportsAFaultInTheImageDataOfAFileItTook) {
   const int w = 6, h = 4;
   const Bytes raw = RawRows(w, h, 3);
-  const Bytes header = Header(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
   const Bytes stream = Compress(raw);
-  Bytes badChecksum = File({header, Chunk("IDAT", stream)});
+  Bytes badChecksum = PngFileOf({header, PngChunk("IDAT", stream)});
   badChecksum[badChecksum.size() - 12 - 2] ^= 0x40;
   Bytes badFilter = raw;
   badFilter[static_cast<size_t>(2 * (w * 3 + 1))] = 5;
   Bytes damaged = stream;
   damaged[2] |= 0x06;  // the first block's type: reserved
-  std::vector<Bytes> halves = ImageData(stream, stream.size() / 2 + 1);
-  const Bytes twoChunks = File({header, halves[0], halves[1]});
+  std::vector<Bytes> halves = PngImageData(stream, stream.size() / 2 + 1);
+  const Bytes twoChunks = PngFileOf({header, halves[0], halves[1]});
 
   struct Case {
     const char* name;
@@ -366,14 +315,16 @@ TEST(PngDirectDecode, ReportsAFaultInTheImageDataOfAFileItTook) {
       {"image data checksum", badChecksum, "image data fails its checksum"},
       {"image data cut short", Bytes(twoChunks.begin(), twoChunks.end() - 16),
        "file is cut short in its image data"},
-      {"filter type 5 in the last row but one", File({header, Chunk("IDAT", Compress(badFilter))}),
+      {"filter type 5 in the last row but one",
+       PngFileOf({header, PngChunk("IDAT", Compress(badFilter))}),
        "row 2 has unknown filter type 5"},
-      {"a row too few", File({header, Chunk("IDAT", Compress(Bytes(raw.begin(), raw.end() - 19)))}),
+      {"a row too few",
+       PngFileOf({header, PngChunk("IDAT", Compress(Bytes(raw.begin(), raw.end() - 19)))}),
        "image data ends before its last row"},
       {"image data broken by another chunk",
-       File({header, halves[0], Chunk("tEXt", {'a', 0}), halves[1]}),
+       PngFileOf({header, halves[0], PngChunk("tEXt", {'a', 0}), halves[1]}),
        "image data ends before its last row"},
-      {"damaged stream", File({header, Chunk("IDAT", damaged)}),
+      {"damaged stream", PngFileOf({header, PngChunk("IDAT", damaged)}),
        "image data is damaged (invalid block type)"},
   };
   for (const Case& c : cases) {
@@ -393,7 +344,7 @@ TEST(PngDirectDecode, ReportsAFaultInTheImageDataOfAFileItTook) {
 TEST(PngDirectDecode, EndsAtTheLastRowAsLibpngDoes) {
   const int w = 6, h = 4;
   const Bytes raw = RawRows(w, h, 3);
-  const Bytes header = Header(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
   Bytes longer = raw;
   longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
   Bytes wrongChecksum = Compress(raw);
@@ -403,12 +354,12 @@ TEST(PngDirectDecode, EndsAtTheLastRowAsLibpngDoes) {
   const std::pair<const char*, Bytes> streams[] = {
       {"a row to spare", Compress(longer)},
       {"a wrong checksum", wrongChecksum},
-      {"no end after the rows", CompressUnfinished(raw)},
+      {"no end after the rows", Deflated(raw, Z_SYNC_FLUSH)},
       {"bytes after the end", trailing},
   };
   for (const auto& [name, stream] : streams) {
     SCOPED_TRACE(name);
-    const Bytes file = File({header, Chunk("IDAT", stream)});
+    const Bytes file = PngFileOf({header, PngChunk("IDAT", stream)});
     const Result direct = Direct(file, PixelLayout::kArgb);
     const Result libpng = Libpng(file, PixelLayout::kArgb);
     ASSERT_TRUE(libpng.ok) << libpng.error;
@@ -435,18 +386,18 @@ TEST(PngDirectDecode, ReadsNothingPastTheChunkOfTheLastRow) {
     Bytes raw;
   };
   const Case cases[] = {
-      {"rgba, in slices", Header(4100, 1024, PNG_COLOR_TYPE_RGBA), rows(4100, 1024, 4)},
-      {"rgba 16-bit", Header(64, 48, PNG_COLOR_TYPE_RGBA, 16), rows(64, 48, 8)},
+      {"rgba, in slices", PngHeader(4100, 1024, PNG_COLOR_TYPE_RGBA), rows(4100, 1024, 4)},
+      {"rgba 16-bit", PngHeader(64, 48, PNG_COLOR_TYPE_RGBA, 16), rows(64, 48, 8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes head = File({c.header, Chunk("IDAT", CompressUnfinished(c.raw))});
+    Bytes head = PngFileOf({c.header, PngChunk("IDAT", Deflated(c.raw, Z_SYNC_FLUSH))});
     head.resize(head.size() - 12);  // the end, which the guard takes the place of
     const GuardedBytes file(head, size_t{1} << 20);
     ASSERT_NE(file.data(), nullptr);
     Result got;
     got.ok = DecodePng(file.data(), file.size(), got.image, got.error, PixelLayout::kStraightRgba);
-    ExpectSame(got, Libpng(File({c.header, Chunk("IDAT", Compress(c.raw))})));
+    ExpectSame(got, Libpng(PngFileOf({c.header, PngChunk("IDAT", Compress(c.raw))})));
   }
 }
 
@@ -463,7 +414,7 @@ TEST(PngDirectDecode, WeighsTheChunksItWalksAgainstThePixels) {
     return raw;
   };
   // A picture of one column of the largest height, each row deflated into its own chunk.
-  std::vector<Bytes> rowChunks = {Header(1, 16384, PNG_COLOR_TYPE_GRAY)};
+  std::vector<Bytes> rowChunks = {PngHeader(1, 16384, PNG_COLOR_TYPE_GRAY)};
   {
     const Bytes raw = grey(1, 16384);
     z_stream z{};
@@ -475,16 +426,16 @@ TEST(PngDirectDecode, WeighsTheChunksItWalksAgainstThePixels) {
       z.next_out = out;
       z.avail_out = sizeof out;
       deflate(&z, y + 1 == 16384 ? Z_FINISH : Z_SYNC_FLUSH);
-      rowChunks.push_back(Chunk("IDAT", Bytes(out, out + sizeof out - z.avail_out)));
+      rowChunks.push_back(PngChunk("IDAT", Bytes(out, out + sizeof out - z.avail_out)));
     }
     deflateEnd(&z);
   }
-  std::vector<Bytes> oneByteChunks = {Header(32, 32, PNG_COLOR_TYPE_RGB)};
-  for (const Bytes& chunk : ImageData(Compress(RawRows(32, 32, 3)), 1))
+  std::vector<Bytes> oneByteChunks = {PngHeader(32, 32, PNG_COLOR_TYPE_RGB)};
+  for (const Bytes& chunk : PngImageData(Compress(RawRows(32, 32, 3)), 1))
     oneByteChunks.push_back(chunk);
   const std::pair<const char*, Bytes> taken[] = {
-      {"a chunk a row, the narrowest picture", File(rowChunks)},
-      {"chunks of a byte", File(oneByteChunks)},
+      {"a chunk a row, the narrowest picture", PngFileOf(rowChunks)},
+      {"chunks of a byte", PngFileOf(oneByteChunks)},
   };
   for (const auto& [name, file] : taken) {
     SCOPED_TRACE(name);
@@ -498,7 +449,7 @@ TEST(PngDirectDecode, WeighsTheChunksItWalksAgainstThePixels) {
     rows16.push_back(0);
     for (int x = 0; x < 32; ++x) rows16.push_back(static_cast<uint8_t>(x + y));
   }
-  const Bytes empty = Chunk("IDAT", {});
+  const Bytes empty = PngChunk("IDAT", {});
   // Empty stored blocks yield nothing: 5 bytes each.
   Bytes padded = {0x78, 0x01};
   for (int i = 0; i < 300000; ++i) padded.insert(padded.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF});
@@ -511,18 +462,18 @@ TEST(PngDirectDecode, WeighsTheChunksItWalksAgainstThePixels) {
     bool emptyChunks;
   };
   const Case refused[] = {
-      {"many empty chunks", Header(16, 16, PNG_COLOR_TYPE_GRAY), &rows8, true},
-      {"many empty chunks, 16-bit", Header(16, 16, PNG_COLOR_TYPE_GRAY, 16), &rows16, true},
-      {"a stream padded with empty blocks", Header(16, 16, PNG_COLOR_TYPE_GRAY), nullptr, false},
+      {"many empty chunks", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY), &rows8, true},
+      {"many empty chunks, 16-bit", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY, 16), &rows16, true},
+      {"a stream padded with empty blocks", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY), nullptr, false},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     std::vector<Bytes> chunks = {c.header};
     if (c.emptyChunks) chunks.insert(chunks.end(), 20000, empty);
-    for (const Bytes& chunk : ImageData(c.rows ? Compress(*c.rows) : padded, 8192)) {
+    for (const Bytes& chunk : PngImageData(c.rows ? Compress(*c.rows) : padded, 8192)) {
       chunks.push_back(chunk);
     }
-    const Result chosen = Chosen(File(chunks));
+    const Result chosen = Chosen(PngFileOf(chunks));
     EXPECT_FALSE(chosen.ok);
     EXPECT_EQ(chosen.error, kPngChunksPastBoundReason);
   }
@@ -536,9 +487,9 @@ TEST(PngDirectDecode, LargeImageDataInflatedInSlicesComesOutAsLibpngMakesIt) {
   const Bytes stream = Compress(raw);
   // In chunks of 8 KB, as libpng writes them.
   const auto file = [&](const Bytes& data) {
-    std::vector<Bytes> chunks = ImageData(data, 8192);
-    chunks.insert(chunks.begin(), Header(w, h, PNG_COLOR_TYPE_RGB));
-    return File(chunks);
+    std::vector<Bytes> chunks = PngImageData(data, 8192);
+    chunks.insert(chunks.begin(), PngHeader(w, h, PNG_COLOR_TYPE_RGB));
+    return PngFileOf(chunks);
   };
   const Bytes good = file(stream);
   const Result direct = Direct(good, PixelLayout::kArgb);
