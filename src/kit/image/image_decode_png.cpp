@@ -4,9 +4,9 @@
 // libpng reads progressively: it is handed the file chunk by chunk, in pieces of at most
 // kPushBytes, and the decode ends as soon as the last row is in, so that data after the rows is
 // never inflated (libpng's reader of whole files inflates all of it to warn that it is there).
-// Between pieces and at every row the decode asks whether to stop; a piece yields at most a row
-// more than the rows it completes, or nothing at all, so a stop waits for well under a
-// millisecond of work.
+// Between pieces and at every row the decode asks whether to stop: a piece that yields no row
+// costs zlib a millisecond or two at worst (16 KiB of blocks that hold nothing but code tables),
+// and past the last row libpng inflates at most a row more.
 #include <png.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr size_t kPushBytes = size_t{64} << 10;
+constexpr size_t kPushBytes = size_t{16} << 10;
 
 // What the reader's callbacks share with the decode.
 struct PngRead {

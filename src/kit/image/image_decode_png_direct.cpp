@@ -42,11 +42,12 @@ constexpr uint32_t kMaxChunkLength = 16u << 20;
 // stop waits for that call, a few milliseconds for such a picture and about 100 ms at worst (2 MiB
 // of blocks that hold nothing but code tables). Everything else is inflated by zlib a slice at a
 // time, at most kInflateSliceBytes out and kInflateInputBytes in a call, so that a stop is seen
-// within a millisecond or so whether the data yields rows or nothing.
+// within a millisecond or two whether the data yields rows or nothing (16 KiB of blocks that hold
+// nothing but code tables, the dearest input there is).
 constexpr size_t kOneShotStreamBytes = size_t{2} << 20;
 constexpr size_t kOneShotRowBytes = size_t{16} << 20;
 constexpr size_t kInflateSliceBytes = size_t{256} << 10;
-constexpr size_t kInflateInputBytes = size_t{64} << 10;
+constexpr size_t kInflateInputBytes = size_t{16} << 10;
 
 constexpr char kEndsEarlyReason[] = "image data ends before its last row";
 
