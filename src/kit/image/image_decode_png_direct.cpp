@@ -302,13 +302,8 @@ enum class OneShot { kRowsIn, kEndsEarly, kUnsure };
 // what one call may take.
 OneShot InflateWhole(const uint8_t* data, size_t size, const PngFile& file, PngChunkBudget budget,
                      uint8_t* raw, size_t rawBytes) {
+  // Kept for the next picture: it never holds more than kOneShotStreamBytes.
   thread_local ByteBuffer joined;
-  struct Trim {
-    // Keep the joined stream's memory for the next picture, unless it is large.
-    ~Trim() {
-      if (joined.capacity() > (4u << 20)) ByteBuffer().swap(joined);
-    }
-  } trim;
   joined.clear();
   Chunk chunk;
   const uint8_t* single = nullptr;  // the first chunk's data, used where it lies while it is alone
@@ -345,8 +340,7 @@ struct InflaterEnd {
 bool InflateInSlices(const uint8_t* data, size_t size, const PngFile& file, PngChunkBudget budget,
                      uint8_t* raw, size_t rawBytes, std::string& error) {
   z_stream z{};
-  // The window the stream's header declares, as libpng has zlib keep it: a reach past it is damage.
-  if (inflateInit2(&z, 0) != Z_OK) {
+  if (inflateInit(&z) != Z_OK) {
     error = "out of memory";
     return false;
   }
