@@ -109,8 +109,8 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out);
 // the caller) on failure.
 bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                      PixelLayout layout = PixelLayout::kStraightRgba);
-// As above, with the header ReadImageHeader gave for these same bytes (whole), whose refusal the
-// caller has asked already: a JPEG's scans are then walked once in all.
+// As above, going by the header ReadImageHeader gave for these same bytes (whole): a JPEG is
+// refused or decoded by it, its scans walked once in all.
 inline bool DecodeImageData(const uint8_t* data, size_t size, const ImageHeader& header,
                             DecodedImage& out, std::string& error,
                             PixelLayout layout = PixelLayout::kStraightRgba) {
