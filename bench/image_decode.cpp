@@ -2,20 +2,30 @@
 //
 // BM_KitJpeg/<case>/<side>: the kit's decode (DecodeImageData into straight RGBA, as the peer)
 // of JPEGs of noise at quality 100, colours not subsampled, 512² and 4096²: /0 baseline, /1
-// libjpeg's progressive script, /2 the dearest file the cost bound accepts (the DC, then each
-// component's whole band sent eight times over, every time in full: 7.96 passes, each a full
-// pass's work; no encoder writes the same band twice, so the scans are copied by hand), /3
-// arithmetic-coded (refused after its header), /4 sixteen such passes (refused after its
-// header). Beside them
-// BM_PeerJpeg: libjpeg decoding the same files in a plain loop, no bound and no checks.
-// BM_KitPng/<side>: the kit's decode (straight RGBA) of an RGBA PNG of a soft picture with grain (1280x720: its
-// image data inflated in one call; 4096²: in slices, asking between them whether to stop);
-// BM_PeerPng: libpng's simplified reader on the same files.
+// libjpeg's progressive script, /2 the same with a restart marker every MCU, /3 the dearest file
+// of the kind encoders write that the cost bound accepts (the DC, then each component's whole
+// band first short of seven bits and refined bit by bit: 7.5 passes), /4 the same with a restart
+// marker every MCU (8.1 passes: refused after its header), /5 each component's whole band sent
+// eight times over in full (11.6 passes: refused; no encoder writes the same band twice, so the
+// scans are copied by hand), /6 arithmetic-coded (refused from its frame header). Beside them
+// BM_PeerJpeg: libjpeg decoding the same files in a plain loop, no bound and no checks, refused
+// files too: what a decode of each would cost.
+// BM_KitPng/<side>: the kit's decode (straight RGBA) of an RGBA PNG of a soft picture with grain
+// (1280x720: its image data inflated in one call; 4096²: in slices, asking between them whether
+// to stop); BM_PeerPng: libpng's simplified reader on the same files.
+// BM_KitPngLayout/<layout>: the kit's decode of a 4096² RGBA PNG of that picture, its rows
+// deflated as zlib does and laid out: /0 in chunks of 8 KiB, /1 after 10 million empty chunks
+// (refused by the weight of its chunks), /2 with 128 MiB more of image data after its rows,
+// deflated zeros that would inflate to 128 GiB (decoded, the rest not read), /3 with a bad filter
+// type in its last row (fails once).
 // BM_StopLatency/<kind>: from a stop flag set 40 ms into a decode on another thread to the
 // decode's return: /0 the dearest 4096² JPEG, /1 the 4096² PNG, /2 a 4096² uncompressed DDS.
 // Goal: a stop within 10 ms.
+#include "kit/image/image_decode.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,9 +39,9 @@
 #include "asset_drawing.h"
 #include "figure_reporter.h"
 #include "kit/image/decode_stop.h"
-#include "kit/image/image_decode.h"
 #include "support/dds_writing.h"
 #include "support/jpeg_writing.h"
+#include "support/png_chunks.h"
 
 namespace {
 
@@ -44,7 +54,16 @@ std::vector<uint8_t> Noise(size_t bytes, uint32_t seed) {
   return out;
 }
 
-enum JpegCase { kBaseline, kLibjpegProgressive, kDearest, kArithmetic, kSixteenPasses };
+enum JpegCase {
+  kBaseline,
+  kLibjpegProgressive,
+  kProgressiveRestarts,
+  kDearest,
+  kDearestRestarts,
+  kBandEightTimes,
+  kArithmetic,
+  kJpegCases
+};
 
 // Where each scan's group of segments (its tables, then the scan header and its coded data)
 // starts in a file, in order, and where the end marker lies (the last entry).
@@ -92,48 +111,58 @@ std::vector<uint8_t> RepeatedBands(int side, const std::vector<uint8_t>& rgb, in
 }
 
 const std::vector<uint8_t>& JpegFile(int which, int side) {
-  static std::vector<uint8_t> files[5][2];
+  static std::vector<uint8_t> files[kJpegCases][2];
   std::vector<uint8_t>& file = files[which][side == 512 ? 0 : 1];
   if (file.empty()) {
     const std::vector<uint8_t> rgb = Noise(size_t(side) * side * 3, 7);
     JpegLayout layout;
     int scans = kPlainJpeg;
     switch (which) {
+      case kProgressiveRestarts:
+        layout.restartInterval = 1;
+        [[fallthrough]];
       case kLibjpegProgressive:
         scans = kProgressiveJpeg;
         break;
+      case kDearestRestarts:
+        layout.restartInterval = 1;
+        [[fallthrough]];
       case kDearest:
+        layout.script = RefinedBandsScript(7);
+        break;
+      case kBandEightTimes:
         file = RepeatedBands(side, rgb, 8);
         return file;
       case kArithmetic:
         layout.arithmetic = true;
         break;
-      case kSixteenPasses:
-        file = RepeatedBands(side, rgb, 16);
-        return file;
     }
     file = EncodeJpeg(side, side, JCS_RGB, 3, rgb, scans, layout);
   }
   return file;
 }
 
-void BM_KitJpeg(benchmark::State& state) {
-  const std::vector<uint8_t>& file = JpegFile(static_cast<int>(state.range(0)),
-                                              static_cast<int>(state.range(1)));
+// The kit's decode of `file` into straight RGBA, once an iteration; the label says how it ended.
+void DecodeEachIteration(benchmark::State& state, const std::vector<uint8_t>& file) {
   std::string error;
   for (auto _ : state) {
     DecodedImage image;
     const bool ok = DecodeImageData(file.data(), file.size(), image, error);
     benchmark::DoNotOptimize(ok);
   }
+  state.SetLabel(error.empty() ? "decoded" : error);
+}
+
+void BM_KitJpeg(benchmark::State& state) {
+  const std::vector<uint8_t>& file =
+      JpegFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DecodeEachIteration(state, file);
   ImageHeader header;
   ReadImageHeader(file.data(), file.size(), &header);
   state.counters["passes"] = header.passes;
-  state.SetLabel(error.empty() ? "decoded" : error);
 }
 BENCHMARK(BM_KitJpeg)
-    ->ArgsProduct({{kBaseline, kLibjpegProgressive, kDearest, kArithmetic, kSixteenPasses},
-                   {512, 4096}})
+    ->ArgsProduct({benchmark::CreateDenseRange(kBaseline, kArithmetic, 1), {512, 4096}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_PeerJpeg(benchmark::State& state) {
@@ -159,7 +188,7 @@ void BM_PeerJpeg(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerJpeg)
-    ->ArgsProduct({{kBaseline, kLibjpegProgressive, kDearest}, {512, 4096}})
+    ->ArgsProduct({benchmark::CreateDenseRange(kBaseline, kBandEightTimes, 1), {512, 4096}})
     ->Unit(benchmark::kMillisecond);
 
 // A soft gradient with a little grain, as painted backgrounds are.
@@ -183,14 +212,7 @@ const std::vector<uint8_t>& PngFile(int width, int height) {
 
 void BM_KitPng(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = width == 4096 ? 4096 : 720;
-  const std::vector<uint8_t>& file = PngFile(width, height);
-  std::string error;
-  for (auto _ : state) {
-    DecodedImage image;
-    const bool ok = DecodeImageData(file.data(), file.size(), image, error);
-    benchmark::DoNotOptimize(ok);
-  }
-  state.SetLabel(error.empty() ? "decoded" : error);
+  DecodeEachIteration(state, PngFile(width, height));
 }
 BENCHMARK(BM_KitPng)->Arg(1280)->Arg(4096)->Unit(benchmark::kMillisecond);
 
@@ -208,6 +230,50 @@ void BM_PeerPng(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerPng)->Arg(1280)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+enum PngLayout { kEightKiBChunks, kEmptyChunks, kRunsOn, kLastRowFails, kPngLayouts };
+
+const std::vector<uint8_t>& PngLayoutFile(int layout) {
+  static std::vector<uint8_t> files[kPngLayouts];
+  std::vector<uint8_t>& file = files[layout];
+  if (!file.empty()) return file;
+  constexpr int kSide = 4096;
+  const std::vector<uint8_t> grain = Noise(size_t{kSide} * kSide * 4, 3);
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t{kSide} * (kSide * 4 + 1));
+  for (size_t y = 0; y < kSide; ++y) {
+    raw.push_back(layout == kLastRowFails && y == kSide - 1 ? 5 : 0);
+    for (size_t x = 0; x < kSide; ++x) {
+      const uint8_t* g = grain.data() + (y * kSide + x) * 4;
+      raw.insert(raw.end(), {static_cast<uint8_t>(x * 255 / kSide + (g[0] & 3)),
+                             static_cast<uint8_t>(y * 255 / kSide + (g[1] & 3)),
+                             static_cast<uint8_t>((x + y) * 127 / (2 * kSide) + (g[2] & 3)), 255});
+    }
+  }
+  std::vector<uint8_t> stream = Deflated(raw, layout == kRunsOn ? Z_SYNC_FLUSH : Z_FINISH);
+  if (layout == kRunsOn) {
+    // 16 MiB of zeros deflated alone (starting with a literal, so self-contained), repeated.
+    const std::vector<uint8_t> zeros = Deflated(std::vector<uint8_t>(16u << 20), Z_SYNC_FLUSH, -15);
+    const size_t rows = stream.size();
+    while (stream.size() - rows < (size_t{128} << 20)) {
+      stream.insert(stream.end(), zeros.begin(), zeros.end());
+    }
+  }
+  std::vector<std::vector<uint8_t>> chunks = PngImageData(stream, 8192);
+  chunks.insert(chunks.begin(), PngHeader(kSide, kSide, 6));
+  file = PngFileOf(chunks);
+  if (layout == kEmptyChunks) {
+    std::vector<uint8_t> empty;
+    for (int i = 0; i < 10000000; ++i) AppendPngChunk(empty, "IDAT", nullptr, 0);
+    file.insert(file.begin() + 8 + 25, empty.begin(), empty.end());
+  }
+  return file;
+}
+
+void BM_KitPngLayout(benchmark::State& state) {
+  DecodeEachIteration(state, PngLayoutFile(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_KitPngLayout)->DenseRange(0, kPngLayouts - 1)->Unit(benchmark::kMillisecond);
 
 const std::vector<uint8_t>& DdsFile() {
   static const std::vector<uint8_t> file =
@@ -251,16 +317,31 @@ BENCHMARK(BM_StopLatency)
 int main(int argc, char** argv) {
   return RunAndPrintFigures(argc, argv, [](const FigureReporter& figures) {
     for (const int side : {512, 4096}) {
-      for (const int which : {kBaseline, kLibjpegProgressive, kDearest}) {
-        static const char* const kNames[] = {"baseline", "libjpeg progressive", "dearest"};
+      for (const int which : {kBaseline, kLibjpegProgressive, kProgressiveRestarts, kDearest}) {
+        static const char* const kNames[] = {"baseline", "libjpeg progressive",
+                                             "libjpeg progressive, restarts", "dearest"};
         const std::string args = "/" + std::to_string(which) + "/" + std::to_string(side);
         const std::string what = std::string("JPEG ") + kNames[which] + " " +
                                  std::to_string(side);
         PrintTimeRatio(figures, what.c_str(), ("BM_PeerJpeg" + args).c_str(),
                        ("BM_KitJpeg" + args).c_str(), "at least 0.9");
       }
+      // The dearest file accepted against a baseline decode of the same picture.
+      const std::string dearest =
+          "BM_PeerJpeg/" + std::to_string(kDearest) + "/" + std::to_string(side);
+      const std::string baseline = "BM_PeerJpeg/0/" + std::to_string(side);
+      PrintTimeRatio(figures,
+                     ("JPEG dearest accepted against baseline " + std::to_string(side)).c_str(),
+                     baseline.c_str(), dearest.c_str(), "about 1/8");
     }
     PrintTimeRatio(figures, "PNG 1280x720", "BM_PeerPng/1280", "BM_KitPng/1280", "at least 1.0");
     PrintTimeRatio(figures, "PNG 4096x4096", "BM_PeerPng/4096", "BM_KitPng/4096", "at least 1.0");
+    static const char* const kLayouts[] = {nullptr, "PNG 4096x4096 after 10 million empty chunks",
+                                           "PNG 4096x4096 running on 128 MiB",
+                                           "PNG 4096x4096 failing in its last row"};
+    for (int layout = kEmptyChunks; layout < kPngLayouts; ++layout) {
+      PrintTimeRatio(figures, kLayouts[layout], "BM_KitPngLayout/0",
+                     ("BM_KitPngLayout/" + std::to_string(layout)).c_str(), "at least 1.0");
+    }
   });
 }

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a PNG for the direct reader, in every pixel layout. Each chunk's checksum is
 // made right first, so that changes reach the chunks behind it. A picture the direct reader
 // decodes must have the size it declares, and where libpng decodes the same bytes too, the
-// pixels must be libpng's.
+// pixels must be libpng's; a file it takes and fails it gives a reason for.
 #include <libdeflate.h>
 
 #include <cstddef>
@@ -39,8 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const PixelLayout layout :
        {PixelLayout::kStraightRgba, PixelLayout::kArgb, PixelLayout::kPremultipliedArgb}) {
     DecodedImage direct;
-    if (!DecodePngDirect(file.data(), file.size(), direct, layout)) {
-      if (!direct.pixels.empty()) std::abort();
+    std::string reason;
+    const PngDirectDecode result =
+        DecodePngDirect(file.data(), file.size(), direct, reason, layout);
+    if (result != PngDirectDecode::kDecoded) {
+      if (!direct.pixels.empty() || (result == PngDirectDecode::kFailed && reason.empty())) {
+        std::abort();
+      }
       continue;
     }
     if (!ImageSizeAllowed(direct.width, direct.height) ||

@@ -11,8 +11,9 @@
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
-#include <cstdio>
 #include <jpeglib.h>
+
+#include <cstdio>
 
 #include "kit/graph.h"
 #include "kit/image/decode_stop.h"
@@ -23,7 +24,9 @@
 #include "kit/testing.h"
 #include "kit/window.h"
 #include "support/dds_writing.h"
+#include "support/guarded_bytes.h"
 #include "support/jpeg_writing.h"
+#include "support/png_chunks.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
 
@@ -129,6 +132,60 @@ TEST_F(DecodeStopTest, AWorkersFlagStopsItsDecodeUnderWayAndNoOtherThreads) {
     const std::vector<uint8_t> small = EncodeJpeg(8, 8, JCS_RGB, 3, Noise(8 * 8 * 3));
     EXPECT_TRUE(DecodeImageData(small.data(), small.size(), image, error)) << error;
     worker.join();
+  }
+}
+
+// Four deflate blocks that yield nothing: each lays out full code tables (every literal, length and
+// distance a code) and holds only its end. zlib takes some 3 microseconds a block.
+std::vector<uint8_t> EmptyCodedBlocks() {
+  static const char kHex[] =
+      "ec1d07401820a8ffffffffffffffffffffffffffffffffffffffffffffff67ffffffffffff82ffff7f1eb177"
+      "1c006180a0feffffffffffffffffffffffffffffffffffffffffffff9ffdffffffffff0bfeffff79c4de7100"
+      "840182faffffffffffffffffffffffffffffffffffffffffffff7ff6ffffffffff2ff8ffffe7117bc7011006"
+      "08eaffffffffffffffffffffffffffffffffffffffffffffffd9ffffffffffbfe0ffff9f47";
+  std::vector<uint8_t> out;
+  for (size_t i = 0; kHex[i]; i += 2) {
+    out.push_back(static_cast<uint8_t>(std::stoi(std::string(kHex + i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+// The image data of a 4096 x 1024 picture of `bitDepth`-bit RGBA (the direct reader's, libpng's)
+// in one chunk of 15 MiB that yields nothing, the head of a zlib stream: of the file only the
+// first 8 MiB of it may be read, some hundreds of milliseconds of inflating.
+std::vector<uint8_t> NothingYieldingHead(uint8_t bitDepth, size_t* guarded) {
+  std::vector<uint8_t> file = PngSignature();
+  const std::vector<uint8_t> header = PngHeader(4096, 1024, 6, bitDepth);
+  file.insert(file.end(), header.begin(), header.end());
+  constexpr uint32_t kChunk = 15u << 20;
+  PutBe32(file, kChunk);
+  file.insert(file.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
+  const std::vector<uint8_t> blocks = EmptyCodedBlocks();
+  const size_t readable = file.size() + (size_t{8} << 20);
+  while (file.size() + blocks.size() <= readable)
+    file.insert(file.end(), blocks.begin(), blocks.end());
+  *guarded = kChunk - (file.size() - 41) + 4 + 12;  // the rest of the chunk, its checksum, the end
+  return file;
+}
+
+// A stop reaches a decode inside image data that yields nothing for long: its stretch runs on to
+// pages no one may read, which a reader that does not look between slices of it reaches first.
+TEST_F(DecodeStopTest, AStopReachesADecodeInImageDataThatYieldsNothing) {
+  for (const uint8_t bitDepth : {8, 16}) {
+    SCOPED_TRACE(bitDepth == 8 ? "the direct reader" : "libpng");
+    size_t guarded = 0;
+    const std::vector<uint8_t> head = NothingYieldingHead(bitDepth, &guarded);
+    const GuardedBytes file(head, guarded);
+    ASSERT_NE(file.data(), nullptr);
+    std::atomic<bool> stop{false};
+    const ScopedDecodeStop scope(&stop);
+    t_onFirstPoll = [&] { std::thread([&] { stop = true; }).join(); };
+    SetDecodeClosePoll(FirstPollRuns);
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImageData(file.data(), file.size(), image, error));
+    EXPECT_TRUE(IsDecodeStoppedReason(error)) << error;
+    SetDecodeClosePoll(nullptr);
   }
 }
 

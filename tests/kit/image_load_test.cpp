@@ -18,6 +18,7 @@
 #include "kit/image/image_decode.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/guarded_bytes.h"
 #include "support/jpeg_writing.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
@@ -237,19 +238,10 @@ TEST_F(LoadGraphTest, LoadsAFlatPictureCompressedToTheLimit) {
   EXPECT_EQ(KitTestReadPixel(graph, 2047, 2047), (KitPixel{0, 0, 0, 0}));
 }
 
-// The DC of every component, then each component's whole band first `bits` short and refined
-// bit by bit: bits + 1 passes over the band.
-std::vector<jpeg_scan_info> FullBandScript(int bits) {
-  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
-  for (int c = 0; c < 3; ++c) {
-    script.push_back({1, {c, 0, 0, 0}, 1, 63, 0, bits});
-    for (int bit = bits; bit > 0; --bit) script.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
-  }
-  return script;
-}
-
 // What a decode costs is read from the header: what encoders write decodes, and what none writes
-// is refused before any of it is decoded, with one line saying why.
+// is refused before any of it is decoded, with one line saying why. A refining scan and a restart
+// interval are priced by what they cost, so seven refinements pass and a restart every MCU on top
+// of them does not.
 TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
   std::vector<uint8_t> noise(32 * 16 * 3);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 % 251);
@@ -258,11 +250,15 @@ TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
   };
   JpegLayout subsampled;
   subsampled.subsampled = true;
+  JpegLayout restarts;
+  restarts.restartInterval = 1;
   JpegLayout arithmetic;
   arithmetic.arithmetic = true;
-  JpegLayout dearest, pastTheBound;
-  dearest.script = FullBandScript(7);
-  pastTheBound.script = FullBandScript(8);
+  JpegLayout dearest, dearestRestarts, pastTheBound;
+  dearest.script = RefinedBandsScript(7);
+  dearestRestarts = dearest;
+  dearestRestarts.restartInterval = 1;
+  pastTheBound.script = RefinedBandsScript(8);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -271,14 +267,18 @@ TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
   };
   const Case cases[] = {
       {"baseline.jpg", jpeg(kPlainJpeg, {}), 1, nullptr},
-      {"libjpeg_progressive.jpg", jpeg(kProgressiveJpeg, {}), 2.47, nullptr},
-      {"libjpeg_progressive_420.jpg", jpeg(kProgressiveJpeg, subsampled), 2.81, nullptr},
-      {"refined_seven_times.jpg", jpeg(kPlainJpeg, dearest), 7.96, nullptr},
-      {"refined_eight_times.jpg", jpeg(kPlainJpeg, pastTheBound), 8.94,
-       "its scans pass over the picture 8.9 times, more than the 8 a picture may"},
+      {"baseline_restarts.jpg", jpeg(kPlainJpeg, restarts), 1.03, nullptr},
+      {"libjpeg_progressive.jpg", jpeg(kProgressiveJpeg, {}), 2.75, nullptr},
+      {"libjpeg_progressive_420.jpg", jpeg(kProgressiveJpeg, subsampled), 3.03, nullptr},
+      {"libjpeg_progressive_restarts.jpg", jpeg(kProgressiveJpeg, restarts), 3.01, nullptr},
+      {"refined_seven_times.jpg", jpeg(kPlainJpeg, dearest), 7.45, nullptr},
+      {"refined_seven_times_restarts.jpg", jpeg(kPlainJpeg, dearestRestarts), 8.12,
+       "its scans pass over the picture 8.1 times, more than the 8 a picture may"},
+      {"refined_eight_times.jpg", jpeg(kPlainJpeg, pastTheBound), 8.29,
+       "its scans pass over the picture 8.3 times, more than the 8 a picture may"},
       {"arithmetic.jpg", jpeg(kPlainJpeg, arithmetic), 1,
        "arithmetic-coded JPEG, which no picture tool for games writes"},
-      {"101_scans.jpg", jpeg(101, {}), 2.52, "101 scans, more than the 100 a picture may have"},
+      {"101_scans.jpg", jpeg(101, {}), 1.44, "101 scans, more than the 100 a picture may have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,6 +295,53 @@ TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
     ASSERT_EQ(g_errors.size(), 1u);
     EXPECT_NE(g_errors[0].find(c.name), std::string::npos) << g_errors[0];
     EXPECT_NE(g_errors[0].find(c.refusal), std::string::npos) << g_errors[0];
+  }
+  // Given the header read already, the decode goes by it and walks the scans no more.
+  const std::vector<uint8_t> dear = jpeg(kPlainJpeg, pastTheBound);
+  ImageHeader cheap;
+  cheap.width = 32;
+  cheap.height = 16;
+  DecodedImage image;
+  std::string error;
+  EXPECT_TRUE(DecodeImageData(dear.data(), dear.size(), cheap, image, error)) << error;
+}
+
+// A JPEG that its frame header refuses (its coding, its size) is refused from its first bytes:
+// the coded data after them lies on pages no one may read.
+TEST_F(LoadGraphTest, AJpegRefusedByItsFrameHeaderIsNotWalkedFurther) {
+  std::vector<uint8_t> noise(64 * 64 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 % 251);
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"arithmetic", EncodeJpeg(64, 64, JCS_RGB, 3, noise, kPlainJpeg, arithmetic),
+       kArithmeticCodingRefusal},
+      {"too large", WithJpegSize(EncodeJpeg(64, 64, JCS_RGB, 3, noise), 60000, 60000),
+       "image of 60000x60000 is too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Through the first scan's header, where the coded data begins.
+    size_t head = 2;
+    while (!(c.bytes[head] == 0xFF && c.bytes[head + 1] == 0xDA)) {
+      head += 2 + (size_t{c.bytes[head + 2]} << 8 | c.bytes[head + 3]);
+    }
+    head += 2 + (size_t{c.bytes[head + 2]} << 8 | c.bytes[head + 3]);
+    const GuardedBytes file(std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + head),
+                            c.bytes.size() - head);
+    ASSERT_NE(file.data(), nullptr);
+    ImageHeader header;
+    ASSERT_TRUE(ReadImageHeader(file.data(), file.size(), &header));
+    EXPECT_EQ(ImageDecodeRefusal(header), c.refusal);
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImageData(file.data(), file.size(), image, error));
+    EXPECT_EQ(error, c.refusal);
   }
 }
 

@@ -1,8 +1,11 @@
 // The direct PNG reader against libpng: the kinds it takes come out pixel for pixel as libpng
-// makes them, in every layout; every file it is not sure of is left to libpng.
+// makes them, in every layout; every file it is not sure of before its image data is left to
+// libpng, and a fault in the image data of a file it took is its own to report. Both readers end
+// at the last row and weigh the chunks they walk against the pixels.
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -13,6 +16,9 @@
 #include <vector>
 
 #include "kit/image/image_decode.h"
+#include "kit/image/png_image_data.h"
+#include "support/guarded_bytes.h"
+#include "support/png_chunks.h"
 #include "support/png_writing.h"
 
 namespace {
@@ -94,35 +100,6 @@ Bytes WritePng(const Kind& kind) {
 
 // ---- Files put together chunk by chunk ----
 
-void PutBe32(Bytes& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-Bytes Chunk(const char* type, const Bytes& data) {
-  Bytes chunk;
-  PutBe32(chunk, static_cast<uint32_t>(data.size()));
-  chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  PutBe32(chunk, libdeflate_crc32(0, chunk.data() + 4, data.size() + 4));
-  return chunk;
-}
-
-Bytes Header(uint32_t width, uint32_t height, uint8_t colorType) {
-  Bytes data;
-  PutBe32(data, width);
-  PutBe32(data, height);
-  data.insert(data.end(), {8, colorType, 0, 0, 0});
-  return Chunk("IHDR", data);
-}
-
-Bytes File(const std::vector<Bytes>& chunks) {
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
-  const Bytes end = Chunk("IEND", {});
-  file.insert(file.end(), end.begin(), end.end());
-  return file;
-}
-
 Bytes Compress(const Bytes& raw) {
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
   Bytes out(libdeflate_zlib_compress_bound(compressor, raw.size()));
@@ -151,6 +128,21 @@ struct Result {
   DecodedImage image;
   std::string error;
 };
+
+Result Direct(const Bytes& file, PixelLayout layout = PixelLayout::kStraightRgba,
+              PngDirectDecode expected = PngDirectDecode::kDecoded) {
+  Result r;
+  const PngDirectDecode got = DecodePngDirect(file.data(), file.size(), r.image, r.error, layout);
+  EXPECT_EQ(got, expected) << r.error;
+  r.ok = got == PngDirectDecode::kDecoded;
+  return r;
+}
+
+Result Chosen(const Bytes& file, PixelLayout layout = PixelLayout::kStraightRgba) {
+  Result r;
+  r.ok = DecodePng(file.data(), file.size(), r.image, r.error, layout);
+  return r;
+}
 
 Result Libpng(const Bytes& file, PixelLayout layout = PixelLayout::kStraightRgba) {
   Result r;
@@ -197,8 +189,7 @@ TEST(PngDirectDecode, TakesTheCommonKindsAndMatchesLibpngInEveryLayout) {
       const Bytes file = WritePng(kind);
       for (PixelLayout layout : {PixelLayout::kStraightRgba, PixelLayout::kArgb,
                                  PixelLayout::kPremultipliedArgb}) {
-        Result direct;
-        direct.ok = DecodePngDirect(file.data(), file.size(), direct.image, layout);
+        const Result direct = Direct(file, layout);
         ASSERT_TRUE(direct.ok) << "the direct reader gave the file up";
         ExpectSame(direct, Libpng(file, layout));
       }
@@ -209,52 +200,44 @@ TEST(PngDirectDecode, TakesTheCommonKindsAndMatchesLibpngInEveryLayout) {
 TEST(PngDirectDecode, TakesSoundFilesPutTogetherByHand) {
   // Image data in one-byte chunks after an empty one, ancillary chunks before and after.
   const Bytes stream = Compress(RawRows(9, 6, 3));
-  std::vector<Bytes> split = {Header(9, 6, PNG_COLOR_TYPE_RGB), Chunk("tEXt", {'a', 0, 'b'}),
-                              Chunk("IDAT", {})};
-  for (uint8_t byte : stream) split.push_back(Chunk("IDAT", {byte}));
-  split.push_back(Chunk("tEXt", {'c', 0, 'd'}));
+  std::vector<Bytes> split = {PngHeader(9, 6, PNG_COLOR_TYPE_RGB), PngChunk("tEXt", {'a', 0, 'b'}),
+                              PngChunk("IDAT", {})};
+  for (uint8_t byte : stream) split.push_back(PngChunk("IDAT", {byte}));
+  split.push_back(PngChunk("tEXt", {'c', 0, 'd'}));
   // Colour keys whose samples go past 8 bits, which libpng compares by their low bytes.
-  const Bytes greyKeyed = File({Header(7, 3, PNG_COLOR_TYPE_GRAY), Chunk("tRNS", {0x01, 40}),
-                                Chunk("IDAT", Compress(RawRows(7, 3, 1, false)))});
+  const Bytes greyKeyed =
+      PngFileOf({PngHeader(7, 3, PNG_COLOR_TYPE_GRAY), PngChunk("tRNS", {0x01, 40}),
+                 PngChunk("IDAT", Compress(RawRows(7, 3, 1, false)))});
   const Bytes rgbKeyed =
-      File({Header(7, 3, PNG_COLOR_TYPE_RGB), Chunk("tRNS", {1, 40, 2, 29, 3, 58}),
-            Chunk("IDAT", Compress(RawRows(7, 3, 3, false)))});
+      PngFileOf({PngHeader(7, 3, PNG_COLOR_TYPE_RGB), PngChunk("tRNS", {1, 40, 2, 29, 3, 58}),
+                 PngChunk("IDAT", Compress(RawRows(7, 3, 3, false)))});
   const std::pair<const char*, Bytes> files[] = {
-      {"image data split", File(split)}, {"grey key", greyKeyed}, {"rgb key", rgbKeyed}};
+      {"image data split", PngFileOf(split)}, {"grey key", greyKeyed}, {"rgb key", rgbKeyed}};
   for (const auto& [name, file] : files) {
     SCOPED_TRACE(name);
-    Result direct;
-    direct.ok = DecodePngDirect(file.data(), file.size(), direct.image, PixelLayout::kStraightRgba);
+    const Result direct = Direct(file);
     ASSERT_TRUE(direct.ok);
     ExpectSame(direct, Libpng(file));
   }
   // The keys did make pixels transparent.
-  DecodedImage keyed;
-  ASSERT_TRUE(DecodePngDirect(rgbKeyed.data(), rgbKeyed.size(), keyed, PixelLayout::kArgb));
-  EXPECT_EQ(keyed.pixels[0] >> 24, 0u);
-  EXPECT_EQ(keyed.pixels[1] >> 24, 255u);
+  const Result keyed = Direct(rgbKeyed, PixelLayout::kArgb);
+  ASSERT_TRUE(keyed.ok);
+  EXPECT_EQ(keyed.image.pixels[0] >> 24, 0u);
+  EXPECT_EQ(keyed.image.pixels[1] >> 24, 255u);
 }
 
-// Each of these the direct reader gives up; DecodePng then answers as libpng does, pixels or
-// error alike.
+// Each of these the direct reader gives up before their image data; DecodePng then answers as
+// libpng does, pixels or error alike.
 TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
   const int w = 6, h = 4;
   const Bytes raw = RawRows(w, h, 3);
-  const Bytes header = Header(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
   const Bytes stream = Compress(raw);
-  const Bytes good = File({header, Chunk("IDAT", stream)});
-
-  auto flipped = [](Bytes bytes, size_t at) {
-    bytes[at] ^= 0x40;
-    return bytes;
-  };
-  Bytes badFilter = raw;
-  badFilter[static_cast<size_t>(2 * (w * 3 + 1))] = 5;
-  Bytes longer = raw;
-  longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
-  const Bytes half1(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2));
-  const Bytes half2(stream.begin() + static_cast<long>(stream.size() / 2), stream.end());
-
+  const Bytes good = PngFileOf({header, PngChunk("IDAT", stream)});
+  const Bytes palette = PngChunk("PLTE", {1, 2, 3, 4, 5, 6});
+  const Bytes paletteStream = Compress({0, 0, 1, 0, 1, 0});
+  Bytes headerFlipped = good;
+  headerFlipped[8 + 8 + 13] ^= 0x40;
   // Rows repeating every 8: a stream that reaches 520 bytes back, declared with a 256-byte window.
   Bytes repeating;
   for (int y = 0; y < 24; ++y) {
@@ -265,9 +248,6 @@ TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
   smallWindow[0] = 0x08;
   smallWindow[1] = static_cast<uint8_t>(smallWindow[1] & 0xE0);
   smallWindow[1] = static_cast<uint8_t>(smallWindow[1] + (31 - (0x08 * 256 + smallWindow[1]) % 31) % 31);
-
-  const Bytes palette = Chunk("PLTE", {1, 2, 3, 4, 5, 6});
-  const Bytes paletteStream = Compress({0, 0, 1, 0, 1, 0});
 
   const Kind sixteen = MakeKind("rgba 16-bit", PNG_COLOR_TYPE_RGBA, 16);
   Kind interlaced = MakeKind("interlaced rgb", PNG_COLOR_TYPE_RGB);
@@ -282,81 +262,253 @@ TEST(PngDirectDecode, LeavesEveryFileItIsNotSureOfToLibpng) {
       {"16-bit samples", WritePng(sixteen)},
       {"interlaced", WritePng(interlaced)},
       {"2-bit palette", WritePng(twoBit)},
-      {"header checksum", flipped(good, 8 + 8 + 13)},
-      {"image data checksum", flipped(good, good.size() - 12 - 2)},
-      {"image data cut short", Bytes(good.begin(), good.end() - 16)},
-      {"filter type 5", File({header, Chunk("IDAT", Compress(badFilter))})},
-      {"a row too few", File({header, Chunk("IDAT", Compress(Bytes(raw.begin(), raw.end() - 19)))})},
-      {"a row to spare", File({header, Chunk("IDAT", Compress(longer))})},
-      {"image data broken by another chunk",
-       File({header, Chunk("IDAT", half1), Chunk("tEXt", {'a', 0}), Chunk("IDAT", half2)})},
-      {"unknown critical chunk", File({header, Chunk("QUUX", {1}), Chunk("IDAT", stream)})},
-      {"second header", File({header, header, Chunk("IDAT", stream)})},
-      {"end before the image data", File({header, Chunk("IEND", {}), Chunk("IDAT", stream)})},
-      {"suggested palette in an rgb picture", File({header, palette, Chunk("IDAT", stream)})},
+      {"header checksum", headerFlipped},
+      {"image data cut short in its only chunk", Bytes(good.begin(), good.end() - 16)},
+      {"unknown critical chunk",
+       PngFileOf({header, PngChunk("QUUX", {1}), PngChunk("IDAT", stream)})},
+      {"second header", PngFileOf({header, header, PngChunk("IDAT", stream)})},
+      {"end before the image data",
+       PngFileOf({header, PngChunk("IEND", {}), PngChunk("IDAT", stream)})},
+      {"suggested palette in an rgb picture",
+       PngFileOf({header, palette, PngChunk("IDAT", stream)})},
       {"colour key of the wrong length",
-       File({header, Chunk("tRNS", {0, 1}), Chunk("IDAT", stream)})},
+       PngFileOf({header, PngChunk("tRNS", {0, 1}), PngChunk("IDAT", stream)})},
       {"palette transparency before the palette",
-       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("tRNS", {9}), palette,
-             Chunk("IDAT", paletteStream)})},
+       PngFileOf({PngHeader(2, 2, PNG_COLOR_TYPE_PALETTE), PngChunk("tRNS", {9}), palette,
+                  PngChunk("IDAT", paletteStream)})},
       {"palette missing",
-       File({Header(2, 2, PNG_COLOR_TYPE_PALETTE), Chunk("IDAT", paletteStream)})},
-      {"window too small for the reach", File({Header(64, 24, PNG_COLOR_TYPE_GRAY),
-                                               Chunk("IDAT", smallWindow)})},
+       PngFileOf({PngHeader(2, 2, PNG_COLOR_TYPE_PALETTE), PngChunk("IDAT", paletteStream)})},
+      {"window too small for the reach",
+       PngFileOf({PngHeader(64, 24, PNG_COLOR_TYPE_GRAY), PngChunk("IDAT", smallWindow)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DecodedImage direct;
-    EXPECT_FALSE(DecodePngDirect(c.file.data(), c.file.size(), direct, PixelLayout::kArgb));
-    EXPECT_TRUE(direct.pixels.empty());
-    Result chosen;
-    chosen.ok = DecodePng(c.file.data(), c.file.size(), chosen.image, chosen.error,
-                          PixelLayout::kArgb);
-    ExpectSame(chosen, Libpng(c.file, PixelLayout::kArgb));
+    const Result direct = Direct(c.file, PixelLayout::kArgb, PngDirectDecode::kNotTaken);
+    EXPECT_TRUE(direct.image.pixels.empty());
+    ExpectSame(Chosen(c.file, PixelLayout::kArgb), Libpng(c.file, PixelLayout::kArgb));
   }
-  Result direct;
-  direct.ok = DecodePngDirect(good.data(), good.size(), direct.image, PixelLayout::kStraightRgba);
-  EXPECT_TRUE(direct.ok) << "the undamaged file is taken";
+  EXPECT_TRUE(Direct(good).ok) << "the undamaged file is taken";
 }
 
-}  // namespace
+// A file the direct reader took is decoded once: a fault in its image data is reported with the
+// direct reader's reason, not handed to libpng to be decoded again (which fails it too).
+TEST(PngDirectDecode, ReportsAFaultInTheImageDataOfAFileItTook) {
+  const int w = 6, h = 4;
+  const Bytes raw = RawRows(w, h, 3);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
+  const Bytes stream = Compress(raw);
+  Bytes badChecksum = PngFileOf({header, PngChunk("IDAT", stream)});
+  badChecksum[badChecksum.size() - 12 - 2] ^= 0x40;
+  Bytes badFilter = raw;
+  badFilter[static_cast<size_t>(2 * (w * 3 + 1))] = 5;
+  Bytes damaged = stream;
+  damaged[2] |= 0x06;  // the first block's type: reserved
+  std::vector<Bytes> halves = PngImageData(stream, stream.size() / 2 + 1);
+  const Bytes twoChunks = PngFileOf({header, halves[0], halves[1]});
 
-namespace {
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"image data checksum", badChecksum, "image data fails its checksum"},
+      {"image data cut short", Bytes(twoChunks.begin(), twoChunks.end() - 16),
+       "file is cut short in its image data"},
+      {"filter type 5 in the last row but one",
+       PngFileOf({header, PngChunk("IDAT", Compress(badFilter))}),
+       "row 2 has unknown filter type 5"},
+      {"a row too few",
+       PngFileOf({header, PngChunk("IDAT", Compress(Bytes(raw.begin(), raw.end() - 19)))}),
+       "image data ends before its last row"},
+      {"image data broken by another chunk",
+       PngFileOf({header, halves[0], PngChunk("tEXt", {'a', 0}), halves[1]}),
+       "image data ends before its last row"},
+      {"damaged stream", PngFileOf({header, PngChunk("IDAT", damaged)}),
+       "image data is damaged (invalid block type)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result direct = Direct(c.file, PixelLayout::kArgb, PngDirectDecode::kFailed);
+    EXPECT_EQ(direct.error, c.reason);
+    EXPECT_TRUE(direct.image.pixels.empty());
+    const Result chosen = Chosen(c.file, PixelLayout::kArgb);
+    EXPECT_FALSE(chosen.ok);
+    EXPECT_EQ(chosen.error, c.reason) << "libpng was asked again";
+    EXPECT_FALSE(Libpng(c.file).ok) << "libpng would have decoded it";
+  }
+}
+
+// What the stream holds after its last row is not inflated, as libpng has it: more rows, a wrong
+// checksum, no end at all. Both readers decode such files to the same pixels.
+TEST(PngDirectDecode, EndsAtTheLastRowAsLibpngDoes) {
+  const int w = 6, h = 4;
+  const Bytes raw = RawRows(w, h, 3);
+  const Bytes header = PngHeader(w, h, PNG_COLOR_TYPE_RGB);
+  Bytes longer = raw;
+  longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
+  Bytes wrongChecksum = Compress(raw);
+  wrongChecksum.back() ^= 0x40;
+  Bytes trailing = Compress(raw);
+  trailing.insert(trailing.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x13, 0x37});
+  const std::pair<const char*, Bytes> streams[] = {
+      {"a row to spare", Compress(longer)},
+      {"a wrong checksum", wrongChecksum},
+      {"no end after the rows", Deflated(raw, Z_SYNC_FLUSH)},
+      {"bytes after the end", trailing},
+  };
+  for (const auto& [name, stream] : streams) {
+    SCOPED_TRACE(name);
+    const Bytes file = PngFileOf({header, PngChunk("IDAT", stream)});
+    const Result direct = Direct(file, PixelLayout::kArgb);
+    const Result libpng = Libpng(file, PixelLayout::kArgb);
+    ASSERT_TRUE(libpng.ok) << libpng.error;
+    ExpectSame(direct, libpng);
+  }
+}
+
+// A stream that runs on far past its rows (here into pages no one may read) costs what its rows
+// do: neither reader reads a byte after the chunk holding the last row.
+TEST(PngDirectDecode, ReadsNothingPastTheChunkOfTheLastRow) {
+  // Rows of straight samples: 8-bit RGBA past what is inflated in one call (the direct reader),
+  // and 16-bit RGBA (libpng).
+  const auto rows = [](int width, int height, int bytesPerPixel) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+      raw.push_back(0);
+      for (int i = 0; i < width * bytesPerPixel; ++i) raw.push_back(static_cast<uint8_t>(i + y));
+    }
+    return raw;
+  };
+  struct Case {
+    const char* name;
+    Bytes header;
+    Bytes raw;
+  };
+  const Case cases[] = {
+      {"rgba, in slices", PngHeader(4100, 1024, PNG_COLOR_TYPE_RGBA), rows(4100, 1024, 4)},
+      {"rgba 16-bit", PngHeader(64, 48, PNG_COLOR_TYPE_RGBA, 16), rows(64, 48, 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes head = PngFileOf({c.header, PngChunk("IDAT", Deflated(c.raw, Z_SYNC_FLUSH))});
+    head.resize(head.size() - 12);  // the end, which the guard takes the place of
+    const GuardedBytes file(head, size_t{1} << 20);
+    ASSERT_NE(file.data(), nullptr);
+    Result got;
+    got.ok = DecodePng(file.data(), file.size(), got.image, got.error, PixelLayout::kStraightRgba);
+    ExpectSame(got, Libpng(PngFileOf({c.header, PngChunk("IDAT", Compress(c.raw))})));
+  }
+}
+
+// The chunks a decode walks weigh what their pixels could need at most: image data spread over
+// more chunks or bytes than any encoder writes is refused with one reason by both readers, and
+// the layouts encoders write all pass.
+TEST(PngDirectDecode, WeighsTheChunksItWalksAgainstThePixels) {
+  const auto grey = [](int width, int height) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+      raw.push_back(0);
+      for (int x = 0; x < width; ++x) raw.push_back(static_cast<uint8_t>(x * 7 + y * 13));
+    }
+    return raw;
+  };
+  // A picture of one column of the largest height, each row deflated into its own chunk.
+  std::vector<Bytes> rowChunks = {PngHeader(1, 16384, PNG_COLOR_TYPE_GRAY)};
+  {
+    const Bytes raw = grey(1, 16384);
+    z_stream z{};
+    deflateInit(&z, 6);
+    uint8_t out[64];
+    for (int y = 0; y < 16384; ++y) {
+      z.next_in = const_cast<Bytef*>(raw.data() + 2 * y);
+      z.avail_in = 2;
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, y + 1 == 16384 ? Z_FINISH : Z_SYNC_FLUSH);
+      rowChunks.push_back(PngChunk("IDAT", Bytes(out, out + sizeof out - z.avail_out)));
+    }
+    deflateEnd(&z);
+  }
+  std::vector<Bytes> oneByteChunks = {PngHeader(32, 32, PNG_COLOR_TYPE_RGB)};
+  for (const Bytes& chunk : PngImageData(Compress(RawRows(32, 32, 3)), 1))
+    oneByteChunks.push_back(chunk);
+  const std::pair<const char*, Bytes> taken[] = {
+      {"a chunk a row, the narrowest picture", PngFileOf(rowChunks)},
+      {"chunks of a byte", PngFileOf(oneByteChunks)},
+  };
+  for (const auto& [name, file] : taken) {
+    SCOPED_TRACE(name);
+    ExpectSame(Direct(file), Libpng(file));
+  }
+
+  // 16 x 16 pictures: the direct reader's kind and libpng's.
+  const Bytes rows8 = grey(16, 16);
+  Bytes rows16;
+  for (int y = 0; y < 16; ++y) {
+    rows16.push_back(0);
+    for (int x = 0; x < 32; ++x) rows16.push_back(static_cast<uint8_t>(x + y));
+  }
+  const Bytes empty = PngChunk("IDAT", {});
+  // Empty stored blocks yield nothing: 5 bytes each.
+  Bytes padded = {0x78, 0x01};
+  for (int i = 0; i < 300000; ++i) padded.insert(padded.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF});
+  const Bytes tail = Compress(rows8);
+  padded.insert(padded.end(), tail.begin() + 2, tail.end());
+  struct Case {
+    const char* name;
+    Bytes header;
+    const Bytes* rows;
+    bool emptyChunks;
+  };
+  const Case refused[] = {
+      {"many empty chunks", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY), &rows8, true},
+      {"many empty chunks, 16-bit", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY, 16), &rows16, true},
+      {"a stream padded with empty blocks", PngHeader(16, 16, PNG_COLOR_TYPE_GRAY), nullptr, false},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> chunks = {c.header};
+    if (c.emptyChunks) chunks.insert(chunks.end(), 20000, empty);
+    for (const Bytes& chunk : PngImageData(c.rows ? Compress(*c.rows) : padded, 8192)) {
+      chunks.push_back(chunk);
+    }
+    const Result chosen = Chosen(PngFileOf(chunks));
+    EXPECT_FALSE(chosen.ok);
+    EXPECT_EQ(chosen.error, kPngChunksPastBoundReason);
+  }
+}
 
 // Image data past what is inflated in one call is inflated in slices: the pixels are libpng's,
-// and a stream that gives too few or too many rows, or is cut short, is still given up.
+// and a stream that gives too few rows, or is cut short, is refused.
 TEST(PngDirectDecode, LargeImageDataInflatedInSlicesComesOutAsLibpngMakesIt) {
   const int w = 2800, h = 2000;  // 16.8 MB of rows
   const Bytes raw = RawRows(w, h, 3);
   const Bytes stream = Compress(raw);
   // In chunks of 8 KB, as libpng writes them.
   const auto file = [&](const Bytes& data) {
-    std::vector<Bytes> chunks = {Header(w, h, PNG_COLOR_TYPE_RGB)};
-    for (size_t at = 0; at < data.size(); at += 8192) {
-      chunks.push_back(Chunk("IDAT", Bytes(data.begin() + static_cast<long>(at),
-                                           data.begin() + static_cast<long>(
-                                                              std::min(at + 8192, data.size())))));
-    }
-    return File(chunks);
+    std::vector<Bytes> chunks = PngImageData(data, 8192);
+    chunks.insert(chunks.begin(), PngHeader(w, h, PNG_COLOR_TYPE_RGB));
+    return PngFileOf(chunks);
   };
   const Bytes good = file(stream);
-  Result direct;
-  direct.ok = DecodePngDirect(good.data(), good.size(), direct.image, PixelLayout::kArgb);
+  const Result direct = Direct(good, PixelLayout::kArgb);
   ASSERT_TRUE(direct.ok) << "the direct reader gave the file up";
   ExpectSame(direct, Libpng(good, PixelLayout::kArgb));
 
   Bytes longer = raw;
   longer.insert(longer.end(), raw.begin(), raw.begin() + w * 3 + 1);
+  const Bytes spare = file(Compress(longer));
+  ExpectSame(Direct(spare, PixelLayout::kArgb), direct);
+
   const std::pair<const char*, Bytes> refused[] = {
       {"a row too few", file(Compress(Bytes(raw.begin(), raw.end() - (w * 3 + 1))))},
-      {"a row to spare", file(Compress(longer))},
       {"cut short", file(Bytes(stream.begin(), stream.end() - 1000))},
   };
   for (const auto& [name, bytes] : refused) {
     SCOPED_TRACE(name);
-    DecodedImage image;
-    EXPECT_FALSE(DecodePngDirect(bytes.data(), bytes.size(), image, PixelLayout::kArgb));
-    EXPECT_TRUE(image.pixels.empty());
+    const Result failed = Direct(bytes, PixelLayout::kArgb, PngDirectDecode::kFailed);
+    EXPECT_EQ(failed.error, "image data ends before its last row");
   }
 }
 

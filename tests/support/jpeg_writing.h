@@ -17,13 +17,26 @@ constexpr int kPlainJpeg = 1;
 constexpr int kProgressiveJpeg = 0;
 
 // How else a file may be written: a scan script of its own (when not empty), arithmetic coding,
-// chroma halved both ways as encoders do by default, a quality below 100.
+// chroma halved both ways as encoders do by default, a quality below 100, a restart marker every
+// so many MCUs.
 struct JpegLayout {
   std::vector<jpeg_scan_info> script;
   bool arithmetic = false;
   bool subsampled = false;
   int quality = 100;
+  unsigned restartInterval = 0;
 };
+
+// A progressive script for three components: the DC of every component, then each component's
+// whole band first `bits` short and refined bit by bit, bits + 1 passes over the band.
+inline std::vector<jpeg_scan_info> RefinedBandsScript(int bits) {
+  std::vector<jpeg_scan_info> script{{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+  for (int c = 0; c < 3; ++c) {
+    script.push_back({1, {c, 0, 0, 0}, 1, 63, 0, bits});
+    for (int bit = bits; bit > 0; --bit) script.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
+  }
+  return script;
+}
 
 // `pixels` holds width * height pixels of `components` bytes each, row by row.
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
@@ -52,6 +65,7 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, J_COLOR_SPACE spac
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, layout.quality, TRUE);
   cinfo.arith_code = layout.arithmetic ? TRUE : FALSE;
+  cinfo.restart_interval = layout.restartInterval;
   for (int c = 0; c < cinfo.num_components && !layout.subsampled; ++c) {
     cinfo.comp_info[c].h_samp_factor = 1;
     cinfo.comp_info[c].v_samp_factor = 1;

@@ -36,6 +36,8 @@ struct DecodedImage {
   PixelBuffer pixels;
 };
 
+struct ImageHeader;
+
 bool IsPngData(const uint8_t* data, size_t size);
 bool IsJpegData(const uint8_t* data, size_t size);
 bool IsDdsData(const uint8_t* data, size_t size);
@@ -43,16 +45,23 @@ bool IsDdsData(const uint8_t* data, size_t size);
 // Each gives false and a reason on failure; `out` is then empty.
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout = PixelLayout::kStraightRgba);
+// `header`, when given, is what ReadJpegHeader said of these same bytes (whole): the decode is
+// refused or made by it without walking the scans again.
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
-                PixelLayout layout = PixelLayout::kStraightRgba);
+                PixelLayout layout = PixelLayout::kStraightRgba,
+                const ImageHeader* header = nullptr);
 bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                PixelLayout layout = PixelLayout::kStraightRgba);
 
 // The two PNG readers DecodePng chooses between. DecodePngDirect takes the common kinds (8-bit
-// grey, grey with alpha, RGB, RGBA and palette images, not interlaced) of sound files only: it
-// gives false, `out` empty, for anything else, and libpng decides those. Where it decodes, its
-// pixels are libpng's.
-bool DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out, PixelLayout layout);
+// grey, grey with alpha, RGB, RGBA and palette images, not interlaced) when all before their image
+// data is plainly sound, and leaves every other file to libpng (kNotTaken, `out` empty); a file it
+// takes it decodes or fails with a reason, and is not read again. Where it decodes, its pixels
+// are libpng's. Both end once the last row is in, inflating nothing after it, and refuse a file
+// whose chunks before that row weigh far more than its pixels could need.
+enum class PngDirectDecode { kDecoded, kFailed, kNotTaken };
+PngDirectDecode DecodePngDirect(const uint8_t* data, size_t size, DecodedImage& out,
+                                std::string& error, PixelLayout layout);
 bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                          PixelLayout layout = PixelLayout::kStraightRgba);
 
@@ -64,19 +73,21 @@ void ConvertRgbaPixels(PixelBuffer& pixels, PixelLayout layout);
 struct ImageHeader {
   int64_t width = 0, height = 0;
   int64_t scans = 1;  // a JPEG's scans (a progressive one has several); 1 for the rest
-  // The passes the decode makes over the picture: for a JPEG the share of each block's
-  // coefficients its scans visit (plus what visiting a block costs), summed over the scans,
-  // refinements included, and weighed by the components' blocks, 1 for a baseline file. A PNG's
-  // or DDS's decode costs what its pixels do (an interlaced PNG's seven passes cover each pixel
-  // once): 1.
+  // What the decode costs in passes, a pass being a baseline JPEG's decode of the same blocks:
+  // for a JPEG each scan's blocks visited, the coefficients of its band (a refining scan's cost
+  // less, a bit each), its restart intervals, and the blocks turned into pixels once, weighed by
+  // what libjpeg takes for each. A PNG's or DDS's decode costs what its pixels do (an interlaced
+  // PNG's seven passes cover each pixel once): 1.
   double passes = 1;
   // Set (to why) when the file is coded in a way no picture tool writes for games, and is
-  // refused whatever its size: arithmetic-coded JPEG.
+  // refused whatever its size: arithmetic-coded JPEG. Known from the frame header, before the
+  // scans are walked.
   const char* refusedCoding = nullptr;
 };
-// The most passes a decode may cost: libjpeg's progressive script (cjpeg, GIMP, ImageMagick)
-// takes 2.5 to 2.8, mozjpeg's searched scans at most about 3.8, Photoshop's three to five scans
-// less; a file of sixteen full-band refinements 16.
+// The most passes a decode may cost, so that the dearest picture allowed costs what eight
+// baseline decodes do whatever its scans: libjpeg's progressive script (cjpeg, GIMP,
+// ImageMagick) takes 2.7 to 3.0, with a restart marker every MCU 2.9 to 3.3, mozjpeg's scans
+// about as much, Photoshop's less; a file of seven full-band refinements 7.5, of eight 8.3.
 constexpr double kMaxDecodePasses = 8;
 // The most scans a JPEG may have; encoders write at most a few dozen.
 constexpr int64_t kMaxJpegScans = 100;
@@ -86,7 +97,9 @@ inline constexpr char kArithmeticCodingRefusal[] =
 // its passes), or empty when they decode it.
 std::string ImageDecodeRefusal(const ImageHeader& header);
 // False when the bytes are no PNG, JPEG or DDS picture or their header cannot be read, or when
-// the walk through a JPEG's scans was stopped (DecodeStopRequested).
+// the walk through a JPEG's scans was stopped (DecodeStopRequested). A JPEG whose frame header
+// refuses it (its size, its coding) is not walked further: a file's first bytes, through that
+// header, are enough to know such a refusal.
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadPngHeader(const uint8_t* data, size_t size, ImageHeader* out);
 bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out);
@@ -96,6 +109,14 @@ bool ReadDdsHeader(const uint8_t* data, size_t size, ImageHeader* out);
 // the caller) on failure.
 bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                      PixelLayout layout = PixelLayout::kStraightRgba);
+// As above, going by the header ReadImageHeader gave for these same bytes (whole): a JPEG is
+// refused or decoded by it, its scans walked once in all.
+inline bool DecodeImageData(const uint8_t* data, size_t size, const ImageHeader& header,
+                            DecodedImage& out, std::string& error,
+                            PixelLayout layout = PixelLayout::kStraightRgba) {
+  if (IsJpegData(data, size)) return DecodeJpeg(data, size, out, error, layout, &header);
+  return DecodeImageData(data, size, out, error, layout);
+}
 // Reads a PNG, JPEG or DDS file through the kit's file source and decodes it, as above.
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
                    PixelLayout layout = PixelLayout::kStraightRgba);

@@ -17,9 +17,22 @@ namespace {
 
 // libjpeg's own working memory (a progressive file keeps all coefficients).
 constexpr long kMaxJpegWorkingMemory = 512L << 20;
-// What decoding costs per block visited by a scan, beyond its coefficients: reading the block's
-// first code and moving between blocks, in coefficients' worth (measured on pictures of noise).
-constexpr double kScanBlockCost = 4;
+
+// What a decode costs, in shares of a baseline file's decode of the same blocks (1 pass), as
+// libjpeg-turbo takes them on 2048 x 2048 pictures of noise at quality 100 (each coefficient
+// set): a progressive file's coefficients kept for the whole picture, then turned into pixels
+// once (kOutputCost a block); each block a scan visits kBlockVisitCost; each coefficient of a
+// first scan's band kFirstCoefficientCost, and of a refining scan's band kRefineCoefficientCost
+// (a bit read for each, where a first scan decodes a code); each restart interval of a scan
+// kRestartCost (the decoder's state reset, the marker read, and a code of its own for what an
+// end-of-band run would have spanned). A sequential scan's block, decoded by the fast path, costs
+// what is left of a pass.
+constexpr double kOutputCost = 0.10;
+constexpr double kBlockVisitCost = 0.02;
+constexpr double kFirstCoefficientCost = 0.0225;
+constexpr double kRefineCoefficientCost = 0.013;
+constexpr double kRestartCost = 0.08;
+constexpr double kSequentialBlockCost = 1 - kOutputCost - kBlockVisitCost;
 
 // Stray bytes between markers are tolerated, but image data that ends early would come out
 // partly grey, so it fails the load.
@@ -173,33 +186,43 @@ struct JpegComponent {
 // The frame and the scans as the decoder meets them, and what the scans cost.
 struct JpegCost {
   bool progressive = false, arithmetic = false, haveFrame = false, stopped = false;
+  int64_t width = 0, height = 0;
+  int hMax = 1, vMax = 1;
   JpegComponent components[4 + 6];  // libjpeg takes up to 10
   int componentCount = 0;
+  int64_t restartInterval = 0;  // MCUs, from the last DRI segment; 0: no restarts
   int64_t scans = 0;
-  double visits = 0;  // blocks times (coefficients + kScanBlockCost), summed over the scans
+  double cost = 0;  // blocks times their cost in passes (see kOutputCost), summed over the scans
 };
 
 uint32_t Be16(const uint8_t* p) {
   return uint32_t{p[0]} << 8 | p[1];
 }
 
+int64_t TotalBlocks(const JpegCost& cost) {
+  int64_t blocks = 0;
+  for (int c = 0; c < cost.componentCount; ++c) blocks += cost.components[c].blocks;
+  return blocks;
+}
+
 // A frame header (SOFn): each component's blocks from its sampling factors, as the decoder sizes
 // them. A second frame header is the decoder's to refuse.
 void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, JpegCost& cost) {
   if (cost.haveFrame || length < 8) return;
-  const int64_t height = Be16(segment + 3), width = Be16(segment + 5);
+  cost.height = Be16(segment + 3);
+  cost.width = Be16(segment + 5);
   const int count = segment[7];
   if (count < 1 || count > 10 || length < 8 + 3 * size_t(count)) return;
-  int hMax = 1, vMax = 1;
   for (int i = 0; i < count; ++i) {
     const uint8_t sampling = segment[8 + 3 * i + 1];
-    hMax = std::max(hMax, sampling >> 4);
-    vMax = std::max(vMax, sampling & 15);
+    cost.hMax = std::max(cost.hMax, sampling >> 4);
+    cost.vMax = std::max(cost.vMax, sampling & 15);
   }
   for (int i = 0; i < count; ++i) {
     const uint8_t* c = segment + 8 + 3 * i;
     const int h = std::max(1, c[1] >> 4), v = std::max(1, c[1] & 15);
-    const int64_t columns = (width * h + hMax - 1) / hMax, rows = (height * v + vMax - 1) / vMax;
+    const int64_t columns = (cost.width * h + cost.hMax - 1) / cost.hMax;
+    const int64_t rows = (cost.height * v + cost.vMax - 1) / cost.vMax;
     cost.components[i] = {c[0], ((columns + 7) / 8) * ((rows + 7) / 8)};
   }
   cost.componentCount = count;
@@ -208,22 +231,37 @@ void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, JpegCost& 
   cost.arithmetic = marker >= 0xC9;
 }
 
-// A scan header (SOS): the blocks of its components times its band's coefficients (all 64 in a
-// sequential frame), plus what each block costs beyond them.
+// A scan header (SOS): the blocks of its components, each visited and its band's coefficients
+// decoded (all 64 in a sequential frame), and its restart intervals.
 void ReadScan(const uint8_t* segment, size_t length, JpegCost& cost) {
   ++cost.scans;
   if (!cost.haveFrame || length < 3) return;
   const size_t count = segment[2];
   if (length < 3 + 2 * count + 3) return;
   const uint8_t* band = segment + 3 + 2 * count;
-  double coefficients = 64;
-  if (cost.progressive) coefficients = std::clamp(int{band[1]} - int{band[0]} + 1, 1, 64);
+  const int coefficients = std::clamp(int{band[1]} - int{band[0]} + 1, 1, 64);
+  const bool refining = (band[2] >> 4) != 0;
+  double blockCost = kSequentialBlockCost;
+  if (cost.progressive) {
+    blockCost =
+        coefficients * (refining && band[0] > 0 ? kRefineCoefficientCost : kFirstCoefficientCost);
+  }
+  int64_t blocks = 0;
   for (size_t i = 0; i < count; ++i) {
     for (int c = 0; c < cost.componentCount; ++c) {
       if (cost.components[c].id != segment[3 + 2 * i]) continue;
-      cost.visits += static_cast<double>(cost.components[c].blocks) * (coefficients + kScanBlockCost);
+      blocks += cost.components[c].blocks;
       break;
     }
+  }
+  cost.cost += static_cast<double>(blocks) * (kBlockVisitCost + blockCost);
+  if (cost.restartInterval > 0) {
+    // A scan of one component has a block an MCU; an interleaved one a block of each.
+    const int64_t mcus = count == 1 ? blocks
+                                    : ((cost.width + 8 * cost.hMax - 1) / (8 * cost.hMax)) *
+                                          ((cost.height + 8 * cost.vMax - 1) / (8 * cost.vMax));
+    const int64_t intervals = (mcus + cost.restartInterval - 1) / cost.restartInterval;
+    cost.cost += static_cast<double>(intervals) * kRestartCost;
   }
 }
 
@@ -266,10 +304,13 @@ JpegCost MeasureJpeg(const uint8_t* data, size_t size) {
         ReadFrame(segment, whole, marker, cost);
       } else if (marker == 0xDA) {
         ReadScan(segment, whole, cost);
+      } else if (marker == 0xDD && whole >= 4) {
+        cost.restartInterval = Be16(segment + 2);
       }
       at += 2 + length;
     }
   }
+  cost.cost += kOutputCost * static_cast<double>(TotalBlocks(cost));
   return cost;
 }
 
@@ -282,17 +323,18 @@ bool ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* out) {
   errors.manager.error_exit = FailJpeg;
   errors.manager.emit_message = OnJpegMessage;
   bool ok = IsJpegData(data, size) && LandFrameHeader(data, size, cinfo, errors);
-  const JpegCost cost = ok ? MeasureJpeg(data, size) : JpegCost();
-  if (cost.stopped) ok = false;
   if (ok) {
     out->width = cinfo.image_width;
     out->height = cinfo.image_height;
+    if (cinfo.arith_code) out->refusedCoding = kArithmeticCodingRefusal;
+  }
+  // A picture its frame header already refuses is not walked further.
+  if (ok && ImageSizeAllowed(out->width, out->height) && !out->refusedCoding) {
+    const JpegCost cost = MeasureJpeg(data, size);
+    ok = !cost.stopped;
     out->scans = cost.scans;
-    int64_t blocks = 0;
-    for (int c = 0; c < cost.componentCount; ++c) blocks += cost.components[c].blocks;
-    // A scan of every block's every coefficient is one pass.
-    if (blocks > 0) out->passes = cost.visits / (static_cast<double>(blocks) * (64 + kScanBlockCost));
-    if (cost.arithmetic) out->refusedCoding = kArithmeticCodingRefusal;
+    const int64_t blocks = TotalBlocks(cost);
+    if (blocks > 0) out->passes = cost.cost / static_cast<double>(blocks);
   }
   jpeg_destroy_decompress(&cinfo);
   return ok;
@@ -303,16 +345,17 @@ bool IsJpegData(const uint8_t* data, size_t size) {
 }
 
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
-                PixelLayout layout) {
+                PixelLayout layout, const ImageHeader* header) {
   out = {};
   if (DecodeStopRequested()) {
     error = kDecodeStoppedReason;
     return false;
   }
   // What the decode would cost is known before it starts.
-  ImageHeader header;
-  if (ReadJpegHeader(data, size, &header)) {
-    error = ImageDecodeRefusal(header);
+  ImageHeader read;
+  if (!header && ReadJpegHeader(data, size, &read)) header = &read;
+  if (header) {
+    error = ImageDecodeRefusal(*header);
     if (!error.empty()) return false;
   }
   jpeg_decompress_struct cinfo{};

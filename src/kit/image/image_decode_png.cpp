@@ -1,47 +1,54 @@
 // PNG decoding: the direct reader for the common kinds, libpng for every other colour type and
 // depth (and every file the direct reader does not take); all come out as 8-bit RGBA.
+//
+// libpng reads progressively: it is handed the file chunk by chunk, in pieces of at most
+// kPushBytes, and the decode ends as soon as the last row is in, so that data after the rows is
+// never inflated (libpng's reader of whole files inflates all of it to warn that it is there).
+// Between pieces and at every row the decode asks whether to stop: a piece that yields no row
+// costs zlib a millisecond or two at worst (16 KiB of blocks that hold nothing but code tables),
+// and past the last row libpng inflates at most a row more.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
+#include "kit/image/png_image_data.h"
 
 namespace {
 
-struct PngInput {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-};
+constexpr size_t kPushBytes = size_t{16} << 10;
 
-struct PngFailure {
-  char message[256];
+// What the reader's callbacks share with the decode.
+struct PngRead {
+  size_t fileSize = 0;
+  DecodedImage* out = nullptr;
+  bool interlaced = false;
+  uint64_t rowsExpected = 0;  // the rows libpng hands over, every pass's: known at the image data
+  uint64_t rowsSeen = 0;
+  char scratch[128] = {};  // a message made before libpng is told of it
+  char message[256] = {};  // why the decode failed
 };
-
-void SetFailure(PngFailure& failure, const char* message) {
-  std::snprintf(failure.message, sizeof failure.message, "%s", message);
-}
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  SetFailure(*static_cast<PngFailure*>(png_get_error_ptr(png)), message);
+  auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+  std::snprintf(read->message, sizeof read->message, "%s", message);
   png_longjmp(png, 1);
 }
 
-// Warnings are about ancillary data that the picture does not need.
+// Warnings are about ancillary data that the picture does not need, or data past its rows.
 void OnPngWarning(png_structp, png_const_charp) {}
 
-void ReadPngInput(png_structp png, png_bytep out, size_t count) {
-  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (count > input->size - input->pos) png_error(png, "file is truncated");
-  std::memcpy(out, input->data + input->pos, count);
-  input->pos += count;
+uint32_t ReadBe32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-// Returns the passes the rows are read in: 7 for an interlaced picture, else 1.
-int RequestRgba8(png_structp png, png_infop info) {
+// Rows asked for as 8-bit RGBA; an interlaced picture's come pass by pass, each row holding its
+// pass's pixels alone.
+void RequestRgba8(png_structp png, png_infop info) {
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
   bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -53,63 +60,115 @@ int RequestRgba8(png_structp png, png_infop info) {
     png_set_gray_to_rgb(png);
   }
   if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  return passes;
+}
+
+// At the first image data: the picture's size checked, its pixels taken.
+void OnPngInfo(png_structp png, png_infop info) {
+  auto& read = *static_cast<PngRead*>(png_get_progressive_ptr(png));
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (!ImageSizeAllowed(width, height)) {
+    std::snprintf(read.scratch, sizeof read.scratch, "image of %ux%u is too large",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    png_error(png, read.scratch);
+  }
+  read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  const PngRows rows = PngImageRows(
+      width, height, png_get_bit_depth(png, info) * png_get_channels(png, info), read.interlaced);
+  if (PngFileTooShort(rows, read.fileSize)) png_error(png, kPngTooShortReason);
+  RequestRgba8(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+    png_error(png, "unexpected pixel layout");
+  }
+  bool taken = true;
+  try {
+    read.out->pixels.resize(static_cast<size_t>(width) * height);
+  } catch (const std::bad_alloc&) {
+    taken = false;
+  }
+  if (!taken) png_error(png, "out of memory");
+  read.out->width = static_cast<int>(width);
+  read.out->height = static_cast<int>(height);
+  read.rowsExpected = rows.count;
+}
+
+// Each row as it comes; an interlaced picture's pass rows have their pixels laid where they
+// belong. libpng hands over every row the image data holds, once.
+void OnPngRow(png_structp png, png_bytep row, png_uint_32 passRow, int pass) {
+  auto& read = *static_cast<PngRead*>(png_get_progressive_ptr(png));
+  if (DecodeStopRequested()) png_error(png, kDecodeStoppedReason);
+  if (!row) return;
+  const size_t width = static_cast<size_t>(read.out->width);
+  const png_uint_32 y = read.interlaced ? PNG_ROW_FROM_PASS_ROW(passRow, pass) : passRow;
+  if (y >= static_cast<png_uint_32>(read.out->height)) return;
+  uint32_t* out = read.out->pixels.data() + y * width;
+  if (!read.interlaced) {
+    std::memcpy(out, row, width * 4);
+  } else {
+    const size_t columns = PNG_PASS_COLS(width, pass);
+    for (size_t i = 0; i < columns; ++i) {
+      std::memcpy(out + PNG_COL_FROM_PASS_COL(i, pass), row + 4 * i, 4);
+    }
+  }
+  ++read.rowsSeen;
+}
+
+// The chunks walked are weighed as the direct reader weighs them; the header's fields are read
+// here, before libpng has checked them, only to size that budget.
+PngChunkBudget BudgetOfHeader(const uint8_t* data, size_t size) {
+  if (size < 8 + 25) return PngChunkBudget(PngRows{});
+  const uint8_t* fields = data + 16;
+  const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int bits = fields[8] * (fields[9] < 7 ? channels[fields[9]] : 0);
+  return PngChunkBudget(
+      PngImageRows(ReadBe32(fields), ReadBe32(fields + 4), bits, fields[12] != 0));
 }
 
 // Holds no object with a destructor: libpng leaves it by longjmp on any error.
-bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedImage& out,
-             std::vector<png_bytep>& rows, PngFailure& failure) {
+bool ReadPng(png_structp png, png_infop info, const uint8_t* data, size_t size, PngRead& read) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &input, ReadPngInput);
+  png_set_progressive_read_fn(png, &read, OnPngInfo, OnPngRow, nullptr);
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+  // The chunks' checksums guard the data; the stream's own, which comes after the last row, is not
+  // needed (as the direct reader has it).
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_set_chunk_malloc_max(png, 16u << 20);
   // Text, colour profiles and suggested palettes do not change the pixels, and some are
   // compressed: libpng would inflate each (up to the chunk bound, hundreds of them) before the
   // image data. They are stepped over unread.
   static const png_byte kSkipped[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
-  png_read_info(png, info);
-
-  png_uint_32 width = png_get_image_width(png, info);
-  png_uint_32 height = png_get_image_height(png, info);
-  if (!ImageSizeAllowed(width, height)) {
-    std::snprintf(failure.message, sizeof failure.message, "image of %ux%u is too large",
-                  static_cast<unsigned>(width), static_cast<unsigned>(height));
-    return false;
-  }
-  // Deflate packs at most 1032 bytes into one; a file shorter than that bound for its
-  // declared size is cut off, and is refused before the pixel memory is taken.
-  size_t rawBytes = (png_get_rowbytes(png, info) + 1) * static_cast<size_t>(height);
-  if (rawBytes / 1032 > input.size + 1024) {
-    SetFailure(failure, "file is too short for its declared size");
-    return false;
-  }
-  const int passes = RequestRgba8(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
-    SetFailure(failure, "unexpected pixel layout");
-    return false;
-  }
-  try {
-    out.pixels.resize(static_cast<size_t>(width) * height);
-    rows.resize(height);
-  } catch (const std::bad_alloc&) {
-    SetFailure(failure, "out of memory");
-    return false;
-  }
-  for (png_uint_32 y = 0; y < height; ++y) {
-    rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<size_t>(y) * width);
-  }
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      if (DecodeStopRequested()) png_error(png, kDecodeStoppedReason);
-      png_read_row(png, rows[y], nullptr);
+  PngChunkBudget budget = BudgetOfHeader(data, size);
+  size_t pos = 0;
+  while (pos < size) {
+    // The signature, then a chunk at a time (what is left, where the chunk runs past the file).
+    size_t end = size;
+    bool whole = true;
+    if (pos == 0) {
+      end = std::min<size_t>(size, 8);
+    } else if (size - pos >= 12) {
+      const uint32_t length = ReadBe32(data + pos);
+      const bool header = pos == 8, imageData = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+      if (!header && !budget.Walk(length, imageData)) png_error(png, kPngChunksPastBoundReason);
+      whole = size - pos - 12 >= length;
+      if (whole) end = pos + 12 + length;
     }
+    // Once the rows are in, the rest of their chunk is handed over for its checksum (libpng
+    // inflates at most a row more of it), and no chunk after it.
+    bool rowsIn = false;
+    while (pos < end) {
+      if (DecodeStopRequested()) png_error(png, kDecodeStoppedReason);
+      const size_t piece = std::min(end - pos, kPushBytes);
+      png_process_data(png, info, const_cast<png_bytep>(data + pos), piece);
+      pos += piece;
+      rowsIn = read.rowsExpected > 0 && read.rowsSeen == read.rowsExpected;
+    }
+    if (rowsIn && !whole) png_error(png, "file is cut short in its image data");
+    if (rowsIn) return true;
   }
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  return true;
+  if (read.rowsExpected == 0) png_error(png, "no image data");
+  png_error(png, "image data ends before its last row");
 }
 
 }  // namespace
@@ -133,11 +192,13 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     error = kDecodeStoppedReason;
     return false;
   }
-  if (DecodePngDirect(data, size, out, layout)) return true;
-  // The direct reader gives up on a stop as on any file it does not take.
-  if (DecodeStopRequested()) {
-    error = kDecodeStoppedReason;
-    return false;
+  switch (DecodePngDirect(data, size, out, error, layout)) {
+    case PngDirectDecode::kDecoded:
+      return true;
+    case PngDirectDecode::kFailed:
+      return false;
+    case PngDirectDecode::kNotTaken:
+      break;
   }
   return DecodePngWithLibpng(data, size, out, error, layout);
 }
@@ -145,22 +206,21 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
 bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error,
                          PixelLayout layout) {
   out = {};
-  PngInput input{data, size, 0};
-  PngFailure failure{};
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+  PngRead read;
+  read.fileSize = size;
+  read.out = &out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     error = "cannot start the PNG reader";
     return false;
   }
-  std::vector<png_bytep> rows;
-  bool ok = ReadPng(png, info, input, out, rows, failure);
+  bool ok = ReadPng(png, info, data, size, read);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
     out = {};
-    error = failure.message;
+    error = read.message;
     return false;
   }
   ConvertRgbaPixels(out.pixels, layout);
