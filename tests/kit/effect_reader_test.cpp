@@ -1137,7 +1137,7 @@ TEST(EffectTextureBound, TakesWhatAuthorsMakeAndRefusesWhatNoToolWrites) {
       {0, 16, 1, 1 << 10, "0x16 pixels is more than a texture may have"},
       // What its decode costs, as for every picture.
       {64, 64, 8, 1 << 10, ""},
-      {64, 64, 8.5, 1 << 10, "its scans pass over the picture 8.5 times, more than the 8"},
+      {64, 64, 8.5, 1 << 10, "its scans cost 8.5 plain decodes of the picture, more than the 8"},
       // Its pixels stored plainly at 16 bits a channel, and 1 MiB of header and notes.
       {16, 16, 1, 16 * 16 * 8 + (1 << 20), ""},
       {16, 16, 1, 16 * 16 * 8 + (1 << 20) + 1,

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <jpeglib.h>
 
 #include "kit/draw/blend.h"
+#include "kit/file.h"
 #include "kit/graph.h"
 #include "kit/image/image_decode.h"
 #include "kit/system.h"
@@ -273,9 +275,9 @@ TEST_F(LoadGraphTest, JpegsAreDecodedOrRefusedByWhatTheirScansCost) {
       {"libjpeg_progressive_restarts.jpg", jpeg(kProgressiveJpeg, restarts), 3.01, nullptr},
       {"refined_seven_times.jpg", jpeg(kPlainJpeg, dearest), 7.45, nullptr},
       {"refined_seven_times_restarts.jpg", jpeg(kPlainJpeg, dearestRestarts), 8.12,
-       "its scans pass over the picture 8.1 times, more than the 8 a picture may"},
+       "its scans cost 8.1 plain decodes of the picture, more than the 8 a picture may"},
       {"refined_eight_times.jpg", jpeg(kPlainJpeg, pastTheBound), 8.29,
-       "its scans pass over the picture 8.3 times, more than the 8 a picture may"},
+       "its scans cost 8.3 plain decodes of the picture, more than the 8 a picture may"},
       {"arithmetic.jpg", jpeg(kPlainJpeg, arithmetic), 1,
        "arithmetic-coded JPEG, which no picture tool for games writes"},
       {"101_scans.jpg", jpeg(101, {}), 1.44, "101 scans, more than the 100 a picture may have"},
@@ -343,6 +345,56 @@ TEST_F(LoadGraphTest, AJpegRefusedByItsFrameHeaderIsNotWalkedFurther) {
     EXPECT_FALSE(DecodeImageData(file.data(), file.size(), image, error));
     EXPECT_EQ(error, c.refusal);
   }
+}
+
+// The plain file source, counting the bytes read through it.
+class ByteCountingSource : public KitFileSource {
+ public:
+  int64_t Open(const char* path) override { return plain_.Open(path); }
+  int64_t Size(int64_t h) override { return plain_.Size(h); }
+  int64_t Read(int64_t h, void* b, int64_t n) override {
+    const int64_t got = plain_.Read(h, b, n);
+    read += got;
+    return got;
+  }
+  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
+  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
+  void Close(int64_t h) override { plain_.Close(h); }
+
+  std::atomic<int64_t> read{0};
+
+ private:
+  KitFileSource& plain_ = GetPlainKitFileSource();
+};
+
+// A picture file that its frame header refuses is refused from its first bytes, however large
+// the file: the rest is never read.
+TEST_F(LoadGraphTest, APictureItsFrameHeaderRefusesIsNotReadWhole) {
+  std::vector<uint8_t> noise(64 * 64 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 97 % 251);
+  JpegLayout arithmetic;
+  arithmetic.arithmetic = true;
+  std::vector<uint8_t> refused = EncodeJpeg(64, 64, JCS_RGB, 3, noise, kPlainJpeg, arithmetic);
+  std::vector<uint8_t> plain = EncodeJpeg(64, 64, JCS_RGB, 3, noise);
+  // Bytes after the end of the picture, as some tools leave them.
+  constexpr size_t kTail = size_t{4} << 20;
+  refused.resize(refused.size() + kTail);
+  plain.resize(plain.size() + kTail);
+  const std::string refusedPath = Write("refused.jpg", refused);
+  const std::string plainPath = Write("plain.jpg", plain);
+
+  ByteCountingSource source;
+  SetKitFileSource(&source);
+  DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(ReadImageFile(refusedPath.c_str(), image, error));
+  EXPECT_EQ(error, kArithmeticCodingRefusal);
+  EXPECT_LE(source.read.load(), int64_t{64} << 10);
+  // A picture its frame header allows is read whole.
+  source.read = 0;
+  EXPECT_TRUE(ReadImageFile(plainPath.c_str(), image, error)) << error;
+  EXPECT_GE(source.read.load(), static_cast<int64_t>(plain.size()));
+  SetKitFileSource(nullptr);
 }
 
 // Text chunks do not change the pixels: a small file holding many that inflate to the chunk bound

@@ -256,7 +256,7 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     out.pixels.resize(static_cast<size_t>(h.width) * h.height);
   } catch (const std::bad_alloc&) {
     out = {};
-    return Fail(error, "out of memory");
+    return Fail(error, kDecodeOutOfMemoryReason);
   }
   const bool decoded = format.kind == DdsKind::kRgb
                            ? DecodeRgb(format, data + kHeaderBytes, out)

@@ -127,7 +127,7 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
     try {
       cmykRow.resize(width * 4);
     } catch (const std::bad_alloc&) {
-      SetFailure(errors, "out of memory");
+      SetFailure(errors, kDecodeOutOfMemoryReason);
       return false;
     }
   }
@@ -138,7 +138,7 @@ bool GrowForRow(DecodedImage& out, size_t width, size_t height, size_t row) {
       return false;
     }
     if (!GrowForRow(out, width, height, row)) {
-      SetFailure(errors, "out of memory");
+      SetFailure(errors, kDecodeOutOfMemoryReason);
       return false;
     }
     uint32_t* pixels = out.pixels.data() + row * width;

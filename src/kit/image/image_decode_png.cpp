@@ -87,7 +87,7 @@ void OnPngInfo(png_structp png, png_infop info) {
   } catch (const std::bad_alloc&) {
     taken = false;
   }
-  if (!taken) png_error(png, "out of memory");
+  if (!taken) png_error(png, kDecodeOutOfMemoryReason);
   read.out->width = static_cast<int>(width);
   read.out->height = static_cast<int>(height);
   read.rowsExpected = rows.count;

@@ -341,7 +341,7 @@ bool InflateInSlices(const uint8_t* data, size_t size, const PngFile& file, PngC
                      uint8_t* raw, size_t rawBytes, std::string& error) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
-    error = "out of memory";
+    error = kDecodeOutOfMemoryReason;
     return false;
   }
   const std::unique_ptr<z_stream, InflaterEnd> ender(&z);
@@ -464,7 +464,7 @@ bool DecodeRows(const uint8_t* data, size_t size, const PngFile& file, const Png
   try {
     out.pixels.resize(words);
   } catch (const std::bad_alloc&) {
-    error = "out of memory";
+    error = kDecodeOutOfMemoryReason;
     return false;
   }
   uint8_t* memory = reinterpret_cast<uint8_t*>(out.pixels.data());

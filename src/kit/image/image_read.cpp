@@ -26,6 +26,25 @@ bool DecodeImageData(const uint8_t* data, size_t size, DecodedImage& out, std::s
   return false;
 }
 
+namespace {
+
+// What of a picture's file is read first: all of a small one, and of a larger one the part where
+// the tools write the frame header, so that a picture its size or coding refuses is refused
+// before the rest is read.
+constexpr int64_t kPictureStartBytes = int64_t{64} << 10;
+
+// Why the frame header alone refuses the picture (its size, its coding); empty when it does not.
+// What the scans cost is known only from the whole file.
+std::string FrameHeaderRefusal(const ImageHeader& header) {
+  ImageHeader frame;
+  frame.width = header.width;
+  frame.height = header.height;
+  frame.refusedCoding = header.refusedCoding;
+  return ImageDecodeRefusal(frame);
+}
+
+}  // namespace
+
 bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, PixelLayout layout) {
   // Once the game is ending, a picture is not even read.
   if (DecodeStopRequested()) {
@@ -33,7 +52,20 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, Pixe
     return false;
   }
   ByteBuffer data;
-  if (!KitReadWholeFile(path, data)) {
+  int64_t size = 0;
+  const KitFileRead start =
+      KitReadFileStart(path, data, kPictureStartBytes, kPictureStartBytes, &size);
+  if (start == KitFileRead::kRead && static_cast<int64_t>(data.size()) < size) {
+    ImageHeader header;
+    if (ReadImageHeader(data.data(), data.size(), &header)) {
+      error = FrameHeaderRefusal(header);
+      if (!error.empty()) return false;
+    }
+    if (!KitReadWholeFile(path, data)) {
+      error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
+      return false;
+    }
+  } else if (start != KitFileRead::kRead) {
     error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
     return false;
   }
@@ -54,9 +86,10 @@ std::string ImageDecodeRefusal(const ImageHeader& header) {
     return why;
   }
   if (header.passes > kMaxDecodePasses) {
-    std::snprintf(why, sizeof why,
-                  "its scans pass over the picture %.1f times, more than the %.0f a picture may",
-                  header.passes, kMaxDecodePasses);
+    std::snprintf(
+        why, sizeof why,
+        "its scans cost %.1f plain decodes of the picture, more than the %.0f a picture may",
+        header.passes, kMaxDecodePasses);
     return why;
   }
   return {};

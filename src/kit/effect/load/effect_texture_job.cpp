@@ -109,7 +109,7 @@ void EffectTextureJob::Load() {
   std::string refusal = EffectTextureRefusal(header, static_cast<int64_t>(bytes.size()));
   if (!refusal.empty()) return End(std::move(refusal), true);
   std::string error;
-  if (!DecodeImageData(bytes.data(), bytes.size(), image, error, layout)) {
+  if (!DecodeImageData(bytes.data(), bytes.size(), header, image, error, layout)) {
     const bool noMemory = IsDecodeOutOfMemoryReason(error);
     return End(noMemory ? kDecodeOutOfMemoryReason : error, noMemory);
   }
