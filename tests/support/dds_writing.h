@@ -1,6 +1,7 @@
 // DDS files written for tests: the header with its pixel format, then the given top level.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,11 @@ struct DdsFormat {
 };
 
 inline std::vector<uint8_t> Dds(uint32_t width, uint32_t height, const DdsFormat& f,
-                         const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> out(128, 0);
+                                const std::vector<uint8_t>& payload) {
+  // The header and the payload in one block from the start (growing a vector of a known 128 bytes
+  // makes g++ 12 warn falsely at -O2 and above).
+  std::vector<uint8_t> out(128 + payload.size(), 0);
+  std::copy(payload.begin(), payload.end(), out.begin() + 128);
   out[0] = 'D', out[1] = 'D', out[2] = 'S', out[3] = ' ';
   Put32(out, 4, 124);
   Put32(out, 8, 0x1007);  // caps, height, width, pixel format
@@ -34,6 +38,5 @@ inline std::vector<uint8_t> Dds(uint32_t width, uint32_t height, const DdsFormat
   for (int i = 0; i < 4; ++i) Put32(out, 92 + 4 * i, f.masks[i]);
   Put32(out, 108, 0x1000);
   Put32(out, 112, f.caps2);
-  out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }

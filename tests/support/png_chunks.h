@@ -12,9 +12,10 @@ inline void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-// A chunk appended whole: length, type, data, checksum.
-inline void AppendPngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data,
-                           size_t size) {
+// A chunk appended whole: length, type, data, checksum. Not inlined: g++ 12 then warns falsely
+// about the inserts at -O2 and above.
+[[gnu::noinline]] inline void AppendPngChunk(std::vector<uint8_t>& out, const char* type,
+                                             const uint8_t* data, size_t size) {
   PutBe32(out, static_cast<uint32_t>(size));
   const size_t at = out.size();
   out.insert(out.end(), type, type + 4);
