@@ -169,6 +169,7 @@ void CMain::Frame(bool update) {
   if (g_effectManager) UpdateEffectManager(g_effectManager, 1.0f);
   // Every frame, drawn or not: a Home press in a frame whose drawing is skipped still counts.
   if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
+  input.SettleLaterPresses();
 
   DrawSkipState skip;
   skip.fastForward = script && script->IsSkipping();

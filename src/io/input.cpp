@@ -98,7 +98,9 @@ void CInput::UpdateAfterStatements() {
   Update();
   const Presses later = laterPresses_;
   laterPresses_ = Presses();
+  givenAgain_ = Presses();
   if (!later.Any() || blocked || blockFrames > 0 || !read_.active) return;
+  givenAgain_ = later;
   buttons |= later.buttons;
   prevButtons &= ~later.buttons;
   mouseButtons |= later.mouseButtons;
@@ -110,6 +112,14 @@ void CInput::UpdateAfterStatements() {
     keyState[k] = read_.keys[k] = 1;
     prevKeyState[k] = 0;
   }
+}
+
+void CInput::SettleLaterPresses() {
+  prevButtons |= givenAgain_.buttons & buttons;
+  for (size_t k = 0; k < sizeof keyState && givenAgain_.keys.any(); ++k) {
+    if (givenAgain_.keys[k] && keyState[k]) prevKeyState[k] = 1;
+  }
+  givenAgain_ = Presses();
 }
 
 void CInput::TakeForImGui(bool mouse, bool keys) {
@@ -452,14 +462,14 @@ bool CInput::IsAdvancePressed(bool held) const {
 
 void CInput::BlockInput(int32_t frames) {
   blockFrames = frames;
-  laterPresses_ = Presses();
+  laterPresses_ = givenAgain_ = Presses();
   padBits = 0;
   buttons = 0;
   holdRepeat = false;
 }
 
 void CInput::ClearDeviceInput() {
-  laterPresses_ = Presses();
+  laterPresses_ = givenAgain_ = Presses();
   padBits = 0;
   buttons = 0;
   mouseButtons = 0;

@@ -38,6 +38,9 @@ class CInput {
   // let go since or not, so that the tasks lose no press made while the statements went on. A
   // block (a press taken) and an inactive window give nothing more.
   void UpdateAfterStatements();
+  // Once the frame's tasks have read it: what UpdateAfterStatements gave again reads as gone down
+  // before, so that the next frame's statements, which had it already, do not take it twice.
+  void SettleLaterPresses();
   // The step the script executor takes after each statement that goes on. The first since the
   // last Update is an Update; the frame's later statements find the input stepped already and
   // see the same state, so each of them sees a press that went down this frame (one released
@@ -181,6 +184,8 @@ class CInput {
     bool Any() const { return buttons != 0 || mouseButtons != 0 || keys.any(); }
   };
   Presses laterPresses_;
+  // What UpdateAfterStatements gave again, until SettleLaterPresses.
+  Presses givenAgain_;
   // ImGui holds the mouse, the keys; and the buttons and keys that went down under its holds
   // and are still down.
   bool mouseHeldByImGui_ = false;

@@ -22,13 +22,14 @@
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/plain_source.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // The plain file source, counting the opens of each path, those of the loader threads apart.
-class CountingSource : public KitFileSource {
+class CountingSource : public PlainPassSource {
  public:
   int Opens(const std::string& part, bool byLoaders) const {
     std::lock_guard lock(mutex_);
@@ -42,16 +43,10 @@ class CountingSource : public KitFileSource {
       std::lock_guard lock(mutex_);
       (std::this_thread::get_id() == main_ ? opened_ : loaderOpened_).push_back(path);
     }
-    return plain_.Open(path);
+    return PlainPassSource::Open(path);
   }
-  int64_t Size(int64_t h) override { return plain_.Size(h); }
-  int64_t Read(int64_t h, void* b, int64_t n) override { return plain_.Read(h, b, n); }
-  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
-  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
-  void Close(int64_t h) override { plain_.Close(h); }
 
  private:
-  KitFileSource& plain_ = GetPlainKitFileSource();
   const std::thread::id main_ = std::this_thread::get_id();
   mutable std::mutex mutex_;
   std::vector<std::string> opened_, loaderOpened_;

@@ -26,6 +26,7 @@
 #include "kit/testing.h"
 #include "kit/window.h"
 #include "support/jpeg_writing.h"
+#include "support/plain_source.h"
 #include "support/png_writing.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -404,25 +405,19 @@ TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
 // The plain file source, whose reads wait until they are let go: a picture that takes as long to
 // read and decode as the test likes. Reads on the thread that made it (the frame's), which nothing
 // would ever let go, give up waiting after two seconds.
-class HeldSource : public KitFileSource {
+class HeldSource : public PlainPassSource {
  public:
   void Hold(bool held) { held_ = held; }
-  int64_t Open(const char* path) override { return plain_.Open(path); }
-  int64_t Size(int64_t h) override { return plain_.Size(h); }
   int64_t Read(int64_t h, void* b, int64_t n) override {
     const auto start = std::chrono::steady_clock::now();
     while (held_ && (std::this_thread::get_id() != frameThread_ ||
                      std::chrono::steady_clock::now() - start < std::chrono::seconds(2))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return plain_.Read(h, b, n);
+    return PlainPassSource::Read(h, b, n);
   }
-  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
-  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
-  void Close(int64_t h) override { plain_.Close(h); }
 
  private:
-  KitFileSource& plain_ = GetPlainKitFileSource();
   const std::thread::id frameThread_ = std::this_thread::get_id();
   std::atomic<bool> held_{false};
 };

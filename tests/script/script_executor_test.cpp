@@ -517,9 +517,13 @@ TEST_F(Executor, TheFramesStatementsShareOneInputStep) {
   EXPECT_EQ(Log(), "");
 }
 
-// Frames whose statements take longer than their share: the probes above, HELD (9005), which
-// sets DOWN to whether decide is down as the statement finds the main input, and the command
+// Frames whose statements take longer than their share: the probes above; HELD (9005), which
+// sets DOWN to whether decide is down as the statement finds the main input; WATCH (9006), which
+// waits for ever, recording at each turn whether decide went down as it finds the main input
+// (before any step of the input in its turn, as a message wait reads it); and the command
 // groups (WAIT.FRAME).
+std::vector<bool> g_watched;
+
 bool LongFrameDispatch(CScriptThread& thread, int32_t code) {
   if (code == 9000 || code == 9004) return ProbeDispatch(thread, code);
   if (code >= 9001 && code <= 9003) return InputProbeDispatch(thread, code);
@@ -527,6 +531,10 @@ bool LongFrameDispatch(CScriptThread& thread, int32_t code) {
     SetScriptVariable("DOWN", (g_scriptMain.input->buttons & InputDecide) != 0 ? 1.0 : 0.0);
     thread.NextToken();
     return false;
+  }
+  if (code == 9006) {
+    g_watched.push_back(g_scriptMain.input->IsDecidePressed());
+    return true;
   }
   return DispatchCommand(thread, code);
 }
@@ -556,7 +564,8 @@ class LongFrames : public Executor {
  protected:
   void SetUp() override {
     Executor::SetUp();
-    const std::pair<const char*, int32_t> probes[] = {{"SEEN", 9001}, {"HELD", 9005}};
+    const std::pair<const char*, int32_t> probes[] = {
+        {"SEEN", 9001}, {"HELD", 9005}, {"WATCH", 9006}};
     for (const auto& [name, code] : probes) {
       ScriptSymbol keyword;
       keyword.sym = code;
@@ -564,6 +573,7 @@ class LongFrames : public Executor {
     }
     host_->dispatch = LongFrameDispatch;
     g_seen.clear();
+    g_watched.clear();
     new UpdateProbe(&shown_);
   }
   // One round of the run loop: the window's messages, then the frame, or the part of it the
@@ -629,29 +639,34 @@ TEST_F(LongFrames, AButtonPollingLoopWithoutAWaitEndsAtThePress) {
 }
 
 // A quick press (down and up between two rounds of the run loop) while a long frame's statements
-// go on is lost to none of it: the statements' step after it sees it go down, as the frame's own
-// step after them (what the tasks read) does, each once.
+// go on is lost to none of it, and taken by none twice: the statements have it once, at the
+// first step of the input after it (of a statement, or the frame's own, which the next frame's
+// statements read first), and the tasks have it in the frame's update.
 TEST_F(LongFrames, AQuickPressInALongFrameIsReadOnceByItsStatementsAndOnceByItsUpdate) {
   struct Case {
     const char* name;
     bool mouse;
     int afterCall;  // of the frame's four
-    int seenByStatements;
   };
   const Case cases[] = {
-      {"a key after the first call", false, 1, 1},
-      {"a click after the first call", true, 1, 1},
-      // No statement polls in the last call: the frame's own step is the first to read it.
-      {"a key after the third call", false, 3, 0},
+      {"a key after the first call", false, 1},
+      {"a click after the first call", true, 1},
+      // No statement steps the input in the last call: the frame's own step is the first.
+      {"a key after the third call", false, 3},
   };
   KitTestSetMousePoint(100, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Load({{"a.txt", "LABEL L\nSLOW(40) SEEN\nSLOW(40) SEEN\nSLOW(40) SEEN\nEND\nGOTO L\n"}}, 1);
+    // The main thread watches; the thread it makes loads for four calls a frame.
+    Load({{"a.txt",
+           "THREAD.CREATE() {\nLABEL L\nSLOW(40) SEEN\nSLOW(40) SEEN\nSLOW(40) SEEN\nEND\n"
+           "GOTO L\n}\nWATCH\n"}},
+         1);
     // A whole frame first, so that the next call is the first of one.
     Call();
     while (main_->script->StatementsCut()) Call();
     g_seen.clear();
+    g_watched.clear();
     shown_.clear();
     // Two frames of four calls each; the press comes in the first.
     int call = 0;
@@ -669,7 +684,10 @@ TEST_F(LongFrames, AQuickPressInALongFrameIsReadOnceByItsStatementsAndOnceByItsU
       }
     }
     ASSERT_EQ(shown_.size(), 2u);
-    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), true), c.seenByStatements);
+    Call();
+    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), true) +
+                  std::count(g_watched.begin(), g_watched.end(), true),
+              1);
     EXPECT_TRUE(shown_[0].decide);
     EXPECT_FALSE(shown_[1].decide);
   }

@@ -59,8 +59,11 @@ bool LoadImageFile(const char* call, const char* path, DecodedImage& out, PixelL
       [job] { job->read = ReadImageFile(job->path.c_str(), job->image, job->error, job->layout); },
       &wait);
   if (wait.milliseconds >= kLongReadMilliseconds) {
-    KitLog(kKitLogInfo, "%s: %s: read beside the frame in %lld ms, the window presented %d times",
-           call, path, static_cast<long long>(wait.milliseconds), wait.presents);
+    KitLog(kKitLogInfo,
+           "%s: %s: read beside the frame in %lld ms, the window presented %d times, at most "
+           "%lld ms apart",
+           call, path, static_cast<long long>(wait.milliseconds), wait.presents,
+           static_cast<long long>(wait.longestGapMilliseconds));
   }
   if (!ended) return false;
   if (!job->read) {

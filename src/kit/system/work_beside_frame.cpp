@@ -1,6 +1,7 @@
 // The worker that runs work beside the frame, and the frame's thread's wait for it.
 #include "kit/system/work_beside_frame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -114,6 +115,7 @@ bool RunBesideFrame(std::function<void()> work, BesideFrameWait* wait) {
   }
   const int64_t start = GetNowHiPerformanceCount();
   int64_t lastPresent = start;
+  int64_t longestGap = 0;
   int presents = 0;
   bool ended = true;
   while (!TheWorker().WaitFor(*job, kSlice)) {
@@ -125,11 +127,15 @@ bool RunBesideFrame(std::function<void()> work, BesideFrameWait* wait) {
     if (now - lastPresent >= kBesideFramePresentMilliseconds * 1000) {
       ScreenFlip();
       ++presents;
+      longestGap = std::max(longestGap, now - lastPresent);
       lastPresent = now;
     }
     if (SliceHook()) SliceHook()();
   }
-  if (wait) *wait = {(GetNowHiPerformanceCount() - start) / 1000, presents};
+  if (wait) {
+    const int64_t end = GetNowHiPerformanceCount();
+    *wait = {(end - start) / 1000, presents, std::max(longestGap, end - lastPresent) / 1000};
+  }
   return ended;
 }
 

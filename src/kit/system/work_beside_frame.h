@@ -10,10 +10,12 @@
 // without a present.
 inline constexpr int64_t kBesideFramePresentMilliseconds = 40;
 
-// What a wait beside the frame came to: how long it took (kit clock) and the presents made in it.
+// What a wait beside the frame came to: how long it took (kit clock), the presents made in it and
+// the longest time the window went without one (from the wait's start to its end).
 struct BesideFrameWait {
   int64_t milliseconds = 0;
   int presents = 0;
+  int64_t longestGapMilliseconds = 0;
 };
 
 // Runs `work` on the kit's worker and returns once it has ended: true. Meanwhile the calling
