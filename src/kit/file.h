@@ -55,6 +55,9 @@ constexpr int64_t kMaxWholeFileBytes = int64_t{1} << 30;
 bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out,
                       int64_t limit = kMaxWholeFileBytes);
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit = kMaxWholeFileBytes);
+// The same, given up between two megabytes read once `stop` says so: false, `out` empty and
+// nothing logged (a large file read beside the frame's thread when the game ends).
+bool KitReadWholeFileUnless(const char* path, ByteBuffer& out, bool (*stop)());
 // What a read within a bound came to.
 enum class KitFileRead { kRead, kMissing, kTooLarge, kFailed };
 // Reads a whole file as KitReadWholeFile does, opening it once. A file over `limit` is neither

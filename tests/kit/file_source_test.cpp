@@ -163,6 +163,31 @@ TEST_F(FileSource, WholeFilesAreReadAMegabyteAtATime) {
   EXPECT_EQ(KitReadFileStart((path + "x").c_str(), data, 99, 10, &size), KitFileRead::kMissing);
 }
 
+// A read that the game's end makes pointless stops between two megabytes, quietly.
+int g_stopAsked = 0;
+bool StopAtTheThirdSlice() {
+  return ++g_stopAsked >= 3;
+}
+
+TEST_F(FileSource, AWholeFileReadStopsBetweenMegabytesWhenAsked) {
+  FakeSource fake(int64_t{5} << 20, int64_t{5} << 20);
+  fake.chunk = int64_t{1} << 30;
+  SetKitFileSource(&fake);
+  ByteBuffer data;
+  EXPECT_FALSE(KitReadWholeFileUnless("big.png", data, StopAtTheThirdSlice));
+  EXPECT_TRUE(data.empty());
+  EXPECT_EQ(fake.Tell(0), int64_t{2} << 20);
+  EXPECT_EQ(fake.closed, 1);
+  EXPECT_TRUE(g_logged.empty());
+  // Never asked to stop, it reads the whole file.
+  FakeSource whole(int64_t{5} << 20, int64_t{5} << 20);
+  whole.chunk = int64_t{1} << 30;
+  SetKitFileSource(&whole);
+  g_stopAsked = -100;
+  EXPECT_TRUE(KitReadWholeFileUnless("big.png", data, StopAtTheThirdSlice));
+  EXPECT_EQ(data.size(), size_t{5} << 20);
+}
+
 TEST_F(FileSource, WholeFileReadsGoThroughTheCurrentSource) {
   struct Case {
     const char* name;

@@ -434,6 +434,8 @@ TEST_F(LoadGraphTest, ThePictureIsReadBesideTheFrameWhichKeepsTheWindow) {
   HeldSource source;
   SetKitFileSource(&source);
 
+  // The window shows a picture, which it is given again while the next one loads.
+  ASSERT_EQ(ScreenFlip(), 0);
   source.Hold(true);
   const int presented = KitTestPresentedFrames();
   int slices = 0;

@@ -292,13 +292,18 @@ constexpr int64_t kReadSlice = int64_t{1} << 20;
 constexpr int64_t kPageBytes = 4096;
 
 // Reads the first `count` bytes of an open file of `size` into `out`; false, `out` emptied and
-// the short read logged, when fewer come.
+// the short read logged, when fewer come; false and `out` emptied, nothing logged, once `stop`
+// (when given) says so before a slice.
 template <class Bytes>
 bool ReadOpenFile(KitFileSource& source, int64_t handle, const char* path, int64_t count,
-                  int64_t size, Bytes& out) {
+                  int64_t size, Bytes& out, bool (*stop)() = nullptr) {
   out.resize(static_cast<size_t>(count));
   int64_t done = 0;
   while (done < count) {
+    if (stop && stop()) {
+      out.clear();
+      return false;
+    }
     const int64_t slice = std::min(count - done, kReadSlice);
     for (int64_t at = 0; at < slice; at += kPageBytes) out[static_cast<size_t>(done + at)] = 0;
     int64_t got = source.Read(handle, out.data() + done, slice);
@@ -317,7 +322,7 @@ bool ReadOpenFile(KitFileSource& source, int64_t handle, const char* path, int64
 // `start` 0 or more reads the first `start` bytes of a file over the bound instead.
 template <class Bytes>
 KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* sizeFound,
-                         int64_t start = -1) {
+                         int64_t start = -1, bool (*stop)() = nullptr) {
   out.clear();
   KitFileSource& source = GetKitFileSource();
   int64_t handle = source.Open(path);
@@ -328,7 +333,7 @@ KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* s
   if (size < 0) {
     KitLog(kKitLogError, "%s: bad file size", path);
   } else if (size <= std::min(limit, kMaxWholeFileBytes)) {
-    if (ReadOpenFile(source, handle, path, size, size, out)) result = KitFileRead::kRead;
+    if (ReadOpenFile(source, handle, path, size, size, out, stop)) result = KitFileRead::kRead;
   } else if (start < 0) {
     result = KitFileRead::kTooLarge;
   } else if (ReadOpenFile(source, handle, path, std::min(start, size), size, out)) {
@@ -339,9 +344,9 @@ KitFileRead ReadFileInto(const char* path, Bytes& out, int64_t limit, int64_t* s
 }
 
 template <class Bytes>
-bool ReadWholeFileSayingSo(const char* path, Bytes& out, int64_t limit) {
+bool ReadWholeFileSayingSo(const char* path, Bytes& out, int64_t limit, bool (*stop)() = nullptr) {
   int64_t size = 0;
-  const KitFileRead read = ReadFileInto(path, out, limit, &size);
+  const KitFileRead read = ReadFileInto(path, out, limit, &size, -1, stop);
   if (read == KitFileRead::kTooLarge) {
     KitLog(kKitLogError, "%s: %lld bytes is too large to read whole", path,
            static_cast<long long>(size));
@@ -357,6 +362,10 @@ bool KitReadWholeFile(const char* path, std::vector<uint8_t>& out, int64_t limit
 
 bool KitReadWholeFile(const char* path, ByteBuffer& out, int64_t limit) {
   return ReadWholeFileSayingSo(path, out, limit);
+}
+
+bool KitReadWholeFileUnless(const char* path, ByteBuffer& out, bool (*stop)()) {
+  return ReadWholeFileSayingSo(path, out, kMaxWholeFileBytes, stop);
 }
 
 KitFileRead KitReadWholeFileWithin(const char* path, ByteBuffer& out, int64_t limit,

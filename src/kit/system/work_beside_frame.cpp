@@ -124,7 +124,9 @@ bool RunBesideFrame(std::function<void()> work, BesideFrameWait* wait) {
       break;
     }
     const int64_t now = GetNowHiPerformanceCount();
-    if (now - lastPresent >= kBesideFramePresentMilliseconds * 1000) {
+    // A window not shown yet (the program starting) has no picture to be given again.
+    if (now - lastPresent >= kBesideFramePresentMilliseconds * 1000 &&
+        KitWindowPresentedFrames() > 0) {
       ScreenFlip();
       ++presents;
       longestGap = std::max(longestGap, now - lastPresent);
