@@ -100,8 +100,8 @@ void CMain::Frame(bool update) {
   };
   ++frameNumber;
   LoadFonts();
-  // After a frame whose statements were cut, this one is that frame going on (see below): its
-  // draw request stands, and its F12 test has been made.
+  // After a call whose statements were cut, this one is the same frame of the game going on (see
+  // below): its draw request stands, and its F12 test has been made.
   if (!(update && script && script->StatementsCut())) {
     drawRequested = 0;
     clickEffectShown = 0;
@@ -113,19 +113,22 @@ void CMain::Frame(bool update) {
   if (update && script) {
     script->RunThreadsOfFrame();
     if (script->StatementsCut()) {
-      // The statements were cut for their share before every thread reached a wait, so the frame
-      // is still the one they run in. What a frame does after its statements waits until they
-      // have all reached a wait, as it would behind statements that took that long in one frame:
-      // the camera, the input the tasks read, ImGui and the debug windows, the window keys, the
-      // tasks' update and draw, the click effect, the fade, the sounds' steps, the effects, the
-      // draw decision with its pacing (which then finds the frame as late as one long frame
-      // would be), the quake and the cursor. So no half-built screen is shown, and the game's
-      // time stands still meanwhile: what a story shows never depends on how many frames its
-      // statements needed. The window goes on answering (the run loop pumps its messages between
-      // frames, so closing it or SIGTERM ends the run at once) and is given again, should it
-      // have lost it, the last whole picture, which the back buffer holds. Effects the
-      // statements stopped before an update started them go, as nothing of them was shown: a
-      // loop replacing its effects would otherwise hold every one it played.
+      // The statements were cut for their share before every thread had its turn, so the frame
+      // of the game is still the one they run in, however many calls they need: the next calls
+      // go on with the thread whose turn it was, and no thread has a second turn before the
+      // frame's update. What a frame does after its statements waits until they are all done,
+      // as it would behind statements that took that long in one frame: the camera, the input
+      // the tasks read, ImGui and the debug windows, the window keys, the tasks' update and draw,
+      // the click effect, the fade, the sounds' steps, the effects, the draw decision with its
+      // pacing (which then finds the frame as late as one long frame would be), the quake and
+      // the cursor. So no half-built screen is shown, and the game's time stands still
+      // meanwhile: what a story shows never depends on how many calls its statements needed.
+      // The window goes on answering (the run loop pumps its messages between calls, so closing
+      // it or SIGTERM ends the run at once; the presses they bring stay until the input is read,
+      // by the statements' next step or the frame's own) and is given again, should it have lost
+      // it, the last whole picture, which the back buffer holds. Effects the statements stopped
+      // before an update started them go, as nothing of them was shown: a loop replacing its
+      // effects would otherwise hold every one it played.
       if (g_effectManager) DropEffectsNeverStarted(g_effectManager);
       ScreenFlip();
       noteFrame();
@@ -133,7 +136,7 @@ void CMain::Frame(bool update) {
     }
   }
   StepCameraTracks();
-  input.Update();
+  input.UpdateAfterStatements();
 
   bool imguiFrameStarted = false;
   if (!update) {
@@ -168,6 +171,7 @@ void CMain::Frame(bool update) {
   if (g_effectManager) UpdateEffectManager(g_effectManager, 1.0f);
   // Every frame, drawn or not: a Home press in a frame whose drawing is skipped still counts.
   if (KeyWentDown(input, kKeyHome)) imguiVisible ^= 1;
+  input.SettleLaterPresses();
 
   DrawSkipState skip;
   skip.fastForward = script && script->IsSkipping();

@@ -69,11 +69,57 @@ void CInput::Update() {
   Step();
 }
 
+void CInput::UpdateOncePerFrame() {
+  if (!steppedForStatements_ || statementStepPoll_ != KitInputPollNumber()) StepForStatements();
+}
+
 void CInput::StepForStatements() {
+  const bool laterPoll = steppedForStatements_;
+  const uint32_t mouseButtonsBefore = mouseButtons;
   Update();
   // The frame's ImGui has not seen this read: what it held last stays held.
   ApplyImGuiHolds();
   steppedForStatements_ = true;
+  statementStepPoll_ = KitInputPollNumber();
+  if (laterPoll) NoteLaterPresses(mouseButtonsBefore);
+}
+
+void CInput::NoteLaterPresses(uint32_t mouseButtonsBefore) {
+  laterPresses_.buttons |= buttons & ~prevButtons;
+  laterPresses_.mouseButtons |= mouseButtons & ~mouseButtonsBefore;
+  if (keysAtRest_) return;
+  for (size_t k = 0; k < sizeof keyState; ++k) {
+    if (keyState[k] && !prevKeyState[k]) laterPresses_.keys.set(k);
+  }
+}
+
+void CInput::UpdateAfterStatements() {
+  const bool blocked = blockFrames > 0;
+  Update();
+  const Presses later = laterPresses_;
+  laterPresses_ = Presses();
+  givenAgain_ = Presses();
+  if (!later.Any() || blocked || blockFrames > 0 || !read_.active) return;
+  givenAgain_ = later;
+  buttons |= later.buttons;
+  prevButtons &= ~later.buttons;
+  mouseButtons |= later.mouseButtons;
+  read_.mouseButtons |= later.mouseButtons;
+  if (later.keys.none()) return;
+  keysAtRest_ = false;
+  for (size_t k = 0; k < sizeof keyState; ++k) {
+    if (!later.keys[k]) continue;
+    keyState[k] = read_.keys[k] = 1;
+    prevKeyState[k] = 0;
+  }
+}
+
+void CInput::SettleLaterPresses() {
+  prevButtons |= givenAgain_.buttons & buttons;
+  for (size_t k = 0; k < sizeof keyState && givenAgain_.keys.any(); ++k) {
+    if (givenAgain_.keys[k] && keyState[k]) prevKeyState[k] = 1;
+  }
+  givenAgain_ = Presses();
 }
 
 void CInput::TakeForImGui(bool mouse, bool keys) {
@@ -416,12 +462,14 @@ bool CInput::IsAdvancePressed(bool held) const {
 
 void CInput::BlockInput(int32_t frames) {
   blockFrames = frames;
+  laterPresses_ = givenAgain_ = Presses();
   padBits = 0;
   buttons = 0;
   holdRepeat = false;
 }
 
 void CInput::ClearDeviceInput() {
+  laterPresses_ = givenAgain_ = Presses();
   padBits = 0;
   buttons = 0;
   mouseButtons = 0;

@@ -2,6 +2,7 @@
 // gestures built on them (click or flick, long-press and direction repeats, pinch to wheel).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -32,13 +33,21 @@ class CInput {
 
   // Reads everything for this frame; once per frame.
   virtual void Update();
+  // The frame's own update, after its statements: Update, and what the statements' steps of the
+  // frame's later polls (see UpdateOncePerFrame) saw go down reads as gone down in it once more,
+  // let go since or not, so that the tasks lose no press made while the statements went on. A
+  // block (a press taken) and an inactive window give nothing more.
+  void UpdateAfterStatements();
+  // Once the frame's tasks have read it: what UpdateAfterStatements gave again reads as gone down
+  // before, so that the next frame's statements, which had it already, do not take it twice.
+  void SettleLaterPresses();
   // The step the script executor takes after each statement that goes on. The first since the
   // last Update is an Update; the frame's later statements find the input stepped already and
   // see the same state, so each of them sees a press that went down this frame (one released
   // within the frame too), and holds, repeats and the input block count frames, not statements.
-  void UpdateOncePerFrame() {
-    if (!steppedForStatements_) StepForStatements();
-  }
+  // A frame whose statements run on through later polls of the window (a long one) steps again
+  // in each, so that what the player does meanwhile reaches its statements.
+  void UpdateOncePerFrame();
   // H went down this frame.
   virtual bool IsHideKeyPressed() const;
   virtual bool IsAltDecidePressed() const;
@@ -152,16 +161,31 @@ class CInput {
   void TrackPress();
   void RepeatDirections();
   void SpawnClickEffectAt(int32_t x, int32_t y) const;
-  // UpdateOncePerFrame's first step of a frame.
+  // UpdateOncePerFrame's step.
   void StepForStatements();
+  // Keeps what this step, a statements' step in a later poll of the frame, saw go down; the
+  // mouse buttons of the step before.
+  void NoteLaterPresses(uint32_t mouseButtonsBefore);
 
   // Both key arrays are clear, as the last update at rest found them, and no full update has
   // run since.
   bool keysAtRest_ = false;
   // The press held now has repeated.
   bool pressRepeated_ = false;
-  // UpdateOncePerFrame has stepped the input since the last Update.
+  // UpdateOncePerFrame has stepped the input since the last Update, in the kit's poll of that
+  // number.
   bool steppedForStatements_ = false;
+  uint32_t statementStepPoll_ = 0;
+  // What the statements' steps of the frame's later polls saw go down, for the frame's update.
+  struct Presses {
+    uint32_t buttons = 0;
+    uint32_t mouseButtons = 0;
+    std::bitset<256> keys;
+    bool Any() const { return buttons != 0 || mouseButtons != 0 || keys.any(); }
+  };
+  Presses laterPresses_;
+  // What UpdateAfterStatements gave again, until SettleLaterPresses.
+  Presses givenAgain_;
   // ImGui holds the mouse, the keys; and the buttons and keys that went down under its holds
   // and are still down.
   bool mouseHeldByImGui_ = false;

@@ -184,13 +184,17 @@ int GetWindowActiveFlag();
 // Counts the changes to the input state (events, polls, settings, a wheel reading that takes
 // notches): while it stays the same, every reading above gives the same answer.
 uint32_t KitInputChangeNumber();
+// Counts the polls (ProcessMessage calls): a reading in a later poll may find presses made since.
+uint32_t KitInputPollNumber();
 
 // Inside the kit: the faces and the test hooks feed the state through these.
 // The key code for a keyboard usage number (USB HID usage page 7); 0 for none.
 int KitKeyFromUsbUsage(int usage);
 void KitInputReset();
 // A poll is one ProcessMessage: keys, mouse buttons, pad buttons and touch points that went down
-// since the last poll read as down until this call, even when they were let go before it.
+// since the last poll read as down until this call, even when they were let go before it; and
+// those that no reading has seen yet (of the keys, the mouse buttons, the pad or the touch
+// points) until the first poll after one has.
 void KitInputStartPoll();
 // A key or button event from the window: a press is kept until the next poll.
 void KitInputKeyEvent(int keyCode, bool down);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kit/os.h"
@@ -68,6 +69,10 @@ void KitTestRaiseDeviceRestored();
 int KitTestPresentedFrames();
 // Every switch to full screen fails until switched back (KitTestReleaseAllInput does not).
 void KitTestRefuseFullScreen(bool refuse);
+// Work beside the frame (a picture's read and decode on the frame's thread): the hook is called on
+// the frame's thread between the slices of every wait for it, while the work runs; null takes it
+// away.
+void KitTestOnWaitBesideFrame(std::function<void()> hook);
 
 // Program starts: while recording (from this call on, the record emptied) they are kept, not run.
 void KitTestRecordProgramStarts(bool record);

@@ -47,7 +47,8 @@ bool KitIsHeadless();
 // Pumps the window's events; -1 once the window was closed or SIGINT / SIGTERM arrived (and
 // before KitInit), else 0. Typed text and the device callbacks are delivered from here. Each
 // call is one poll of the input: a key or button pressed since the last call reads as down
-// until the next one, even when it was let go already.
+// until the next one, even when it was let go already, and until the first call after a reading
+// of the input has seen it (a press made while nothing reads is never lost).
 int ProcessMessage();
 // Presents the back buffer scaled into the window, keeping its aspect with bars. 0 or -1.
 int ScreenFlip();
@@ -131,6 +132,13 @@ KitWindowFace* CreateSdlWindowFace();
 
 // True when the environment names an X11 or Wayland display.
 bool KitDisplayNamed();
+// Whether this is the thread that started the kit (the frame's thread), while it runs.
+bool KitOnWindowThread();
+// Pumps the window's events into the input state without starting a poll (every press stays for
+// the game's next reading), for the frame's thread while it waits for work beside it; typed text
+// and the device callbacks wait for the next ProcessMessage. -1 once the window was closed or
+// SIGINT / SIGTERM arrived, else 0.
+int KitPumpWindowEvents();
 void KitWindowRequestClose();
 // Queues typed UTF-8 text for the window hook (as UTF-16 code units).
 void KitWindowQueueText(const char* utf8);

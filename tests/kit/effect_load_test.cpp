@@ -30,6 +30,7 @@
 #include "kit/kit_fixture.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "support/plain_source.h"
 #include "support/png_writing.h"
 #include "support/temp_folder.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 // The plain file source, counting the opens of each path, those of the loader threads apart;
 // `onLoaderRead` is called at each read of a loader thread with the file's path.
-class CountingSource : public KitFileSource {
+class CountingSource : public PlainPassSource {
  public:
   std::function<void(const std::string& path)> onLoaderRead;
 
@@ -49,13 +50,12 @@ class CountingSource : public KitFileSource {
     }));
   }
   int64_t Open(const char* path) override {
-    const int64_t handle = plain_.Open(path);
+    const int64_t handle = PlainPassSource::Open(path);
     std::lock_guard lock(mutex_);
     (std::this_thread::get_id() == main_ ? opened_ : loaderOpened_).push_back(path);
     paths_[handle] = path;
     return handle;
   }
-  int64_t Size(int64_t h) override { return plain_.Size(h); }
   int64_t Read(int64_t h, void* b, int64_t n) override {
     if (onLoaderRead && std::this_thread::get_id() != main_) {
       std::string path;
@@ -65,14 +65,10 @@ class CountingSource : public KitFileSource {
       }
       onLoaderRead(path);
     }
-    return plain_.Read(h, b, n);
+    return PlainPassSource::Read(h, b, n);
   }
-  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
-  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
-  void Close(int64_t h) override { plain_.Close(h); }
 
  private:
-  KitFileSource& plain_ = GetPlainKitFileSource();
   const std::thread::id main_ = std::this_thread::get_id();
   mutable std::mutex mutex_;
   std::vector<std::string> opened_, loaderOpened_;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -17,12 +19,17 @@
 #include "kit/draw/blend.h"
 #include "kit/file.h"
 #include "kit/graph.h"
+#include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
+#include "kit/input.h"
 #include "kit/system.h"
 #include "kit/testing.h"
+#include "kit/window.h"
 #include "support/guarded_bytes.h"
 #include "support/jpeg_writing.h"
+#include "support/plain_source.h"
 #include "support/png_writing.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -490,6 +497,77 @@ TEST_F(LoadGraphTest, RejectsBrokenFilesWithALoggedErrorNamingThem) {
     EXPECT_NE(g_errors.back().find(path), std::string::npos) << g_errors.back();
   }
   EXPECT_EQ(LoadGraph(nullptr), -1);
+}
+
+// The plain file source, whose reads wait until they are let go: a picture that takes as long to
+// read and decode as the test likes. Reads on the thread that made it (the frame's), which nothing
+// would ever let go, give up waiting after two seconds.
+class HeldSource : public PlainPassSource {
+ public:
+  void Hold(bool held) { held_ = held; }
+  int64_t Read(int64_t h, void* b, int64_t n) override {
+    const auto start = std::chrono::steady_clock::now();
+    while (held_ && (std::this_thread::get_id() != frameThread_ ||
+                     std::chrono::steady_clock::now() - start < std::chrono::seconds(2))) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return PlainPassSource::Read(h, b, n);
+  }
+
+ private:
+  const std::thread::id frameThread_ = std::this_thread::get_id();
+  std::atomic<bool> held_{false};
+};
+
+// A picture as long to read and decode as any: the frame's thread keeps the window meanwhile,
+// presenting its last picture and taking in the player's presses for the game's next reading,
+// and gives the load up at once when the window is closed.
+TEST_F(LoadGraphTest, ThePictureIsReadBesideTheFrameWhichKeepsTheWindow) {
+  const ScopedEnv headless("KUV_HEADLESS", "1");
+  KitTestStartClock();
+  ASSERT_EQ(KitInit(), 0);
+  const std::string path =
+      Write("held.png", EncodePng(Png(1, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255})));
+  HeldSource source;
+  SetKitFileSource(&source);
+
+  // The window shows a picture, which it is given again while the next one loads.
+  ASSERT_EQ(ScreenFlip(), 0);
+  source.Hold(true);
+  const int presented = KitTestPresentedFrames();
+  int slices = 0;
+  KitTestOnWaitBesideFrame([&] {
+    // The kit's clock goes on while the picture is read.
+    KitTestAdvanceClock(25);
+    if (++slices == 2) {
+      KitInputKeyEvent(kKeyZ, true);
+      KitInputKeyEvent(kKeyZ, false);
+    }
+    if (KitTestPresentedFrames() - presented >= 3) source.Hold(false);
+  });
+  const int graph = LoadGraph(path.c_str());
+  EXPECT_GE(KitTestPresentedFrames() - presented, 3);
+  ASSERT_NE(graph, -1);
+  ExpectPixels(graph, 1, {{255, 0, 0, 255}});
+  // The press was made while nothing read the input: the next polls keep it until a reading.
+  ASSERT_EQ(ProcessMessage(), 0);
+  ASSERT_EQ(ProcessMessage(), 0);
+  EXPECT_EQ(CheckHitKey(kKeyZ), 1);
+  ASSERT_EQ(ProcessMessage(), 0);
+  EXPECT_EQ(CheckHitKey(kKeyZ), 0);
+
+  source.Hold(true);
+  KitTestOnWaitBesideFrame([] { KitTestCloseWindow(); });
+  EXPECT_EQ(LoadGraph(path.c_str()), -1);
+  EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+  source.Hold(false);
+
+  KitTestOnWaitBesideFrame(nullptr);
+  KitEnd();
+  // The close stopped every decode; the next tests load again.
+  ResumeDecodes();
+  SetKitFileSource(nullptr);
+  KitTestStopClock();
 }
 
 }  // namespace

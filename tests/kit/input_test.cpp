@@ -242,6 +242,30 @@ TEST_F(SdlInputTest, APressLetGoBeforeThePollReadsAsDownForThatOnePoll) {
   EXPECT_EQ(CheckHitKeyAll(), 0);
 }
 
+// Polls that nothing reads between (the rounds of a frame whose statements go on, the waits of a
+// picture's load) lose no press: one no reading has seen stays until the poll after one has.
+TEST_F(SdlInputTest, APressNoReadingHasSeenStaysOverThePollsUntilOneHas) {
+  Button(SDL_BUTTON_LEFT, true);
+  Button(SDL_BUTTON_LEFT, false);
+  Key(SDL_SCANCODE_SPACE, true);
+  Key(SDL_SCANCODE_SPACE, false);
+  Finger(true);
+  Finger(false);
+  for (int poll = 0; poll < 3; ++poll) ASSERT_EQ(ProcessMessage(), 0);
+  Reading r = Read();
+  EXPECT_EQ(r.mouse, kMouseLeft);
+  EXPECT_EQ(r.space, 1);
+  EXPECT_EQ(r.padBits, static_cast<int>(kPadButton10));
+  EXPECT_EQ(r.touches, 1);
+
+  ASSERT_EQ(ProcessMessage(), 0);
+  r = Read();
+  EXPECT_EQ(r.mouse, 0);
+  EXPECT_EQ(r.space, 0);
+  EXPECT_EQ(r.padBits, 0);
+  EXPECT_EQ(r.touches, 0);
+}
+
 TEST_F(SdlInputTest, AHeldPressReadsDownUntilThePollAfterItsRelease) {
   Button(SDL_BUTTON_RIGHT, true);
   Key(SDL_SCANCODE_SPACE, true);

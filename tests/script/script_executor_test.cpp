@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/task.h"
 #include "interpreter_fixture.h"
+#include "io/input.h"
 #include "kit/frame_governor.h"
 #include "kit/input.h"
 #include "kit/testing.h"
+#include "kit/window.h"
+#include "script/commands/command_dispatch.h"
 #include "settings/save/script_save_data.h"
 
 namespace {
@@ -398,21 +403,6 @@ TEST_F(Executor, ALoopWrittenOnOneLineIsCutWhereItStands) {
   }
 }
 
-// A thread looping without a wait spends every frame's share: the frame after each cut begins
-// with the thread after it, so the other thread still runs every frame.
-TEST_F(Executor, AThreadLoopingWithoutAWaitKeepsNoOtherFromRunningEachFrame) {
-  Load(
-      "THREAD.CREATE() {\nLABEL W\nN = N + 1\nEND\nGOTO W\n}\n"
-      "LABEL L\nSLOW(10)\nA = A + 1\nGOTO L\n");
-  Frame();
-  // The loop took the first frame's share before the new thread's turn came.
-  EXPECT_EQ(Var("N"), 0.0);
-  const double loops = Var("A");
-  Frames(5);
-  EXPECT_EQ(Var("N"), 5.0);
-  EXPECT_GE(Var("A"), loops + 10.0) << "the loop goes on in every frame";
-}
-
 // A run cut by the frame's share in its middle (a screen loading its pictures) and done in the
 // next frame is no loop and says nothing; only a thread cut in two frames in a row is warned
 // about (the loops above).
@@ -525,6 +515,182 @@ TEST_F(Executor, TheFramesStatementsShareOneInputStep) {
   EXPECT_EQ(main_->input.repeatCount, before + 2);
   KitTestReleaseAllInput();
   EXPECT_EQ(Log(), "");
+}
+
+// Frames whose statements take longer than their share: the probes above; HELD (9005), which
+// sets DOWN to whether decide is down as the statement finds the main input; WATCH (9006), which
+// waits for ever, recording at each turn whether decide went down as it finds the main input
+// (before any step of the input in its turn, as a message wait reads it); and the command
+// groups (WAIT.FRAME).
+std::vector<bool> g_watched;
+
+bool LongFrameDispatch(CScriptThread& thread, int32_t code) {
+  if (code == 9000 || code == 9004) return ProbeDispatch(thread, code);
+  if (code >= 9001 && code <= 9003) return InputProbeDispatch(thread, code);
+  if (code == 9005) {
+    SetScriptVariable("DOWN", (g_scriptMain.input->buttons & InputDecide) != 0 ? 1.0 : 0.0);
+    thread.NextToken();
+    return false;
+  }
+  if (code == 9006) {
+    g_watched.push_back(g_scriptMain.input->IsDecidePressed());
+    return true;
+  }
+  return DispatchCommand(thread, code);
+}
+
+// What a frame of the game shows its tasks: their update runs once a frame, after every thread
+// has had its turn.
+struct FrameShown {
+  double n, m, w;
+  bool decide;
+};
+
+class UpdateProbe : public Task {
+ public:
+  explicit UpdateProbe(std::vector<FrameShown>* shown) : shown_(shown) {}
+  void Update() override {
+    ScriptSymbolTable& table = g_gameData->scriptSaveData.script.Variable;
+    shown_->push_back({table.LookUp("N").value, table.LookUp("M").value, table.LookUp("W").value,
+                       g_scriptMain.input->IsDecidePressed()});
+  }
+  void Draw() override {}
+
+ private:
+  std::vector<FrameShown>* shown_;
+};
+
+class LongFrames : public Executor {
+ protected:
+  void SetUp() override {
+    Executor::SetUp();
+    const std::pair<const char*, int32_t> probes[] = {
+        {"SEEN", 9001}, {"HELD", 9005}, {"WATCH", 9006}};
+    for (const auto& [name, code] : probes) {
+      ScriptSymbol keyword;
+      keyword.sym = code;
+      g_gameData->scriptSaveData.script.Variable.Insert(name, keyword);
+    }
+    host_->dispatch = LongFrameDispatch;
+    g_seen.clear();
+    g_watched.clear();
+    new UpdateProbe(&shown_);
+  }
+  // One round of the run loop: the window's messages, then the frame, or the part of it the
+  // statements' share allows.
+  void Call() {
+    ASSERT_EQ(ProcessMessage(), 0);
+    Frame();
+  }
+
+  std::vector<FrameShown> shown_;
+};
+
+// However long a frame's statements take, each thread has one turn in it, in order, before the
+// frame's update, and the threads after a long statement still have theirs: the counts of
+// frames (a thread's own, WAIT.FRAME's) are the game's frames, whatever the calls the statements
+// needed.
+TEST_F(LongFrames, EveryThreadHasOneTurnInEachFrameHoweverLongItsStatementsTake) {
+  struct Case {
+    const char* name;
+    const char* loads;  // the main thread's loop, M its turns
+  };
+  const Case cases[] = {
+      {"35 ms, then END on the same line", "LABEL L\nM = M + 1 SLOW(35) END\nGOTO L\n"},
+      {"two loads of 40 ms", "LABEL L\nM = M + 1\nSLOW(40)\nSLOW(40)\nEND\nGOTO L\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"M", "N", "W"}) SetScriptVariable(name, 0.0);
+    // Loaded as on resume, so that the labels of the case before may be defined again.
+    Load({{"a.txt", std::string("THREAD.CREATE() {\nLABEL C\nN = N + 1\nEND\nGOTO C\n}\n"
+                                "THREAD.CREATE() {\nWAIT.FRAME(30)\nW = 1\nLABEL Z\nEND\n"
+                                "GOTO Z\n}\n") +
+                        c.loads}},
+         1);
+    shown_.clear();
+    for (int call = 0; call < 200 && shown_.size() < 40; ++call) Frame();
+    ASSERT_EQ(shown_.size(), 40u);
+    int waitEnded = 0;
+    for (size_t frame = 1; frame <= shown_.size(); ++frame) {
+      const FrameShown& shown = shown_[frame - 1];
+      EXPECT_EQ(shown.n, static_cast<double>(frame)) << "frame " << frame;
+      EXPECT_EQ(shown.m, static_cast<double>(frame)) << "frame " << frame;
+      if (waitEnded == 0 && shown.w != 0.0) waitEnded = static_cast<int>(frame);
+    }
+    EXPECT_EQ(waitEnded, 30) << "WAIT.FRAME(30) ends in the frame it ends in without loads";
+  }
+}
+
+// A loop that polls a button without a wait sees what the player does while it runs: it ends at
+// the press, though its frame has gone on for many rounds of the run loop, none of them an
+// update.
+TEST_F(LongFrames, AButtonPollingLoopWithoutAWaitEndsAtThePress) {
+  SetScriptVariable("DONE", 0.0);
+  Load("LABEL POLL\nSLOW(10)\nHELD\nIF DOWN < 1 THEN GOTO POLL\nDONE = 1\nEND\n");
+  for (int call = 0; call < 10; ++call) Call();
+  EXPECT_EQ(Var("DONE"), 0.0);
+  EXPECT_TRUE(shown_.empty()) << "the loop's frame has had no update";
+  KitTestKeyDown(kKeyZ);
+  for (int call = 0; call < 3 && Var("DONE") == 0.0; ++call) Call();
+  EXPECT_EQ(Var("DONE"), 1.0);
+  EXPECT_EQ(shown_.size(), 1u);
+  KitTestReleaseAllInput();
+}
+
+// A quick press (down and up between two rounds of the run loop) while a long frame's statements
+// go on is lost to none of it, and taken by none twice: the statements have it once, at the
+// first step of the input after it (of a statement, or the frame's own, which the next frame's
+// statements read first), and the tasks have it in the frame's update.
+TEST_F(LongFrames, AQuickPressInALongFrameIsReadOnceByItsStatementsAndOnceByItsUpdate) {
+  struct Case {
+    const char* name;
+    bool mouse;
+    int afterCall;  // of the frame's four
+  };
+  const Case cases[] = {
+      {"a key after the first call", false, 1},
+      {"a click after the first call", true, 1},
+      // No statement steps the input in the last call: the frame's own step is the first.
+      {"a key after the third call", false, 3},
+  };
+  KitTestSetMousePoint(100, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The main thread watches; the thread it makes loads for four calls a frame.
+    Load({{"a.txt",
+           "THREAD.CREATE() {\nLABEL L\nSLOW(40) SEEN\nSLOW(40) SEEN\nSLOW(40) SEEN\nEND\n"
+           "GOTO L\n}\nWATCH\n"}},
+         1);
+    // A whole frame first, so that the next call is the first of one.
+    Call();
+    while (main_->script->StatementsCut()) Call();
+    g_seen.clear();
+    g_watched.clear();
+    shown_.clear();
+    // Two frames of four calls each; the press comes in the first.
+    int call = 0;
+    while (shown_.size() < 2 && call < 20) {
+      Call();
+      ++call;
+      ASSERT_EQ(main_->script->StatementsCut(), call % 4 != 0) << "call " << call;
+      if (call != c.afterCall) continue;
+      if (c.mouse) {
+        KitInputMouseButtonEvent(kMouseLeft, true);
+        KitInputMouseButtonEvent(kMouseLeft, false);
+      } else {
+        KitInputKeyEvent(kKeyZ, true);
+        KitInputKeyEvent(kKeyZ, false);
+      }
+    }
+    ASSERT_EQ(shown_.size(), 2u);
+    Call();
+    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), true) +
+                  std::count(g_watched.begin(), g_watched.end(), true),
+              1);
+    EXPECT_TRUE(shown_[0].decide);
+    EXPECT_FALSE(shown_[1].decide);
+  }
 }
 
 }  // namespace

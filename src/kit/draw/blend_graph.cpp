@@ -35,11 +35,7 @@ void MakeCoverageTable(int border, int range, uint8_t table[256]) {
 int LoadBlendGraph(const char* path) {
   if (!path) return -1;
   DecodedImage image;
-  std::string error;
-  if (!ReadImageFile(path, image, error)) {
-    LogImageLoadFailure("LoadBlendGraph", path, error);
-    return -1;
-  }
+  if (!LoadImageFile("LoadBlendGraph", path, image)) return -1;
   for (uint32_t& pixel : image.pixels) {
     uint8_t rgba[4];
     std::memcpy(rgba, &pixel, 4);

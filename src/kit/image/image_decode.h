@@ -126,6 +126,11 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error,
 void LogImageLoadFailure(const char* call, const char* path, const std::string& error);
 // Every failure logged is forgotten (a test's fresh start).
 void ForgetImageLoadFailures();
+// ReadImageFile for the picture calls (`call` names it): on the frame's thread the read and the
+// decode run beside it (RunBesideFrame), so the window is kept however long they take. False on
+// failure, logged as LogImageLoadFailure says, and when the game ended meanwhile (not logged).
+bool LoadImageFile(const char* call, const char* path, DecodedImage& out,
+                   PixelLayout layout = PixelLayout::kStraightRgba);
 // The graph LoadGraph makes of a picture file, from the file's bytes already read; -1 and a
 // reason when they cannot be decoded.
 int MakeGraphOfImageData(const uint8_t* data, size_t size, std::string& error);

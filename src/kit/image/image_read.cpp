@@ -7,6 +7,7 @@
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/once_per_name.h"
+#include "kit/process_memory.h"
 #include "kit/system.h"
 
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out) {
@@ -69,7 +70,10 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, Pixe
     error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
     return false;
   }
-  return DecodeImageData(data.data(), data.size(), out, error, layout);
+  const bool decoded = DecodeImageData(data.data(), data.size(), out, error, layout);
+  // A file of hundreds of megabytes, read beside the frame's thread, goes without stalling it.
+  GiveBackPagesInSlices(data.data(), data.size());
+  return decoded;
 }
 
 std::string ImageDecodeRefusal(const ImageHeader& header) {

@@ -10,11 +10,7 @@
 int LoadSoftImage(const char* path) {
   if (!path) return -1;
   DecodedImage image;
-  std::string error;
-  if (!ReadImageFile(path, image, error)) {
-    LogImageLoadFailure("LoadSoftImage", path, error);
-    return -1;
-  }
+  if (!LoadImageFile("LoadSoftImage", path, image)) return -1;
   const int handle = MakeARGB8ColorSoftImage(image.width, image.height);
   if (handle == -1) return -1;
   for (int y = 0; y < image.height; ++y) {

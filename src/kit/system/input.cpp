@@ -34,21 +34,30 @@ struct TouchPoint {
   int x, y;
   bool touchedSincePoll = false;  // a quick tap is kept until the next poll
   bool lifted = false;
+  bool unread = true;  // no reading has seen it yet
 };
 
 // A set of keys or buttons: levels as the latest events left them, plus what went down since
 // the last poll. A press released between two polls (a tap-to-click, a scripted key, a quick
-// pad tap) still reads as down until the next poll.
+// pad tap) still reads as down until the next poll, and one no reading has seen until the poll
+// after a reading: polls that nothing reads between (the frames of a long one) lose no press.
 template <typename Mask>
 struct ButtonSet {
   Mask down{};
   Mask pressedSincePoll{};
+  Mask unread{};
 
-  Mask Read() const { return down | pressedSincePoll; }
+  Mask Peek() const { return down | pressedSincePoll; }
+  // What a reading gives; it has seen every press so far.
+  Mask Read() {
+    unread = Mask{};
+    return Peek();
+  }
   void Event(Mask buttons, bool isDown) {
     if (isDown) {
       down |= buttons;
       pressedSincePoll |= buttons;
+      unread |= buttons;
     } else {
       down &= ~buttons;
     }
@@ -57,8 +66,10 @@ struct ButtonSet {
   void Set(Mask buttons, bool isDown) {
     Event(buttons, isDown);
     pressedSincePoll &= ~buttons;
+    unread &= ~buttons;
   }
-  void StartPoll() { pressedSincePoll = Mask{}; }
+  void Forget() { pressedSincePoll = unread = Mask{}; }
+  void StartPoll() { pressedSincePoll = unread; }
 };
 
 using KeySet = std::bitset<256>;
@@ -86,6 +97,7 @@ InputState& State() {
 }
 
 uint32_t g_changeNumber = 0;
+uint32_t g_pollNumber = 0;
 
 // The state, about to change.
 InputState& Changing() {
@@ -106,12 +118,12 @@ int MouseButtonsDown() {
 }
 
 uint32_t PadBitsDown() {
-  const InputState& s = State();
+  InputState& s = State();
   return s.padConnected ? s.padButtons.Read() : 0;
 }
 
 uint32_t KeyboardPadBits() {
-  const InputState& s = State();
+  InputState& s = State();
   const auto keys = s.keys.Read();
   if (keys.none()) return 0;
   uint32_t bits = 0;
@@ -201,8 +213,8 @@ int CheckHitKeyAll(int checkType) {
 bool IsInputIdle() {
   const InputState& s = State();
   const bool padIdle =
-      !s.padConnected || (s.padButtons.Read() == 0 && s.stickX == 0 && s.stickY == 0);
-  return s.windowActive && padIdle && s.keys.Read().none() && s.mouseButtons.Read() == 0 &&
+      !s.padConnected || (s.padButtons.Peek() == 0 && s.stickX == 0 && s.stickY == 0);
+  return s.windowActive && padIdle && s.keys.Peek().none() && s.mouseButtons.Peek() == 0 &&
          std::abs(s.wheel) < 1.0 && s.touches.empty();
 }
 
@@ -257,7 +269,9 @@ int GetMouseWheelRotVol(bool clear) {
 }
 
 int GetTouchInputNum() {
-  return static_cast<int>(State().touches.size());
+  auto& touches = State().touches;
+  for (TouchPoint& t : touches) t.unread = false;
+  return static_cast<int>(touches.size());
 }
 
 int GetTouchInput(int index, int* x, int* y, int* id, int* device) {
@@ -283,13 +297,18 @@ void KitInputReset() {
   Changing() = InputState{};
 }
 
+uint32_t KitInputPollNumber() {
+  return g_pollNumber;
+}
+
 void KitInputStartPoll() {
   InputState& s = Changing();
+  ++g_pollNumber;
   s.keys.StartPoll();
   s.mouseButtons.StartPoll();
   s.padButtons.StartPoll();
-  std::erase_if(s.touches, [](const TouchPoint& t) { return t.lifted; });
-  for (TouchPoint& t : s.touches) t.touchedSincePoll = false;
+  std::erase_if(s.touches, [](const TouchPoint& t) { return t.lifted && !t.unread; });
+  for (TouchPoint& t : s.touches) t.touchedSincePoll = t.unread;
 }
 
 void KitInputSetKey(int keyCode, bool down) {
@@ -306,7 +325,7 @@ void KitInputReleaseAll() {
   InputState& s = Changing();
   s.keys = {};
   s.mouseButtons = {};
-  s.padButtons.pressedSincePoll = 0;
+  s.padButtons.Forget();
   s.touches.clear();
 }
 
@@ -342,7 +361,7 @@ void KitInputSetTouch(int64_t id, int x, int y) {
 void KitInputRemoveTouch(int64_t id) {
   auto& touches = Changing().touches;
   for (TouchPoint& t : touches) {
-    if (t.id == id && t.touchedSincePoll) t.lifted = true;
+    if (t.id == id && (t.touchedSincePoll || t.unread)) t.lifted = true;
   }
   std::erase_if(touches, [id](const TouchPoint& t) { return t.id == id && !t.lifted; });
 }
@@ -360,7 +379,7 @@ void KitInputSetPad(bool connected, uint32_t bits, int stickX, int stickY) {
   s.padConnected = connected;
   // The level only: presses seen as events since the last poll stay while the pad does.
   s.padButtons.down = connected ? bits : 0;
-  if (!connected) s.padButtons.pressedSincePoll = 0;
+  if (!connected) s.padButtons.Forget();
   s.stickX = connected ? std::clamp(stickX, -1000, 1000) : 0;
   s.stickY = connected ? std::clamp(stickY, -1000, 1000) : 0;
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "kit/draw/blend.h"
 #include "kit/draw/draw_record.h"
@@ -25,6 +26,7 @@
 #include "kit/sound/sound_output.h"
 #include "kit/system.h"
 #include "kit/system/window_present.h"
+#include "kit/system/work_beside_frame.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ struct WindowState {
   KitWindowHook hook = nullptr;
   DeviceCallback deviceLost, deviceRestored;
   bool deviceLostPending = false, deviceRestoredPending = false;
+  std::thread::id thread;  // that started the kit
 };
 
 WindowState& Window() {
@@ -346,6 +349,7 @@ int KitInit() {
   w.typedUnits.clear();
   w.deviceLostPending = w.deviceRestoredPending = false;
   KitInputReset();
+  w.thread = std::this_thread::get_id();
   w.face = std::move(face);
   if (!w.face || !w.face->Open()) {
     w.face.reset();
@@ -365,6 +369,8 @@ int KitInit() {
 int KitEnd() {
   WindowState& w = Window();
   if (!w.face) return 0;
+  // A picture's read left to end by itself reads through the file source, which goes after this.
+  WaitForWorkBesideFrame();
   // The device goes before the window, whose closing may end SDL.
   KitSoundEndOutput();
   InitSoundMem();
@@ -393,6 +399,19 @@ int ProcessMessage() {
   DeliverDeviceCallbacks();
   DeliverTypedText();
   if (DecodeStopSignalled()) w.closed = true;
+  return w.closed ? -1 : 0;
+}
+
+bool KitOnWindowThread() {
+  const WindowState& w = Window();
+  return w.face && w.thread == std::this_thread::get_id();
+}
+
+int KitPumpWindowEvents() {
+  WindowState& w = Window();
+  if (!w.face) return -1;
+  w.face->PumpEvents();
+  if (g_stopSignal) w.closed = true;
   return w.closed ? -1 : 0;
 }
 

@@ -1,9 +1,12 @@
 // Test hooks: input injection and the window's events.
+#include <utility>
+
 #include "kit/draw/draw_record.h"
-#include "kit/system/window_present.h"
-#include "kit/testing/frame_counts.h"
 #include "kit/input.h"
+#include "kit/system/window_present.h"
+#include "kit/system/work_beside_frame.h"
 #include "kit/testing.h"
+#include "kit/testing/frame_counts.h"
 #include "kit/window.h"
 
 void KitTestKeyDown(int keyCode) {
@@ -71,4 +74,8 @@ size_t KitTestRecordBytes(int graph) {
 }
 void KitTestRefuseFullScreen(bool refuse) {
   KitWindowRefuseFullScreen(refuse);
+}
+
+void KitTestOnWaitBesideFrame(std::function<void()> hook) {
+  SetBesideFrameSliceHook(std::move(hook));
 }

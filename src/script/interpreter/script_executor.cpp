@@ -19,8 +19,9 @@ constexpr int32_t kMaxVoices = 16;
 constexpr char kFullWidthAt[] = "＠";
 constexpr char kMissingBrace[] = "'}'が足りません";
 
-// The input steps after a statement that goes on, once a frame: the frame's later statements
-// (of every thread) see the state that step left.
+// The input steps after a statement that goes on, once a frame (and once a poll of the window in
+// a frame that outlasts one): the frame's later statements (of every thread) see the state that
+// step left.
 void PollInput() {
   if (CInput* input = g_scriptMain.input) input->UpdateOncePerFrame();
 }
@@ -56,10 +57,10 @@ ThreadRunEnd CScriptThread::Run() {
   while (host.scriptsRunning && !SystemScreenOpen()) {
     // At the end of the text there is nothing left to run: the thread rests.
     if (token == kTokenEnd && AtEnd()) break;
-    // A loop that never waits would hold the frame for ever, and one of slow statements for as
-    // long as its count allows: the frame goes on, and the thread resumes with the same token in
-    // the next one. A thread that found the frame's time spent by the threads before it ran
-    // nothing and is not the one to blame.
+    // A loop that never waits would hold the window for ever, and one of slow statements for as
+    // long as its count allows: the run stops, and the thread's turn goes on with the same token
+    // in the next run of the frame's statements. A thread that found the time spent by the
+    // threads before it ran nothing and is not the one to blame: its turn begins in the next run.
     const bool countSpent = statements >= host.maxStatementsPerFrame;
     if (countSpent || host.StatementTimeSpent(1)) {
       if (statements == 0) {
@@ -89,11 +90,8 @@ ThreadRunEnd CScriptThread::Run() {
     if (turn == ScriptTurn::kStop) break;
     if (turn == ScriptTurn::kNext) PollInput();
   }
-  if (end == ThreadRunEnd::kCut) {
-    cut_ = true;
-  } else if (statements > 0) {
+  if (end != ThreadRunEnd::kCut && statements > 0) {
     // A thread that waits or rests again may be warned about again.
-    cut_ = false;
     cutWarned_ = false;
     timeCutsRunning_ = 0;
   }
@@ -108,13 +106,13 @@ void CScriptThread::WarnFrameCut(bool countSpent) {
   const ScriptLocation where = host.LocationOfLine(LineOfPosition(readPos - 1) - 1);
   if (countSpent) {
     LogWarning(
-        "%s(%d行目): %d statements ran in one frame without a wait; the rest waits for the next "
-        "frame",
+        "%s(%d行目): %d statements ran in one frame without a wait; the game stands still until "
+        "they wait",
         where.file.c_str(), where.line, host.maxStatementsPerFrame);
   } else {
     LogWarning(
-        "%s(%d行目): the statements of one frame ran %lld ms without a wait; the rest waits for "
-        "the next frame",
+        "%s(%d行目): the statements of one frame ran %lld ms without a wait; the game stands "
+        "still until they wait",
         where.file.c_str(), where.line, static_cast<long long>(host.StatementTime() / 1'000'000));
   }
 }

@@ -47,48 +47,31 @@ CScriptThread* CScriptHost::CreateThread(int32_t position) {
 void CScriptHost::DeleteThreads() {
   for (CScriptThread* thread : threads) delete thread;
   threads.clear();
+  ++threadListNumber_;
   statementsCut_ = false;
-  firstThread_ = 0;
+  nextTurn_ = 0;
 }
 
 void CScriptHost::RunThreadsOfFrame() {
+  size_t turn = statementsCut_ ? nextTurn_ : 0;
   statementsCut_ = false;
+  nextTurn_ = 0;
   if (!scriptsRunning || !scriptActive) return;
   statementTime_ = KitFrameGovernor().Shares().statements;
   statementStart_ = GetNowHiPerformanceCount();
-  // The frame after a cut begins with the first thread that had no turn, or only part of one,
-  // and then takes the others in order round to it; a frame whose threads all had their turn is
-  // followed by one in creation order.
-  bool nextFound = false;
-  size_t next = 0;
-  auto turn = [&](size_t i) {
-    if (!scriptActive) return;
-    CScriptThread* thread = threads[i];
+  const uint64_t list = threadListNumber_;
+  // The count is read again before each turn: threads made meanwhile have theirs in this frame.
+  // A list made anew (a game loaded) waits for the next frame.
+  for (; turn < threads.size() && list == threadListNumber_; ++turn) {
+    if (!scriptActive) break;
+    CScriptThread* thread = threads[turn];
     if (thread->token == 0) thread->NextToken();
-    switch (thread->Run()) {
-      case ThreadRunEnd::kCut:
-        statementsCut_ = true;
-        if (!nextFound) next = i + 1;
-        nextFound = true;
-        break;
-      case ThreadRunEnd::kNoShareLeft:
-        // Standing in a wait, it only waits a frame longer; cut before, its run goes on.
-        statementsCut_ = statementsCut_ || thread->IsCut();
-        if (!nextFound) next = i;
-        nextFound = true;
-        break;
-      case ThreadRunEnd::kStopped:
-        break;
+    if (thread->Run() != ThreadRunEnd::kStopped) {
+      statementsCut_ = true;
+      nextTurn_ = turn;
+      break;
     }
-  };
-  // A thread may add threads while it runs: the count is read again before each step, and
-  // threads added after the first stretch run at the end.
-  const size_t first = firstThread_ < threads.size() ? firstThread_ : 0;
-  for (size_t i = first; i < threads.size(); ++i) turn(i);
-  const size_t added = threads.size();
-  for (size_t i = 0; i < first; ++i) turn(i);
-  for (size_t i = added; i < threads.size(); ++i) turn(i);
-  firstThread_ = next < threads.size() ? next : 0;
+  }
   statementStart_ = -1;
 }
 

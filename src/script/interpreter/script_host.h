@@ -79,16 +79,16 @@ class CScriptHost {
   // Makes a thread reading from `position`, appended to `threads`.
   CScriptThread* CreateThread(int32_t position);
   void DeleteThreads();
-  // The statements of one frame, thread after thread in creation order (threads made meanwhile
-  // run in the same frame), each until it waits. They share the frame's statement time, the frame
-  // governor's share (kit/frame_governor.h): a loop whose statements load files would otherwise
-  // hold the frame, and every stop with it, for as long as its count allows. Once it is spent,
-  // each thread stops at the next start of a line of it and goes on from there in the next
-  // frame, which begins with the first thread that had no turn or only part of one, so that a
-  // thread looping without a wait keeps none of the others from running.
+  // The statements of one frame: each thread has one turn, in creation order (threads made
+  // meanwhile have theirs in the same frame), until it waits. However long they take, they are
+  // one frame of the game. The window is kept between them: they run for the frame governor's
+  // share of the statements (kit/frame_governor.h) at a time, each run ending at the next start
+  // of a line of the thread under way once it is spent (or, spent before a thread's turn began,
+  // before that turn), and the next call goes on with the same thread where it stopped, so that
+  // a thread that had its turn runs again only in the next frame of the game.
   void RunThreadsOfFrame();
-  // The last frame's statements were cut for their share before every thread reached a wait:
-  // that frame is still under way, and the next one goes on with them.
+  // The last call's statements were cut for their share before every thread had its turn: their
+  // frame of the game is still under way, and the next call goes on with them.
   bool StatementsCut() const { return statementsCut_; }
   // Whether the statements of the frame under way have spent their time, or `shares` times it;
   // never outside RunThreadsOfFrame.
@@ -575,10 +575,11 @@ class CScriptHost {
   // When (kit clock, microseconds) the frame's statements began; -1 outside a frame's.
   int64_t statementStart_ = -1;
   int64_t statementTime_ = 0;
-  // See StatementsCut.
+  // See StatementsCut; and the thread whose turn the frame goes on with.
   bool statementsCut_ = false;
-  // The thread the next frame's statements begin with.
-  size_t firstThread_ = 0;
+  size_t nextTurn_ = 0;
+  // One more each time the thread list is emptied.
+  uint64_t threadListNumber_ = 0;
 };
 
 // The parts of the main object the executor reads; null while there is no main object.

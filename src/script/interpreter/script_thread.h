@@ -23,9 +23,9 @@ class CScriptHost;
 // poll (a true IF), or stop the thread for this frame.
 enum class ScriptTurn { kNext, kNextWithoutPoll, kStop };
 
-// How a thread's run in a frame ended: it waits, rests or was stopped (a screen, an error, the
-// end of its text); the frame's statement share ran out after it ran some (it goes on in the next
-// frame); or the share had run out before it could run any.
+// How a thread's run ended: it waits, rests or was stopped (a screen, an error, the end of its
+// text), and its turn of the frame is over; the statements' share ran out after it ran some (its
+// turn goes on in the next run); or the share had run out before it could run any.
 enum class ThreadRunEnd { kStopped, kCut, kNoShareLeft };
 
 class CCard;
@@ -74,11 +74,9 @@ class CScriptThread {
   double EvalTerm();
   double EvalPrimary();
 
-  // The executor loop of one frame.
+  // The executor loop: the thread's turn of the frame, or as much of it as the statements' share
+  // leaves.
   ThreadRunEnd Run();
-  // The frame's statement share ran out on the thread before it reached a wait, and it has not
-  // reached one since: it stands between two statements of its run.
-  bool IsCut() const { return cut_; }
   // Where the thread stands for a save, which resumes it at the start of this position's line:
   // the message it shows; else the message it is about to show, which is read whole already, so
   // that the read position lies past it; else the read position.
@@ -236,8 +234,6 @@ class CScriptThread {
   // Frames in a row whose time ran out on this thread without a wait: one slow statement (a
   // screen that loads its pictures) is no loop, and is not warned about.
   int32_t timeCutsRunning_ = 0;
-  // See IsCut.
-  bool cut_ = false;
   // The read position the current token was read from: it starts at the byte before, or past
   // blanks after it.
   int32_t tokenFrom_ = 0;
