@@ -79,6 +79,8 @@ const std::vector<KitProgramStart>& KitTestStartedPrograms();
 bool KitTestOpenMovieLibraryAs(const char* library, const char* fileName);
 // The soname a library is opened by when no test renames it; null for no such library.
 const char* KitTestMovieLibrarySoname(const char* library);
+// While held, every movie's decode thread decodes nothing, as one that has fallen far behind.
+void KitTestHoldMovieDecoding(bool hold);
 
 // ImGui items noted by their screens (kit/imgui_items.h). Recording empties the record and, in
 // the current ImGui context, empties it again at the start of every frame, so it holds the
