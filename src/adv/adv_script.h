@@ -180,12 +180,13 @@ class CAdvScript : public CScriptHost, public CChoiceHost, public CExtrasHost, p
   // The global line the main thread returns to when a scene replay ends.
   int32_t replayReturnLine = 0;
   // What a scene replay found when it started and gives back when it ends: the two menus'
-  // switches and the recorded music (the replay's resets stop the music and switch both menus
-  // on).
+  // switches, the recorded music (the replay's resets stop the music and switch both menus on)
+  // and whether the story stood at its title (the replay's lines are no place of the player's).
   struct SceneReplayReturn {
     uint8_t topMenuEnabled = 1;
     uint8_t bottomMenuEnabled = 1;
     BgmSaveRecord music{};
+    bool atTitle = false;
   };
   SceneReplayReturn replayFound;
   // ---- end of saving and loading ----

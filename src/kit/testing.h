@@ -29,7 +29,9 @@ bool KitTestWritePixel(int graph, int x, int y, KitPixel p);
 
 // The mixer in manual mode: no device pulls samples, the test mixes them. The output rate is
 // 48 000 Hz; samples are interleaved left, right, in -1..1. Streams are waited for, so the
-// output never depends on the decode thread's timing. Outside manual mode the mix gives nothing.
+// output never depends on the decode thread's timing; so is a movie's sound while its decoder
+// works towards it (one stopped with its queue of frames full, or held, gives silence). Outside
+// manual mode the mix gives nothing.
 void KitTestSetManualMixer(bool manual);
 std::vector<float> KitTestMixSamples(int frames);
 // Frames of a sound decoded so far (all of them unless it streams); -1 for a bad handle.
@@ -84,6 +86,8 @@ const std::vector<KitProgramStart>& KitTestStartedPrograms();
 bool KitTestOpenMovieLibraryAs(const char* library, const char* fileName);
 // The soname a library is opened by when no test renames it; null for no such library.
 const char* KitTestMovieLibrarySoname(const char* library);
+// While held, every movie's decode thread decodes nothing, as one that has fallen far behind.
+void KitTestHoldMovieDecoding(bool hold);
 
 // ImGui items noted by their screens (kit/imgui_items.h). Recording empties the record and, in
 // the current ImGui context, empties it again at the start of every frame, so it holds the

@@ -85,12 +85,14 @@ TEST_F(StateSaveLoad, TheAutomaticSaveRunsOnlyWhenEverySwitchAndTheStoryAllowIt)
 }
 
 // A return to the title saves the place the player leaves in the automatic slot; from the title
-// itself, at the start or after a return, there is no place to keep, and the slot keeps the
-// last one. A loaded save puts the story at a place again, shown line or not.
+// itself, at the start, after a return or after a replay that started the game over, there is no
+// place to keep, and the slot keeps the last one. A loaded save puts the story at a place again,
+// shown line or not.
 TEST_F(StateSaveLoad, TheTitleReturnKeepsThePlaceLeftAndNeverTheTitle) {
   MakeHost({{"a.txt",
              "LABEL TITLE\nWAIT.KEY()\n＠\n屋上の夜\n\nWINDOWCLOSE\n"
-             "SELECT.TEXT(0, \"待つ\", \"\")\nR = SELECT.WAIT()\nWAIT.KEY()\nEND\n"}});
+             "SELECT.TEXT(0, \"待つ\", \"\")\nR = SELECT.WAIT()\nWAIT.KEY()\nEND\n"
+             "SCENE_START = 1\n＠\n回想の夜\n\nSCENEEND\nEND\n"}});
   options_->enableAutoSave = true;
   options_->autoSaveSlot = 0;
   const auto slotBytes = [this] {
@@ -116,6 +118,25 @@ TEST_F(StateSaveLoad, TheTitleReturnKeepsThePlaceLeftAndNeverTheTitle) {
   const std::string kept = slotBytes();
   returnToTitle();
   EXPECT_TRUE(slotBytes() == kept) << "from the title after a return";
+
+  // From the story, a scene replayed as the extra menu replays it: its end starts the game over.
+  ClickAt(100, 100);
+  Frames(30);
+  ASSERT_EQ(host_->currentText, "屋上の夜");
+  ASSERT_FALSE(host_->atTitle);
+  const std::string& text = host_->scriptText.text;
+  host_->sceneLabels[0] = {
+      "ONE", host_->LineOfPosition(static_cast<int32_t>(text.find("SCENE_START"))) + 1};
+  host_->StartSceneReplay("ONE", 0);
+  for (int i = 0; i < 40 && host_->lastMessageText != "回想の夜"; ++i) Frames(1);
+  ASSERT_EQ(host_->lastMessageText, "回想の夜");
+  for (int i = 0; i < 4 && host_->inSceneReplay; ++i) {
+    ClickAt(100, 100);
+    Frames(30);
+  }
+  ASSERT_EQ(host_->inSceneReplay, 0);
+  returnToTitle();
+  EXPECT_TRUE(slotBytes() == kept) << "from the title a replay's end started";
 
   // A save at the choice, which stands alone after the window closed, loaded from the title:
   // the choice comes back and no line shows.

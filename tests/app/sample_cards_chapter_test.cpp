@@ -311,6 +311,23 @@ TEST_F(SampleCardChapter, TheSecondBattleDrawsFromTheEditedDeckAndLeadsBackToMid
   ASSERT_TRUE(ClickTo("日付が変わるころ")) << Text();
 }
 
+// The battle's last picture fades away over the story for two seconds, and the first line after
+// the battle shows under it: a click on that picture is the battle's, not one that takes the line
+// away unseen. Once the picture has gone, a click goes on from the line.
+TEST_F(SampleCardChapter, AClickOnTheBattlesFadingPictureLeavesTheLineUnderItShown) {
+  ASSERT_NO_FATAL_FAILURE(IntoTheFirstBattle());
+  CCardGame* game = nullptr;
+  ASSERT_NO_FATAL_FAILURE(WaitForTheBoards(&game));
+  game->Battle()->Enemy().defeated = true;
+  for (int i = 0; i < 60 * 60 && FirstTask<CCardGame>(); ++i) Frames(1);
+  ASSERT_EQ(FirstTask<CCardGame>(), nullptr) << "the battle ends";
+  Frames(40);
+  ClickAt(640, 360);
+  Frames(120);
+  EXPECT_TRUE(Shows("勝った")) << Text();
+  ASSERT_TRUE(ClickTo("くそ", 2)) << Text();
+}
+
 // The game started and nothing played: the card table as the game reads it and the design
 // settings' face the description window writes with.
 class SampleCardTexts : public SampleGameTest {};

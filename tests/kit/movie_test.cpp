@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/kit_fixture.h"
+#include "kit/sound.h"
 #include "kit/system.h"
 #include "support/movie_maker.h"
 #include "support/temp_folder.h"
@@ -252,6 +257,89 @@ TEST_F(MovieTest, AudioPlaysThroughTheMixerAtTheMoviesVolume) {
     PauseMovieToGraph(graph);
     KitTestMixSamples(480);
     EXPECT_LT(rms(KitTestMixSamples(4800)), 1e-4);
+    DeleteGraph(graph);
+  }
+}
+
+// Releases the movie decoders a test holds back if the test has not done so within a bound far
+// beyond what its work takes: a mix that waited for them ends then, and the test sees it.
+class HoldGuard {
+ public:
+  HoldGuard() {
+    KitTestHoldMovieDecoding(true);
+    thread_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; })) {
+        KitTestHoldMovieDecoding(false);
+        waitedFor_ = true;
+      }
+    });
+  }
+  ~HoldGuard() {
+    Release();
+    thread_.join();
+  }
+  void Release() {
+    KitTestHoldMovieDecoding(false);
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    done_.notify_all();
+  }
+  // The hold had to be let go of for the test to go on.
+  bool WaitedFor() {
+    std::lock_guard lock(mutex_);
+    return waitedFor_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool released_ = false, waitedFor_ = false;
+  std::thread thread_;
+};
+
+// A movie's sound is decoded with its pictures, by a thread that may fall behind. Neither the
+// kit clock's pull of the mix, before a sound call on the frame's thread, nor a test's mix waits
+// for it: the sound is silence past what was decoded. Once the decoder catches up, the sound is
+// where the clock is, whether or not the picture was looked at meanwhile (its frames, 18 of which
+// fill the queue, make way as their time passes), and so is the picture.
+TEST_F(MovieTest, AMixNeverWaitsForAMovieDecoderHeldBack) {
+  MovieRecipe recipe;
+  recipe.audio = "mp2";
+  recipe.width = 1280;
+  recipe.height = 720;
+  recipe.frames = 60;
+  recipe.toneFrom = 1.0;
+  if (!HaveMovieEncoder(recipe.audio)) GTEST_SKIP() << "no mp2 encoder";
+  const std::string file = Write("held.mpg", recipe);
+  auto rms = [](const std::vector<float>& s) {
+    double sum = 0;
+    for (float x : s) sum += double(x) * x;
+    return std::sqrt(sum / std::max<size_t>(s.size(), 1));
+  };
+  for (const bool testPull : {false, true}) {
+    SCOPED_TRACE(testPull ? "a test's mix" : "the clock's pull");
+    KitTestSetManualMixer(testPull);
+    const int graph = LoadGraph(file.c_str());
+    ASSERT_NE(graph, -1);
+    PlayMovieToGraph(graph, kMoviePlayBackground);
+    CheckSoundMem(-1);  // the clock's pull counts from here
+    {
+      HoldGuard hold;
+      // Far past what the thread decodes ahead (half a second of sound).
+      KitTestAdvanceClock(1300);
+      if (testPull) {
+        KitTestMixSamples(48000);
+      } else {
+        CheckSoundMem(-1);
+      }
+      EXPECT_FALSE(hold.WaitedFor()) << "the mix waited for the held decoder";
+    }
+    KitTestAdvanceClock(10);
+    if (testPull) {
+      EXPECT_NEAR(rms(KitTestMixSamples(4800)), 0.5 / std::sqrt(2.0), 0.05) << "in time again";
+    }
+    EXPECT_EQ(ShownFrame(graph), 39 % 11);  // frame 39 is due from 1300 ms on
     DeleteGraph(graph);
   }
 }

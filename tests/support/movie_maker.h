@@ -20,6 +20,8 @@ struct MovieRecipe {
   int frames = 10;
   int maxBFrames = 0;
   double toneHz = 440.0;
+  // The tone is silent before this many seconds.
+  double toneFrom = 0.0;
   // Paints frame `index` as straight RGB, width * height * 3 bytes.
   std::function<void(int index, std::vector<uint8_t>& rgb)> paint;
 };
@@ -46,9 +48,12 @@ inline std::vector<uint8_t> MakeMovie(const MovieRecipe& recipe) {
   encoding.paint = recipe.paint ? recipe.paint : PaintFlatGrey;
   encoding.sampleFrames = int64_t{48000} * recipe.frames / recipe.fps;
   const double hz = recipe.toneHz;
-  encoding.sound = [hz](int64_t from, int count, int16_t* out) {
+  const int64_t silentFrames = static_cast<int64_t>(recipe.toneFrom * 48000);
+  encoding.sound = [hz, silentFrames](int64_t from, int count, int16_t* out) {
     for (int n = 0; n < count; ++n) {
-      const double x = 0.5 * std::sin(2 * M_PI * hz * static_cast<double>(from + n) / 48000);
+      const double x = from + n < silentFrames
+                           ? 0.0
+                           : 0.5 * std::sin(2 * M_PI * hz * static_cast<double>(from + n) / 48000);
       out[n * 2] = out[n * 2 + 1] = static_cast<int16_t>(x * 32767);
     }
   };

@@ -94,6 +94,7 @@ void CAdvScript::StartSceneReplay(const std::string& label, int32_t returnLine) 
   if (!inSceneReplay) {
     replayFound.topMenuEnabled = topMenuEnabled;
     replayFound.bottomMenuEnabled = bottomMenuEnabled;
+    replayFound.atTitle = atTitle;
     if (GameSaveRecord* record = g_gameData ? g_gameData->gameSaveRecord : nullptr) {
       replayFound.music = record->bgmState;
     }
@@ -122,6 +123,9 @@ void CAdvScript::EndSceneReplay() {
   if (!threads.empty() && threads.front()) {
     threads.front()->JumpTo(threads.front()->LineStart(replayReturnLine));
   }
+  // A replay that found the story at its title, or that starts the game over, leaves it at its
+  // title: the replay's own lines are no place of the player's for the automatic save to keep.
+  atTitle = replayFound.atTitle || replayReturnLine == 0;
   // The story goes on with the menus and the music the replay found, whatever its script does
   // next: a player is never left without the menus.
   topMenuEnabled = replayFound.topMenuEnabled;

@@ -12,6 +12,8 @@
 #include "card/scene/card_scene_links.h"
 #include "display/screen_host.h"
 #include "display/transition/transition.h"
+#include "io/button_host.h"
+#include "io/input.h"
 #include "io/sound_host.h"
 #include "system/system_host.h"
 
@@ -222,6 +224,9 @@ void CCardGame::CheckOutcome() {
 
 void CCardGame::End() {
   new CSuperTransition(kTransitionFrames, 255, false, "");
+  // The battle's last picture fades over the story, whose next line already shows under it: a
+  // press on that picture is the battle's, not one that takes the line away unseen.
+  if (CInput* input = g_buttonHost.input) input->BlockInput(kTransitionFrames);
   delete this;
 }
 

@@ -1,6 +1,6 @@
 // A movie's audio as a mixer voice source: it reads the ring the decode thread fills. The movie's
-// clock is the kit clock, so the voice never holds the picture back; a ring that runs dry plays
-// silence until the thread catches up.
+// clock is the kit clock, so the voice never holds the picture back: a ring that runs dry plays
+// silence until the thread catches up, and the thread cuts away the sound that came too late.
 #include <algorithm>
 #include <chrono>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-// A waiting mix gives up after this long and plays silence, so a stuck decoder cannot hang it.
+// A test's mix gives up after this long and plays silence, so a stuck decoder cannot hang it.
 constexpr auto kMixWaitLimit = std::chrono::seconds(2);
 
 class MovieAudioSource : public VoiceSource {
@@ -17,16 +17,20 @@ class MovieAudioSource : public VoiceSource {
 
   void Restart(int64_t, const LoopRule&, uint32_t) override {}
 
-  bool Ready(int64_t frames, bool wait) override {
+  // Always ready: what the ring lacks plays as silence. Only a test's mix waits, and only while
+  // the thread decodes towards it: a thread stopped by its full queue of frames waits for the
+  // main thread, which may be the one mixing.
+  bool Ready(int64_t frames, MixPull pull) override {
+    if (pull != MixPull::kTest) return true;
     MovieShared& s = *shared_;
     const size_t need = static_cast<size_t>(std::max<int64_t>(frames, 0)) * 2;
     std::unique_lock lock(s.lock);
     auto enough = [&] { return s.audio.size() >= need || s.ended || s.quit; };
     if (enough()) return true;
-    if (!wait) return false;
     s.audioWanted = need;
+    s.audioStalled = false;
     s.wake.notify_all();
-    s.progress.wait_for(lock, kMixWaitLimit, enough);
+    s.progress.wait_for(lock, kMixWaitLimit, [&] { return enough() || s.audioStalled; });
     s.audioWanted = 0;
     return true;
   }

@@ -1,10 +1,16 @@
 // A movie's decode thread: keeps a few frames and half a second of audio ready ahead of the
-// player, carries out seeks, and starts the next lap of a looping movie at the file's end.
+// player, carries out seeks, and starts the next lap of a looping movie at the file's end. It
+// follows the player's clock on its own, so nothing it waits for depends on the main thread.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "kit/movie/movie_shared.h"
+#include "kit/system.h"
 
 namespace {
+
+std::atomic<bool> g_heldByTest{false};
 
 // Frames kept ready ahead of the picture.
 constexpr size_t kFramesAhead = 6;
@@ -15,16 +21,21 @@ constexpr size_t kAudioAhead = kMixRate / 2 * 2;
 constexpr size_t kAudioLimit = kMixRate * 4 * 2;
 // How far before its target a seek that landed late starts again first (microseconds).
 constexpr int64_t kFirstSeekBackoff = 500000;
+// Sound decoded later than its time by more than this (microseconds) is cut away to where play
+// stands: a decoder that fell behind leaves a gap of silence, never sound late to its picture.
+constexpr int64_t kLateSoundLimit = 100000;
 
 size_t MaxQueuedFrames(size_t frameBytes) {
   return std::max(kFramesAhead, kMaxQueuedBytes / std::max<size_t>(frameBytes, 1));
 }
 
-// Audio stamped before the floor (the target of a seek) is cut away.
-void QueueAudio(MovieShared& s, std::vector<float>& audio, int64_t time) {
+// Audio stamped before the floor (the target of a seek, or the time it comes too late for) is
+// cut away.
+void QueueAudio(MovieShared& s, std::vector<float>& audio, int64_t time, int64_t position) {
+  const int64_t floor = std::max(s.seekFloor, position - kLateSoundLimit - s.lapStart);
   size_t skip = 0;
-  if (time >= 0 && time < s.seekFloor) {
-    const int64_t frames = (s.seekFloor - time) * s.audioRate / 1000000;
+  if (time >= 0 && time < floor) {
+    const int64_t frames = (floor - time) * s.audioRate / 1000000;
     skip = std::min(audio.size(), static_cast<size_t>(frames) * 2);
   }
   s.audio.insert(s.audio.end(), audio.begin() + static_cast<std::ptrdiff_t>(skip), audio.end());
@@ -49,7 +60,19 @@ void QueueFrame(MovieShared& s, MovieVideoFrame& frame) {
   s.frames.push_back(std::move(queued));
 }
 
+// The frames before the one due at `position` are never shown: they make room for more.
+void DropFramesPassed(MovieShared& s, int64_t position) {
+  while (s.frames.size() >= 2 && s.frames[1].lapStart + s.frames[1].frame.time <= position) {
+    s.spare.push_back(std::move(s.frames.front().frame.pixels));
+    s.frames.pop_front();
+  }
+}
+
 }  // namespace
+
+void HoldMovieDecodeThreads(bool hold) {
+  g_heldByTest.store(hold);
+}
 
 void RunMovieDecodeThread(MovieShared& s) {
   std::unique_lock lock(s.lock);
@@ -76,12 +99,25 @@ void RunMovieDecodeThread(MovieShared& s) {
       lock.lock();
       continue;
     }
-    const bool wantVideo = !s.ended && s.frames.size() < kFramesAhead;
-    const bool wantAudio = s.hasAudio && !s.ended &&
+    const int64_t position = s.clock.PositionAt(GetNowHiPerformanceCount());
+    DropFramesPassed(s, position);
+    const bool held = g_heldByTest.load();
+    const bool wantVideo = !held && !s.ended && s.frames.size() < kFramesAhead;
+    const bool wantAudio = !held && s.hasAudio && !s.ended &&
                            s.audio.size() < std::max(kAudioAhead, s.audioWanted) &&
                            s.frames.size() < MaxQueuedFrames(frameBytes);
     if (!wantVideo && !wantAudio) {
-      s.wake.wait(lock);
+      // A mix waiting for audio this thread cannot decode now must not wait on.
+      if (s.audio.size() < s.audioWanted && !s.audioStalled) {
+        s.audioStalled = true;
+        s.progress.notify_all();
+      }
+      // A test's hold ends without a word to the thread.
+      if (held) {
+        s.wake.wait_for(lock, std::chrono::milliseconds(2));
+      } else {
+        s.wake.wait(lock);
+      }
       continue;
     }
     const uint32_t generation = s.generation;
@@ -113,7 +149,7 @@ void RunMovieDecodeThread(MovieShared& s) {
         QueueFrame(s, video);
         break;
       case MovieDecoder::Step::kAudio:
-        QueueAudio(s, audio, audioTime);
+        QueueAudio(s, audio, audioTime, s.clock.PositionAt(GetNowHiPerformanceCount()));
         break;
       case MovieDecoder::Step::kNothing:
         continue;

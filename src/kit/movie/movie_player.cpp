@@ -17,7 +17,9 @@
 namespace {
 
 // A frame that does not come within this long is given up on for this look, so a stuck decoder
-// cannot hang the program.
+// cannot hang the program. A look also stops waiting once the kit clock has moved on by a frame:
+// the frame waited for is then late, and dropped. (The test clock stands still meanwhile, so
+// there every look gets the frame due.)
 constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 
 // The alpha a right-half pixel gives: its brightness.
@@ -70,40 +72,52 @@ void MoviePlayer::Attach(PixelStore& store) {
   FreeBuffer(first_.pixels);
 }
 
+int64_t MovieClock::PositionAt(int64_t now) const {
+  if (!playing) return anchorPosition;
+  const int64_t elapsed = now - anchorClock;
+  return anchorPosition + static_cast<int64_t>(std::llround(static_cast<double>(elapsed) * speed));
+}
+
 int64_t MoviePlayer::Position() const {
-  if (!playing_) return anchorPosition_;
-  const int64_t elapsed = GetNowHiPerformanceCount() - anchorClock_;
-  return anchorPosition_ +
-         static_cast<int64_t>(std::llround(static_cast<double>(elapsed) * speed_));
+  return clock_.PositionAt(GetNowHiPerformanceCount());
 }
 
 void MoviePlayer::Anchor() {
-  anchorPosition_ = Position();
-  anchorClock_ = GetNowHiPerformanceCount();
+  clock_.anchorPosition = Position();
+  clock_.anchorClock = GetNowHiPerformanceCount();
+}
+
+void MoviePlayer::PublishClock() {
+  std::lock_guard lock(shared_->lock);
+  shared_->clock = clock_;
 }
 
 void MoviePlayer::Play(bool loop) {
   Update();
   if (ended_) Seek(0);
+  Anchor();
+  clock_.playing = true;
   {
     std::lock_guard lock(shared_->lock);
     shared_->loop = loop;
+    shared_->clock = clock_;
   }
   shared_->wake.notify_all();
-  Anchor();
-  playing_ = true;
   if (voice_) MixerPlay(voice_, ++voiceSerial_, 0, LoopRule{}, 0);
 }
 
 void MoviePlayer::Pause() {
   Update();
   Anchor();
-  playing_ = false;
+  clock_.playing = false;
+  PublishClock();
   if (voice_) MixerStop(voice_);
 }
 
 void MoviePlayer::Seek(int64_t milliseconds) {
   const int64_t target = std::max<int64_t>(milliseconds, 0) * 1000;
+  clock_.anchorPosition = target;
+  clock_.anchorClock = GetNowHiPerformanceCount();
   MovieShared& s = *shared_;
   {
     std::lock_guard lock(s.lock);
@@ -116,15 +130,14 @@ void MoviePlayer::Seek(int64_t milliseconds) {
     s.lapStart = 0;
     s.lapLastTime = -1;
     s.ended = false;
+    s.clock = clock_;
     ++s.generation;
   }
   s.wake.notify_all();
-  anchorPosition_ = target;
-  anchorClock_ = GetNowHiPerformanceCount();
   ended_ = false;
   shownLapStart_ = 0;
   staleAfterSeek_ = true;
-  if (playing_ && voice_) MixerPlay(voice_, ++voiceSerial_, 0, LoopRule{}, 0);
+  if (clock_.playing && voice_) MixerPlay(voice_, ++voiceSerial_, 0, LoopRule{}, 0);
 }
 
 int64_t MoviePlayer::TellMilliseconds() {
@@ -134,7 +147,7 @@ int64_t MoviePlayer::TellMilliseconds() {
 
 bool MoviePlayer::Playing() {
   Update();
-  return playing_;
+  return clock_.playing;
 }
 
 void MoviePlayer::SetVolume(int volume) {
@@ -146,10 +159,11 @@ void MoviePlayer::SetVolume(int volume) {
 bool MoviePlayer::SetSpeed(double rate) {
   if (!(rate > 0.0) || !std::isfinite(rate)) return false;
   Anchor();
-  speed_ = rate;
+  clock_.speed = rate;
   {
     std::lock_guard lock(shared_->lock);
     shared_->audioRate = static_cast<int>(std::clamp(std::lround(kMixRate / rate), 1000L, 384000L));
+    shared_->clock = clock_;
   }
   return true;
 }
@@ -160,15 +174,25 @@ void MoviePlayer::Refresh(PixelStore&) {
 
 void MoviePlayer::Update() {
   if (!store_) return;
-  const int64_t position = Position();
   MovieShared& s = *shared_;
+  std::vector<std::string> errors;
+  // The frame to show, taken out of the queue: it is copied once the lock is let go, so that
+  // neither the decode thread nor the mixer waits on the copy.
+  std::vector<uint32_t> shown;
   std::unique_lock lock(s.lock);
-  for (const std::string& error : s.errors) {
-    KitLog(kKitLogError, "movie: %s", error.c_str());
-  }
-  s.errors.clear();
+  errors.swap(s.errors);
+  // Read under the lock: the decode thread drops only frames passed at an earlier time.
+  const int64_t position = Position();
   const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
+  const auto frameOfWaiting = std::chrono::microseconds(std::max<int64_t>(
+      static_cast<int64_t>(static_cast<double>(frameDuration_) / clock_.speed), 1));
+  const int64_t lookedAt = GetNowHiPerformanceCount();
   auto due = [&](size_t i) { return s.frames[i].lapStart + s.frames[i].frame.time <= position; };
+  auto givenUp = [&] {
+    const double moved = static_cast<double>(GetNowHiPerformanceCount() - lookedAt) * clock_.speed;
+    return std::chrono::steady_clock::now() >= deadline ||
+           moved >= static_cast<double>(frameDuration_);
+  };
   for (;;) {
     while (s.frames.size() >= 2 && due(1)) {
       s.spare.push_back(std::move(s.frames.front().frame.pixels));
@@ -176,31 +200,41 @@ void MoviePlayer::Update() {
       s.wake.notify_all();
     }
     if (!s.frames.empty() && !due(0) && !staleAfterSeek_) break;
-    const bool timedOut = std::chrono::steady_clock::now() >= deadline;
+    const bool timedOut = givenUp();
     // The front frame is the one due once the next is known to come later. After a seek the
     // picture from before it goes at once, even when the first frame found comes later.
     if (!s.frames.empty() &&
         (s.frames.size() >= 2 || s.ended || timedOut || (staleAfterSeek_ && !due(0)))) {
       staleAfterSeek_ = false;
       QueuedMovieFrame& front = s.frames.front();
-      Show(front.frame.pixels);
+      if (!shown.empty()) s.spare.push_back(std::move(shown));
+      shown = std::move(front.frame.pixels);
       shownTime_ = front.frame.time;
       shownLapStart_ = front.lapStart;
-      s.spare.push_back(std::move(front.frame.pixels));
       s.frames.pop_front();
       s.wake.notify_all();
       continue;
     }
     if (s.frames.empty() && (s.ended || timedOut)) break;
     s.wake.notify_all();
-    s.progress.wait_until(lock, deadline);
+    s.progress.wait_until(lock,
+                          std::min(deadline, std::chrono::steady_clock::now() + frameOfWaiting));
+  }
+  const bool ended = s.ended && s.frames.empty();
+  lock.unlock();
+  for (const std::string& error : errors) KitLog(kKitLogError, "movie: %s", error.c_str());
+  if (!shown.empty()) {
+    Show(shown);
+    lock.lock();
+    s.spare.push_back(std::move(shown));
+    lock.unlock();
   }
   // Once the last frame's time is over, a movie played once has ended and stops at its end.
-  if (playing_ && s.ended && s.frames.empty() &&
-      position >= shownLapStart_ + shownTime_ + frameDuration_) {
-    anchorPosition_ = shownLapStart_ + shownTime_ + frameDuration_;
-    playing_ = false;
+  if (clock_.playing && ended && position >= shownLapStart_ + shownTime_ + frameDuration_) {
+    clock_.anchorPosition = shownLapStart_ + shownTime_ + frameDuration_;
+    clock_.playing = false;
     ended_ = true;
+    PublishClock();
   }
 }
 

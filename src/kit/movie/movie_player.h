@@ -10,8 +10,8 @@
 
 #include "kit/draw/graph_store.h"
 #include "kit/movie/movie_decoder.h"
+#include "kit/movie/movie_shared.h"
 
-struct MovieShared;
 class MixerVoice;
 
 class MoviePlayer : public PixelStoreSource {
@@ -46,6 +46,8 @@ class MoviePlayer : public PixelStoreSource {
  private:
   int64_t Position() const;
   void Anchor();
+  // Hands the clock to the decode thread (taking the shared lock).
+  void PublishClock();
   void Update();
   void Show(const std::vector<uint32_t>& frame);
 
@@ -60,12 +62,8 @@ class MoviePlayer : public PixelStoreSource {
   int64_t frameDuration_;
   MovieVideoFrame first_;
   PixelStore* store_ = nullptr;
-  // The play position (movie microseconds, counting every lap) at anchorClock_ (kit clock
-  // microseconds); it moves on at speed_ while playing.
-  int64_t anchorPosition_ = 0;
-  int64_t anchorClock_ = 0;
-  double speed_ = 1.0;
-  bool playing_ = false;
+  // Where play stands; the decode thread has a copy.
+  MovieClock clock_;
   bool ended_ = false;
   // The frame the pixels hold: its time within its lap, and where its lap starts.
   int64_t shownTime_ = 0;

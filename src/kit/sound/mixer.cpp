@@ -187,8 +187,9 @@ void MixerClear() {
   MixerFreeRetired();
 }
 
-bool MixerMix(float* out, int frames, bool wait) {
+bool MixerMix(float* out, int frames, MixPull pull) {
   Mixer& m = TheMixer();
+  const bool wait = pull != MixPull::kDevice;
   std::fill(out, out + 2 * static_cast<size_t>(std::max(frames, 0)), 0.0f);
   std::unique_lock<std::mutex> mix(m.mixLock, std::defer_lock);
   if (wait) {
@@ -201,7 +202,7 @@ bool MixerMix(float* out, int frames, bool wait) {
     const int n = std::min(kMixChunkFrames, frames - done);
     for (MixerVoice* v = m.playing; v;) {
       MixerVoice* next = v->next;
-      if (!v->MixChunk(out + 2 * done, n, m.scratch, m.resampled, wait)) {
+      if (!v->MixChunk(out + 2 * done, n, m.scratch, m.resampled, pull)) {
         v->PublishPosition();
         // A sound that played to its end (not one stopped) tells the main thread so.
         if (!v->Stopping()) v->endedSerial.store(v->Serial(), std::memory_order_release);

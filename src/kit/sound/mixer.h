@@ -21,7 +21,7 @@ void MixerFreeRetired();
 // lock, so no mixing runs meanwhile. Voices of live sounds stop.
 void MixerClear();
 
-// Mixes `frames` frames into `out` (interleaved stereo, clipped to -1..1). With `wait` (the
-// main thread) it waits for streams to be decoded far enough; without it (the device) it never
-// waits: when the main thread holds the mixer it returns false with silence.
-bool MixerMix(float* out, int frames, bool wait);
+// Mixes `frames` frames into `out` (interleaved stereo, clipped to -1..1), each source waiting
+// for its decoder as far as `pull` allows. The device's pull never waits: when the main thread
+// holds the mixer it returns false with silence.
+bool MixerMix(float* out, int frames, MixPull pull);

@@ -161,7 +161,7 @@ void MixerVoice::Render(float* out, int n, const float* scratch, float* resample
   if (ramped < n) AddScaled(out + 2 * ramped, in + 2 * ramped, n - ramped, gainLeft_, gainRight_);
 }
 
-bool MixerVoice::MixChunk(float* out, int n, float* scratch, float* resampled, bool wait) {
+bool MixerVoice::MixChunk(float* out, int n, float* scratch, float* resampled, MixPull pull) {
   if (stopping_) {
     // The voice ends exactly where its fade does.
     n = std::min(n, rampLeft_);
@@ -174,7 +174,7 @@ bool MixerVoice::MixChunk(float* out, int n, float* scratch, float* resampled, b
   const int64_t next = static_cast<int64_t>(endPhase >> 32);
   const int64_t skip = next > need ? next - need : 0;
   const int64_t fresh = need - carryCount_;
-  if (!sourceEnded_ && !source_->Ready(fresh + skip, wait)) {
+  if (!sourceEnded_ && !source_->Ready(fresh + skip, pull)) {
     // Not decoded far enough: the voice waits, silent; a stop cuts it at once.
     return !stopping_;
   }

@@ -21,16 +21,29 @@ constexpr int kMaxSourceStep = kMaxSoundRate / kMixRate;
 // and the frames skipped past it at the highest rate.
 constexpr int kMixScratchFrames = kMixChunkFrames * kMaxSourceStep + 2 + kMaxSourceStep;
 
-// Where a voice's frames come from: a decoded sound in memory, or a stream decoded ahead.
-// Every call but the destructor comes from the mixer.
+// Who pulls the mix, which says what a source may wait for.
+enum class MixPull {
+  // The audio device's thread: waits for nothing.
+  kDevice,
+  // The kit clock's pull on the main thread, heard by nobody: waits for sound streams, whose
+  // decode thread keeps well ahead, so that their places follow the clock; never for a movie,
+  // whose sound comes at the pace of its pictures' decoder: the frame would wait on one that
+  // fell behind, for sound nobody hears.
+  kClock,
+  // A test reading the samples: waits for every decoder that works towards them.
+  kTest,
+};
+
+// Where a voice's frames come from: a decoded sound in memory, a stream decoded ahead, or a
+// movie's sound. Every call but the destructor comes from the mixer.
 class VoiceSource {
  public:
   virtual ~VoiceSource() = default;
   // A play from `start` under `rule` begins; `generation` names the play for a stream.
   virtual void Restart(int64_t start, const LoopRule& rule, uint32_t generation) = 0;
-  // True when `frames` frames, or the end of the sound, can be read without waiting on a
-  // decoder. With `wait` it waits until so.
-  virtual bool Ready(int64_t frames, bool wait) = 0;
+  // True when `frames` frames, or the end of the sound, can be read now; it may first wait on a
+  // decoder as far as `pull` allows.
+  virtual bool Ready(int64_t frames, MixPull pull) = 0;
   // Reads up to `frames` stereo frames, in play order (loops applied); fewer only when the
   // sound ends within them, which sets *ended.
   virtual int64_t Read(float* stereo, int64_t frames, bool* ended) = 0;
@@ -60,9 +73,8 @@ class MixerVoice {
   bool Stopping() const { return stopping_; }
   uint32_t Serial() const { return serial_; }
   // Adds n output frames into `out`; false once the voice has nothing more to play (its end
-  // passed, or its stop faded out). A stream that is not decoded far enough yet, with !wait,
-  // neither plays nor advances.
-  bool MixChunk(float* out, int n, float* scratch, float* resampled, bool wait);
+  // passed, or its stop faded out). A source that is not ready neither plays nor advances.
+  bool MixChunk(float* out, int n, float* scratch, float* resampled, MixPull pull);
   void PublishPosition();
 
   // Links of the mixer's lists.

@@ -54,7 +54,7 @@ void MixToClock(OutputState& s) {
   static float discarded[2 * kClockPieceFrames];
   while (s.mixedFrames < due) {
     const int n = static_cast<int>(std::min<int64_t>(kClockPieceFrames, due - s.mixedFrames));
-    MixerMix(discarded, n, true);
+    MixerMix(discarded, n, MixPull::kClock);
     s.mixedFrames += n;
   }
 }
@@ -89,7 +89,7 @@ void SoundOutputPump() {
 
 bool SoundOutputDeviceMix(float* out, int frames) {
   if (State().mode.load(std::memory_order_relaxed) != Output::kDevice) return false;
-  return MixerMix(out, frames, false);
+  return MixerMix(out, frames, MixPull::kDevice);
 }
 
 void SoundOutputSetManual(bool manual) {
@@ -99,7 +99,7 @@ void SoundOutputSetManual(bool manual) {
 
 bool SoundOutputManualMix(float* out, int frames) {
   if (State().mode.load() != Output::kManual) return false;
-  MixerMix(out, frames, true);
+  MixerMix(out, frames, MixPull::kTest);
   SoundOutputPump();
   return true;
 }

@@ -14,7 +14,7 @@ class MemorySource : public VoiceSource {
   const SoundPcm& Pcm() const { return pcm_; }
 
   void Restart(int64_t start, const LoopRule& rule, uint32_t generation) override;
-  bool Ready(int64_t, bool) override { return true; }
+  bool Ready(int64_t, MixPull) override { return true; }
   int64_t Read(float* stereo, int64_t frames, bool* ended) override;
 
  private:

@@ -202,7 +202,7 @@ void SoundStream::DiscardOlderBlocks() {
   }
 }
 
-bool SoundStream::Ready(int64_t frames, bool wait) {
+bool SoundStream::Ready(int64_t frames, MixPull pull) {
   for (;;) {
     DiscardOlderBlocks();
     int64_t have = -readOffset_;
@@ -224,8 +224,8 @@ bool SoundStream::Ready(int64_t frames, bool wait) {
     // Starving: the producer may be asleep with blocks to fill.
     freedSinceWake_ = 0;
     WakeSoundDecodeThread();
-    if (!wait) return false;
-    // Waiting (never on the device's thread): the producer fills the block at `index` next.
+    if (pull == MixPull::kDevice) return false;
+    // The producer fills the block at `index` next.
     if (!blocks_[index].full.load(std::memory_order_acquire)) {
       blocks_[index].full.wait(0, std::memory_order_acquire);
     } else {

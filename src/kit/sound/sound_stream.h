@@ -42,7 +42,7 @@ class SoundStream : public VoiceSource {
 
   // The consumer: the mixer.
   void Restart(int64_t start, const LoopRule& rule, uint32_t generation) override;
-  bool Ready(int64_t frames, bool wait) override;
+  bool Ready(int64_t frames, MixPull pull) override;
   int64_t Read(float* stereo, int64_t frames, bool* ended) override;
 
   // What to decode: written by the main thread, read by the producer, both under the decode

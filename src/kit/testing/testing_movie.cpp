@@ -1,5 +1,7 @@
-// Test hooks for FFmpeg's load: libraries opened by other file names, to see a failed load.
+// Test hooks of the movies: FFmpeg's libraries opened by other file names, to see a failed
+// load, and decoders held back.
 #include "kit/movie/movie_library_load.h"
+#include "kit/movie/movie_shared.h"
 #include "kit/testing.h"
 
 bool KitTestOpenMovieLibraryAs(const char* library, const char* fileName) {
@@ -8,4 +10,8 @@ bool KitTestOpenMovieLibraryAs(const char* library, const char* fileName) {
 
 const char* KitTestMovieLibrarySoname(const char* library) {
   return MovieLibrarySoname(library);
+}
+
+void KitTestHoldMovieDecoding(bool hold) {
+  HoldMovieDecodeThreads(hold);
 }
