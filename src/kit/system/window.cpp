@@ -411,7 +411,7 @@ int KitPumpWindowEvents() {
   WindowState& w = Window();
   if (!w.face) return -1;
   w.face->PumpEvents();
-  if (g_stopSignal) w.closed = true;
+  if (DecodeStopSignalled()) w.closed = true;
   return w.closed ? -1 : 0;
 }
 
