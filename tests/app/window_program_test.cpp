@@ -456,6 +456,30 @@ TEST_F(WindowProgram, ClosingTheWindowEndsInOrderWhileTheScriptLoadsAPictureSlow
   ExpectClosingTheWindowEndsTheLoopInOrder(Loaded::kCostlyPicture);
 }
 
+// The X server going away (a session that ends, a display that crashes) ends the run at once:
+// nothing is left spinning on a connection that is gone.
+TEST_F(WindowProgram, ADisplayThatGoesAwayEndsTheRun) {
+  const fs::path displayFile = root_ / "display";
+  const pid_t child = Start("echo $DISPLAY > " + displayFile.string() + "; exec $KUV", true);
+  ASSERT_TRUE(ReachedTheFrameLoop());
+  std::ifstream in(displayFile);
+  std::string display;
+  ASSERT_TRUE(in >> display);
+  // The display's server, started by xvfb-run in the run's process group.
+  pid_t server = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const pid_t process = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+    if (process <= 0 || getpgid(process) != child) continue;
+    const std::string command = Contents(entry.path() / "cmdline");
+    if (command.rfind("Xvfb", 0) == 0 && command.find(display + '\0') != std::string::npos) {
+      server = process;
+    }
+  }
+  ASSERT_GT(server, 0) << "no Xvfb for " << display;
+  ASSERT_EQ(kill(server, SIGKILL), 0);
+  EXPECT_NE(WaitForExit(child, kStopSeconds), -1) << "still running";
+}
+
 TEST_F(WindowProgram, ASecondCopyShowsItsBoxOnTheDisplay) {
   // This test holds the lock of the copy already running.
   const ScopedEnv dataHome("XDG_DATA_HOME", DataHome().c_str());

@@ -66,8 +66,11 @@ struct WindowState {
   std::thread::id thread;  // that started the kit
 };
 
+// Never destroyed: the kit's end closes the window; a process that exits without it (the display's
+// connection lost, whose handler exits at once) must not call into a window system that is gone,
+// which would wait on that connection for ever.
 WindowState& Window() {
-  static WindowState state;
+  static WindowState& state = *new WindowState;
   return state;
 }
 
