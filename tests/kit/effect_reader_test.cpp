@@ -22,6 +22,7 @@
 #include "kit/system.h"
 #include "kit/testing.h"
 #include "support/jpeg_writing.h"
+#include "support/plain_source.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -942,26 +943,19 @@ TEST(EffectCurveReader, BoundsPointsAndKnots) {
 }
 
 // The plain file source, noting every path it is asked to open.
-class RecordingSource : public KitFileSource {
+class RecordingSource : public PlainPassSource {
  public:
   std::vector<std::string> opened;
   int64_t bytesRead = 0;
   int64_t Open(const char* path) override {
     opened.push_back(path);
-    return plain_.Open(path);
+    return PlainPassSource::Open(path);
   }
-  int64_t Size(int64_t h) override { return plain_.Size(h); }
   int64_t Read(int64_t h, void* b, int64_t n) override {
-    const int64_t got = plain_.Read(h, b, n);
+    const int64_t got = PlainPassSource::Read(h, b, n);
     bytesRead += got;
     return got;
   }
-  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
-  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
-  void Close(int64_t h) override { plain_.Close(h); }
-
- private:
-  KitFileSource& plain_ = GetPlainKitFileSource();
 };
 
 std::vector<std::string> g_errors;

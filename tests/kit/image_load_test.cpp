@@ -355,23 +355,15 @@ TEST_F(LoadGraphTest, AJpegRefusedByItsFrameHeaderIsNotWalkedFurther) {
 }
 
 // The plain file source, counting the bytes read through it.
-class ByteCountingSource : public KitFileSource {
+class ByteCountingSource : public PlainPassSource {
  public:
-  int64_t Open(const char* path) override { return plain_.Open(path); }
-  int64_t Size(int64_t h) override { return plain_.Size(h); }
   int64_t Read(int64_t h, void* b, int64_t n) override {
-    const int64_t got = plain_.Read(h, b, n);
+    const int64_t got = PlainPassSource::Read(h, b, n);
     read += got;
     return got;
   }
-  bool Seek(int64_t h, int64_t p) override { return plain_.Seek(h, p); }
-  int64_t Tell(int64_t h) override { return plain_.Tell(h); }
-  void Close(int64_t h) override { plain_.Close(h); }
 
   std::atomic<int64_t> read{0};
-
- private:
-  KitFileSource& plain_ = GetPlainKitFileSource();
 };
 
 // A picture file that its frame header refuses is refused from its first bytes, however large

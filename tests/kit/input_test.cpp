@@ -189,6 +189,15 @@ class SdlInputTest : public ::testing::Test {
     e.button.y = 50;
     Push(e);
   }
+  // Tap-to-click, a quick key tap and a touch tap: each down and up between two polls.
+  static void TapEach() {
+    Button(SDL_BUTTON_LEFT, true);
+    Button(SDL_BUTTON_LEFT, false);
+    Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_SPACE, false);
+    Finger(true);
+    Finger(false);
+  }
   static void Finger(bool down) {
     SDL_Event e{};
     e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
@@ -214,13 +223,7 @@ class SdlInputTest : public ::testing::Test {
 };
 
 TEST_F(SdlInputTest, APressLetGoBeforeThePollReadsAsDownForThatOnePoll) {
-  // Tap-to-click, a quick key tap and a touch tap: down and up between two polls.
-  Button(SDL_BUTTON_LEFT, true);
-  Button(SDL_BUTTON_LEFT, false);
-  Key(SDL_SCANCODE_SPACE, true);
-  Key(SDL_SCANCODE_SPACE, false);
-  Finger(true);
-  Finger(false);
+  TapEach();
   ASSERT_EQ(ProcessMessage(), 0);
   Reading r = Read();
   EXPECT_EQ(r.mouse, kMouseLeft);
@@ -245,12 +248,7 @@ TEST_F(SdlInputTest, APressLetGoBeforeThePollReadsAsDownForThatOnePoll) {
 // Polls that nothing reads between (the rounds of a frame whose statements go on, the waits of a
 // picture's load) lose no press: one no reading has seen stays until the poll after one has.
 TEST_F(SdlInputTest, APressNoReadingHasSeenStaysOverThePollsUntilOneHas) {
-  Button(SDL_BUTTON_LEFT, true);
-  Button(SDL_BUTTON_LEFT, false);
-  Key(SDL_SCANCODE_SPACE, true);
-  Key(SDL_SCANCODE_SPACE, false);
-  Finger(true);
-  Finger(false);
+  TapEach();
   for (int poll = 0; poll < 3; ++poll) ASSERT_EQ(ProcessMessage(), 0);
   Reading r = Read();
   EXPECT_EQ(r.mouse, kMouseLeft);

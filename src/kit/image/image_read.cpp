@@ -7,7 +7,6 @@
 #include "kit/image/decode_stop.h"
 #include "kit/image/image_decode.h"
 #include "kit/once_per_name.h"
-#include "kit/process_memory.h"
 #include "kit/system.h"
 
 bool ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out) {
@@ -54,26 +53,21 @@ bool ReadImageFile(const char* path, DecodedImage& out, std::string& error, Pixe
   }
   ByteBuffer data;
   int64_t size = 0;
-  const KitFileRead start =
-      KitReadFileStart(path, data, kPictureStartBytes, kPictureStartBytes, &size);
-  if (start == KitFileRead::kRead && static_cast<int64_t>(data.size()) < size) {
+  bool read = KitReadFileStart(path, data, kPictureStartBytes, kPictureStartBytes, &size) ==
+              KitFileRead::kRead;
+  if (read && static_cast<int64_t>(data.size()) < size) {
     ImageHeader header;
     if (ReadImageHeader(data.data(), data.size(), &header)) {
       error = FrameHeaderRefusal(header);
       if (!error.empty()) return false;
     }
-    if (!KitReadWholeFile(path, data)) {
-      error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
-      return false;
-    }
-  } else if (start != KitFileRead::kRead) {
+    read = KitReadWholeFile(path, data);
+  }
+  if (!read) {
     error = DecodeStopRequested() ? kDecodeStoppedReason : "cannot read the file";
     return false;
   }
-  const bool decoded = DecodeImageData(data.data(), data.size(), out, error, layout);
-  // A file of hundreds of megabytes, read beside the frame's thread, goes without stalling it.
-  GiveBackPagesInSlices(data.data(), data.size());
-  return decoded;
+  return DecodeImageData(data.data(), data.size(), out, error, layout);
 }
 
 std::string ImageDecodeRefusal(const ImageHeader& header) {

@@ -1,6 +1,7 @@
 // Memory asked to be backed by huge pages.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,6 +13,11 @@ namespace {
 size_t MappedBytes(size_t bytes) {
   return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
+
+// What one unmapping gives back at most: a block of hundreds of megabytes (a large picture's
+// file, freed on the thread that read it) unmapped in one call would hold up the process's other
+// threads' page faults for as long as it takes (some 0.2 ms a megabyte in small pages).
+constexpr size_t kUnmapSliceBytes = size_t{8} << 20;
 
 }  // namespace
 
@@ -45,5 +51,9 @@ void FreeHugePageHinted(void* block, size_t bytes) {
 #ifdef KUV_LEAK_CHECKED
   __lsan_unregister_root_region(block, MappedBytes(bytes));
 #endif
-  munmap(block, MappedBytes(bytes));
+  char* const start = static_cast<char*>(block);
+  const size_t size = MappedBytes(bytes);
+  for (size_t at = 0; at < size; at += kUnmapSliceBytes) {
+    munmap(start + at, std::min(kUnmapSliceBytes, size - at));
+  }
 }
